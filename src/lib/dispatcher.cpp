@@ -1,0 +1,80 @@
+#include "lib/dispatcher.h"
+
+#include <asio/post.hpp>
+#include <fmt/format.h>
+
+#include "lib/command_table.h"
+
+namespace kalvento {
+namespace {
+
+// Bodies may block on the network or the database, and parallel work inside a command posts to
+// this same pool, so it is wider than the machine.
+constexpr std::size_t kCommandThreads = 16;
+
+}  // namespace
+
+std::string unknown_command_text(std::string_view name) {
+  return fmt::format("command {} not found", name);
+}
+
+Dispatcher::Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
+                       std::function<void()> restart)
+    : state_(std::move(state)),
+      events_(events),
+      restart_(std::move(restart)),
+      pool_(kCommandThreads) {}
+
+Dispatcher::~Dispatcher() { shut_down(); }
+
+void Dispatcher::shut_down() {
+  pool_.stop();
+  pool_.join();
+}
+
+void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn reply) {
+  const CommandSpec* spec = find_command(name);
+  if (spec == nullptr) {
+    reply(CommandReply::failure(unknown_command_text(name)));
+    return;
+  }
+  if (spec->name == "restart_app") {
+    restart_();
+    return;
+  }
+  asio::post(pool_, [this, spec, args = std::move(args), reply = std::move(reply)] {
+    reply(run(spec->name, args));
+  });
+}
+
+CommandReply Dispatcher::call(std::string_view name, nlohmann::json args) {
+  if (find_command(name) == nullptr) return CommandReply::failure(unknown_command_text(name));
+  return run(name, args);
+}
+
+CommandReply Dispatcher::run(std::string_view name, const nlohmann::json& raw_args) {
+  const CommandSpec& spec = *find_command(name);
+  // A command called with no argument object reads every key as missing.
+  static const nlohmann::json kNoArguments = nlohmann::json::object();
+  const nlohmann::json& args = raw_args.is_object() ? raw_args : kNoArguments;
+  try {
+    for (const ArgSpec& arg : spec.args) check_argument(args, arg);
+    if (spec.body == nullptr) {
+      return CommandReply::failure(fmt::format("Bu komut henüz hazır değil: {}", spec.name));
+    }
+    const CommandContext context{*state_, events_};
+    return CommandReply::success(spec.body(context, args));
+  } catch (const MissingArgument& missing) {
+    return CommandReply::failure(
+        fmt::format("command {} missing required key {}", spec.name, missing.key()));
+  } catch (const ArgumentError& invalid) {
+    return CommandReply::failure(fmt::format("invalid args `{}` for command `{}`: {}",
+                                             invalid.key(), spec.name, invalid.what()));
+  } catch (const std::exception& error) {
+    return CommandReply::failure(error.what());
+  } catch (...) {
+    return CommandReply::failure(fmt::format("{} failed with an unknown error", spec.name));
+  }
+}
+
+}  // namespace kalvento

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <asio/thread_pool.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/app_state.h"
+#include "platform/event_sink.h"
+
+namespace kalvento {
+
+// One command's answer: a JSON value, or the error text the front-end shows.
+struct CommandReply {
+  bool ok = false;
+  nlohmann::ordered_json value;
+  std::string error;
+
+  static CommandReply success(nlohmann::ordered_json value) { return {true, std::move(value), {}}; }
+  static CommandReply failure(std::string text) { return {false, nullptr, std::move(text)}; }
+};
+
+using ReplyFn = std::function<void(CommandReply)>;
+
+// Matches a command name against the table and runs its body on the command pool. Dispatch never
+// blocks: the reply function is called later, from a pool thread (or at once for a name that is
+// not a command). `restart_app` runs the restart handler at once, on the calling thread, and is
+// never answered.
+class Dispatcher {
+ public:
+  Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
+             std::function<void()> restart);
+  ~Dispatcher();
+
+  void dispatch(std::string_view name, nlohmann::json args, ReplyFn reply);
+
+  // Runs a command to its end on the calling thread; for tools and tests.
+  CommandReply call(std::string_view name, nlohmann::json args);
+
+  // Lets running bodies finish and stops the pool.
+  void shut_down();
+
+ private:
+  CommandReply run(std::string_view name, const nlohmann::json& args);
+
+  std::shared_ptr<core::AppState> state_;
+  platform::EventSink& events_;
+  std::function<void()> restart_;
+  asio::thread_pool pool_;
+};
+
+// The not-found text for a name that is not a command.
+std::string unknown_command_text(std::string_view name);
+
+}  // namespace kalvento

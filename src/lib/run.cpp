@@ -1,0 +1,90 @@
+#include "lib/run.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "lib/app_config.h"
+#include "lib/dispatcher.h"
+#include "lib/restart.h"
+#include "lib/setup.h"
+#include "platform/browser_server.h"
+#include "platform/webview_window.h"
+
+namespace kalvento {
+namespace {
+
+struct Flags {
+  bool serve = false;
+  int port = 0;
+  std::string data_dir;
+  bool smoke = false;
+};
+
+// A restarted program keeps the token of the run before it; a first start makes a new one.
+std::string take_restart_token() {
+  const char* handed_over = std::getenv(kRestartTokenVariable);
+  std::string token = handed_over != nullptr && std::string_view(handed_over).size() == 32
+                          ? handed_over
+                          : platform::random_token();
+  unsetenv(kRestartTokenVariable);
+  return token;
+}
+
+int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
+                  const std::vector<std::string>& arguments) {
+  platform::BrowserServer server(take_restart_token());
+  Dispatcher dispatcher(std::move(state), server,
+                        [&] { restart_process(arguments, server.port(), server.token()); });
+  server.attach(dispatcher);
+  server.bind(flags.port);
+  std::cout << "Kalvento Desktop: " << server.url() << std::endl;
+  server.serve();
+  return 0;
+}
+
+int show_window(const AppConfig& config, const Flags& flags,
+                std::shared_ptr<core::AppState> state, const std::vector<std::string>& arguments) {
+  std::unique_ptr<platform::WebviewWindow> shell;
+  try {
+    shell = std::make_unique<platform::WebviewWindow>(platform::WindowOptions{
+        config.product_name, config.window_width, config.window_height, config.window_min_width,
+        config.window_min_height, flags.smoke});
+  } catch (const std::exception& error) {
+    throw std::runtime_error(fmt::format("failed to run Kalvento Desktop: {}", error.what()));
+  }
+  platform::WebviewWindow& window = *shell;
+  Dispatcher dispatcher(std::move(state), window,
+                        [&] { restart_process(arguments, std::nullopt); });
+  window.attach(dispatcher);
+  return window.run();
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  Flags flags;
+  CLI::App app{"Kalvento Desktop", "kalvento-desktop"};
+  app.add_flag("--serve", flags.serve, "Serve the application over HTTP on 127.0.0.1");
+  app.add_option("--port", flags.port, "Port for --serve (0 = a free port)")->check(CLI::Range(0, 65535));
+  app.add_option("--data-dir", flags.data_dir, "Application data directory");
+  app.add_flag("--smoke", flags.smoke, "Load the window, call health_check, print it and exit");
+  CLI11_PARSE(app, argc, argv);
+
+  const AppConfig config = build_app_config();
+  try {
+    auto state = setup_step(flags.data_dir.empty() ? std::nullopt
+                                                   : std::optional<std::filesystem::path>(flags.data_dir));
+    if (flags.serve) return serve_browser(flags, std::move(state), arguments);
+    return show_window(config, flags, std::move(state), arguments);
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace kalvento

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/event_sink.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace kalvento {
+class Dispatcher;
+}
+
+namespace kalvento::platform {
+
+// Browser mode: the embedded assets and the command dispatcher over HTTP on 127.0.0.1 only.
+// Commands are POST /ipc/<name> with the X-Kalvento-Token header; events are a Server-Sent Events
+// stream at GET /events?token=<token>. Requests naming another host are refused, so a page of
+// another site cannot reach the program through DNS rebinding.
+class BrowserServer : public EventSink {
+ public:
+  explicit BrowserServer(std::string token);
+  ~BrowserServer() override;
+
+  void attach(Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
+
+  // Binds 127.0.0.1:port (0 = a free port) and answers the bound port; throws on failure.
+  int bind(int port);
+
+  // Serves until stop(); returns when the server has stopped.
+  void serve();
+  void stop();
+
+  const std::string& token() const { return token_; }
+  int port() const { return port_; }
+  std::string url() const;
+
+  void emit(const std::string& name, const nlohmann::ordered_json& payload) override;
+
+ private:
+  struct Subscriber {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::string> messages;
+  };
+
+  void install_routes();
+  bool host_allowed(const std::string& host) const;
+  std::shared_ptr<Subscriber> subscribe();
+  void unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
+
+  std::unique_ptr<httplib::Server> server_;
+  Dispatcher* dispatcher_ = nullptr;
+  std::string token_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+
+  std::mutex subscribers_mutex_;
+  std::vector<std::shared_ptr<Subscriber>> subscribers_;
+  // Events sent while no page listens wait here for the first subscriber.
+  std::deque<std::string> backlog_;
+};
+
+// A random token of 128 bits as 32 hexadecimal digits.
+std::string random_token();
+
+}  // namespace kalvento::platform
