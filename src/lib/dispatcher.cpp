@@ -43,17 +43,23 @@ void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn re
     return;
   }
   asio::post(pool_, [this, spec, args = std::move(args), reply = std::move(reply)] {
-    reply(run(spec->name, args));
+    reply(run(*spec, args));
   });
 }
 
 CommandReply Dispatcher::call(std::string_view name, nlohmann::json args) {
-  if (find_command(name) == nullptr) return CommandReply::failure(unknown_command_text(name));
-  return run(name, args);
+  const CommandSpec* spec = find_command(name);
+  if (spec == nullptr) return CommandReply::failure(unknown_command_text(name));
+  return run(*spec, args);
 }
 
-CommandReply Dispatcher::run(std::string_view name, const nlohmann::json& raw_args) {
-  const CommandSpec& spec = *find_command(name);
+CommandReply Dispatcher::run(const CommandSpec& spec, const nlohmann::json& args) {
+  const CommandContext context{*state_, events_};
+  return run_command(spec, context, args);
+}
+
+CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
+                         const nlohmann::json& raw_args) {
   // A command called with no argument object reads every key as missing.
   static const nlohmann::json kNoArguments = nlohmann::json::object();
   const nlohmann::json& args = raw_args.is_object() ? raw_args : kNoArguments;
@@ -62,7 +68,6 @@ CommandReply Dispatcher::run(std::string_view name, const nlohmann::json& raw_ar
     if (spec.body == nullptr) {
       return CommandReply::failure(fmt::format("Bu komut henüz hazır değil: {}", spec.name));
     }
-    const CommandContext context{*state_, events_};
     return CommandReply::success(spec.body(context, args));
   } catch (const MissingArgument& missing) {
     return CommandReply::failure(

@@ -13,6 +13,9 @@
 
 namespace kalvento {
 
+struct CommandSpec;
+struct CommandContext;
+
 // One command's answer: a JSON value, or the error text the front-end shows.
 struct CommandReply {
   bool ok = false;
@@ -44,13 +47,18 @@ class Dispatcher {
   void shut_down();
 
  private:
-  CommandReply run(std::string_view name, const nlohmann::json& args);
+  CommandReply run(const CommandSpec& spec, const nlohmann::json& args);
 
   std::shared_ptr<core::AppState> state_;
   platform::EventSink& events_;
   std::function<void()> restart_;
   asio::thread_pool pool_;
 };
+
+// Reads the command's argument keys in table order and runs its body; the first key that is
+// missing or unreadable ends the call before the body runs.
+CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
+                         const nlohmann::json& args);
 
 // The not-found text for a name that is not a command.
 std::string unknown_command_text(std::string_view name);

@@ -1,0 +1,124 @@
+#include "lib/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+#include "lib/command_table.h"
+#include "lib/setup.h"
+#include "support/temp_dir.h"
+
+namespace kalvento {
+namespace {
+
+class NullEvents : public platform::EventSink {
+ public:
+  void emit(const std::string&, const nlohmann::ordered_json&) override {}
+};
+
+std::atomic<int> body_runs{0};
+
+ordered_json counting_body(const CommandContext&, const json& args) {
+  ++body_runs;
+  return ordered_json{{"product_id", integer_arg(args, "productId")}};
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  NullEvents events;
+  std::shared_ptr<core::AppState> state = setup_step(dir.path() / "data");
+  Dispatcher dispatcher{state, events, [] {}};
+};
+
+TEST_F(DispatcherTest, ArgumentDecodingCases) {
+  const CommandSpec spec{"list_product_variants", "products", {{"productId", ArgKind::Integer}},
+                         counting_body};
+  const CommandContext context{*state, events};
+  struct Case {
+    const char* label;
+    json args;
+    bool ok;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"missing key", json::object(), false,
+       "command list_product_variants missing required key productId"},
+      {"no argument object", json(), false,
+       "command list_product_variants missing required key productId"},
+      {"number as text", {{"productId", "5"}}, false,
+       "invalid args `productId` for command `list_product_variants`: invalid type: string, "
+       "expected a 64-bit integer"},
+      {"null", {{"productId", nullptr}}, false,
+       "invalid args `productId` for command `list_product_variants`: invalid type: null, "
+       "expected a 64-bit integer"},
+      {"fraction", {{"productId", 1.5}}, false,
+       "invalid args `productId` for command `list_product_variants`: invalid type: floating "
+       "point number, expected a 64-bit integer"},
+      {"out of range", {{"productId", 18446744073709551615ull}}, false,
+       "invalid args `productId` for command `list_product_variants`: number "
+       "18446744073709551615 out of range for a 64-bit integer"},
+      {"extra keys ignored", {{"productId", 7}, {"request", {{"x", 1}}}}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    body_runs = 0;
+    const CommandReply reply = run_command(spec, context, c.args);
+    EXPECT_EQ(reply.ok, c.ok);
+    EXPECT_EQ(reply.error, c.text);
+    EXPECT_EQ(body_runs.load(), c.ok ? 1 : 0);
+  }
+}
+
+TEST_F(DispatcherTest, OptionalKeysReadMissingAndNullAsAbsent) {
+  const ArgSpec optional{"optionId", ArgKind::OptionalInteger};
+  EXPECT_NO_THROW(check_argument(json::object(), optional));
+  EXPECT_NO_THROW(check_argument({{"optionId", nullptr}}, optional));
+  EXPECT_THROW(check_argument({{"optionId", "3"}}, optional), ArgumentError);
+  EXPECT_THROW(check_argument({{"request", 3}}, {"request", ArgKind::Request}), ArgumentError);
+}
+
+TEST_F(DispatcherTest, NamesMatchExactly) {
+  for (const char* name : {"List_jobs", "list_jobs ", ""}) {
+    EXPECT_EQ(dispatcher.call(name, json::object()).error, unknown_command_text(name));
+  }
+  EXPECT_EQ(unknown_command_text("List_jobs"), "command List_jobs not found");
+}
+
+TEST_F(DispatcherTest, UnbuiltBodiesSaySoInsteadOfSucceeding) {
+  const CommandReply reply = dispatcher.call("list_jobs", {{"request", {{"extra", true}}}});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "Bu komut henüz hazır değil: list_jobs");
+}
+
+TEST_F(DispatcherTest, HealthCheckKeepsItsKeyOrder) {
+  const CommandReply reply = dispatcher.call("health_check", json::object());
+  ASSERT_TRUE(reply.ok);
+  EXPECT_EQ(reply.value.dump(), R"({"app":"kalvento-desktop","status":"ok"})");
+}
+
+TEST_F(DispatcherTest, ConcurrentCallsAreAllAnswered) {
+  constexpr int kCalls = 200;
+  std::vector<std::future<CommandReply>> answers;
+  std::vector<std::promise<CommandReply>> promises(kCalls);
+  for (auto& promise : promises) {
+    answers.push_back(promise.get_future());
+    dispatcher.dispatch("health_check", json::object(),
+                        [&promise](CommandReply reply) { promise.set_value(std::move(reply)); });
+  }
+  for (auto& answer : answers) EXPECT_TRUE(answer.get().ok);
+}
+
+TEST_F(DispatcherTest, RestartGoesToTheHandlerAndIsNeverAnswered) {
+  bool restarted = false;
+  Dispatcher restarting(state, events, [&] { restarted = true; });
+  bool answered = false;
+  restarting.dispatch("restart_app", json::object(), [&](CommandReply) { answered = true; });
+  restarting.shut_down();
+  EXPECT_TRUE(restarted);
+  EXPECT_FALSE(answered);
+}
+
+}  // namespace
+}  // namespace kalvento

@@ -1,0 +1,99 @@
+#include "platform/browser_server.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "support/browser_app.h"
+
+namespace kalvento::platform {
+namespace {
+
+using testing::BrowserApp;
+
+TEST(BrowserServer, AnswersCommandsWithOkOrError) {
+  BrowserApp app;
+  EXPECT_EQ(app.invoke("health_check").dump(), R"({"ok":{"app":"kalvento-desktop","status":"ok"}})");
+  EXPECT_EQ(app.invoke("no_such_command"), nlohmann::json({{"error", "command no_such_command not found"}}));
+  auto client = app.client();
+  auto bad_json = client.Post("/ipc/health_check", {{"X-Kalvento-Token", app.token()}}, "{",
+                              "application/json");
+  ASSERT_TRUE(bad_json);
+  EXPECT_EQ(bad_json->status, 200);
+  EXPECT_TRUE(nlohmann::json::parse(bad_json->body).contains("error"));
+}
+
+TEST(BrowserServer, RefusesWrongTokensAndForeignHosts) {
+  BrowserApp app;
+  const std::string port = std::to_string(app.port());
+  struct Case {
+    const char* label;
+    httplib::Headers headers;
+    int status;
+  };
+  const Case cases[] = {
+      {"no token", {}, 401},
+      {"wrong token", {{"X-Kalvento-Token", std::string(32, '0')}}, 401},
+      {"token prefix", {{"X-Kalvento-Token", app.token().substr(0, 16)}}, 401},
+      {"foreign host", {{"X-Kalvento-Token", app.token()}, {"Host", "evil.example:" + port}}, 403},
+      {"other port", {{"X-Kalvento-Token", app.token()}, {"Host", "127.0.0.1:1"}}, 403},
+      {"localhost", {{"X-Kalvento-Token", app.token()}, {"Host", "localhost:" + port}}, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto response = app.client().Post("/ipc/health_check", c.headers, "{}", "application/json");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+  }
+  auto page = app.client().Get("/", {{"Host", "evil.example:" + port}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 403);
+  auto events = app.client().Get("/events?token=wrong");
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->status, 401);
+}
+
+TEST(BrowserServer, ServesAssetsAndNotFound) {
+  BrowserApp app;
+  auto index = app.client().Get("/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 200);
+  EXPECT_EQ(index->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  auto icon = app.client().Get("/favicon.png");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
+  auto missing = app.client().Get("/nothing-here.js");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
+TEST(BrowserServer, DeliversEventsOverServerSentEvents) {
+  BrowserApp app;
+  std::promise<std::string> received;
+  auto received_text = received.get_future();
+  std::thread listener([&] {
+    std::string stream;
+    bool done = false;
+    app.client().Get("/events?token=" + app.token(), [&](const char* data, std::size_t size) {
+      stream.append(data, size);
+      if (!done && stream.find("\n\n", stream.find("event:")) != std::string::npos &&
+          stream.find("event:") != std::string::npos) {
+        done = true;
+        received.set_value(stream);
+        return false;
+      }
+      return true;
+    });
+    if (!done) received.set_value(stream);
+  });
+  app.server().emit("marketplace-orders-import-progress",
+                    nlohmann::ordered_json{{"stage", "fetch"}, {"count", 3}});
+  ASSERT_EQ(received_text.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_NE(received_text.get().find("event: marketplace-orders-import-progress\n"
+                                     "data: {\"stage\":\"fetch\",\"count\":3}\n\n"),
+            std::string::npos);
+  listener.join();
+}
+
+}  // namespace
+}  // namespace kalvento::platform
