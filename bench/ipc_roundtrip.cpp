@@ -1,8 +1,8 @@
 // health_check round trips over browser mode on loopback, one keep-alive client, sequential.
 // Target: p50 under 1 ms.
-#include <chrono>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -11,8 +11,8 @@
 
 int main() {
   using namespace std::chrono;
-  const auto data_dir = std::filesystem::temp_directory_path() /
-                        ("kalvento-bench-ipc-" + std::to_string(getpid()));
+  const auto data_dir =
+      std::filesystem::temp_directory_path() / ("kalvento-bench-ipc-" + std::to_string(getpid()));
   {
     kalvento::bench::SpawnedApp app(data_dir);
     httplib::Client client("127.0.0.1", app.port());
@@ -29,7 +29,8 @@ int main() {
     }
     std::printf("ipc_roundtrip: %d health_check calls over browser mode\n", kRounds);
     std::printf("  p50 %.1f us, p99 %.1f us, max %.1f us (target: p50 < 1000 us)\n",
-                kalvento::bench::percentile(micros, 0.50), kalvento::bench::percentile(micros, 0.99),
+                kalvento::bench::percentile(micros, 0.50),
+                kalvento::bench::percentile(micros, 0.99),
                 kalvento::bench::percentile(micros, 1.0));
   }
   std::filesystem::remove_all(data_dir);

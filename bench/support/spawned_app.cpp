@@ -47,8 +47,8 @@ SpawnedApp::~SpawnedApp() {
 }
 
 std::string SpawnedApp::invoke(httplib::Client& client, const std::string& command) const {
-  auto response = client.Post("/ipc/" + command, {{"X-Kalvento-Token", token_}}, "{}",
-                              "application/json");
+  auto response =
+      client.Post("/ipc/" + command, {{"X-Kalvento-Token", token_}}, "{}", "application/json");
   if (!response || response->status != 200) throw std::runtime_error(command + " failed");
   return response->body;
 }

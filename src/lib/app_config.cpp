@@ -16,8 +16,16 @@ namespace {
 constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
 
 AppConfig make_config() {
-  AppConfig config{"Kalvento Desktop", KALVENTO_VERSION, "kalvento-desktop",
-                   platform::kBundleIdentifier, "main", "index.html", 1280, 820, 1120, 720};
+  AppConfig config{"Kalvento Desktop",
+                   KALVENTO_VERSION,
+                   "kalvento-desktop",
+                   platform::kBundleIdentifier,
+                   "main",
+                   "index.html",
+                   1280,
+                   820,
+                   1120,
+                   720};
   if (!platform::load_asset("/" + config.start_page)) {
     throw std::runtime_error("the embedded front-end has no " + config.start_page);
   }

@@ -1,7 +1,8 @@
 #include "lib/dispatcher.h"
 
-#include <asio/post.hpp>
 #include <fmt/format.h>
+
+#include <asio/post.hpp>
 
 #include "lib/command_table.h"
 

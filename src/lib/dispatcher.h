@@ -1,10 +1,9 @@
 #pragma once
 
 #include <asio/thread_pool.hpp>
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

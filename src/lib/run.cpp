@@ -1,8 +1,8 @@
 #include "lib/run.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -46,13 +46,13 @@ int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
   return 0;
 }
 
-int show_window(const AppConfig& config, const Flags& flags,
-                std::shared_ptr<core::AppState> state, const std::vector<std::string>& arguments) {
+int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<core::AppState> state,
+                const std::vector<std::string>& arguments) {
   std::unique_ptr<platform::WebviewWindow> shell;
   try {
-    shell = std::make_unique<platform::WebviewWindow>(platform::WindowOptions{
-        config.product_name, config.window_width, config.window_height, config.window_min_width,
-        config.window_min_height, flags.smoke});
+    shell = std::make_unique<platform::WebviewWindow>(
+        platform::WindowOptions{config.product_name, config.window_width, config.window_height,
+                                config.window_min_width, config.window_min_height, flags.smoke});
   } catch (const std::exception& error) {
     throw std::runtime_error(fmt::format("failed to run Kalvento Desktop: {}", error.what()));
   }
@@ -70,15 +70,17 @@ int run(int argc, char** argv) {
   Flags flags;
   CLI::App app{"Kalvento Desktop", "kalvento-desktop"};
   app.add_flag("--serve", flags.serve, "Serve the application over HTTP on 127.0.0.1");
-  app.add_option("--port", flags.port, "Port for --serve (0 = a free port)")->check(CLI::Range(0, 65535));
+  app.add_option("--port", flags.port, "Port for --serve (0 = a free port)")
+      ->check(CLI::Range(0, 65535));
   app.add_option("--data-dir", flags.data_dir, "Application data directory");
   app.add_flag("--smoke", flags.smoke, "Load the window, call health_check, print it and exit");
   CLI11_PARSE(app, argc, argv);
 
   const AppConfig config = build_app_config();
   try {
-    auto state = setup_step(flags.data_dir.empty() ? std::nullopt
-                                                   : std::optional<std::filesystem::path>(flags.data_dir));
+    auto state =
+        setup_step(flags.data_dir.empty() ? std::nullopt
+                                          : std::optional<std::filesystem::path>(flags.data_dir));
     if (flags.serve) return serve_browser(flags, std::move(state), arguments);
     return show_window(config, flags, std::move(state), arguments);
   } catch (const std::exception& error) {

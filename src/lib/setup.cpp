@@ -13,8 +13,8 @@ std::shared_ptr<core::AppState> setup_step(const std::optional<std::filesystem::
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) {
-    throw UserError(fmt::format("Uygulama veri klasörü oluşturulamadı: {}: {}", dir.string(),
-                                error.message()));
+    throw UserError(
+        fmt::format("Uygulama veri klasörü oluşturulamadı: {}: {}", dir.string(), error.message()));
   }
   return std::make_shared<core::AppState>(dir);
 }

@@ -78,15 +78,17 @@ bool BrowserServer::host_allowed(const std::string& host) const {
 }
 
 void BrowserServer::install_routes() {
-  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    if (host_allowed(request.get_header_value("Host"))) return httplib::Server::HandlerResponse::Unhandled;
-    response.status = 403;
-    response.set_content("forbidden host", "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  server_->set_pre_routing_handler(
+      [this](const httplib::Request& request, httplib::Response& response) {
+        if (host_allowed(request.get_header_value("Host")))
+          return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 403;
+        response.set_content("forbidden host", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+      });
 
   server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request,
-                                                     httplib::Response& response) {
+                                       httplib::Response& response) {
     if (!same_secret(request.get_header_value("X-Kalvento-Token"), token_)) {
       response.status = 401;
       response.set_content("unauthorized", "text/plain");
@@ -128,9 +130,8 @@ void BrowserServer::install_routes() {
             return sink.write(kGreeting.data(), kGreeting.size());
           }
           std::unique_lock lock(subscriber->mutex);
-          subscriber->ready.wait_for(lock, std::chrono::milliseconds(500), [&] {
-            return stopping_ || !subscriber->messages.empty();
-          });
+          subscriber->ready.wait_for(lock, std::chrono::milliseconds(500),
+                                     [&] { return stopping_ || !subscriber->messages.empty(); });
           if (stopping_) return false;
           while (!subscriber->messages.empty()) {
             const std::string message = std::move(subscriber->messages.front());

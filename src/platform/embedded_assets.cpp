@@ -65,7 +65,8 @@ std::optional<Asset> load_asset(std::string_view path) {
 
 std::vector<std::string_view> asset_paths() {
   std::vector<std::string_view> paths;
-  for (std::size_t i = 0; i < kCompressedAssetCount; ++i) paths.emplace_back(kCompressedAssets[i].path);
+  for (std::size_t i = 0; i < kCompressedAssetCount; ++i)
+    paths.emplace_back(kCompressedAssets[i].path);
   return paths;
 }
 

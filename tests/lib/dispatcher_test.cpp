@@ -33,8 +33,8 @@ class DispatcherTest : public ::testing::Test {
 };
 
 TEST_F(DispatcherTest, ArgumentDecodingCases) {
-  const CommandSpec spec{"list_product_variants", "products", {{"productId", ArgKind::Integer}},
-                         counting_body};
+  const CommandSpec spec{
+      "list_product_variants", "products", {{"productId", ArgKind::Integer}}, counting_body};
   const CommandContext context{*state, events};
   struct Case {
     const char* label;
@@ -47,16 +47,24 @@ TEST_F(DispatcherTest, ArgumentDecodingCases) {
        "command list_product_variants missing required key productId"},
       {"no argument object", json(), false,
        "command list_product_variants missing required key productId"},
-      {"number as text", {{"productId", "5"}}, false,
+      {"number as text",
+       {{"productId", "5"}},
+       false,
        "invalid args `productId` for command `list_product_variants`: invalid type: string, "
        "expected a 64-bit integer"},
-      {"null", {{"productId", nullptr}}, false,
+      {"null",
+       {{"productId", nullptr}},
+       false,
        "invalid args `productId` for command `list_product_variants`: invalid type: null, "
        "expected a 64-bit integer"},
-      {"fraction", {{"productId", 1.5}}, false,
+      {"fraction",
+       {{"productId", 1.5}},
+       false,
        "invalid args `productId` for command `list_product_variants`: invalid type: floating "
        "point number, expected a 64-bit integer"},
-      {"out of range", {{"productId", 18446744073709551615ull}}, false,
+      {"out of range",
+       {{"productId", 18446744073709551615ull}},
+       false,
        "invalid args `productId` for command `list_product_variants`: number "
        "18446744073709551615 out of range for a 64-bit integer"},
       {"extra keys ignored", {{"productId", 7}, {"request", {{"x", 1}}}}, true, ""},

@@ -14,7 +14,8 @@ TEST(RestartArguments, PinsTheBoundPortInBrowserMode) {
   };
   const Case cases[] = {
       {{"kd", "--serve"}, 4100, {"kd", "--serve", "--port", "4100"}},
-      {{"kd", "--serve", "--port", "0", "--data-dir", "/d"}, 4100,
+      {{"kd", "--serve", "--port", "0", "--data-dir", "/d"},
+       4100,
        {"kd", "--serve", "--data-dir", "/d", "--port", "4100"}},
       {{"kd", "--port=0", "--serve"}, 4100, {"kd", "--serve", "--port", "4100"}},
       {{"kd", "--data-dir", "/d"}, std::nullopt, {"kd", "--data-dir", "/d"}},

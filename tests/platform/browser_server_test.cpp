@@ -13,8 +13,10 @@ using testing::BrowserApp;
 
 TEST(BrowserServer, AnswersCommandsWithOkOrError) {
   BrowserApp app;
-  EXPECT_EQ(app.invoke("health_check").dump(), R"({"ok":{"app":"kalvento-desktop","status":"ok"}})");
-  EXPECT_EQ(app.invoke("no_such_command"), nlohmann::json({{"error", "command no_such_command not found"}}));
+  EXPECT_EQ(app.invoke("health_check").dump(),
+            R"({"ok":{"app":"kalvento-desktop","status":"ok"}})");
+  EXPECT_EQ(app.invoke("no_such_command"),
+            nlohmann::json({{"error", "command no_such_command not found"}}));
   auto client = app.client();
   auto bad_json = client.Post("/ipc/health_check", {{"X-Kalvento-Token", app.token()}}, "{",
                               "application/json");

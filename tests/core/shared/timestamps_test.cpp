@@ -26,7 +26,8 @@ TEST(Timestamps, WritesUtcWithNumericOffsetAndShortestFraction) {
 
 TEST(Timestamps, NowHasTheWrittenForm) {
   EXPECT_TRUE(std::regex_match(
-      now_rfc3339(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
+      now_rfc3339(),
+      std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
 }
 
 }  // namespace
