@@ -1,0 +1,133 @@
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/profile_migrations.h"
+#include "support/temp_dir.h"
+
+namespace kalvento::testing {
+namespace {
+
+constexpr std::int64_t kLatestVersion = 24;
+
+std::string read_fixture(const char* name) {
+  std::ifstream in(std::string(KALVENTO_TEST_FIXTURES) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> index_lines(SQLite::Database& db, const std::string& table) {
+  std::vector<std::string> lines;
+  SQLite::Statement indexes(db, R"(SELECT name, "unique", origin FROM pragma_index_list(?1))");
+  indexes.bind(1, table);
+  while (indexes.executeStep()) {
+    const std::string name = indexes.getColumn(0).getString();
+    SQLite::Statement columns(
+        db, R"(SELECT name, "desc" FROM pragma_index_xinfo(?1) WHERE "key" = 1 ORDER BY seqno)");
+    columns.bind(1, name);
+    std::string column_list;
+    while (columns.executeStep()) {
+      if (!column_list.empty()) column_list += ", ";
+      column_list += columns.getColumn(0).getString();
+      if (columns.getColumn(1).getInt() != 0) column_list += " DESC";
+    }
+    lines.push_back("  index " + name + " unique=" + indexes.getColumn(1).getString() +
+                    " origin=" + indexes.getColumn(2).getString() + " (" + column_list + ")");
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Every table's columns, indexes and references in a fixed text form: tables and indexes by name,
+// columns by position, references by referencing column.
+std::string dump_schema(SQLite::Database& db) {
+  std::string out;
+  SQLite::Statement tables(db, R"(
+    SELECT name, instr(upper(sql), 'AUTOINCREMENT') > 0 FROM sqlite_master
+    WHERE type = 'table' AND name NOT LIKE 'sqlite\_%' ESCAPE '\' ORDER BY name)");
+  while (tables.executeStep()) {
+    const std::string table = tables.getColumn(0).getString();
+    out += "table " + table + (tables.getColumn(1).getInt() != 0 ? " autoincrement" : "") + "\n";
+
+    SQLite::Statement columns(
+        db, R"(SELECT cid, name, type, "notnull", dflt_value, pk FROM pragma_table_info(?1))");
+    columns.bind(1, table);
+    while (columns.executeStep()) {
+      const auto fallback = columns.getColumn(4);
+      out += "  column " + columns.getColumn(0).getString() + " " +
+             columns.getColumn(1).getString() + " " + columns.getColumn(2).getString() +
+             " notnull=" + columns.getColumn(3).getString() +
+             " default=" + (fallback.isNull() ? "-" : fallback.getString()) +
+             " pk=" + columns.getColumn(5).getString() + "\n";
+    }
+
+    for (const auto& line : index_lines(db, table)) out += line + "\n";
+
+    SQLite::Statement references(db, R"(
+      SELECT "from", "table", "to", on_update, on_delete FROM pragma_foreign_key_list(?1)
+      ORDER BY "from")");
+    references.bind(1, table);
+    while (references.executeStep()) {
+      out += "  foreign key " + references.getColumn(0).getString() + " -> " +
+             references.getColumn(1).getString() + "." + references.getColumn(2).getString() +
+             " on_update=" + references.getColumn(3).getString() +
+             " on_delete=" + references.getColumn(4).getString() + "\n";
+    }
+  }
+  return out;
+}
+
+TEST(ProfileSchema, AllMigrationsBuildTheDocumentedSchema) {
+  TempDir dir;
+  auto db = open_profile_file(dir.path() / "profile.db");
+  apply_profile_migrations(db, 1, kLatestVersion);
+
+  EXPECT_EQ(dump_schema(db), read_fixture("profile_schema.txt"));
+}
+
+// What the catalogue pragmas cannot show: the CHECK of the catalog mapping kind and the cascade
+// from a price/stock change to its history, next to a reference that must not cascade.
+TEST(ProfileSchema, EnforcesCheckAndCascadeRules) {
+  TempDir dir;
+  auto db = open_profile_file(dir.path() / "profile.db");
+  apply_profile_migrations(db, 1, kLatestVersion);
+  db.exec(R"(
+    INSERT INTO suppliers (name, created_at, updated_at) VALUES ('S', 't', 't');
+    INSERT INTO xml_sources (supplier_id, name, source_type, created_at, updated_at)
+      VALUES (1, 'X', 'url', 't', 't');
+    INSERT INTO products (supplier_id, xml_source_id, name, created_at, updated_at)
+      VALUES (1, 1, 'P', 't', 't');
+    INSERT INTO jobs (job_type, created_at, updated_at) VALUES ('price_stock', 't', 't');
+    INSERT INTO product_changes (product_id, change_type, detected_at) VALUES (1, 'price', 't');
+    INSERT INTO product_change_price_stock_history
+      (change_id, product_id, job_id, marketplace_id, event_type, status, created_at)
+      VALUES (1, 1, 1, 1, 'queued', 'pending', 't');
+  )");
+
+  for (const char* kind : {"brand", "category"}) {
+    SQLite::Statement insert(db, R"(
+      INSERT INTO xml_catalog_mappings (xml_source_id, mapping_type, source_value, created_at,
+                                        updated_at)
+      VALUES (1, ?1, 'v', 't', 't'))");
+    insert.bind(1, kind);
+    EXPECT_EQ(insert.exec(), 1) << kind;
+  }
+  EXPECT_THROW(db.exec(R"(
+    INSERT INTO xml_catalog_mappings (xml_source_id, mapping_type, source_value, created_at,
+                                      updated_at)
+    VALUES (1, 'supplier', 'v', 't', 't'))"),
+               SQLite::Exception);
+
+  EXPECT_THROW(db.exec("DELETE FROM jobs WHERE id = 1"), SQLite::Exception);
+  db.exec("DELETE FROM product_changes WHERE id = 1");
+  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM product_change_price_stock_history").getInt(), 0);
+}
+
+}  // namespace
+}  // namespace kalvento::testing
