@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/database.h"
 #include "commands/health.h"
 
 namespace kalvento {
@@ -11,7 +12,7 @@ const std::vector<CommandSpec>& command_table() {
   static const std::vector<CommandSpec> table = {
       {"activate_profile", "profiles", {{"request", ArgKind::Request}}, nullptr},
       {"create_profile", "profiles", {{"request", ArgKind::Request}}, nullptr},
-      {"database_status", "database", {}, nullptr},
+      {"database_status", "database", {}, commands::database_status},
       {"delete_profile", "profiles", {{"request", ArgKind::Request}}, nullptr},
       {"health_check", "health", {}, commands::health_check},
       {"list_membership_profiles", "profiles", {}, nullptr},

@@ -1,0 +1,132 @@
+#include "core/database/connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace kalvento::core::database {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBusyTimeoutMs = 5000;
+
+std::unique_ptr<SQLite::Database> open_connection(const std::filesystem::path& path) {
+  auto db = std::make_unique<SQLite::Database>(
+      path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+  db->exec("PRAGMA journal_mode = WAL");
+  db->exec("PRAGMA synchronous = NORMAL");
+  db->exec("PRAGMA foreign_keys = ON");
+  return db;
+}
+
+// The check before hand-out: a connection whose file went away or broke fails a trivial query.
+bool still_usable(SQLite::Database& db) {
+  return sqlite3_exec(db.getHandle(), "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+PooledConnection::PooledConnection(PoolHandle pool, std::unique_ptr<SQLite::Database> db,
+                                   Clock::time_point opened)
+    : pool_(std::move(pool)), db_(std::move(db)), opened_(opened) {}
+
+PooledConnection::~PooledConnection() {
+  if (db_) pool_->give_back(std::move(db_), opened_);
+}
+
+Pool::Pool(std::filesystem::path path) : path_(std::move(path)) {}
+
+Pool::Stats Pool::stats() const {
+  std::lock_guard lock(mutex_);
+  return {open_, idle_.size(), waiters_.size()};
+}
+
+PooledConnection Pool::acquire() {
+  const Clock::time_point deadline = Clock::now() + kAcquireTimeout;
+  std::optional<Idle> reused;
+  std::vector<Idle> expired;
+  {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t ticket = next_ticket_++;
+    waiters_.push_back(ticket);
+    const bool served = changed_.wait_until(lock, deadline, [&] {
+      return waiters_.front() == ticket && (!idle_.empty() || open_ < kMaxConnections);
+    });
+    if (!served) {
+      waiters_.erase(std::find(waiters_.begin(), waiters_.end(), ticket));
+      changed_.notify_all();
+      throw PoolTimeout("no database connection became free within 30 seconds");
+    }
+    waiters_.pop_front();
+    expired = take_expired_locked(Clock::now());
+    if (!idle_.empty()) {
+      reused = std::move(idle_.back());
+      idle_.pop_back();
+    } else {
+      ++open_;
+    }
+    // The next waiter in line may be servable too.
+    changed_.notify_all();
+  }
+  expired.clear();
+  if (reused && still_usable(*reused->db)) {
+    return PooledConnection(shared_from_this(), std::move(reused->db), reused->opened);
+  }
+  // A connection that failed its check is replaced in the same slot.
+  reused.reset();
+  try {
+    return PooledConnection(shared_from_this(), open_connection(path_), Clock::now());
+  } catch (...) {
+    release_slot();
+    throw;
+  }
+}
+
+std::vector<Pool::Idle> Pool::take_expired_locked(Clock::time_point now) {
+  std::vector<Idle> expired;
+  const auto keep = std::stable_partition(idle_.begin(), idle_.end(), [&](const Idle& idle) {
+    return now - idle.returned < kIdleTimeout && now - idle.opened < kMaxLifetime;
+  });
+  std::move(keep, idle_.end(), std::back_inserter(expired));
+  idle_.erase(keep, idle_.end());
+  open_ -= expired.size();
+  return expired;
+}
+
+void Pool::give_back(std::unique_ptr<SQLite::Database> db, Clock::time_point opened) {
+  const Clock::time_point now = Clock::now();
+  // A connection still inside a transaction (its owner failed before committing or rolling
+  // back) would hand that transaction to the next taker; closing it rolls the work back.
+  const bool reusable = sqlite3_get_autocommit(db->getHandle()) != 0 && now - opened < kMaxLifetime;
+  std::vector<Idle> expired;
+  {
+    std::lock_guard lock(mutex_);
+    expired = take_expired_locked(now);
+    if (reusable) {
+      idle_.push_back({std::move(db), opened, now});
+    } else {
+      --open_;
+    }
+    changed_.notify_all();
+  }
+}
+
+void Pool::release_slot() {
+  std::lock_guard lock(mutex_);
+  --open_;
+  changed_.notify_all();
+}
+
+namespace connection {
+
+PoolHandle connect(const std::filesystem::path& path) {
+  auto pool = std::make_shared<Pool>(path);
+  pool->acquire();
+  return pool;
+}
+
+}  // namespace connection
+
+}  // namespace kalvento::core::database
