@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace kalvento::core::shared {
+
+// `text` (UTF-8) without the Unicode white space (the White_Space property: ASCII blanks, NBSP,
+// U+3000 and the like) at either end. Bytes that are not valid UTF-8 count as text.
+std::string_view trim_whitespace(std::string_view text);
+
+}  // namespace kalvento::core::shared
