@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
-import { launchBrowser, openPage, startApp, type RunningApp } from "./support/app";
+import { launchBrowser, startApp, type RunningApp } from "./support/app";
 
 let app: RunningApp;
 let browser: Browser;

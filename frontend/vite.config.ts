@@ -9,9 +9,6 @@ export default defineConfig({
     target: "es2020",
     cssCodeSplit: false,
     assetsInlineLimit: 0,
-    rollupOptions: {
-      output: { inlineDynamicImports: true },
-    },
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],

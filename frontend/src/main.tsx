@@ -1,28 +1,19 @@
-import { StrictMode, useEffect, useState } from "react";
+import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { invokeCommand } from "./lib/ipc";
-import "./styles.css";
-
-function App() {
-  const [health, setHealth] = useState<string>("…");
-  useEffect(() => {
-    invokeCommand("health_check")
-      .then((answer) => setHealth(JSON.stringify(answer)))
-      .catch((error: unknown) => setHealth(String(error)));
-  }, []);
-  return (
-    <main className="placeholder">
-      <img src="/kalvento-icon.png" alt="" width={64} height={64} />
-      <h1>Kalvento Desktop</h1>
-      <p>
-        Durum: <code data-testid="health">{health}</code>
-      </p>
-    </main>
-  );
-}
+import "./styles/tokens.css";
+import "./styles/themes.css";
+import "./styles/frame.css";
+import "./styles/components.css";
+// Screens bring their own sheets with them; the rules below must follow every one of them.
+import { AppShell } from "./shell/AppShell";
+import { ScreenErrorBoundary } from "./shell/ScreenErrorBoundary";
+import "./styles/breakpoints.css";
+import "./styles/overlay.css";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <ScreenErrorBoundary>
+      <AppShell />
+    </ScreenErrorBoundary>
   </StrictMode>,
 );

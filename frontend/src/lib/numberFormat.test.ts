@@ -1,0 +1,61 @@
+import { describe, expect, it } from "vitest";
+import { formatCount, formatMoney, formatTurkishDecimal } from "./numberFormat";
+
+describe("formatMoney", () => {
+  it.each([
+    [1234.5, "TRY", "1.234,50 TL"],
+    [0, "USD", "0,00 USD"],
+    [-1234.5, "EUR", "-1.234,50 EUR"],
+    [-0, "TRY", "-0,00 TL"],
+    [1.005, "TRY", "1,01 TL"],
+    [2.675, "TRY", "2,68 TL"],
+    [999.995, "TRY", "1.000,00 TL"],
+    [-2.675, "TRY", "-2,68 TL"],
+    [-0.001, "TRY", "-0,00 TL"],
+    [0.004, "TRY", "0,00 TL"],
+    [999, "TRY", "999,00 TL"],
+    [1000, "TRY", "1.000,00 TL"],
+    [12345678.9, "try", "12.345.678,90 try"],
+    [1e21, "TRY", "1.000.000.000.000.000.000.000,00 TL"],
+    [1.5e-7, "TRY", "0,00 TL"],
+    [0.005, "TRY", "0,01 TL"],
+    [99999.999, "TRY", "100.000,00 TL"],
+  ])("%s %s → %s", (amount, currency, expected) => {
+    expect(formatMoney(amount, currency)).toBe(expected);
+  });
+
+  it("writes what is not a finite number as the platform does", () => {
+    expect([NaN, Infinity, -Infinity].map((v) => formatTurkishDecimal(v, 2))).toEqual([
+      "NaN",
+      "∞",
+      "-∞",
+    ]);
+  });
+});
+
+describe("formatCount", () => {
+  it.each([
+    [0, "0"],
+    [999, "999"],
+    [1234, "1.234"],
+    [12345, "12.345"],
+    [1234567, "1.234.567"],
+    [-4321, "-4.321"],
+  ])("%s → %s", (value, expected) => {
+    expect(formatCount(value)).toBe(expected);
+  });
+});
+
+describe("formatTurkishDecimal against Node's tr-TR number format", () => {
+  it("agrees on grouping, sign and rounding across magnitudes", () => {
+    const intl = new Intl.NumberFormat("tr-TR", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    let seed = 12345;
+    const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    for (let i = 0; i < 3000; i++) {
+      const magnitude = 10 ** Math.floor(random() * 14 - 4);
+      const value = (random() - 0.3) * magnitude;
+      const rounded = Math.round(value * 1000) / 1000;
+      for (const v of [value, rounded]) expect(formatTurkishDecimal(v, 2)).toBe(intl.format(v));
+    }
+  });
+});

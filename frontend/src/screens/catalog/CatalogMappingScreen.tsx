@@ -1,0 +1,5 @@
+import { PlaceholderScreen } from "../../components/PlaceholderScreen";
+
+export function CatalogMappingScreen() {
+  return <PlaceholderScreen title="Katalog Eşleştirme" />;
+}

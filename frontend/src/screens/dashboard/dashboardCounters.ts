@@ -1,0 +1,85 @@
+// The dashboard's counters, computed from the lists the frame holds exactly as they were loaded
+// (the product filters and the job list's limit therefore apply).
+import type { Job, MarketplaceAccount, ProductListItem, XmlSource } from "../../shell/records";
+
+export interface DashboardCounters {
+  products: number;
+  activeProducts: number;
+  variants: number;
+  totalStock: number;
+  activeSources: number;
+  feedProducts: number;
+  openPriceStockChanges: number;
+  connectedMarketplaces: number;
+  trendyolConnections: number;
+  waitingJobs: number;
+  failedJobs: number;
+  runningJobs: number;
+  catalogPendingSources: number;
+  failingPriceStockSources: number;
+  importReadySources: number;
+  importingSources: number;
+  critical: number;
+  waiting: number;
+  activeWork: number;
+}
+
+export interface DashboardLists {
+  products: ProductListItem[];
+  xmlSources: XmlSource[];
+  marketplaceAccounts: MarketplaceAccount[];
+  jobs: Job[];
+}
+
+const num = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+const sum = <T>(rows: T[], pick: (row: T) => unknown) =>
+  rows.reduce((total, row) => total + num(pick(row)), 0);
+const count = <T>(rows: T[], holds: (row: T) => boolean) => rows.filter(holds).length;
+
+export function dashboardCounters(lists: DashboardLists): DashboardCounters {
+  const { products, xmlSources, marketplaceAccounts, jobs } = lists;
+  // Only accounts whose credentials are stored in the profile count as connected; two accounts of
+  // one marketplace count once.
+  const connectedCodes = new Set(
+    marketplaceAccounts
+      .filter((account) => account.is_active === 1 && account.credentials_encrypted === "local-db")
+      .map((account) => account.marketplace_code),
+  );
+  const failedJobs = count(jobs, (job) => job.status === "failed");
+  const runningJobs = count(jobs, (job) => job.status === "running");
+  const waitingJobs = count(jobs, (job) => job.status === "pending" || job.status === "running");
+  const openPriceStockChanges = sum(
+    xmlSources,
+    (source) =>
+      num(source.pending_price_stock_changes) +
+      num(source.queued_price_stock_changes) +
+      num(source.failed_price_stock_changes),
+  );
+  const catalogPendingSources = count(xmlSources, (s) => num(s.catalog_pending_count) > 0);
+  const failingPriceStockSources = count(xmlSources, (s) => num(s.failed_price_stock_changes) > 0);
+  const importingSources = count(xmlSources, (source) => num(source.active_import_job_count) > 0);
+  return {
+    products: products.length,
+    activeProducts: count(products, (product) => product.status === "active"),
+    variants: sum(products, (product) => product.variant_count),
+    totalStock: sum(products, (product) => product.total_stock),
+    activeSources: count(xmlSources, (source) => source.is_active === 1),
+    feedProducts: sum(xmlSources, (source) => source.product_count),
+    openPriceStockChanges,
+    connectedMarketplaces: connectedCodes.size,
+    trendyolConnections: connectedCodes.has("trendyol") ? 1 : 0,
+    waitingJobs,
+    failedJobs,
+    runningJobs,
+    catalogPendingSources,
+    failingPriceStockSources,
+    importReadySources: count(
+      xmlSources,
+      (s) => s.is_active === 1 && num(s.product_count) === 0 && num(s.catalog_pending_count) === 0,
+    ),
+    importingSources,
+    critical: failedJobs + failingPriceStockSources + catalogPendingSources,
+    waiting: waitingJobs + openPriceStockChanges,
+    activeWork: importingSources + runningJobs,
+  };
+}

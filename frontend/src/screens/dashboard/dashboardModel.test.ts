@@ -1,0 +1,91 @@
+import { describe, expect, it } from "vitest";
+import type { Job, MarketplaceAccount, XmlSource } from "../../shell/records";
+import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
+import { checklistFor, nextActionFor, operationCardsFor, signalsFor, verdictFor } from "./dashboardModel";
+
+const empty: DashboardLists = { products: [], xmlSources: [], marketplaceAccounts: [], jobs: [] };
+const job = (id: number, status: string): Job => ({ id, job_type: "import_xml", status });
+const source = (id: number, fields: Partial<XmlSource> = {}): XmlSource => ({ id, name: `K${id}`, is_active: 1, ...fields });
+const account = (id: number, code: string, credentials: string | null, active = 1): MarketplaceAccount => ({
+  id,
+  marketplace_id: id,
+  marketplace_code: code,
+  credentials_encrypted: credentials,
+  is_active: active,
+});
+
+function blocks(lists: Partial<DashboardLists>) {
+  const counters = dashboardCounters({ ...empty, ...lists });
+  return {
+    counters,
+    verdict: verdictFor(counters),
+    signals: signalsFor(counters),
+    next: nextActionFor(counters),
+    cards: operationCardsFor(counters),
+    checklist: checklistFor(counters),
+  };
+}
+
+describe("dashboard", () => {
+  it("reads a new profile as healthy and points at the first feed source", () => {
+    const { verdict, signals, next, cards } = blocks({});
+    expect(verdict.label).toBe("Operasyon sağlıklı");
+    expect(signals.map((s) => [s.value, s.note])).toEqual([
+      [0, "Temiz"],
+      [0, "Bekleyen yok"],
+      [0, "Çalışan işlem yok"],
+    ]);
+    expect(next.title).toBe("İlk XML kaynağını ekle");
+    expect(cards.map((card) => card.status)).toEqual(["Başlat", "Kontrol", "Ekle", "Bağlan"]);
+  });
+
+  it("puts a failed job before ten pending price changes", () => {
+    const { verdict, next } = blocks({
+      jobs: [job(1, "failed")],
+      xmlSources: [source(1, { pending_price_stock_changes: 10 })],
+    });
+    expect(verdict).toMatchObject({ tone: "danger", title: "1 kritik kayıt kontrol bekliyor" });
+    expect(next).toMatchObject({ title: "Hatalı işleri kontrol et", target: "jobs" });
+  });
+
+  it("counts a running import both as an importing source and as a running job", () => {
+    const { counters, signals } = blocks({
+      jobs: [job(1, "running")],
+      xmlSources: [source(1, { active_import_job_count: 1 })],
+    });
+    expect(counters.activeWork).toBe(2);
+    expect(signals[2]).toMatchObject({ value: 2, note: "İşlem sürüyor", tone: "warning" });
+  });
+
+  it("counts only stored credentials, one per marketplace", () => {
+    const { counters, cards } = blocks({
+      marketplaceAccounts: [
+        account(1, "trendyol", "legacy-keychain"),
+        account(2, "pazarama", "local-db"),
+        account(3, "pazarama", "local-db"),
+        account(4, "trendyol", "local-db", 0),
+      ],
+    });
+    expect(counters.connectedMarketplaces).toBe(1);
+    expect(cards[3]).toMatchObject({ value: 1, note: "0 Trendyol bağlantısı bu profilde aktif", status: "Aktif" });
+  });
+
+  it("writes counts with Turkish grouping and sums stock over the listed products", () => {
+    const products = [
+      { id: 1, status: "active", variant_count: 2, total_stock: 12000 },
+      { id: 2, status: "passive", variant_count: 1, total_stock: 345 },
+    ];
+    const { counters, cards, checklist } = blocks({ products, xmlSources: [source(1, { product_count: 1500 })] });
+    expect(counters.totalStock).toBe(12345);
+    expect(cards[0].note).toBe("1 aktif ürün · 3 varyant");
+    expect(cards[2].note).toBe("1.500 XML ürünü · 0 fiyat/stok değişimi");
+    expect(checklist[0].text).toBe("2 ürün bu profilde yönetiliyor.");
+  });
+
+  it("names failing price and stock changes when they alone are critical", () => {
+    const { verdict, signals, next } = blocks({ xmlSources: [source(1, { failed_price_stock_changes: 3 })] });
+    expect(verdict.tone).toBe("danger");
+    expect(signals[0]).toMatchObject({ value: 1, note: "Fiyat/stok hatası var", tone: "danger" });
+    expect(next.target).toBe("price_stock_failed");
+  });
+});

@@ -1,0 +1,69 @@
+import { useState } from "react";
+import { PlaceholderPanel } from "../../components/PlaceholderScreen";
+import type { ProfileDto } from "../../shell/records";
+import { DeleteProfileDialog } from "./DeleteProfileDialog";
+import { ProfileTab, type ProfileTabProps } from "./ProfileTab";
+import { SettingsSummary } from "./SettingsSummary";
+import "./settings.css";
+
+type SettingsTab = "profile" | "sync" | "storage";
+
+const TABS: ReadonlyArray<[SettingsTab, string]> = [
+  ["profile", "Profil ve Üyelik"],
+  ["sync", "Senkronizasyon"],
+  ["storage", "Görsel Depolama"],
+];
+
+export interface SettingsScreenProps extends ProfileTabProps {
+  profileMessage: string | null;
+  bunnySettingsMessage: string | null;
+  deleteProfileCandidate: ProfileDto | null;
+  handleConfirmDeleteProfile: () => void;
+  handleCancelDeleteProfile: () => void;
+}
+
+export function SettingsScreen(props: SettingsScreenProps) {
+  // The tab is the screen's own state: every visit starts on the profile tab.
+  const [tab, setTab] = useState<SettingsTab>("profile");
+  return (
+    <section>
+      <header className="topbar">
+        <div>
+          <h1>Ayarlar</h1>
+          <p>Uygulama genelinde kullanılacak servis bağlantılarını yönetin.</p>
+        </div>
+      </header>
+      {props.bunnySettingsMessage && (
+        <div className="inline-message">{props.bunnySettingsMessage}</div>
+      )}
+      {props.profileMessage && <div className="inline-message">{props.profileMessage}</div>}
+      {props.deleteProfileCandidate && (
+        <DeleteProfileDialog
+          candidate={props.deleteProfileCandidate}
+          deletingProfileId={props.deletingProfileId}
+          onConfirm={props.handleConfirmDeleteProfile}
+          onCancel={props.handleCancelDeleteProfile}
+        />
+      )}
+      <div className="settings-control-center">
+        <SettingsSummary overview={props.profileOverview} />
+        <nav className="settings-tabs tab-bar" aria-label="Ayar bölümleri">
+          {TABS.map(([key, label]) => (
+            <button
+              key={key}
+              type="button"
+              className={key === tab ? "tab-button active" : "tab-button"}
+              aria-current={key === tab ? "page" : undefined}
+              onClick={() => setTab(key)}
+            >
+              {label}
+            </button>
+          ))}
+        </nav>
+        {tab === "profile" && <ProfileTab {...props} />}
+        {tab === "sync" && <PlaceholderPanel title="Senkronizasyon" />}
+        {tab === "storage" && <PlaceholderPanel title="Görsel Depolama" />}
+      </div>
+    </section>
+  );
+}

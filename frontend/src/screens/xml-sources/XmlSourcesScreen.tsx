@@ -1,0 +1,5 @@
+import { PlaceholderScreen } from "../../components/PlaceholderScreen";
+
+export function XmlSourcesScreen() {
+  return <PlaceholderScreen title="XML Kaynakları" />;
+}

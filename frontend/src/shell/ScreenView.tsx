@@ -1,0 +1,94 @@
+import { CatalogMappingScreen } from "../screens/catalog/CatalogMappingScreen";
+import { DashboardScreen } from "../screens/dashboard/DashboardScreen";
+import { ExportScreen } from "../screens/exports/ExportScreen";
+import { LocalCatalogScreen } from "../screens/local-catalog/LocalCatalogScreen";
+import { ManualProductScreen } from "../screens/manual-product/ManualProductScreen";
+import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
+import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
+import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
+import { ProductPoolScreen } from "../screens/products/ProductPoolScreen";
+import { SettingsScreen } from "../screens/settings/SettingsScreen";
+import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
+import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
+import { navigateWithFocus, setActiveView } from "./frameActions";
+import type { FrameState, FrameStore } from "./frameState";
+import type { ViewKey } from "./navigation";
+import * as profile from "./profileActions";
+
+interface ScreenViewProps {
+  view: ViewKey;
+  state: FrameState;
+  store: FrameStore;
+}
+
+/** The one screen of the shown view, with its share of the frame's state and handlers. */
+export function ScreenView({ view, state, store }: ScreenViewProps) {
+  switch (view) {
+    case "dashboard":
+      return (
+        <DashboardScreen
+          profileOverview={state.profileOverview}
+          databaseStatus={state.databaseStatus}
+          products={state.products}
+          xmlSources={state.xmlSources}
+          marketplaceAccounts={state.marketplaceAccounts}
+          jobs={state.jobs}
+          onNavigate={(target) => setActiveView(store, target)}
+          onNavigateFocus={(target) => navigateWithFocus(store, target)}
+        />
+      );
+    case "xml-sources":
+      return <XmlSourcesScreen />;
+    case "xml-price-stock":
+      return <PriceStockReportScreen />;
+    case "products":
+      return <ProductPoolScreen />;
+    case "marketplace-publications":
+      return <PublicationManagementScreen />;
+    case "manual-product":
+      return <ManualProductScreen />;
+    case "catalog":
+      return <CatalogMappingScreen />;
+    case "exports":
+      return <ExportScreen />;
+    case "orders-invoices":
+      return <OrdersScreen />;
+    case "local-brands":
+      return <LocalCatalogScreen page="brands" />;
+    case "local-categories":
+      return <LocalCatalogScreen page="categories" />;
+    case "local-options":
+      return <LocalCatalogScreen page="options" />;
+    case "settings":
+      return (
+        <SettingsScreen
+          profileOverview={state.profileOverview}
+          profileMessage={state.profileMessage}
+          bunnySettingsMessage={state.bunnySettingsMessage}
+          profileName={state.profileName}
+          profileCatalogScope={state.profileCatalogScope}
+          profileMainCatalogProfileId={state.profileMainCatalogProfileId}
+          isCreatingProfile={state.isCreatingProfile}
+          activatingProfileId={state.activatingProfileId}
+          deletingProfileId={state.deletingProfileId}
+          updatingProfileThemeId={state.updatingProfileThemeId}
+          isRestartingApp={state.isRestartingApp}
+          deleteProfileCandidate={state.deleteProfileCandidate}
+          setProfileName={(profileName) => store.update({ profileName })}
+          setProfileCatalogScope={(profileCatalogScope) => store.update({ profileCatalogScope })}
+          setProfileMainCatalogProfileId={(profileMainCatalogProfileId) =>
+            store.update({ profileMainCatalogProfileId })
+          }
+          handleCreateProfile={() => profile.handleCreateProfile(store)}
+          handleActivateProfile={(id) => profile.handleActivateProfile(store, id)}
+          handleUpdateProfileTheme={(id, key) => profile.handleUpdateProfileTheme(store, id, key)}
+          handleDeleteProfile={(candidate) => profile.handleDeleteProfile(store, candidate)}
+          handleConfirmDeleteProfile={() => profile.handleConfirmDeleteProfile(store)}
+          handleCancelDeleteProfile={() => profile.handleCancelDeleteProfile(store)}
+          handleRestartApplication={() => profile.handleRestartApplication(store)}
+        />
+      );
+    default:
+      return <MarketplacesScreen />;
+  }
+}

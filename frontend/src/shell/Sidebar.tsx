@@ -1,0 +1,50 @@
+import { syncModeLabel } from "../lib/labels";
+import { type ViewKey, visibleNavEntries } from "./navigation";
+import type { MembershipProfilesOverview, ProfileDto } from "./records";
+
+interface SidebarProps {
+  overview: MembershipProfilesOverview | null;
+  activeProfile: ProfileDto | null;
+  mainCatalogMode: boolean;
+  shownView: ViewKey;
+  onNavigate: (view: ViewKey) => void;
+}
+
+export function Sidebar(props: SidebarProps) {
+  const { overview, activeProfile, mainCatalogMode, shownView, onNavigate } = props;
+  const profileName = activeProfile?.name ?? "Ana Profil";
+  const profileLine = `${profileName} · ${syncModeLabel(overview?.sync_summary.mode)}`;
+  return (
+    <aside className="sidebar">
+      <div className="brand">
+        <img className="brand-mark" src="/kalvento-icon.png" alt="" />
+        <div>
+          <strong className="brand-name">Kalvento</strong>
+          <span className="brand-caption">Desktop</span>
+        </div>
+      </div>
+      <button type="button" className="sidebar-profile-card" onClick={() => onNavigate("settings")}>
+        <span className="sidebar-profile-label">Aktif üyelik</span>
+        <span className="sidebar-profile-owner">
+          {overview?.membership.owner_name ?? "Kalvento Üyeliği"}
+        </span>
+        <span className="sidebar-profile-line">{profileLine}</span>
+      </button>
+      <nav className="nav-list" aria-label="Ana menü">
+        {visibleNavEntries(mainCatalogMode).map(({ key, label, icon: Icon }) => (
+          <button
+            key={key ?? label}
+            type="button"
+            className={key !== null && key === shownView ? "nav-item active" : "nav-item"}
+            disabled={key === null}
+            aria-current={key !== null && key === shownView ? "page" : undefined}
+            onClick={key === null ? undefined : () => onNavigate(key)}
+          >
+            <Icon size={18} aria-hidden="true" />
+            <span>{label}</span>
+          </button>
+        ))}
+      </nav>
+    </aside>
+  );
+}

@@ -1,0 +1,42 @@
+// What the frame derives from the profiles overview and the database status on every render.
+import { defaultViewFor, isViewAllowed, type ViewKey } from "./navigation";
+import type { DatabaseStatus, MembershipProfilesOverview, ProfileDto } from "./records";
+
+export interface ProfileView {
+  /** The database path of the running profile, or empty while none is known. */
+  activeDatabasePath: string;
+  /** The profile whose database the running back end uses. */
+  activeProfile: ProfileDto | null;
+  /** The profile marked active in the registry. */
+  registryActiveProfile: ProfileDto | null;
+  switchPending: boolean;
+  mainCatalogMode: boolean;
+}
+
+export function deriveProfileView(
+  overview: MembershipProfilesOverview | null,
+  status: DatabaseStatus | null,
+): ProfileView {
+  const activeDatabasePath = overview?.active_profile_database_path || status?.path || "";
+  const profiles = overview?.profiles ?? [];
+  const running = overview
+    ? profiles.find((profile) => profile.database_path === overview.active_profile_database_path)
+    : undefined;
+  const activeProfile = running ?? overview?.active_profile ?? null;
+  const registryActiveProfile = profiles.find((profile) => profile.is_active === 1) ?? null;
+  return {
+    activeDatabasePath,
+    activeProfile,
+    registryActiveProfile,
+    switchPending:
+      activeProfile !== null &&
+      registryActiveProfile !== null &&
+      activeProfile.id !== registryActiveProfile.id,
+    mainCatalogMode: activeProfile?.catalog_scope === "main_catalog",
+  };
+}
+
+/** The view on screen: the requested one when the profile may use it, else its fallback. */
+export function shownViewFor(requested: ViewKey, mainCatalogMode: boolean): ViewKey {
+  return isViewAllowed(requested, mainCatalogMode) ? requested : defaultViewFor(mainCatalogMode);
+}

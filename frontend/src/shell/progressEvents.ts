@@ -1,0 +1,33 @@
+// The two import progress events, subscribed once when the frame starts. The marketplaces screen
+// and the orders screen show what arrives.
+import { isInsideShell } from "../lib/insideShell";
+import { listenEvent, type Unlisten } from "../lib/ipc";
+import type { FrameState, FrameStore } from "./frameState";
+import type { ImportProgress } from "./records";
+
+const PROGRESS_EVENTS: ReadonlyArray<[string, keyof FrameState]> = [
+  ["published-products-import-progress", "publishedImportProgress"],
+  ["marketplace-orders-import-progress", "orderImportProgress"],
+];
+
+/** Subscribes to both events; answers the function that releases them. */
+export function progressSubscription(store: FrameStore): () => void {
+  if (!isInsideShell()) return () => {};
+  let released = false;
+  const unlisteners: Unlisten[] = [];
+  for (const [event, key] of PROGRESS_EVENTS) {
+    listenEvent<ImportProgress>(event, ({ payload }) => {
+      store.update({ [key]: payload } as Partial<FrameState>);
+    })
+      .then((unlisten) => {
+        if (released) unlisten();
+        else unlisteners.push(unlisten);
+      })
+      // A subscription that cannot be made only leaves that progress unshown.
+      .catch(() => {});
+  }
+  return () => {
+    released = true;
+    for (const unlisten of unlisteners.splice(0)) unlisten();
+  };
+}
