@@ -48,15 +48,15 @@ int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
 
 int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<core::AppState> state,
                 const std::vector<std::string>& arguments) {
-  std::unique_ptr<platform::WebviewWindow> shell;
+  std::unique_ptr<platform::DesktopWindow> shell;
   try {
-    shell = std::make_unique<platform::WebviewWindow>(
-        platform::WindowOptions{config.product_name, config.window_width, config.window_height,
-                                config.window_min_width, config.window_min_height, flags.smoke});
+    shell = platform::open_desktop_window(
+        {config.package_name, config.product_name, config.window_width, config.window_height,
+         config.window_min_width, config.window_min_height, flags.smoke});
   } catch (const std::exception& error) {
     throw std::runtime_error(fmt::format("failed to run Kalvento Desktop: {}", error.what()));
   }
-  platform::WebviewWindow& window = *shell;
+  platform::DesktopWindow& window = *shell;
   Dispatcher dispatcher(std::move(state), window,
                         [&] { restart_process(arguments, std::nullopt); });
   window.attach(dispatcher);

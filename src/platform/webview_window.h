@@ -12,6 +12,8 @@ class Dispatcher;
 namespace kalvento::platform {
 
 struct WindowOptions {
+  // Names the window class and the folders where WebKit keeps the page's storage and caches.
+  std::string program_name;
   std::string title;
   int width = 0;
   int height = 0;
@@ -23,27 +25,23 @@ struct WindowOptions {
 
 // The desktop face: one GTK window with a WebKitGTK view on the embedded front-end, served under
 // the application's own URI scheme, and the IPC bridge between the page and the dispatcher.
-class WebviewWindow : public EventSink {
+class DesktopWindow : public EventSink {
  public:
-  explicit WebviewWindow(WindowOptions options);
-  ~WebviewWindow() override;
+  virtual void attach(Dispatcher& dispatcher) = 0;
 
-  void attach(Dispatcher& dispatcher);
-
-  // Shows the window and runs the GTK main loop until the window closes or quit() is called.
-  // Answers the process exit status (in smoke mode, whether the round trip succeeded).
-  int run();
-
-  // Ends the main loop; callable from any thread.
-  void quit();
-
-  // Delivers an event to the page; callable from any thread. Events sent before the page is
-  // ready wait for it.
-  void emit(const std::string& name, const nlohmann::ordered_json& payload) override;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  // Shows the window and runs the GTK main loop until the window closes. Answers the process exit
+  // status (in smoke mode, whether the round trip succeeded).
+  virtual int run() = 0;
 };
+
+// Opens the window. Its code lives in a module beside the program (kalvento-window.so), loaded
+// only here, so that browser mode never pays for loading GTK and WebKit. Throws when the module
+// cannot be loaded or no display can be opened.
+std::unique_ptr<DesktopWindow> open_desktop_window(const WindowOptions& options);
+
+// The module's entry point.
+using OpenWindowFunction = DesktopWindow* (*)(const WindowOptions& options);
+inline constexpr const char* kWindowModuleName = "kalvento-window.so";
+inline constexpr const char* kOpenWindowSymbol = "kalvento_open_window";
 
 }  // namespace kalvento::platform

@@ -13,14 +13,27 @@
 #include "platform/bridge_protocol.h"
 #include "platform/embedded_assets.h"
 #include "platform/navigation_policy.h"
-#include "platform/opener.h"
-#include "platform/window_smoke.h"
+#include "platform/window/opener.h"
+#include "platform/window/window_smoke.h"
 
 namespace kalvento::platform {
+
+class WebviewWindow final : public DesktopWindow {
+ public:
+  explicit WebviewWindow(WindowOptions options);
+  ~WebviewWindow() override;
+
+  void attach(Dispatcher& dispatcher) override;
+  int run() override;
+  void emit(const std::string& name, const nlohmann::ordered_json& payload) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 namespace {
 
-// Names the window class and the folders where WebKit keeps the page's storage and caches.
-constexpr const char* kProgramName = "kalvento-desktop";
 constexpr const char* kBridgeName = "kalvento";
 // Events for a page that is not listening yet wait here, oldest dropped first.
 constexpr std::size_t kWaitingEventLimit = 256;
@@ -353,7 +366,7 @@ void WebviewWindow::Impl::finish(int status) {
 
 WebviewWindow::WebviewWindow(WindowOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {
-  g_set_prgname(kProgramName);
+  g_set_prgname(impl_->options.program_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     throw std::runtime_error(display != nullptr && *display != '\0'
@@ -381,12 +394,6 @@ int WebviewWindow::run() {
   return impl_->exit_status;
 }
 
-void WebviewWindow::quit() {
-  post_to_main([window_alive = std::weak_ptr<int>(impl_->alive)] {
-    if (!window_alive.expired() && gtk_main_level() > 0) gtk_main_quit();
-  });
-}
-
 void WebviewWindow::emit(const std::string& name, const nlohmann::ordered_json& payload) {
   post_to_main([impl = impl_.get(), window_alive = std::weak_ptr<int>(impl_->alive),
                 script = emit_script(name, payload)]() mutable {
@@ -395,3 +402,8 @@ void WebviewWindow::emit(const std::string& name, const nlohmann::ordered_json& 
 }
 
 }  // namespace kalvento::platform
+
+extern "C" kalvento::platform::DesktopWindow* kalvento_open_window(
+    const kalvento::platform::WindowOptions& options) {
+  return new kalvento::platform::WebviewWindow(options);
+}

@@ -1,4 +1,4 @@
-#include "platform/opener.h"
+#include "platform/window/opener.h"
 
 #include <gio/gio.h>
 

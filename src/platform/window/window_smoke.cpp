@@ -1,4 +1,4 @@
-#include "platform/window_smoke.h"
+#include "platform/window/window_smoke.h"
 
 #include <cairo.h>
 
