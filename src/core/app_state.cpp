@@ -3,14 +3,12 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/database/initialize.h"
+#include "core/profiles/profile_rules.h"
 #include "core/shared/user_error.h"
 
 namespace kalvento::core {
-namespace {
 
-constexpr const char* kMainCatalogScope = "main_catalog";
-
-}  // namespace
+using profiles::kMainCatalogScope;
 
 AppState::AppState(database::PoolHandle registry_db, std::filesystem::path app_db_path,
                    std::filesystem::path profiles_dir, ActiveProfileRuntime runtime)

@@ -4,20 +4,24 @@
 
 #include "commands/database.h"
 #include "commands/health.h"
+#include "commands/profiles.h"
 
 namespace kalvento {
 
 const std::vector<CommandSpec>& command_table() {
   // Rows without a body answer "Bu komut henüz hazır değil: <name>" until their body lands.
   static const std::vector<CommandSpec> table = {
-      {"activate_profile", "profiles", {{"request", ArgKind::Request}}, nullptr},
-      {"create_profile", "profiles", {{"request", ArgKind::Request}}, nullptr},
+      {"activate_profile", "profiles", {{"request", ArgKind::Request}}, commands::activate_profile},
+      {"create_profile", "profiles", {{"request", ArgKind::Request}}, commands::create_profile},
       {"database_status", "database", {}, commands::database_status},
-      {"delete_profile", "profiles", {{"request", ArgKind::Request}}, nullptr},
+      {"delete_profile", "profiles", {{"request", ArgKind::Request}}, commands::delete_profile},
       {"health_check", "health", {}, commands::health_check},
-      {"list_membership_profiles", "profiles", {}, nullptr},
+      {"list_membership_profiles", "profiles", {}, commands::list_membership_profiles},
       {"restart_app", "profiles", {}, nullptr},
-      {"update_profile_theme", "profiles", {{"request", ArgKind::Request}}, nullptr},
+      {"update_profile_theme",
+       "profiles",
+       {{"request", ArgKind::Request}},
+       commands::update_profile_theme},
       {"create_manual_product", "products", {{"request", ArgKind::Request}}, nullptr},
       {"create_product_variant", "products", {{"request", ArgKind::Request}}, nullptr},
       {"delete_products", "products", {{"request", ArgKind::Request}}, nullptr},

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "core/shared/json_fields.h"
 #include "core/shared/user_error.h"
 
 namespace kalvento::core::profiles {
@@ -99,6 +100,37 @@ ProfileDto profile_from_row(const SQLite::Statement& row) {
   profile.created_at = row.getColumn(11).getString();
   profile.updated_at = row.getColumn(12).getString();
   return profile;
+}
+
+void to_json(nlohmann::ordered_json& out, const ProfileDto& profile) {
+  out = nlohmann::ordered_json{
+      {"id", profile.id},
+      {"membership_account_id", profile.membership_account_id},
+      {"name", profile.name},
+      {"code", profile.code},
+      {"database_path", profile.database_path},
+      {"catalog_scope", profile.catalog_scope},
+      {"main_catalog_profile_id", shared::optional_json(profile.main_catalog_profile_id)},
+      {"theme_key", profile.theme_key},
+      {"is_active", profile.is_active},
+      {"product_count", profile.product_count},
+      {"active_marketplace_count", profile.active_marketplace_count},
+      {"created_at", profile.created_at},
+      {"updated_at", profile.updated_at}};
+}
+
+void to_json(nlohmann::ordered_json& out, const MembershipAccountDto& account) {
+  out = nlohmann::ordered_json{
+      {"id", account.id},
+      {"account_code", account.account_code},
+      {"owner_name", account.owner_name},
+      {"status", account.status},
+      {"sync_mode", account.sync_mode},
+      {"server_account_id", shared::optional_json(account.server_account_id)},
+      {"server_base_url", shared::optional_json(account.server_base_url)},
+      {"last_synced_at", shared::optional_json(account.last_synced_at)},
+      {"created_at", account.created_at},
+      {"updated_at", account.updated_at}};
 }
 
 void create_app_schema(const database::PoolHandle& registry) {

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ SELECT id, membership_account_id, name, code, database_path,
 FROM profiles)sql";
 
 ProfileDto profile_from_row(const SQLite::Statement& row);
+
+// The JSON forms the front-end reads, keys in the order it expects.
+void to_json(nlohmann::ordered_json& out, const ProfileDto& profile);
+void to_json(nlohmann::ordered_json& out, const MembershipAccountDto& account);
 
 // Creates both registry tables when missing and adds the columns that later versions introduced.
 void create_app_schema(const database::PoolHandle& registry);

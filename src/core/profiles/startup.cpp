@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/database/initialize.h"
+#include "core/profiles/profile_folder.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::profiles {
@@ -17,7 +18,6 @@ constexpr const char* kAccountName = "Kalvento Üyeliği";
 constexpr const char* kFormerAccountName = "Dorvale Üyeliği";
 constexpr const char* kDefaultProfileName = "Ana Profil";
 constexpr const char* kDefaultProfileCode = "default";
-constexpr const char* kProfileDatabaseFile = "dorvale.sqlite";
 
 std::string init_error_text(Kind kind, const std::string& cause_text) {
   switch (kind) {
@@ -91,7 +91,7 @@ void ensure_default_profile(const database::PoolHandle& registry,
   const MembershipAccountDto account = default_membership(registry);
   const std::string now = shared::now_rfc3339();
   const std::filesystem::path database_path =
-      profiles_dir / kDefaultProfileCode / kProfileDatabaseFile;
+      profile_database_path(profiles_dir, kDefaultProfileCode);
   create_folder(database_path.parent_path());
   database::PooledConnection db = registry->acquire();
   SQLite::Statement insert(*db, R"sql(

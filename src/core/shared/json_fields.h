@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kalvento::core::shared {
 
@@ -14,6 +15,14 @@ template <typename T>
 std::optional<T> optional_field(const nlohmann::json& record, const char* key) {
   const auto it = record.find(key);
   if (it == record.end() || it->is_null()) return std::nullopt;
+  // The JSON library would truncate 1.7 to 1 or read true as 1; a record's integer is whole.
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (!it->is_number_integer()) {
+      throw std::invalid_argument(
+          fmt::format("invalid type: {} for field `{}`, expected an integer",
+                      it->is_number_float() ? "floating point number" : it->type_name(), key));
+    }
+  }
   return it->template get<T>();
 }
 
@@ -22,6 +31,12 @@ T required_field(const nlohmann::json& record, const char* key) {
   auto value = optional_field<T>(record, key);
   if (!value) throw std::invalid_argument(fmt::format("missing field `{}`", key));
   return std::move(*value);
+}
+
+// An optional value as the front-end reads it: the value, or null when absent.
+template <typename T>
+nlohmann::ordered_json optional_json(const std::optional<T>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace kalvento::core::shared

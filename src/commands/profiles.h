@@ -1,0 +1,13 @@
+#pragma once
+
+#include "lib/command_context.h"
+
+namespace kalvento::commands {
+
+ordered_json list_membership_profiles(const CommandContext& context, const json& args);
+ordered_json create_profile(const CommandContext& context, const json& args);
+ordered_json activate_profile(const CommandContext& context, const json& args);
+ordered_json update_profile_theme(const CommandContext& context, const json& args);
+ordered_json delete_profile(const CommandContext& context, const json& args);
+
+}  // namespace kalvento::commands

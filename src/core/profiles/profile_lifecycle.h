@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/profiles/overview.h"
+#include "core/profiles/profile_requests.h"
+#include "core/profiles/registry.h"
+
+namespace kalvento::core::profiles {
+
+struct ActivateProfileResult {
+  ProfileDto profile;
+  bool requires_restart = false;
+  std::string message;
+};
+
+void to_json(nlohmann::ordered_json& out, const ActivateProfileResult& result);
+
+// Creates a profile, its folder and its migrated database; the new profile starts inactive
+// unless it is the first one. Answers the refreshed overview.
+MembershipProfilesOverview create_profile(AppState& state, const CreateProfileRequest& request);
+
+// Flags the profile active in the registry, then makes its database the running one. When the
+// second half fails, the registry already names the new profile while the previous one keeps
+// running: a pending switch, completed by activating again or by a restart.
+ActivateProfileResult activate_profile(AppState& state, const ActivateProfileRequest& request);
+
+// Stores the profile's theme; the running state is not touched.
+MembershipProfilesOverview update_profile_theme(AppState& state,
+                                                const UpdateProfileThemeRequest& request);
+
+// Deletes a profile that is neither running, flagged active nor another profile's main catalog,
+// then what it left on disk.
+MembershipProfilesOverview delete_profile(AppState& state, const DeleteProfileRequest& request);
+
+}  // namespace kalvento::core::profiles

@@ -1,0 +1,35 @@
+#include "core/profiles/profile_rules.h"
+
+#include <algorithm>
+
+#include "core/shared/trim.h"
+#include "core/shared/user_error.h"
+
+namespace kalvento::core::profiles {
+
+std::string required_profile_name(std::string_view name) {
+  const std::string_view trimmed = shared::trim_whitespace(name);
+  if (trimmed.empty()) throw UserError("Profil adı zorunlu.");
+  return std::string(trimmed);
+}
+
+std::string normalize_catalog_scope(const std::optional<std::string>& scope) {
+  const std::string_view trimmed = shared::trim_whitespace(scope.value_or(kPrivateScope));
+  if (trimmed.empty() || trimmed == kPrivateScope) return kPrivateScope;
+  if (trimmed == kMainCatalogScope) return kMainCatalogScope;
+  throw UserError(
+      "Ürün havuzu modu geçersiz. Kendi ürün havuzu veya ana katalogdan kullan seçilmeli.");
+}
+
+std::string normalize_profile_theme_key(std::string_view theme_key) {
+  std::string key(shared::trim_whitespace(theme_key));
+  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  if (std::find(kThemeKeys.begin(), kThemeKeys.end(), key) == kThemeKeys.end()) {
+    throw UserError("Seçilen profil teması desteklenmiyor.");
+  }
+  return key;
+}
+
+}  // namespace kalvento::core::profiles
