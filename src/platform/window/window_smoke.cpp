@@ -49,6 +49,8 @@ await new Promise((resolve) => {
   observer.observe(document.body, everything);
   settle();
 });
+// Images decode after the DOM settles; the screenshot should show them.
+await Promise.all([...document.images].map((image) => image.decode().catch(() => {})));
 const nextFrame = () => new Promise((resolve) => {
   requestAnimationFrame(resolve);
   setTimeout(resolve, 250);
