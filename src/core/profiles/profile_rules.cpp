@@ -14,7 +14,8 @@ std::string required_profile_name(std::string_view name) {
 }
 
 std::string normalize_catalog_scope(const std::optional<std::string>& scope) {
-  const std::string_view trimmed = shared::trim_whitespace(scope.value_or(kPrivateScope));
+  const std::string text = scope.value_or(kPrivateScope);
+  const std::string_view trimmed = shared::trim_whitespace(text);
   if (trimmed.empty() || trimmed == kPrivateScope) return kPrivateScope;
   if (trimmed == kMainCatalogScope) return kMainCatalogScope;
   throw UserError(

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace kalvento::core::shared {
 
@@ -21,6 +24,13 @@ std::optional<T> optional_field(const nlohmann::json& record, const char* key) {
       throw std::invalid_argument(
           fmt::format("invalid type: {} for field `{}`, expected an integer",
                       it->is_number_float() ? "floating point number" : it->type_name(), key));
+    }
+    const bool fits = it->is_number_unsigned()
+                          ? it->template get<std::uint64_t>() <=
+                                static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : std::in_range<T>(it->template get<std::int64_t>());
+    if (!fits) {
+      throw std::out_of_range(fmt::format("number {} out of range for field `{}`", it->dump(), key));
     }
   }
   return it->template get<T>();
