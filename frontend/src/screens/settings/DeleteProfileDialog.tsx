@@ -4,13 +4,15 @@ import type { ProfileDto } from "../../shell/records";
 interface DeleteProfileDialogProps {
   candidate: ProfileDto;
   deletingProfileId: number | null;
+  /** The profile message line, repeated here: the screen's own line lies behind the backdrop. */
+  message: string | null;
   onConfirm: () => void;
   onCancel: () => void;
 }
 
 /** The confirmation before a profile and its data are removed; only its own controls close it. */
 export function DeleteProfileDialog(props: DeleteProfileDialogProps) {
-  const { candidate, deletingProfileId, onConfirm, onCancel } = props;
+  const { candidate, deletingProfileId, message, onConfirm, onCancel } = props;
   const busy = deletingProfileId !== null;
   return (
     <div className="modal-backdrop">
@@ -48,6 +50,11 @@ export function DeleteProfileDialog(props: DeleteProfileDialogProps) {
                 : "Kendi ürün havuzunu kullanan çalışma profili"}
             </span>
           </div>
+          {message && (
+            <div className="inline-message delete-profile-message" role="status">
+              {message}
+            </div>
+          )}
           <div className="modal-actions">
             <button type="button" className="primary-action secondary" disabled={busy} onClick={onCancel}>
               Vazgeç

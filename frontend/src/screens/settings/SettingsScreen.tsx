@@ -41,6 +41,7 @@ export function SettingsScreen(props: SettingsScreenProps) {
         <DeleteProfileDialog
           candidate={props.deleteProfileCandidate}
           deletingProfileId={props.deletingProfileId}
+          message={props.profileMessage}
           onConfirm={props.handleConfirmDeleteProfile}
           onCancel={props.handleCancelDeleteProfile}
         />

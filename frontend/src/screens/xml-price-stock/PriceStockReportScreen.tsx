@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from "../../components/PlaceholderScreen";
 
 export function PriceStockReportScreen() {
-  return <PlaceholderScreen title="Fiyat/Stok Raporu" />;
+  return <PlaceholderScreen title="XML Fiyat/Stok Raporu" />;
 }

@@ -1,0 +1,89 @@
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import {
+  expectTexts,
+  openApp,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+  type OpenedPage,
+} from "./support/page";
+
+// Each navigation entry in sidebar order, with the title its screen shows (null: no screen).
+const ENTRIES: ReadonlyArray<[label: string, title: string | null]> = [
+  ["Dashboard", "Operasyon Merkezi"],
+  ["XML Kaynakları", "XML Kaynakları"],
+  ["Fiyat/Stok Raporu", "XML Fiyat/Stok Raporu"],
+  ["Ürün Havuzu", "Ürün Havuzu"],
+  ["Yayın Yönetimi", "Yayın Yönetimi"],
+  ["Markalar", "Markalar"],
+  ["Kategoriler", "Kategoriler"],
+  ["Seçenekler", "Seçenekler"],
+  ["Katalog Eşleştirme", "Katalog Eşleştirme"],
+  ["Pazaryerleri", "Pazaryerleri"],
+  ["Dışa Aktarım", "Dışa Aktarım"],
+  ["Siparişler", "Siparişler"],
+  ["Joblar", null],
+  ["Ayarlar", "Ayarlar"],
+];
+
+let app: RunningApp;
+let browser: Browser;
+let opened: OpenedPage;
+
+beforeAll(async () => {
+  app = await startApp();
+  browser = await launchBrowser();
+  opened = await openApp(browser, app);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await app?.stop();
+});
+
+test("a fresh start shows the dashboard under the sidebar's fourteen entries", async () => {
+  const { page } = opened;
+  const nav = sidebarNav(page);
+  expect(await nav.getByRole("button").allTextContents()).toEqual(ENTRIES.map(([label]) => label));
+  expect(await nav.getByRole("button", { name: "Dashboard" }).getAttribute("aria-current")).toBe(
+    "page",
+  );
+  await expectTexts(page.getByRole("complementary"), [
+    "Kalvento",
+    "Desktop",
+    "Aktif üyelik",
+    "Kalvento Üyeliği",
+    "Ana Profil · Yerel mod",
+  ]);
+  expect(await page.locator(".app-shell").getAttribute("class")).toContain("profile-theme-default");
+  await page.screenshot({ path: screenshotPath("frame-dashboard") });
+});
+
+test("Joblar is disabled and pressing it changes nothing", async () => {
+  const { page } = opened;
+  const jobs = sidebarNav(page).getByRole("button", { name: "Joblar" });
+  expect(await jobs.isDisabled()).toBe(true);
+  await jobs.click({ force: true });
+  expect(await page.getByRole("heading", { level: 1 }).allTextContents()).toEqual([
+    "Operasyon Merkezi",
+  ]);
+  const current = sidebarNav(page).locator("[aria-current=page]");
+  expect(await current.allTextContents()).toEqual(["Dashboard"]);
+});
+
+test("every enabled entry opens its screen, never the error screen", async () => {
+  const { page, pageErrors, failedCommands } = opened;
+  const nav = sidebarNav(page);
+  for (const [label, title] of [...ENTRIES.slice(1), ENTRIES[0]]) {
+    if (title === null) continue;
+    const entry = nav.getByRole("button", { name: label, exact: true });
+    await entry.click();
+    await pageHeading(page, title).waitFor();
+    expect(await entry.getAttribute("aria-current"), label).toBe("page");
+    expect(await page.getByText("Kalvento ekranı yüklenemedi").count(), label).toBe(0);
+  }
+  expect(failedCommands.size).toBeGreaterThan(5);
+  expect(pageErrors).toEqual([]);
+});

@@ -1,0 +1,76 @@
+// Opening the program's page and reading it as a user does: by roles and visible texts.
+import type { Browser, Locator, Page } from "playwright-core";
+import type { RunningApp } from "./app";
+
+export interface OpenedPage {
+  page: Page;
+  /** Uncaught exceptions and unhandled rejections of the page, in order. */
+  pageErrors: string[];
+  /** The commands that answered the page with an error. */
+  failedCommands: Set<string>;
+}
+
+/** Opens the program at the window's size and waits for the dashboard. */
+export async function openApp(browser: Browser, app: RunningApp): Promise<OpenedPage> {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  // A missing text should fail fast with its name, well inside the test's own limit.
+  page.setDefaultTimeout(10_000);
+  const pageErrors: string[] = [];
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  const failedCommands = new Set<string>();
+  page.on("response", async (response) => {
+    const command = /\/ipc\/([^/?]+)/.exec(response.url())?.[1];
+    if (!command) return;
+    const body = (await response.json().catch(() => null)) as { error?: unknown } | null;
+    if (body?.error !== undefined) failedCommands.add(command);
+  });
+  await page.goto(app.url);
+  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  return { page, pageErrors, failedCommands };
+}
+
+/** The screen's title, the one level-one heading of the workspace. */
+export function pageHeading(page: Page, name: string): Locator {
+  return page.getByRole("heading", { level: 1, name, exact: true });
+}
+
+export function sidebarNav(page: Page): Locator {
+  return page.getByRole("navigation", { name: "Ana menü" });
+}
+
+/** Waits until every text stands, whole, in some visible element inside `scope`. */
+export async function expectTexts(scope: Page | Locator, texts: readonly string[]): Promise<void> {
+  for (const text of texts) {
+    await scope.getByText(text, { exact: true }).first().waitFor();
+  }
+}
+
+/**
+ * Waits until a computed style of the element contains `expected`: colours may ease over a short
+ * transition, so the first value read after a change can be a blend.
+ */
+export async function expectStyle(
+  locator: Locator,
+  property: string,
+  expected: string,
+): Promise<void> {
+  const element = await locator.elementHandle();
+  try {
+    await locator.page().waitForFunction(
+      ({ element, property, expected }) =>
+        getComputedStyle(element as Element).getPropertyValue(property).includes(expected),
+      { element, property, expected },
+      { timeout: 3_000 },
+    );
+  } catch {
+    const actual = await locator.evaluate(
+      (node, name) => getComputedStyle(node).getPropertyValue(name),
+      property,
+    );
+    throw new Error(`${property} is "${actual}", expected it to contain "${expected}"`);
+  }
+}
+
+export function screenshotPath(name: string): string {
+  return `../build/e2e-${name}.png`;
+}
