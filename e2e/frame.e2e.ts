@@ -1,13 +1,10 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import { expect, test } from "vitest";
 import {
   expectTexts,
-  openApp,
+  openPageSession,
   pageHeading,
   screenshotPath,
   sidebarNav,
-  type OpenedPage,
 } from "./support/page";
 
 // Each navigation entry in sidebar order, with the title its screen shows (null: no screen).
@@ -28,23 +25,10 @@ const ENTRIES: ReadonlyArray<[label: string, title: string | null]> = [
   ["Ayarlar", "Ayarlar"],
 ];
 
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
-
-beforeAll(async () => {
-  app = await startApp();
-  browser = await launchBrowser();
-  opened = await openApp(browser, app);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const session = openPageSession();
 
 test("a fresh start shows the dashboard under the sidebar's fourteen entries", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const nav = sidebarNav(page);
   expect(await nav.getByRole("button").allTextContents()).toEqual(ENTRIES.map(([label]) => label));
   expect(await nav.getByRole("button", { name: "Dashboard" }).getAttribute("aria-current")).toBe(
@@ -62,7 +46,7 @@ test("a fresh start shows the dashboard under the sidebar's fourteen entries", a
 });
 
 test("Joblar is disabled and pressing it changes nothing", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const jobs = sidebarNav(page).getByRole("button", { name: "Joblar" });
   expect(await jobs.isDisabled()).toBe(true);
   await jobs.click({ force: true });
@@ -74,7 +58,7 @@ test("Joblar is disabled and pressing it changes nothing", async () => {
 });
 
 test("every enabled entry opens its screen, never the error screen", async () => {
-  const { page, pageErrors, failedCommands } = opened;
+  const { page, pageErrors, failedCommands } = session.opened;
   const nav = sidebarNav(page);
   for (const [label, title] of [...ENTRIES.slice(1), ENTRIES[0]]) {
     if (title === null) continue;

@@ -1,16 +1,14 @@
 import { existsSync } from "node:fs";
 import path from "node:path";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import { expect, test } from "vitest";
+import type { Locator, Page } from "playwright-core";
 import {
   expectStyle,
   expectTexts,
-  openApp,
+  openPageSession,
   pageHeading,
   screenshotPath,
   sidebarNav,
-  type OpenedPage,
 } from "./support/page";
 
 interface Overview {
@@ -18,20 +16,7 @@ interface Overview {
   active_profile_database_path: string;
 }
 
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
-
-beforeAll(async () => {
-  app = await startApp();
-  browser = await launchBrowser();
-  opened = await openApp(browser, app);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const session = openPageSession();
 
 function profileRow(page: Page, name: string): Locator {
   return page
@@ -48,11 +33,11 @@ function sidebarProfileLine(page: Page, line: string): Locator {
 }
 
 async function databasePath(): Promise<string> {
-  return (await app.invoke<{ path: string }>("database_status")).path;
+  return (await session.app.invoke<{ path: string }>("database_status")).path;
 }
 
 test("the settings screen opens on the profile tab with its texts", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await sidebarNav(page).getByRole("button", { name: "Ayarlar" }).click();
   await pageHeading(page, "Ayarlar").waitFor();
   await expectTexts(page, [
@@ -96,13 +81,13 @@ test("the settings screen opens on the profile tab with its texts", async () => 
 });
 
 test("an empty name reaches the back end and its refusal is shown", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await page.getByRole("button", { name: "Profil Oluştur" }).click();
   await messageLine(page, "Profil adı zorunlu.").waitFor();
 });
 
 test("a typed name creates a profile that can be switched to", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const before = await databasePath();
   const nameField = page.getByLabel("Yeni profil adı");
   await nameField.fill("Outlet Mağaza");
@@ -142,13 +127,13 @@ test("a typed name creates a profile that can be switched to", async () => {
 
   const after = await databasePath();
   expect(after).not.toBe(before);
-  expect(after).toBe(path.join(app.dataDir, "profiles", "outlet-magaza", "dorvale.sqlite"));
-  const overview = await app.invoke<Overview>("list_membership_profiles");
+  expect(after).toBe(path.join(session.app.dataDir, "profiles", "outlet-magaza", "dorvale.sqlite"));
+  const overview = await session.app.invoke<Overview>("list_membership_profiles");
   expect(overview.active_profile_database_path).toBe(after);
 });
 
 test("choosing the graphite theme recolours the frame at once", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const shell = page.locator(".app-shell");
   const sidebar = page.getByRole("complementary");
   const picker = page.getByRole("region", { name: "Profil teması" });
@@ -176,12 +161,12 @@ test("choosing the graphite theme recolours the frame at once", async () => {
 });
 
 test("a profile that became the running one elsewhere is refused with its reason", async () => {
-  const { page } = opened;
-  const { profiles } = await app.invoke<Overview>("list_membership_profiles");
+  const { page } = session.opened;
+  const { profiles } = await session.app.invoke<Overview>("list_membership_profiles");
   const idOf = (name: string) => profiles.find((profile) => profile.name === name)!.id;
   const [ana, outlet] = [idOf("Ana Profil"), idOf("Outlet Mağaza")];
   // Another client switches back; this page still offers the old profile for deletion.
-  await app.invoke("activate_profile", { request: { profile_id: ana } });
+  await session.app.invoke("activate_profile", { request: { profile_id: ana } });
   try {
     await profileRow(page, "Ana Profil").getByRole("button", { name: "Sil" }).click();
     const dialog = page.getByRole("dialog", { name: "Profili Sil" });
@@ -195,13 +180,13 @@ test("a profile that became the running one elsewhere is refused with its reason
     await dialog.getByRole("button", { name: "Vazgeç" }).click();
     await dialog.waitFor({ state: "hidden" });
   } finally {
-    await app.invoke("activate_profile", { request: { profile_id: outlet } });
+    await session.app.invoke("activate_profile", { request: { profile_id: outlet } });
   }
-  expect((await app.invoke<Overview>("list_membership_profiles")).profiles).toHaveLength(2);
+  expect((await session.app.invoke<Overview>("list_membership_profiles")).profiles).toHaveLength(2);
 });
 
 test("deleting the other profile asks first, and cancelling deletes nothing", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const ana = profileRow(page, "Ana Profil");
   const dialog = page.getByRole("dialog", { name: "Profili Sil" });
 
@@ -216,21 +201,21 @@ test("deleting the other profile asks first, and cancelling deletes nothing", as
   await dialog.getByRole("button", { name: "Vazgeç" }).click();
   await dialog.waitFor({ state: "hidden" });
   expect(await ana.isVisible()).toBe(true);
-  expect((await app.invoke<Overview>("list_membership_profiles")).profiles).toHaveLength(2);
+  expect((await session.app.invoke<Overview>("list_membership_profiles")).profiles).toHaveLength(2);
 
-  const anaFolder = path.join(app.dataDir, "profiles", "default");
+  const anaFolder = path.join(session.app.dataDir, "profiles", "default");
   expect(existsSync(anaFolder)).toBe(true);
   await ana.getByRole("button", { name: "Sil" }).click();
   await dialog.getByRole("button", { name: "Profili Sil" }).click();
   await messageLine(page, "Ana Profil profili silindi.").waitFor();
   await dialog.waitFor({ state: "hidden" });
   await ana.waitFor({ state: "detached" });
-  const overview = await app.invoke<Overview>("list_membership_profiles");
+  const overview = await session.app.invoke<Overview>("list_membership_profiles");
   expect(overview.profiles.map((profile) => profile.name)).toEqual(["Outlet Mağaza"]);
   expect(existsSync(anaFolder)).toBe(false);
   expect(await page.locator(".app-shell").getAttribute("class")).toContain(
     "profile-theme-graphite",
   );
   await page.screenshot({ path: screenshotPath("profiles-after-delete"), fullPage: true });
-  expect(opened.pageErrors).toEqual([]);
+  expect(session.opened.pageErrors).toEqual([]);
 });

@@ -1,6 +1,7 @@
 // Opening the program's page and reading it as a user does: by roles and visible texts.
+import { afterAll, beforeAll } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import type { RunningApp } from "./app";
+import { launchBrowser, startApp, type RunningApp } from "./app";
 
 export interface OpenedPage {
   page: Page;
@@ -27,6 +28,27 @@ export async function openApp(browser: Browser, app: RunningApp): Promise<Opened
   await page.goto(app.url);
   await pageHeading(page, "Operasyon Merkezi").waitFor();
   return { page, pageErrors, failedCommands };
+}
+
+export interface PageSession {
+  app: RunningApp;
+  browser: Browser;
+  opened: OpenedPage;
+}
+
+/** One program, one browser and one opened page shared by the tests of a spec file. */
+export function openPageSession(): PageSession {
+  const session = {} as PageSession;
+  beforeAll(async () => {
+    session.app = await startApp();
+    session.browser = await launchBrowser();
+    session.opened = await openApp(session.browser, session.app);
+  });
+  afterAll(async () => {
+    await session.browser?.close();
+    await session.app?.stop();
+  });
+  return session;
 }
 
 /** The screen's title, the one level-one heading of the workspace. */
