@@ -16,6 +16,8 @@ export interface RunningApp {
   token: string;
   dataDir: string;
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  /** Resolves with the address line the program prints the `count`-th time (1 = the first start). */
+  addressLine(count: number): Promise<string>;
   stop(): Promise<void>;
 }
 
@@ -25,19 +27,29 @@ export async function startApp(): Promise<RunningApp> {
   const child: ChildProcess = spawn(binary, ["--serve", "--data-dir", dataDir], {
     stdio: ["ignore", "pipe", "inherit"],
   });
-  const url = await new Promise<string>((resolve, reject) => {
-    let seen = "";
-    const timer = setTimeout(() => reject(new Error(`no URL from ${binary}: ${seen}`)), 20_000);
-    child.stdout!.on("data", (chunk: Buffer) => {
-      seen += chunk.toString();
-      const match = /Kalvento Desktop: (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)/.exec(seen);
-      if (match) {
+  let seen = "";
+  const addressLine = (count: number) =>
+    new Promise<string>((resolve, reject) => {
+      const check = () => {
+        const lines = [...seen.matchAll(/Kalvento Desktop: (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)/g)];
+        if (lines.length < count) return false;
         clearTimeout(timer);
-        resolve(match[1]);
-      }
+        child.stdout!.off("data", check);
+        resolve(lines[count - 1][1]);
+        return true;
+      };
+      const timer = setTimeout(() => reject(new Error(`no address from ${binary}: ${seen}`)), 20_000);
+      if (!check()) child.stdout!.on("data", check);
     });
-    child.on("exit", (code) => reject(new Error(`program exited with ${code}: ${seen}`)));
+  child.stdout!.on("data", (chunk: Buffer) => {
+    seen += chunk.toString();
   });
+  const url = await Promise.race([
+    addressLine(1),
+    new Promise<never>((_, reject) =>
+      child.on("exit", (code) => reject(new Error(`program exited with ${code}: ${seen}`))),
+    ),
+  ]);
   const parsed = new URL(url);
   const token = parsed.searchParams.get("token")!;
   return {
@@ -55,6 +67,7 @@ export async function startApp(): Promise<RunningApp> {
       if (body.error !== undefined) throw new Error(body.error);
       return body.ok as T;
     },
+    addressLine,
     async stop() {
       if (child.exitCode === null) {
         const exited = new Promise((resolve) => child.once("exit", resolve));
