@@ -1,0 +1,49 @@
+#include "core/products/product_text_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "core/shared/user_error.h"
+
+namespace kalvento::core::products {
+namespace {
+
+using Text = std::optional<std::string>;
+
+TEST(ProductTextRules, OptionalTrimmedDropsUnicodeBlanks) {
+  const struct {
+    Text given, expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt},
+      {"", std::nullopt},
+      {" \t\n\u00a0\u3000", std::nullopt},
+      {"  Kırmızı \u00a0", "Kırmızı"},
+      {"a b", "a b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(optional_trimmed(c.given), c.expected);
+}
+
+TEST(ProductTextRules, StatusAndCurrencyTakeOnlyTheirValues) {
+  EXPECT_EQ(validate_status(std::nullopt), "active");
+  EXPECT_EQ(validate_status(" passive "), "passive");
+  EXPECT_EQ(validate_currency("   "), "TRY");
+  EXPECT_EQ(validate_currency(" EUR"), "EUR");
+  for (const char* wrong : {"Active", "PASSIVE", "deleted"}) {
+    try {
+      validate_status(std::string(wrong));
+      ADD_FAILURE() << wrong;
+    } catch (const UserError& error) {
+      EXPECT_STREQ(error.what(), "Varyant durumu active veya passive olmalı.");
+    }
+  }
+  for (const char* wrong : {"try", "GBP", "TL"}) {
+    try {
+      validate_currency(std::string(wrong));
+      ADD_FAILURE() << wrong;
+    } catch (const UserError& error) {
+      EXPECT_STREQ(error.what(), "Para birimi TRY, USD veya EUR olmalı.");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kalvento::core::products
