@@ -57,4 +57,12 @@ T request_arg(const nlohmann::json& args) {
   }
 }
 
+// Reads an optional `request`: a missing key or a null gives the record with every field absent.
+template <typename T>
+T optional_request_arg(const nlohmann::json& args) {
+  const auto it = args.find("request");
+  if (it == args.end() || it->is_null()) return T{};
+  return request_arg<T>(args);
+}
+
 }  // namespace kalvento

@@ -10,9 +10,12 @@ import { ProductPoolScreen } from "../screens/products/ProductPoolScreen";
 import { SettingsScreen } from "../screens/settings/SettingsScreen";
 import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
+import { handleSaveBunnySettings, setBunnyField } from "./bunnySettingsActions";
 import { navigateWithFocus, setActiveView } from "./frameActions";
 import type { FrameState, FrameStore } from "./frameState";
+import { manualProductProps } from "./manualProductProps";
 import type { ViewKey } from "./navigation";
+import { productPoolProps } from "./productActions";
 import * as profile from "./profileActions";
 
 interface ScreenViewProps {
@@ -42,11 +45,11 @@ export function ScreenView({ view, state, store }: ScreenViewProps) {
     case "xml-price-stock":
       return <PriceStockReportScreen />;
     case "products":
-      return <ProductPoolScreen />;
+      return <ProductPoolScreen {...productPoolProps(state, store)} />;
     case "marketplace-publications":
       return <PublicationManagementScreen />;
     case "manual-product":
-      return <ManualProductScreen />;
+      return <ManualProductScreen {...manualProductProps(state, store)} />;
     case "catalog":
       return <CatalogMappingScreen />;
     case "exports":
@@ -86,6 +89,17 @@ export function ScreenView({ view, state, store }: ScreenViewProps) {
           handleConfirmDeleteProfile={() => profile.handleConfirmDeleteProfile(store)}
           handleCancelDeleteProfile={() => profile.handleCancelDeleteProfile(store)}
           handleRestartApplication={() => profile.handleRestartApplication(store)}
+          bunnyStorageZone={state.bunnyForm.storageZone}
+          bunnyStorageRegion={state.bunnyForm.storageRegion}
+          bunnyPullZoneUrl={state.bunnyForm.pullZoneUrl}
+          bunnyAccessKey={state.bunnyForm.accessKey}
+          bunnyHasAccessKey={state.bunnyForm.hasAccessKey}
+          isSavingBunnySettings={state.isSavingBunnySettings}
+          setBunnyStorageZone={(storageZone) => setBunnyField(store, { storageZone })}
+          setBunnyStorageRegion={(storageRegion) => setBunnyField(store, { storageRegion })}
+          setBunnyPullZoneUrl={(pullZoneUrl) => setBunnyField(store, { pullZoneUrl })}
+          setBunnyAccessKey={(accessKey) => setBunnyField(store, { accessKey })}
+          handleSaveBunnySettings={() => void handleSaveBunnySettings(store)}
         />
       );
     default:

@@ -90,6 +90,9 @@ export interface FrameState extends PerProfileState {
   products: ProductListItem[];
   productFilters: ProductFilters;
   isLoadingProducts: boolean;
+  isLoadingProductSyncs: boolean;
+  /** A product another screen asked the product pool to open for editing. */
+  productEditRequest: number | null;
 
   suppliers: Supplier[];
   xmlSources: XmlSource[];
@@ -135,6 +138,7 @@ export interface FrameState extends PerProfileState {
 
   bunnyForm: BunnyForm;
   bunnySettingsMessage: string | null;
+  isSavingBunnySettings: boolean;
 
   publicationMatrix: RecordOf | null;
   publicationMessage: string | null;
@@ -193,6 +197,8 @@ export function initialFrameState(): FrameState {
     products: [],
     productFilters: EMPTY_PRODUCT_FILTERS,
     isLoadingProducts: false,
+    isLoadingProductSyncs: false,
+    productEditRequest: null,
     suppliers: [],
     xmlSources: [],
     jobs: [],
@@ -236,6 +242,7 @@ export function initialFrameState(): FrameState {
       hasAccessKey: false,
     },
     bunnySettingsMessage: null,
+    isSavingBunnySettings: false,
     publicationMatrix: null,
     publicationMessage: null,
     isLoadingPublicationMatrix: false,

@@ -89,16 +89,21 @@ export async function loadProducts(store: FrameStore): Promise<void> {
   const request = productListRequest(store.get().productFilters);
   const result = await attempt(() => list<ProductListItem>("list_products", { request }));
   if (!isCurrent()) return;
+  // A selection that is no longer listed takes its publication records and their message along.
+  const unselected = { selectedProduct: null, selectedProductSyncs: [], productSyncMessage: null };
   if (result.ok) {
-    store.update(({ selectedProduct }) => ({
-      products: result.value,
-      isLoadingProducts: false,
-      selectedProduct: selectedProduct
-        ? (result.value.find((product) => product.id === selectedProduct.id) ?? null)
-        : null,
-    }));
+    store.update(({ selectedProduct }) => {
+      const still = selectedProduct
+        ? result.value.find((product) => product.id === selectedProduct.id)
+        : undefined;
+      return {
+        products: result.value,
+        isLoadingProducts: false,
+        ...(still ? { selectedProduct: still } : unselected),
+      };
+    });
   } else {
-    store.update({ products: [], selectedProduct: null, isLoadingProducts: false });
+    store.update({ products: [], isLoadingProducts: false, ...unselected });
   }
 }
 

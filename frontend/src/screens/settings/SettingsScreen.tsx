@@ -4,6 +4,7 @@ import type { ProfileDto } from "../../shell/records";
 import { DeleteProfileDialog } from "./DeleteProfileDialog";
 import { ProfileTab, type ProfileTabProps } from "./ProfileTab";
 import { SettingsSummary } from "./SettingsSummary";
+import { StorageTab, type StorageTabProps } from "./StorageTab";
 import "./settings.css";
 
 type SettingsTab = "profile" | "sync" | "storage";
@@ -14,7 +15,7 @@ const TABS: ReadonlyArray<[SettingsTab, string]> = [
   ["storage", "Görsel Depolama"],
 ];
 
-export interface SettingsScreenProps extends ProfileTabProps {
+export interface SettingsScreenProps extends ProfileTabProps, StorageTabProps {
   profileMessage: string | null;
   bunnySettingsMessage: string | null;
   deleteProfileCandidate: ProfileDto | null;
@@ -63,7 +64,7 @@ export function SettingsScreen(props: SettingsScreenProps) {
         </nav>
         {tab === "profile" && <ProfileTab {...props} />}
         {tab === "sync" && <PlaceholderPanel title="Senkronizasyon" />}
-        {tab === "storage" && <PlaceholderPanel title="Görsel Depolama" />}
+        {tab === "storage" && <StorageTab {...props} />}
       </div>
     </section>
   );

@@ -1,0 +1,181 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { type FakeBackEnd, fakeBackEnd } from "../../shell/testing";
+import {
+  createManualProductStore,
+  handleAddBrand,
+  handleAddCategoryPath,
+  handleChooseOption,
+  handleImageFile,
+  handleSubmit,
+  type LocalCategory,
+  type ManualProductStore,
+  setField,
+} from "./manualProductActions";
+
+vi.mock("../../lib/ipc");
+
+let backEnd: FakeBackEnd;
+let store: ManualProductStore;
+let steps: string[];
+
+const frame = () => ({
+  refreshProducts: vi.fn(async () => void steps.push("refreshProducts")),
+  refreshLocalCatalogs: vi.fn(async () => void steps.push("refreshLocalCatalogs")),
+  handleSelectProduct: vi.fn(async (id: number) => void steps.push(`select ${id}`)),
+  setActiveView: vi.fn((view: string) => void steps.push(`view ${view}`)),
+});
+
+beforeEach(() => {
+  backEnd = fakeBackEnd();
+  store = createManualProductStore();
+  steps = [];
+});
+
+describe("submitting", () => {
+  it("creates the product, then reloads, selects it and opens the pool, in that order", async () => {
+    backEnd.answer("create_manual_product", 42);
+    setField(store, "name", "Gömlek");
+    setField(store, "sale_price", "1.234,50");
+    await handleSubmit(store, frame());
+    expect(backEnd.commands()).toEqual(["create_manual_product"]);
+    expect(backEnd.calls[0].args.request).toMatchObject({ name: "Gömlek", sale_price: 1234.5 });
+    expect(steps).toEqual(["refreshProducts", "refreshLocalCatalogs", "select 42", "view products"]);
+    expect(store.get()).toMatchObject({ isSaving: false, message: null });
+  });
+
+  it("stops on a check of the page before calling anything", async () => {
+    setField(store, "name", "Gömlek");
+    handleChooseOption(store, "Renk");
+    setField(store, "sale_price", "10");
+    await handleSubmit(store, frame());
+    expect(backEnd.calls).toEqual([]);
+    expect(store.get()).toMatchObject({ isSaving: false, message: "Renk değeri girilmeli." });
+  });
+
+  it("shows the back end's text and keeps the form as it was", async () => {
+    backEnd.fail("create_manual_product", "Ürün adı bos olamaz.");
+    setField(store, "name", "   ");
+    setField(store, "sale_price", "5");
+    const before = store.get().form;
+    await handleSubmit(store, frame());
+    expect(steps).toEqual([]);
+    expect(store.get()).toMatchObject({ message: "Ürün adı bos olamaz.", isSaving: false, form: before });
+  });
+
+  it("holds the saving flag while the command runs", async () => {
+    const held = backEnd.hold("create_manual_product");
+    setField(store, "sale_price", "5");
+    const running = handleSubmit(store, frame());
+    expect(store.get().isSaving).toBe(true);
+    held.resolve(1);
+    await running;
+    expect(store.get().isSaving).toBe(false);
+  });
+});
+
+describe("adding a brand", () => {
+  it("saves the trimmed name, reloads the dictionary and reports it", async () => {
+    backEnd.answer("save_local_brand", [{ id: 1, name: "Nike", product_count: 0 }]);
+    const refresh = frame();
+    store.update({ openPicker: "brand", message: "eski" });
+    setField(store, "brand", "  Nike ");
+    await handleAddBrand(store, refresh);
+    expect(backEnd.calls[0].args).toEqual({ request: { name: "Nike" } });
+    expect(refresh.refreshLocalCatalogs).toHaveBeenCalledOnce();
+    expect(store.get()).toMatchObject({
+      openPicker: null,
+      isSavingDictionary: false,
+      message: "Marka eklendi.",
+      form: expect.objectContaining({ brand: "Nike" }),
+    });
+  });
+
+  it.each([
+    ["a blank name", "  ", null, "Marka adı girilmeli."],
+    ["a refusal", "Nike", "Bu komut henüz hazır değil: save_local_brand", "Bu komut henüz hazır değil: save_local_brand"],
+  ])("shows the message for %s", async (_, brand, failure, message) => {
+    if (failure === null) backEnd.answer("save_local_brand", []);
+    setField(store, "brand", brand);
+    await handleAddBrand(store, frame());
+    expect(store.get()).toMatchObject({ message, isSavingDictionary: false });
+  });
+});
+
+describe("adding a category path", () => {
+  const giyim: LocalCategory = { id: 7, full_path: "Giyim", product_count: 3 };
+
+  it("walks through existing levels and saves only the missing ones under them", async () => {
+    backEnd.answer("save_local_category", (args: Record<string, unknown>) => {
+      const { parent_id, name } = args.request as { parent_id: number | null; name: string };
+      if (parent_id === 7) return [giyim, { id: 8, full_path: `Giyim > ${name}`, product_count: 0 }];
+      return [giyim, { id: 9, full_path: `Giyim > Kadın > ${name}`, product_count: 0 }];
+    });
+    setField(store, "category_path", "giyim>Kadın> >Elbise ");
+    await handleAddCategoryPath(store, { ...frame(), localCategories: [giyim] });
+    expect(backEnd.calls.map((call) => call.args)).toEqual([
+      { request: { parent_id: 7, name: "Kadın" } },
+      { request: { parent_id: 8, name: "Elbise" } },
+    ]);
+    expect(store.get().form.category_path).toBe("giyim > Kadın > Elbise");
+    expect(store.get()).toMatchObject({ message: "Kategori eklendi.", isSavingDictionary: false });
+  });
+
+  it("reports the path also when every level exists already", async () => {
+    setField(store, "category_path", "GİYİM");
+    await handleAddCategoryPath(store, { ...frame(), localCategories: [{ ...giyim, full_path: "giyim" }] });
+    expect(backEnd.calls).toEqual([]);
+    expect(store.get().message).toBe("Kategori eklendi.");
+  });
+
+  it("stops at the failing level and keeps the typed path", async () => {
+    backEnd.fail("save_local_category", "Üst kategori bulunamadı.");
+    setField(store, "category_path", "Ev > Mutfak");
+    const refresh = frame();
+    await handleAddCategoryPath(store, { ...refresh, localCategories: [] });
+    expect(backEnd.calls).toHaveLength(1);
+    expect(refresh.refreshLocalCatalogs).not.toHaveBeenCalled();
+    expect(store.get()).toMatchObject({
+      message: "Üst kategori bulunamadı.",
+      isSavingDictionary: false,
+      form: expect.objectContaining({ category_path: "Ev > Mutfak" }),
+    });
+  });
+
+  it("asks for a name when only separators are typed", async () => {
+    setField(store, "category_path", " > >");
+    await handleAddCategoryPath(store, { ...frame(), localCategories: [] });
+    expect(store.get().message).toBe("Kategori adı girilmeli.");
+  });
+});
+
+describe("uploading an image file", () => {
+  it("sends the file's bytes and puts the answered address into its row", async () => {
+    backEnd.answer("upload_product_image_to_bunny", { image_url: "https://cdn.test/products/1-a.png" });
+    store.update(({ form }) => ({ form: { ...form, image_urls: ["x", "y"] } }));
+    const file = new File([new Uint8Array([1, 2, 255])], "a.png", { type: "image/png" });
+    const running = handleImageFile(store, 1, file);
+    expect(store.get().uploadingImageIndex).toBe(1);
+    await running;
+    expect(backEnd.calls[0].args).toEqual({
+      request: { file_name: "a.png", content_type: "image/png", bytes: [1, 2, 255] },
+    });
+    expect(store.get()).toMatchObject({
+      uploadingImageIndex: null,
+      message: "Görsel Bunny.net üzerine yüklendi.",
+      form: expect.objectContaining({ image_urls: ["x", "https://cdn.test/products/1-a.png"] }),
+    });
+  });
+
+  it("sends no type when the file has none, and shows a refusal", async () => {
+    backEnd.fail("upload_product_image_to_bunny", "Görsel dosyası boş olamaz.");
+    await handleImageFile(store, 0, new File([], "bos"));
+    expect(backEnd.calls[0].args).toEqual({
+      request: { file_name: "bos", content_type: null, bytes: [] },
+    });
+    expect(store.get()).toMatchObject({
+      uploadingImageIndex: null,
+      message: "Görsel dosyası boş olamaz.",
+      form: expect.objectContaining({ image_urls: [""] }),
+    });
+  });
+});

@@ -1,0 +1,154 @@
+import { Save } from "lucide-react";
+import type { FormEvent } from "react";
+import { useStoreState } from "../../shell/store";
+import { DialogHeader } from "./DialogHeader";
+import {
+  ChoiceField,
+  ImageField,
+  NumberField,
+  PriceField,
+  STATUS_CHOICES,
+  TextField,
+} from "./FormFields";
+import { type PoolFrame, type PoolStore, type ProductForm, updateProductEdit } from "./poolState";
+import { chooseProductImage, closeProductEdit, submitProductEdit } from "./productEdit";
+import type { VariantForm } from "./variantForm";
+import "./product-dialogs.css";
+
+const CARGO_PAYMENT_CHOICES: ReadonlyArray<[string, string]> = [
+  ["", "Seçilmedi"],
+  ["seller_pays", "Satıcı öder"],
+  ["buyer_pays", "Alıcı öder"],
+  ["marketplace", "Pazaryeri anlaşmalı"],
+];
+
+const CONDITION_CHOICES: ReadonlyArray<[string, string]> = [
+  ["", "Seçilmedi"],
+  ["Yeni", "Yeni"],
+  ["Yenilenmiş", "Yenilenmiş"],
+  ["İkinci El", "İkinci El"],
+];
+
+interface ProductEditPanelProps {
+  store: PoolStore;
+  frame: PoolFrame;
+}
+
+/** "Ürün Düzenle": the product, its primary image and its first variant's sales data. */
+export function ProductEditPanel({ store, frame }: ProductEditPanelProps) {
+  const { productEdit: edit } = useStoreState(store);
+  const { form, variantForm } = edit;
+  if (edit.product === null) return null;
+
+  const product = (field: keyof ProductForm) => ({
+    value: form[field],
+    onChange: (value: string) =>
+      store.update(({ productEdit }) => ({
+        productEdit: { ...productEdit, form: { ...productEdit.form, [field]: value } },
+      })),
+  });
+  const variant = (field: keyof VariantForm) => ({
+    value: variantForm[field],
+    onChange: (value: string) =>
+      store.update(({ productEdit }) => ({
+        productEdit: {
+          ...productEdit,
+          variantForm: { ...productEdit.variantForm, [field]: value },
+        },
+      })),
+  });
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    void submitProductEdit(store, frame);
+  };
+
+  return (
+    <div className="modal-backdrop">
+      <section className="modal-panel" role="dialog" aria-modal="true" aria-label="Ürün düzenle">
+        <DialogHeader
+          titleId="product-edit-title"
+          title="Ürün Düzenle"
+          subtitle={edit.product.name}
+          onClose={() => closeProductEdit(store)}
+        />
+        <form className="form-panel product-dialog-form" onSubmit={submit}>
+          <div className="product-form-grid">
+            <TextField label="Ürün adı" required {...product("name")} />
+            <TextField label="Marka" {...product("brand")} />
+            <TextField label="Kategori" {...product("category_path")} />
+            <label className="product-wide-field">
+              Açıklama
+              <textarea
+                rows={4}
+                value={form.description}
+                onChange={(event) => product("description").onChange(event.target.value)}
+              />
+            </label>
+            <TextField label="Tedarikçi ürün kodu" {...product("external_product_code")} />
+            <TextField label="Grup kodu" {...product("group_code")} />
+            <ChoiceField label="Durum" choices={STATUS_CHOICES} {...product("status")} />
+            <TextField label="Seçenek 1" placeholder="Renk" {...product("option_1_name")} />
+            <TextField label="Seçenek 2" placeholder="Beden" {...product("option_2_name")} />
+            <TextField label="Seçenek 3" placeholder="Materyal" {...product("option_3_name")} />
+            <NumberField label="Garanti süresi" placeholder="Ay" {...product("warranty_period_months")} />
+            <NumberField label="Kargo süresi" placeholder="Gün" {...product("shipping_time_days")} />
+            <TextField label="Kargo firması" {...product("cargo_company")} />
+            <ChoiceField
+              label="Kargo ödeme tipi"
+              choices={CARGO_PAYMENT_CHOICES}
+              {...product("cargo_payment_type")}
+            />
+            <ChoiceField
+              label="Pazaryeri ürün durumu"
+              choices={CONDITION_CHOICES}
+              {...product("product_condition")}
+            />
+            <TextField label="Menşei ülke" {...product("origin_country")} />
+            <TextField label="GTIN / EAN" {...product("gtin")} />
+            <h3 className="product-wide-field product-form-subtitle">Satış ve Stok Bilgileri</h3>
+            <TextField label="SKU" {...variant("sku")} />
+            <TextField label="Barkod" {...variant("barcode")} />
+            <PriceField
+              label="Satış fiyatı"
+              required
+              {...variant("sale_price")}
+              currency={variant("currency")}
+            />
+            <PriceField label="Alış fiyatı" {...variant("purchase_price")} />
+            <NumberField label="Stok" step={1} required {...variant("stock_quantity")} />
+            <NumberField label="KDV %" step={0.01} {...variant("tax_rate")} />
+            <NumberField label="Desi" step={0.01} {...variant("desi")} />
+            <NumberField label="Ağırlık" step={0.01} {...variant("weight")} />
+            <div className="product-wide-field">
+              <ImageField
+                label="Ürün görseli"
+                value={edit.imageText}
+                isUploading={edit.isUploading}
+                onChange={(imageText) => updateProductEdit(store, { imageText })}
+                onFile={(file) => void chooseProductImage(store, file)}
+              />
+            </div>
+          </div>
+          <div className="form-footer product-dialog-footer">
+            <span className="form-message" role="status">
+              {edit.message ?? "Ürün ana bilgileri güncellenir."}
+            </span>
+            <div className="modal-actions">
+              <button
+                type="button"
+                className="primary-action secondary"
+                onClick={() => closeProductEdit(store)}
+              >
+                Vazgeç
+              </button>
+              <button type="submit" className="primary-action" disabled={edit.isSaving}>
+                <Save size={18} aria-hidden="true" />
+                {edit.isSaving ? "Kaydediliyor" : "Ürünü Kaydet"}
+              </button>
+            </div>
+          </div>
+        </form>
+      </section>
+    </div>
+  );
+}

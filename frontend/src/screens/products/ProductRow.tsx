@@ -1,0 +1,166 @@
+import { Layers, PackagePlus, Pencil, RefreshCw, Trash2 } from "lucide-react";
+import type { ReactNode } from "react";
+import { formatCount } from "../../lib/numberFormat";
+import { requestDelete } from "./deleteProducts";
+import { queueRowDifference } from "./differenceQueueing";
+import type { PoolFrame, PoolStore } from "./poolState";
+import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
+import type { ProductListItemDto } from "./productRecords";
+import { openProductEdit } from "./productEdit";
+import {
+  formatPriceRange,
+  hasManagedDifference,
+  productCodeLine,
+  stockTone,
+} from "./productRowModel";
+import { toggleTicked } from "./selection";
+import { openVariantAdd, openVariantList } from "./variantEdit";
+
+interface ProductRowProps {
+  store: PoolStore;
+  frame: PoolFrame;
+  product: ProductListItemDto;
+  isTicked: boolean;
+  isSelected: boolean;
+  isHighlighted: boolean;
+  isCatalogReadOnly: boolean;
+  queueingRowId: number | null;
+  isBulkQueueing: boolean;
+  isDeleting: boolean;
+  rowRef: (element: HTMLElement | null) => void;
+}
+
+interface RowActionProps {
+  label: string;
+  tooltip: string;
+  tone?: "danger" | "warning";
+  disabled?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+function RowAction({ label, tooltip, tone, disabled, onClick, children }: RowActionProps) {
+  return (
+    <button
+      type="button"
+      className={tone ? `icon-table-action ${tone}` : "icon-table-action"}
+      aria-label={label}
+      title={tooltip}
+      disabled={disabled}
+      onClick={(event) => {
+        // A button acts alone; only the rest of the row selects the product.
+        event.stopPropagation();
+        onClick();
+      }}
+    >
+      {children}
+    </button>
+  );
+}
+
+export function ProductRow(props: ProductRowProps) {
+  const { store, frame, product, isCatalogReadOnly: readOnly } = props;
+  const difference = hasManagedDifference(product);
+  const queueingThis = props.queueingRowId === product.id;
+  const tone = stockTone(product.total_stock);
+  const rowClass = [
+    "table-row product-table-grid product-row",
+    props.isSelected ? "selected" : "",
+    props.isHighlighted ? "highlighted" : "",
+  ]
+    .filter(Boolean)
+    .join(" ");
+
+  return (
+    <div
+      ref={props.rowRef}
+      className={rowClass}
+      role="row"
+      aria-selected={props.isSelected}
+      onClick={() => void frame.selectProduct(product.id)}
+    >
+      <span role="cell">
+        <input
+          type="checkbox"
+          aria-label={`${product.name} seç`}
+          checked={props.isTicked}
+          onClick={(event) => event.stopPropagation()}
+          onChange={() => toggleTicked(store, product.id)}
+        />
+      </span>
+      <span role="cell" className="product-name-cell">
+        <strong>
+          {product.name}
+          {difference && <span className="product-chip danger">Fark var</span>}
+        </strong>
+        <small>{productCodeLine(product)}</small>
+        <small>
+          <span className="product-caption">Kaynak</span>
+          {`${product.supplier_name} / ${product.xml_source_name}`}
+        </small>
+      </span>
+      <span role="cell" className="product-info-cell">
+        <span>{product.brand || "-"}</span>
+        <small>{product.category_path || "-"}</small>
+      </span>
+      <span role="cell">{formatCount(product.variant_count)}</span>
+      <span role="cell" className={tone ? `product-stock ${tone}` : "product-stock"}>
+        {formatCount(product.total_stock)}
+      </span>
+      <span role="cell">{formatPriceRange(product)}</span>
+      <span role="cell">
+        <ProductMarketplaceCell product={product} />
+      </span>
+      <span role="cell">{product.status === "active" ? "Aktif" : "Pasif"}</span>
+      <span role="cell" className="row-actions">
+        {difference && (
+          <RowAction
+            label="Fiyat stok farkını güncelle"
+            tooltip="Fiyat/Stok farkını kuyruğa al"
+            tone="warning"
+            disabled={queueingThis || props.isBulkQueueing}
+            onClick={() => void queueRowDifference(store, frame, product)}
+          >
+            <RefreshCw size={15} aria-hidden="true" className={queueingThis ? "spin" : undefined} />
+          </RowAction>
+        )}
+        {!readOnly && (
+          <RowAction
+            label="Ürünü düzenle"
+            tooltip="Düzenle"
+            onClick={() => void openProductEdit(store, frame, product)}
+          >
+            <Pencil size={15} aria-hidden="true" />
+          </RowAction>
+        )}
+        <RowAction
+          label="Varyantları göster"
+          tooltip="Varyantlar"
+          onClick={() => void openVariantList(store, frame, product)}
+        >
+          <Layers size={15} aria-hidden="true" />
+        </RowAction>
+        {!readOnly && (
+          <RowAction
+            label="Varyant ekle"
+            tooltip="Varyant Ekle"
+            onClick={() => void openVariantAdd(store, frame, product)}
+          >
+            <PackagePlus size={15} aria-hidden="true" />
+          </RowAction>
+        )}
+        {!readOnly && (
+          <RowAction
+            label="Ürünü sil"
+            tooltip="Sil"
+            tone="danger"
+            disabled={props.isDeleting}
+            onClick={() => requestDelete(store, frame, [product.id])}
+          >
+            <Trash2 size={15} aria-hidden="true" />
+          </RowAction>
+        )}
+      </span>
+    </div>
+  );
+}

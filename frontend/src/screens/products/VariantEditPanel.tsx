@@ -1,0 +1,121 @@
+import { Save } from "lucide-react";
+import type { FormEvent } from "react";
+import { useStoreState } from "../../shell/store";
+import { DialogHeader } from "./DialogHeader";
+import {
+  ChoiceField,
+  ImageField,
+  NumberField,
+  PriceField,
+  STATUS_CHOICES,
+  TextField,
+} from "./FormFields";
+import type { PoolFrame, PoolStore } from "./poolState";
+import { chooseVariantImage, closeVariantEdit, submitVariant } from "./variantEdit";
+import type { VariantForm } from "./variantForm";
+import "./product-dialogs.css";
+
+const OPTION_VALUE_FIELDS = ["option_1_value", "option_2_value", "option_3_value"] as const;
+
+interface VariantEditPanelProps {
+  store: PoolStore;
+  frame: PoolFrame;
+}
+
+/** "Varyant Ekle" / "Varyant Düzenle": one variant's codes, option values and sales data. */
+export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
+  const { variantEdit: edit } = useStoreState(store);
+  const { product, form } = edit;
+  if (product === null) return null;
+  const adding = edit.variantId === null;
+
+  const field = (name: keyof VariantForm) => ({
+    value: form[name],
+    onChange: (value: string) =>
+      store.update(({ variantEdit }) => ({
+        variantEdit: { ...variantEdit, form: { ...variantEdit.form, [name]: value } },
+      })),
+  });
+  // The option fields follow the product's option names; an unnamed option has no field.
+  const optionNames = [product.option_1_name, product.option_2_name, product.option_3_name];
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    void submitVariant(store, frame);
+  };
+
+  return (
+    <div className="modal-backdrop">
+      <section className="modal-panel" role="dialog" aria-modal="true" aria-label="Varyant ekle">
+        <DialogHeader
+          titleId="variant-edit-title"
+          title={adding ? "Varyant Ekle" : "Varyant Düzenle"}
+          subtitle={product.name}
+          onClose={() => closeVariantEdit(store)}
+        />
+        <form className="form-panel product-dialog-form" onSubmit={submit}>
+          <div className="product-form-grid">
+            <TextField
+              label="Varyant kodu"
+              placeholder="Tedarikçi varyant kodu"
+              {...field("external_variant_code")}
+            />
+            <TextField label="SKU" {...field("sku")} />
+            <TextField label="Barkod" {...field("barcode")} />
+            {optionNames.map((name, i) =>
+              name ? (
+                <TextField
+                  key={OPTION_VALUE_FIELDS[i]}
+                  label={name}
+                  placeholder={`${name} değeri`}
+                  {...field(OPTION_VALUE_FIELDS[i])}
+                />
+              ) : null,
+            )}
+            <PriceField
+              label="Satış fiyatı"
+              required
+              {...field("sale_price")}
+              currency={field("currency")}
+            />
+            <PriceField label="Alış fiyatı" {...field("purchase_price")} />
+            <NumberField label="Stok" step={1} required {...field("stock_quantity")} />
+            <NumberField label="KDV %" step={0.01} {...field("tax_rate")} />
+            <NumberField label="Desi" step={0.01} {...field("desi")} />
+            <NumberField label="Ağırlık" step={0.01} {...field("weight")} />
+            <ChoiceField label="Durum" choices={STATUS_CHOICES} {...field("status")} />
+            <div className="product-wide-field">
+              <ImageField
+                label="Varyant görseli"
+                isUploading={edit.isUploading}
+                {...field("image_url")}
+                onFile={(file) => void chooseVariantImage(store, file)}
+              />
+            </div>
+          </div>
+          <div className="form-footer product-dialog-footer">
+            <span className="form-message" role="status">
+              {edit.message ?? "XML import ile aynı varyant alanlarına kaydedilir."}
+            </span>
+            <div className="modal-actions">
+              <button
+                type="button"
+                className="primary-action secondary"
+                onClick={() => closeVariantEdit(store)}
+              >
+                Vazgeç
+              </button>
+              <button type="submit" className="primary-action" disabled={edit.isSaving}>
+                <Save size={18} aria-hidden="true" />
+                {edit.isSaving
+                  ? "Kaydediliyor"
+                  : adding
+                    ? "Varyantı Kaydet"
+                    : "Değişiklikleri Kaydet"}
+              </button>
+            </div>
+          </div>
+        </form>
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,97 @@
+// What a publication card shows and which batch its re-check asks about.
+import { formatDateTime } from "../../lib/dateFormat";
+import { formatCount, formatMoney } from "../../lib/numberFormat";
+import type { ProductListItemDto, PublicationRecord } from "./productRecords";
+import { formatPriceRange } from "./productRowModel";
+
+export type PublishTone = "success" | "pending" | "failed" | "unknown";
+
+const PUBLISH_STATUSES = new Map<string, { label: string; tone: PublishTone }>([
+  ["success", { label: "Başarılı", tone: "success" }],
+  ["pending", { label: "Batch bekliyor", tone: "pending" }],
+  ["submitted", { label: "Gönderildi", tone: "pending" }],
+  ["failed", { label: "Hatalı", tone: "failed" }],
+]);
+
+/** The label and tone of a publish or price/stock status; an unknown word is shown as it is. */
+export function publishStatus(status: string | null | undefined): {
+  label: string;
+  tone: PublishTone;
+} {
+  if (!status) return { label: "Bilinmiyor", tone: "unknown" };
+  return PUBLISH_STATUSES.get(status) ?? { label: status, tone: "unknown" };
+}
+
+export const isManaged = (record: PublicationRecord) => record.is_managed === 1;
+
+const orDash = (value: string | null | undefined) => value || "-";
+
+const timeOrDash = (value: string | null | undefined) => (value ? formatDateTime(value) : "-");
+
+/** The labelled values of a card, in the order they are shown. */
+export function publicationValues(
+  record: PublicationRecord,
+  product: ProductListItemDto,
+): Array<[string, string]> {
+  const currency = record.marketplace_currency || product.currency || "TRY";
+  return [
+    ["Son yayın batch", orDash(record.last_publish_batch_id)],
+    ["Yayın batch durumu", orDash(record.last_publish_batch_status)],
+    ["Son yayın kontrolü", timeOrDash(record.last_publish_batch_checked_at)],
+    ["Son güncelleme", timeOrDash(record.updated_at)],
+    [
+      "Fiyat/Stok",
+      record.last_price_stock_status
+        ? publishStatus(record.last_price_stock_status).label
+        : "Henüz gönderilmedi",
+    ],
+    [
+      "Pazaryeri fiyatı",
+      record.marketplace_sale_price == null
+        ? "-"
+        : formatMoney(record.marketplace_sale_price, currency),
+    ],
+    ["Local fiyat", formatPriceRange(product)],
+    [
+      "Pazaryeri stok",
+      record.marketplace_stock_quantity == null ? "-" : formatCount(record.marketplace_stock_quantity),
+    ],
+    ["Local stok", formatCount(product.total_stock)],
+    ["Son fiyat/stok", timeOrDash(record.last_price_stock_synced_at)],
+    [
+      "Fiyat/Stok batch",
+      record.last_price_stock_batch_id || record.last_publish_batch_id || "-",
+    ],
+    ["Fiyat/Stok batch durumu", orDash(record.last_price_stock_batch_status)],
+    ["Yönetim kapsamı", isManaged(record) ? "Kalvento yönetiyor" : "Yönetim dışı"],
+  ];
+}
+
+export function publicationNote(record: PublicationRecord): string {
+  return (
+    record.management_note ||
+    record.last_publish_message ||
+    record.last_price_stock_message ||
+    "Son işlem mesajı yok."
+  );
+}
+
+const trimmedText = (value: string | null | undefined) => (value ?? "").trim();
+
+export function hasBatchId(record: PublicationRecord): boolean {
+  return Boolean(record.last_price_stock_batch_id || record.last_publish_batch_id);
+}
+
+/**
+ * The batch a re-check asks about: the price/stock batch when there is one, else the publish
+ * batch; null when neither holds more than blanks.
+ */
+export function recheckTarget(
+  record: PublicationRecord,
+): { operation: "sync_price_stock" | "publish_product"; batchRequestId: string } | null {
+  const priceStock = trimmedText(record.last_price_stock_batch_id);
+  if (priceStock !== "") return { operation: "sync_price_stock", batchRequestId: priceStock };
+  const publish = trimmedText(record.last_publish_batch_id);
+  if (publish !== "") return { operation: "publish_product", batchRequestId: publish };
+  return null;
+}

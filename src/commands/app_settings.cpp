@@ -1,0 +1,26 @@
+#include "commands/app_settings.h"
+
+#include "core/images/bunny_settings.h"
+#include "core/images/product_image_upload.h"
+#include "core/shared/json_fields.h"
+#include "lib/arguments.h"
+
+namespace kalvento::commands {
+
+namespace images = core::images;
+
+ordered_json get_bunny_settings(const CommandContext& context, const json&) {
+  return core::shared::optional_json(images::read_bunny_settings(context.state.profile_db()));
+}
+
+ordered_json save_bunny_settings(const CommandContext& context, const json& args) {
+  return images::save_bunny_settings(context.state.profile_db(),
+                                     request_arg<images::SaveBunnySettingsRequest>(args));
+}
+
+ordered_json upload_product_image_to_bunny(const CommandContext& context, const json& args) {
+  return images::upload_product_image_to_bunny(
+      context.state.profile_db(), request_arg<images::UploadProductImageRequest>(args));
+}
+
+}  // namespace kalvento::commands

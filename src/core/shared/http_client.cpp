@@ -1,0 +1,215 @@
+#include "core/shared/http_client.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace kalvento::core::shared {
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(char* text) const { curl_free(text); }
+};
+
+template <typename T>
+using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+
+void ensure_curl_initialised() {
+  // curl_global_init is not safe to race with other threads' first use of libcurl.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw HttpError("libcurl could not be initialised");
+    }
+  });
+}
+
+CurlPtr<char> url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return nullptr;
+  return CurlPtr<char>(text);
+}
+
+bool is_loopback_host(std::string_view host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  // Any address of 127.0.0.0/8; curl has already normalised the host to dotted decimal.
+  return host.starts_with("127.") && std::all_of(host.begin(), host.end(), [](char c) {
+           return c == '.' || (c >= '0' && c <= '9');
+         });
+}
+
+// Refuses what must never be sent: other schemes, user names and passwords in the address, and
+// secrets over plain http to anything but this machine.
+void check_url(const HttpRequest& request) {
+  CurlPtr<CURLU> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, request.url.c_str(), 0) != CURLUE_OK) {
+    throw HttpError("invalid request URL");
+  }
+  const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
+  const std::string_view scheme_text = scheme ? scheme.get() : "";
+  if (scheme_text != "http" && scheme_text != "https") {
+    throw HttpError("only http and https URLs are supported");
+  }
+  if (url_part(url.get(), CURLUPART_USER) || url_part(url.get(), CURLUPART_PASSWORD)) {
+    throw HttpError("credentials in the URL are refused");
+  }
+  const auto host = url_part(url.get(), CURLUPART_HOST);
+  if (request.credentials == Credentials::Carried && scheme_text == "http" &&
+      !(host && is_loopback_host(host.get()))) {
+    throw HttpError("credentials are sent over plain http only to this machine");
+  }
+}
+
+bool is_header_name(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return c > 0x20 && c < 0x7f && c != ':' && c != ';';
+  });
+}
+
+bool is_header_value(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool has_header(const HttpRequest& request, std::string_view name) {
+  return std::any_of(request.headers.begin(), request.headers.end(), [&](const auto& header) {
+    return std::equal(
+        header.first.begin(), header.first.end(), name.begin(), name.end(),
+        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  });
+}
+
+CurlPtr<curl_slist> header_list(const HttpRequest& request) {
+  CurlPtr<curl_slist> list;
+  auto append = [&list](const std::string& line) {
+    // On failure curl leaves the list as it was, still owned here.
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) throw HttpError("out of memory building the request headers");
+    static_cast<void>(list.release());
+    list.reset(grown);
+  };
+  for (const auto& [name, value] : request.headers) {
+    // A line break in a header would start a header (or a request) of its own.
+    if (!is_header_name(name) || !is_header_value(value)) {
+      throw HttpError(
+          fmt::format("invalid request header {}", is_header_name(name) ? name : "name"));
+    }
+    // curl drops "Name:" with nothing after it; "Name;" is its way to send an empty value.
+    append(value.empty() ? name + ";" : fmt::format("{}: {}", name, value));
+  }
+  // Without these curl would add a form content type and wait for "100 Continue" on large bodies.
+  if (request.method != HttpMethod::Get && !has_header(request, "Content-Type")) {
+    append("Content-Type:");
+  }
+  append("Expect:");
+  return list;
+}
+
+const char* method_name(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
+    case HttpMethod::Put:
+      return "PUT";
+    case HttpMethod::Patch:
+      return "PATCH";
+    case HttpMethod::Delete:
+      return "DELETE";
+  }
+  return "GET";
+}
+
+struct ResponseSink {
+  std::string body;
+  std::size_t limit = 0;
+  bool overflowed = false;
+};
+
+std::size_t write_body(char* data, std::size_t size, std::size_t count, void* context) {
+  auto* sink = static_cast<ResponseSink*>(context);
+  const std::size_t length = size * count;
+  if (sink->body.size() + length > sink->limit) {
+    sink->overflowed = true;
+    return 0;
+  }
+  sink->body.append(data, length);
+  return length;
+}
+
+}  // namespace
+
+HttpResponse send_http_request(const HttpRequest& request) {
+  ensure_curl_initialised();
+  check_url(request);
+  CurlPtr<CURL> curl(curl_easy_init());
+  if (!curl) throw HttpError("libcurl could not create a request");
+  const auto headers = header_list(request);
+
+  ResponseSink sink;
+  sink.limit = request.max_response_bytes;
+  char error_text[CURL_ERROR_SIZE] = {};
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  // Traffic to this machine never takes a detour through a proxy from the environment.
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(request.connect_timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  if (request.method == HttpMethod::Get) {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method_name(request.method));
+    if (request.method != HttpMethod::Delete || !request.body.empty()) {
+      curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    }
+  }
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (sink.overflowed) {
+    throw HttpError(fmt::format("response body exceeds {} bytes", request.max_response_bytes));
+  }
+  if (code != CURLE_OK) {
+    throw HttpError(error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
+  }
+  HttpResponse response;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(sink.body);
+  return response;
+}
+
+std::string url_path_segment(std::string_view text) {
+  const bool only_dots = text.find_first_not_of('.') == std::string_view::npos;
+  std::string segment;
+  for (const char c : text) {
+    const bool unreserved = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                            (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '~' ||
+                            (c == '.' && !only_dots);
+    if (unreserved) {
+      segment.push_back(c);
+    } else {
+      segment += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    }
+  }
+  return segment;
+}
+
+}  // namespace kalvento::core::shared

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kalvento::core::shared {
+
+enum class HttpMethod { Get, Post, Put, Patch, Delete };
+
+// Whether a request carries a secret (an access key, a token, a password) in its headers or body.
+// Such a request goes out over plain http only to a loopback address.
+enum class Credentials { None, Carried };
+
+struct HttpRequest {
+  HttpMethod method = HttpMethod::Get;
+  // http or https only, with no user name or password in it.
+  std::string url{};
+  // Sent as given; a header with an empty value is sent empty, not dropped.
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};
+  Credentials credentials = Credentials::None;
+  std::chrono::milliseconds connect_timeout = std::chrono::seconds(10);
+  // The whole exchange, from connecting to the last byte of the answer.
+  std::chrono::milliseconds total_timeout = std::chrono::seconds(60);
+  // A longer answer fails the request rather than filling memory.
+  std::size_t max_response_bytes = 16 * 1024 * 1024;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body{};
+};
+
+// The request could not be sent or its answer not received (connection, TLS, time-out), or the
+// request was refused before sending. The text is libcurl's own description, or the reason for
+// the refusal; it never holds a header value or the body.
+class HttpError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sends one request on a fresh connection and answers whatever status came back; redirects are
+// not followed. Throws HttpError.
+HttpResponse send_http_request(const HttpRequest& request);
+
+// `text` as one segment of a URL path: every byte but the unreserved letters, digits and "-._~"
+// is percent-encoded, and a segment of dots alone is encoded too, so that no value can add a
+// path level, climb one, or start a query.
+std::string url_path_segment(std::string_view text);
+
+}  // namespace kalvento::core::shared

@@ -1,0 +1,151 @@
+#include "core/products/product_editing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/catalog_commands.h"
+
+namespace kalvento::core::products {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kEditableColumns =
+    "SELECT external_product_code, group_code, name, description, brand, category_path, "
+    "option_1_name, option_2_name, option_3_name, warranty_period_months, shipping_time_days, "
+    "cargo_company, cargo_payment_type, product_condition, origin_country, gtin, local_brand_id, "
+    "local_category_id, status FROM products WHERE id = ";
+
+constexpr const char* kUntouchedColumns =
+    "SELECT supplier_id, xml_source_id, data_hash, last_seen_at, created_at, missing_since, "
+    "missing_count, missing_last_checked_at FROM products WHERE id = ";
+
+class UpdateProductTest : public kalvento::testing::CatalogCommandsTest {
+ protected:
+  std::string editable() { return row(kEditableColumns + std::to_string(id_)); }
+
+  std::int64_t id_ = insert_product("Eski");
+};
+
+TEST_F(UpdateProductTest, ReplacesEveryEditableColumnAndClearsWhatIsNotSent) {
+  exec(
+      "UPDATE products SET data_hash = 'h', last_seen_at = 'seen', missing_since = 'm', "
+      "missing_count = 2, missing_last_checked_at = 'c' WHERE id = " +
+      std::to_string(id_));
+  const std::string untouched = row(kUntouchedColumns + std::to_string(id_));
+
+  const json full = {{"id", id_},
+                     {"external_product_code", " P-1 "},
+                     {"group_code", " G-1 "},
+                     {"name", "  Kazak  "},
+                     {"description", " Yün "},
+                     {"brand", " Marka "},
+                     {"category_path", " Giyim > Kadın "},
+                     {"option_1_name", " Renk "},
+                     {"option_2_name", "Beden"},
+                     {"option_3_name", "\t"},
+                     {"warranty_period_months", 24},
+                     {"shipping_time_days", 0},
+                     {"cargo_company", " Yurtiçi "},
+                     {"cargo_payment_type", "seller_pays"},
+                     {"product_condition", "Yeni"},
+                     {"origin_country", " TR "},
+                     {"gtin", " 869 "},
+                     {"status", " passive "},
+                     {"unknown", 1}};
+  EXPECT_TRUE(ok("update_product", request(full)).is_null());
+  EXPECT_EQ(editable(),
+            "P-1|G-1|Kazak|Yün|Marka|Giyim > Kadın|Renk|Beden|NULL|24|0|Yurtiçi|seller_pays|Yeni|"
+            "TR|869|1|1|passive");
+  EXPECT_EQ(row("SELECT name, full_path, normalized_path, parent_id, is_active FROM "
+                "local_categories"),
+            "Giyim > Kadın|Giyim > Kadın|giyim > kadın|NULL|1");
+
+  ok("update_product", request({{"id", id_}, {"name", "Kazak"}, {"brand", "  "}}));
+  EXPECT_EQ(editable(),
+            "NULL|NULL|Kazak|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
+            "NULL|NULL|active");
+  EXPECT_EQ(row(kUntouchedColumns + std::to_string(id_)), untouched);
+  EXPECT_GT(row("SELECT updated_at FROM products WHERE id = " + std::to_string(id_)),
+            "2020-01-01T00:00:00+00:00");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "1") << "dictionary rows stay";
+}
+
+TEST_F(UpdateProductTest, RefusesInOrderAndWritesNothing) {
+  struct Case {
+    json record;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{{"id", 0}, {"name", ""}}, "Geçerli bir ürün seçilmeli."},
+      {{{"id", id_}, {"name", " \u00a0 "}}, "Ürün adı bos olamaz."},
+      {{{"id", id_}, {"name", "X"}, {"status", "Active"}, {"warranty_period_months", -1}},
+       "Varyant durumu active veya passive olmalı."},
+      {{{"id", id_ + 1}, {"name", "X"}, {"brand", "Yeni Marka"}}, "Ürün bulunamadı."},
+      {{{"id", id_},
+        {"name", "X"},
+        {"brand", "Yeni Marka"},
+        {"category_path", "Yeni"},
+        {"warranty_period_months", -1}},
+       "Garanti süresi negatif olamaz."},
+      {{{"id", id_}, {"name", "X"}, {"brand", "Yeni Marka"}, {"shipping_time_days", -3}},
+       "Kargo süresi negatif olamaz."},
+  };
+  const std::string before = editable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record.dump());
+    EXPECT_EQ(error("update_product", request(c.record)), c.text);
+  }
+  EXPECT_EQ(editable(), before);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_categories"), "0");
+}
+
+TEST_F(UpdateProductTest, LinksTheExistingLocalBrandByItsDefaultLowerCaseKey) {
+  exec(R"(INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)
+          VALUES (7, 'Işık', 'işik', 0, 'then', 'then'))");
+  ok("update_product", request({{"id", id_}, {"name", "X"}, {"brand", "  IŞIK "}}));
+  EXPECT_EQ(row("SELECT brand, local_brand_id FROM products WHERE id = " + std::to_string(id_)),
+            "IŞIK|7");
+  EXPECT_EQ(rows("SELECT id, name, is_active, updated_at FROM local_brands"),
+            std::vector<std::string>{"7|Işık|0|then"});
+
+  // "I" lower-cases to "i" by the default rules, never to the Turkish dotless letter.
+  ok("update_product", request({{"id", id_}, {"name", "X"}, {"brand", "ILIK"}}));
+  EXPECT_EQ(row("SELECT name, normalized_name, is_active FROM local_brands WHERE id <> 7"),
+            "ILIK|ilik|1");
+}
+
+TEST_F(UpdateProductTest, TheRequestReaderRefusesMissingKeysAndWrongTypes) {
+  EXPECT_EQ(error("update_product", request({{"id", id_}})),
+            "invalid args `request` for command `update_product`: missing field `name`");
+  EXPECT_NE(
+      error("update_product", request({{"id", id_}, {"name", "X"}, {"shipping_time_days", 1.5}})),
+      "");
+  EXPECT_EQ(row("SELECT name FROM products WHERE id = " + std::to_string(id_)), "Eski");
+}
+
+TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCatalog) {
+  run_main_catalog_profile();
+  const std::string refusal =
+      "Bu profil ana katalogdan ürün kullanıyor. Ürün, XML, marka, kategori ve seçenek ana "
+      "verileri sadece ana katalog profilinde düzenlenebilir.";
+  const std::pair<const char*, json> writes[] = {
+      {"update_product", {{"id", 0}, {"name", ""}}},
+      {"create_product_variant", {{"product_id", 0}, {"sale_price", 1}, {"stock_quantity", 1}}},
+      {"update_product_variant",
+       {{"id", 0}, {"product_id", 0}, {"sale_price", 1}, {"stock_quantity", 1}}},
+      {"save_primary_product_image", {{"product_id", 0}, {"image_url", "x"}}},
+      {"create_manual_product", {{"name", ""}}},
+  };
+  for (const auto& [command, record] : writes) {
+    EXPECT_EQ(error(command, request(record)), refusal) << command;
+  }
+  // Reading the primary image asks nothing of the catalog owner.
+  EXPECT_TRUE(ok("get_primary_product_image", {{"productId", id_}}).is_null());
+}
+
+}  // namespace
+}  // namespace kalvento::core::products

@@ -1,0 +1,326 @@
+#include "core/products/product_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/catalog_commands.h"
+
+namespace kalvento::core::products {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+// Seven products over three feed sources. Product 6 shares product 5's change time; product 7's
+// supplier row is missing. Trendyol (marketplace 1) maps the category "Giyim > Tişört" and the
+// brand "Nova"; the other mappings are inactive, unapproved or on Pazarama.
+constexpr const char* kCatalog = R"(
+  INSERT INTO suppliers (id, name, created_at, updated_at) VALUES
+    (1, 'Alfa Tedarik', 't', 't'), (2, 'Beta Supply', 't', 't');
+  INSERT INTO xml_sources (id, supplier_id, name, source_type, created_at, updated_at) VALUES
+    (1, 1, 'Alfa XML', 'url', 't', 't'), (2, 2, 'Ikinci Feed', 'file', 't', 't'),
+    (3, 1, 'Bos Kaynak', 'url', 't', 't');
+  INSERT INTO products (id, supplier_id, xml_source_id, external_product_code, group_code, name,
+                        brand, category_path, status, last_seen_at, created_at, updated_at) VALUES
+    (1, 1, 1, 'KT-1', 'G1', 'Kırmızı Tişört', 'Nova', 'Giyim > Tişört', 'active', 'seen-1', 't',
+     '2024-01-01T00:00:01+00:00'),
+    (2, 1, 1, 'MP-2', NULL, 'Mavi Pantolon', 'Nova', 'Giyim > Pantolon', 'active', NULL, 't',
+     '2024-01-01T00:00:02+00:00'),
+    (3, 2, 2, 'DC-3', NULL, 'Deri Çanta', 'Zeta', 'Aksesuar', 'passive', NULL, 't',
+     '2024-01-01T00:00:03+00:00'),
+    (4, 2, 2, 'CV-4', NULL, 'Cam Vazo', NULL, NULL, 'active', NULL, 't',
+     '2024-01-01T00:00:04+00:00'),
+    (5, 1, 1, 'YA-5', NULL, 'Yün Atkı', 'Nova', 'Giyim > Tişört', 'active', NULL, 't',
+     '2024-01-01T00:00:05+00:00'),
+    (6, 1, 1, 'PH-6', NULL, 'Pamuk Havlu', 'Nova', 'Ev', 'active', NULL, 't',
+     '2024-01-01T00:00:05+00:00'),
+    (7, 99, 1, 'X-7', NULL, 'Kayıp Tedarikçi', 'Nova', 'Ev', 'active', NULL, 't',
+     '2024-01-01T00:00:09+00:00');
+  INSERT INTO product_variants (id, product_id, barcode, sale_price, currency, stock_quantity,
+                                created_at, updated_at) VALUES
+    (1, 1, '111', 100, 'TRY', 5, 't', 't'), (2, 1, '112', 120, 'EUR', 2, 't', 't'),
+    (3, 2, '  ', NULL, 'TRY', 3, 't', 't'), (4, 3, '333', 50, 'TRY', -1, 't', 't'),
+    (5, 5, NULL, 0, 'TRY', 1, 't', 't'), (6, 6, '666', 10, 'TRY', 4, 't', 't');
+  INSERT INTO product_images (product_id, variant_id, image_url, created_at) VALUES
+    (1, NULL, 'p1.jpg', 't'), (2, 3, 'v3.jpg', 't'), (5, NULL, 'p5.jpg', 't');
+  INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id,
+                                 is_active, created_at, updated_at) VALUES
+    (1, 'Giyim > Tişört', '10', 1, 't', 't'), (2, 'Giyim > Pantolon', '11', 1, 't', 't'),
+    (1, 'Aksesuar', '12', 0, 't', 't');
+  INSERT INTO brand_mappings (marketplace_id, source_brand, marketplace_brand_id, is_approved,
+                              created_at, updated_at) VALUES
+    (1, 'Nova', '20', 1, 't', 't'), (1, 'Zeta', '21', 0, 't', 't');
+  INSERT INTO product_marketplace_syncs (id, product_id, marketplace_id, marketplace_code,
+      last_publish_status, last_published_at, last_price_stock_status, marketplace_sale_price,
+      marketplace_stock_quantity, marketplace_currency, marketplace_listing_status,
+      marketplace_last_seen_at, is_managed, created_at, updated_at) VALUES
+    (1, 1, 1, 'trendyol', 'success', '2024-02-01T00:00:00+00:00', 'completed', 100, 7, 'TRY',
+     'on_sale', '2024-03-01T00:00:00+00:00', 1, 't', 't'),
+    (2, 1, 2, 'pazarama', 'pending', '2024-02-02T00:00:00+00:00', NULL, 50, NULL, NULL, NULL,
+     NULL, 0, 't', 't'),
+    (3, 2, 1, 'trendyol', 'failed', NULL, 'submitted', NULL, 3, NULL, 'not_on_sale', NULL, 1,
+     't', 't'),
+    (4, 3, 1, 'trendyol', 'imported', NULL, NULL, 50, 0, NULL, NULL, NULL, 1, 't', 't'),
+    (5, 5, 1, 'trendyol', NULL, NULL, 'failed', NULL, NULL, NULL, NULL, NULL, 1, 't', 't');
+)";
+
+class ProductListTest : public kalvento::testing::CatalogCommandsTest {
+ protected:
+  void SetUp() override { exec(kCatalog); }
+
+  std::vector<std::int64_t> listed_ids(const json& filters) {
+    std::vector<std::int64_t> ids;
+    for (const auto& item : ok("list_products", request(filters))) ids.push_back(item["id"]);
+    return ids;
+  }
+};
+
+using Ids = std::vector<std::int64_t>;
+
+TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
+  const struct {
+    json filters;
+    Ids expected;
+  } cases[] = {
+      // Latest change first; the same change time puts the higher id first.
+      {json::object(), {6, 5, 4, 3, 2, 1}},
+      {{{"query", "  "}, {"status", ""}, {"marketplace_status", " "}, {"issue_filter", "\t"}},
+       {6, 5, 4, 3, 2, 1}},
+      {{{"status", "passive"}}, {3}},
+      {{{"status", " active "}}, {6, 5, 4, 2, 1}},
+      {{{"status", "Active"}}, {}},
+      {{{"xml_source_id", 2}}, {4, 3}},
+      {{{"xml_source_id", 3}}, {}},
+      // The query: name, brand, category, codes, supplier and source names; ASCII letters only
+      // ignore their case, and "%" is a wildcard.
+      {{{"query", "  tişört "}}, {5, 1}},
+      {{{"query", "NOVA"}}, {6, 5, 2, 1}},
+      {{{"query", "beta supply"}}, {4, 3}},
+      {{{"query", "alfa xml"}}, {6, 5, 2, 1}},
+      {{{"query", "kt-1"}}, {1}},
+      {{{"query", "G1"}}, {1}},
+      {{{"query", "Deri%anta"}}, {3}},
+      {{{"query", "çanta"}}, {}},
+      {{{"issue_filter", "category_missing"}}, {6, 4, 3, 2}},
+      {{{"issue_filter", "brand_missing"}}, {4, 3}},
+      {{{"issue_filter", " Catalog_Pending "}}, {6, 4, 3, 2}},
+      {{{"issue_filter", "image_missing"}}, {6, 4, 3}},
+      {{{"issue_filter", "price_missing"}}, {5, 2}},
+      {{{"issue_filter", "stock_problem"}}, {3}},
+      {{{"issue_filter", "barcode_missing"}}, {5, 2}},
+      {{{"issue_filter", "missing"}}, {}},
+      {{{"marketplace_status", "not_sent"}}, {6, 4}},
+      {{{"marketplace_status", " Published "}}, {3, 1}},
+      {{{"marketplace_status", "price_stock_pending"}}, {2, 1}},
+      {{{"marketplace_status", "price_stock_diff"}}, {3}},
+      {{{"marketplace_status", "managed"}}, {5, 3, 2, 1}},
+      {{{"marketplace_status", "unmanaged"}}, {1}},
+      {{{"marketplace_status", "error"}}, {5, 2}},
+      {{{"marketplace_status", "sold"}}, {}},
+      {{{"status", "active"},
+        {"xml_source_id", 1},
+        {"query", "pantolon"},
+        {"issue_filter", "barcode_missing"},
+        {"marketplace_status", "error"}},
+       {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filters.dump());
+    EXPECT_EQ(listed_ids(c.filters), c.expected);
+  }
+  EXPECT_EQ(ok("list_products", json::object()).size(), 6u) << "no request is no filter";
+  EXPECT_EQ(ok("list_products", {{"request", nullptr}}).size(), 6u);
+}
+
+// Variant prices 100 and 120, total stock 7: a difference is more than 0.01 outside the price
+// range or any other stock; records the system does not manage never count.
+TEST_F(ProductListTest, PriceStockDiffComparesManagedRecordsWithTheVariants) {
+  const struct {
+    const char* price;
+    const char* stock;
+    int managed;
+    bool listed;
+  } cases[] = {
+      {"99.995", "7", 1, false}, {"120.005", "NULL", 1, false}, {"99.98", "NULL", 1, true},
+      {"120.02", "7", 1, true},  {"NULL", "6", 1, true},        {"NULL", "NULL", 1, false},
+      {"150", "1", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " / " + c.stock);
+    exec("UPDATE product_marketplace_syncs SET marketplace_sale_price = " + std::string(c.price) +
+         ", marketplace_stock_quantity = " + c.stock +
+         ", is_managed = " + std::to_string(c.managed) + " WHERE id = 1");
+    const Ids ids = listed_ids({{"marketplace_status", "price_stock_diff"}});
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), c.listed);
+  }
+}
+
+TEST_F(ProductListTest, RowsCarryBothSummariesInTheirKeyOrder) {
+  const ordered_json list = ok("list_products", json::object());
+  const ordered_json& first = list.back();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : first.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "id",
+                      "supplier_name",
+                      "xml_source_name",
+                      "xml_source_id",
+                      "external_product_code",
+                      "group_code",
+                      "name",
+                      "description",
+                      "brand",
+                      "category_path",
+                      "option_1_name",
+                      "option_2_name",
+                      "option_3_name",
+                      "warranty_period_months",
+                      "shipping_time_days",
+                      "cargo_company",
+                      "cargo_payment_type",
+                      "product_condition",
+                      "origin_country",
+                      "gtin",
+                      "status",
+                      "variant_count",
+                      "total_stock",
+                      "min_sale_price",
+                      "max_sale_price",
+                      "currency",
+                      "marketplace_sync_count",
+                      "marketplace_codes",
+                      "marketplace_names",
+                      "marketplace_last_statuses",
+                      "marketplace_last_published_at",
+                      "marketplace_sale_prices",
+                      "marketplace_stock_quantities",
+                      "marketplace_currencies",
+                      "marketplace_listing_statuses",
+                      "marketplace_managed_flags",
+                      "marketplace_last_seen_at",
+                      "last_seen_at",
+                      "updated_at",
+                  }));
+  EXPECT_EQ(first.dump(),
+            ordered_json({{"id", 1},
+                          {"supplier_name", "Alfa Tedarik"},
+                          {"xml_source_name", "Alfa XML"},
+                          {"xml_source_id", 1},
+                          {"external_product_code", "KT-1"},
+                          {"group_code", "G1"},
+                          {"name", "Kırmızı Tişört"},
+                          {"description", nullptr},
+                          {"brand", "Nova"},
+                          {"category_path", "Giyim > Tişört"},
+                          {"option_1_name", nullptr},
+                          {"option_2_name", nullptr},
+                          {"option_3_name", nullptr},
+                          {"warranty_period_months", nullptr},
+                          {"shipping_time_days", nullptr},
+                          {"cargo_company", nullptr},
+                          {"cargo_payment_type", nullptr},
+                          {"product_condition", nullptr},
+                          {"origin_country", nullptr},
+                          {"gtin", nullptr},
+                          {"status", "active"},
+                          {"variant_count", 2},
+                          {"total_stock", 7},
+                          {"min_sale_price", 100.0},
+                          {"max_sale_price", 120.0},
+                          {"currency", "EUR"},
+                          {"marketplace_sync_count", 2},
+                          {"marketplace_codes", "trendyol,pazarama"},
+                          {"marketplace_names", "Trendyol,Pazarama"},
+                          {"marketplace_last_statuses", "success,pending"},
+                          {"marketplace_last_published_at", "2024-02-02T00:00:00+00:00"},
+                          {"marketplace_sale_prices", "100.0,50.0"},
+                          {"marketplace_stock_quantities", "7,-"},
+                          {"marketplace_currencies", "TRY,-"},
+                          {"marketplace_listing_statuses", "on_sale,-"},
+                          {"marketplace_managed_flags", "1,0"},
+                          {"marketplace_last_seen_at", "2024-03-01T00:00:00+00:00"},
+                          {"last_seen_at", "seen-1"},
+                          {"updated_at", "2024-01-01T00:00:01+00:00"}})
+                .dump());
+
+  // A product without variants or publication records.
+  const ordered_json& vase = list[2];
+  ASSERT_EQ(vase["id"], 4);
+  EXPECT_EQ(vase["variant_count"], 0);
+  EXPECT_EQ(vase["total_stock"], 0);
+  EXPECT_EQ(vase["marketplace_sync_count"], 0);
+  for (const char* key :
+       {"min_sale_price", "max_sale_price", "currency", "marketplace_codes", "marketplace_names",
+        "marketplace_last_statuses", "marketplace_last_published_at", "marketplace_sale_prices",
+        "marketplace_stock_quantities", "marketplace_currencies", "marketplace_listing_statuses",
+        "marketplace_managed_flags", "marketplace_last_seen_at"}) {
+    EXPECT_TRUE(vase[key].is_null()) << key;
+  }
+}
+
+TEST_F(ProductListTest, TheListStopsAt200) {
+  exec(R"(
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)
+    INSERT INTO products (supplier_id, xml_source_id, name, created_at, updated_at)
+      SELECT 1, 3, 'Toplu ' || i, 't', '2025-01-01T00:00:00+00:00' FROM n;)");
+  const ordered_json list = ok("list_products", request({{"xml_source_id", 3}}));
+  ASSERT_EQ(list.size(), 200u);
+  EXPECT_GT(list.front()["id"], list.back()["id"]);
+}
+
+TEST_F(ProductListTest, VariantsComeInIdOrderWithTheirFirstImage) {
+  exec(R"(
+    INSERT INTO product_images (id, product_id, variant_id, image_url, sort_order, created_at)
+      VALUES (10, 1, 1, 'b.jpg', 2, 't'), (11, 1, 1, 'c.jpg', 1, 't'),
+             (12, 1, 1, 'd.jpg', 1, 't');
+    UPDATE product_variants SET sku = 'SKU-1', option_1_name = 'Renk', option_1_value = 'Kırmızı',
+      purchase_price = 60, tax_rate = NULL, weight = 0.5, last_seen_at = 'seen', updated_at = 'u'
+      WHERE id = 1;)");
+  const ordered_json variants = ok("list_product_variants", {{"productId", 1}});
+  ASSERT_EQ(variants.size(), 2u);
+  EXPECT_EQ(variants[0].dump(), ordered_json({{"id", 1},
+                                              {"product_id", 1},
+                                              {"external_variant_code", nullptr},
+                                              {"sku", "SKU-1"},
+                                              {"barcode", "111"},
+                                              {"option_1_name", "Renk"},
+                                              {"option_1_value", "Kırmızı"},
+                                              {"option_2_name", nullptr},
+                                              {"option_2_value", nullptr},
+                                              {"option_3_name", nullptr},
+                                              {"option_3_value", nullptr},
+                                              {"purchase_price", 60.0},
+                                              {"sale_price", 100.0},
+                                              {"currency", "TRY"},
+                                              {"tax_rate", nullptr},
+                                              {"stock_quantity", 5},
+                                              {"weight", 0.5},
+                                              {"desi", nullptr},
+                                              {"status", "active"},
+                                              {"image_url", "c.jpg"},
+                                              {"last_seen_at", "seen"},
+                                              {"updated_at", "u"}})
+                                    .dump());
+  EXPECT_TRUE(variants[1]["image_url"].is_null()) << "the product's own image is no variant's";
+
+  for (const int id : {0, -3, 4, 999}) {
+    EXPECT_EQ(ok("list_product_variants", {{"productId", id}}), ordered_json::array()) << id;
+  }
+}
+
+TEST_F(ProductListTest, TheVariantListStopsAtTheLowest500Ids) {
+  exec(R"(
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)
+    INSERT INTO product_variants (id, product_id, created_at, updated_at)
+      SELECT 1000 + i, 4, 't', 't' FROM n;)");
+  const ordered_json variants = ok("list_product_variants", {{"productId", 4}});
+  ASSERT_EQ(variants.size(), 500u);
+  EXPECT_EQ(variants.front()["id"], 1001);
+  EXPECT_EQ(variants.back()["id"], 1500);
+}
+
+}  // namespace
+}  // namespace kalvento::core::products

@@ -1,0 +1,135 @@
+#include "core/shared/http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/shared/http_status.h"
+#include "fakes/fake_http_server.h"
+
+namespace kalvento::core::shared {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+TEST(HttpClientTest, SendsTheRequestAsGivenAndAnswersTheReplyWhateverItsStatus) {
+  kalvento::testing::FakeHttpServer server;
+  server.reply_with(418, "short and stout");
+  const std::string body("\x00\x01\xff binary", 10);
+
+  const HttpResponse response =
+      send_http_request({.method = HttpMethod::Put,
+                         .url = server.base_url() + "/zone/a.png",
+                         .headers = {{"AccessKey", "secret"}, {"Content-Type", "image/png"}},
+                         .body = body,
+                         .credentials = Credentials::Carried});
+
+  EXPECT_EQ(response.status, 418);
+  EXPECT_EQ(response.body, "short and stout");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "PUT");
+  EXPECT_EQ(requests[0].path, "/zone/a.png");
+  EXPECT_EQ(requests[0].header("AccessKey"), "secret");
+  EXPECT_EQ(requests[0].header("Content-Type"), "image/png");
+  EXPECT_EQ(requests[0].header("Expect"), "<absent>");
+  EXPECT_EQ(requests[0].body, body);
+}
+
+TEST(HttpClientTest, AddsNoContentTypeOfItsOwnAndFollowsNoRedirect) {
+  kalvento::testing::FakeHttpServer server;
+  server.reply_with(302, "", {{"Location", server.base_url() + "/elsewhere"}});
+
+  const HttpResponse response = send_http_request(
+      {.method = HttpMethod::Post, .url = server.base_url() + "/first", .body = "{}"});
+
+  EXPECT_EQ(response.status, 302);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/first");
+  EXPECT_EQ(requests[0].header("Content-Type"), "<absent>");
+}
+
+TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
+  kalvento::testing::FakeHttpServer server;
+  struct Case {
+    const char* name;
+    HttpRequest request;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"file scheme", {.url = "file:///etc/passwd"}, "only http and https URLs are supported"},
+      {"ftp scheme", {.url = "ftp://127.0.0.1/x"}, "only http and https URLs are supported"},
+      {"user in URL",
+       {.url = "http://user:pass@127.0.0.1:1/x"},
+       "credentials in the URL are refused"},
+      {"secret over plain http to another host",
+       {.url = "http://example.invalid/x", .credentials = Credentials::Carried},
+       "credentials are sent over plain http only to this machine"},
+      {"line break in a header value",
+       {.url = server.base_url() + "/x", .headers = {{"AccessKey", "k\r\nX-Injected: 1"}}},
+       "invalid request header AccessKey"},
+      {"colon in a header name",
+       {.url = server.base_url() + "/x", .headers = {{"Bad:Name", "v"}}},
+       "invalid request header name"},
+  };
+  for (const Case& c : cases) {
+    try {
+      send_http_request(c.request);
+      ADD_FAILURE() << c.name << ": sent";
+    } catch (const HttpError& error) {
+      EXPECT_STREQ(error.what(), c.error) << c.name;
+    }
+  }
+  EXPECT_THAT(server.requests(), IsEmpty());
+}
+
+TEST(HttpClientTest, AnUnreachableServerIsLibcurlsOwnError) {
+  std::string url;
+  {
+    kalvento::testing::FakeHttpServer gone;
+    url = gone.base_url() + "/x";
+  }
+  try {
+    send_http_request({.url = url});
+    ADD_FAILURE() << "answered";
+  } catch (const HttpError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("Failed to connect to 127.0.0.1"));
+  }
+}
+
+TEST(HttpClientTest, ALongerAnswerThanAllowedFails) {
+  kalvento::testing::FakeHttpServer server;
+  server.reply_with(200, std::string(2048, 'x'));
+  try {
+    send_http_request({.url = server.base_url() + "/big", .max_response_bytes = 1024});
+    ADD_FAILURE() << "answered";
+  } catch (const HttpError& error) {
+    EXPECT_STREQ(error.what(), "response body exceeds 1024 bytes");
+  }
+}
+
+TEST(HttpClientTest, StatusTextCarriesTheStandardReasonPhrase) {
+  EXPECT_EQ(http_status_text(401), "401 Unauthorized");
+  EXPECT_EQ(http_status_text(503), "503 Service Unavailable");
+  EXPECT_EQ(http_status_text(599), "599");
+}
+
+TEST(HttpClientTest, PathSegmentsCannotAddClimbOrEndThePath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"my-zone_1.x~", "my-zone_1.x~"},
+      {"a/b", "a%2Fb"},
+      {"..", "%2E%2E"},
+      {".", "%2E"},
+      {"a..b", "a..b"},
+      {"z?q=1#f", "z%3Fq%3D1%23f"},
+      {"boş alan", "bo%C5%9F%20alan"},
+      {"%2e", "%252e"},
+  };
+  for (const auto& [text, segment] : cases) EXPECT_EQ(url_path_segment(text), segment) << text;
+}
+
+}  // namespace
+}  // namespace kalvento::core::shared
