@@ -35,6 +35,11 @@ std::string bunny_storage_base_url(const std::optional<std::string>& storage_reg
   }
   if (const char* override_url = std::getenv(kBunnyStorageBaseUrlOverride);
       override_url != nullptr && *override_url != '\0') {
+    // The override lets tests put a fake on this machine; it must never send the key elsewhere.
+    if (!shared::is_loopback_url(override_url)) {
+      throw std::runtime_error(
+          fmt::format("{} must name an address of this machine", kBunnyStorageBaseUrlOverride));
+    }
     std::string base(override_url);
     while (base.ends_with('/')) base.pop_back();
     return base;

@@ -68,6 +68,22 @@ void check_url(const HttpRequest& request) {
   }
 }
 
+}  // namespace
+
+bool is_loopback_url(std::string_view url) {
+  CurlPtr<CURLU> parsed(curl_url());
+  const std::string text(url);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    return false;
+  }
+  const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
+  const auto host = url_part(parsed.get(), CURLUPART_HOST);
+  const std::string_view scheme_text = scheme ? scheme.get() : "";
+  return (scheme_text == "http" || scheme_text == "https") && host && is_loopback_host(host.get());
+}
+
+namespace {
+
 bool is_header_name(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
     return c > 0x20 && c < 0x7f && c != ':' && c != ';';

@@ -48,6 +48,9 @@ class HttpError : public std::runtime_error {
 // not followed. Throws HttpError.
 HttpResponse send_http_request(const HttpRequest& request);
 
+// Whether `url` is an http or https address of this machine (localhost, 127.0.0.0/8, [::1]).
+bool is_loopback_url(std::string_view url);
+
 // `text` as one segment of a URL path: every byte but the unreserved letters, digits and "-._~"
 // is percent-encoded, and a segment of dots alone is encoded too, so that no value can add a
 // path level, climb one, or start a query.
