@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace kalvento::core::database {
 namespace {
@@ -12,10 +13,26 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// Switching a new file to WAL needs the file to itself, and SQLite answers "database is locked"
+// at once, without waiting, while another connection is opening the same file. Retried within
+// the same limit as any other lock wait.
+void switch_to_wal(SQLite::Database& db) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    try {
+      db.exec("PRAGMA journal_mode = WAL");
+      return;
+    } catch (const SQLite::Exception& error) {
+      if (error.getErrorCode() != SQLITE_BUSY || Clock::now() >= deadline) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 std::unique_ptr<SQLite::Database> open_connection(const std::filesystem::path& path) {
   auto db = std::make_unique<SQLite::Database>(
       path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
-  db->exec("PRAGMA journal_mode = WAL");
+  switch_to_wal(*db);
   db->exec("PRAGMA synchronous = NORMAL");
   db->exec("PRAGMA foreign_keys = ON");
   return db;
