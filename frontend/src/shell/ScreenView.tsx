@@ -13,10 +13,17 @@ import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
 import { handleSaveBunnySettings, setBunnyField } from "./bunnySettingsActions";
 import { navigateWithFocus, setActiveView } from "./frameActions";
 import type { FrameState, FrameStore } from "./frameState";
+import { localCatalogProps } from "./localCatalogActions";
 import { manualProductProps } from "./manualProductProps";
 import type { ViewKey } from "./navigation";
 import { productPoolProps } from "./productActions";
 import * as profile from "./profileActions";
+
+const LOCAL_CATALOG_PAGES = {
+  "local-brands": "brands",
+  "local-categories": "categories",
+  "local-options": "options",
+} as const;
 
 interface ScreenViewProps {
   view: ViewKey;
@@ -56,12 +63,13 @@ export function ScreenView({ view, state, store }: ScreenViewProps) {
       return <ExportScreen />;
     case "orders-invoices":
       return <OrdersScreen />;
+    // One element type for the three pages keeps one screen instance across them.
     case "local-brands":
-      return <LocalCatalogScreen page="brands" />;
     case "local-categories":
-      return <LocalCatalogScreen page="categories" />;
     case "local-options":
-      return <LocalCatalogScreen page="options" />;
+      return (
+        <LocalCatalogScreen page={LOCAL_CATALOG_PAGES[view]} {...localCatalogProps(state, store)} />
+      );
     case "settings":
       return (
         <SettingsScreen

@@ -114,6 +114,18 @@ export interface FrameState extends PerProfileState {
   localBrands: RecordOf[];
   localOptions: RecordOf[];
   localOptionValues: RecordOf[];
+  localBrandName: string;
+  localCategoryName: string;
+  /** The chosen parent category's id as text; empty for a top-level category. */
+  localCategoryParentId: string;
+  localOptionName: string;
+  /** The chosen option's id as text; empty means the first listed option. */
+  localOptionValueOptionId: string;
+  localOptionValueName: string;
+  localCatalogMessage: string | null;
+  isSavingLocalCatalog: boolean;
+  isSyncingTrendyolCategories: boolean;
+  isSyncingTrendyolBrands: boolean;
 
   marketplaces: MarketplaceDto[];
   sourceCategories: SourceCategory[];
@@ -215,6 +227,16 @@ export function initialFrameState(): FrameState {
     localBrands: [],
     localOptions: [],
     localOptionValues: [],
+    localBrandName: "",
+    localCategoryName: "",
+    localCategoryParentId: "",
+    localOptionName: "",
+    localOptionValueOptionId: "",
+    localOptionValueName: "",
+    localCatalogMessage: null,
+    isSavingLocalCatalog: false,
+    isSyncingTrendyolCategories: false,
+    isSyncingTrendyolBrands: false,
     marketplaces: [],
     sourceCategories: [],
     sourceBrands: [],

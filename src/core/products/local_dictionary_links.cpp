@@ -2,13 +2,13 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "core/shared/unicode_case.h"
+#include "core/catalog/dictionary_text.h"
 
 namespace kalvento::core::products {
 
 std::int64_t ensure_local_brand(SQLite::Database& db, const std::string& brand,
                                 const std::string& now) {
-  const std::string key = shared::default_lowercase(brand);
+  const std::string key = catalog::dictionary_key(brand);
   SQLite::Statement find(db, "SELECT id FROM local_brands WHERE normalized_name = ?1 LIMIT 1");
   find.bind(1, key);
   if (find.executeStep()) return find.getColumn(0).getInt64();
@@ -25,7 +25,7 @@ std::int64_t ensure_local_brand(SQLite::Database& db, const std::string& brand,
 
 std::int64_t ensure_local_category(SQLite::Database& db, const std::string& category_path,
                                    const std::string& now) {
-  const std::string key = shared::default_lowercase(category_path);
+  const std::string key = catalog::dictionary_key(category_path);
   SQLite::Statement find(db, "SELECT id FROM local_categories WHERE normalized_path = ?1 LIMIT 1");
   find.bind(1, key);
   if (find.executeStep()) return find.getColumn(0).getInt64();

@@ -9,7 +9,7 @@ namespace kalvento::core::products {
 
 // Find-or-create of the local brand and local category that a product's brand and category texts
 // name. Both run on the caller's open transaction and take an already trimmed text. The key is
-// the text lower-cased by the default Unicode rules; a row with that key is answered as it is,
+// the dictionary's own (`catalog::dictionary_key`); a row with that key is answered as it is,
 // active or not. A category path is one row: it is not split into levels here.
 std::int64_t ensure_local_brand(SQLite::Database& db, const std::string& brand,
                                 const std::string& now);

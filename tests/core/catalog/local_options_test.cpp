@@ -1,0 +1,127 @@
+#include "core/catalog/local_options.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/catalog/local_option_values.h"
+#include "support/catalog_commands.h"
+#include "support/json_columns.h"
+
+namespace kalvento::core::catalog {
+namespace {
+
+using kalvento::testing::column;
+using kalvento::testing::keys_of;
+using nlohmann::json;
+using nlohmann::ordered_json;
+using Names = std::vector<std::string>;
+
+class LocalOptionsTest : public kalvento::testing::CatalogCommandsTest {
+ protected:
+  std::int64_t option_id(const std::string& key) {
+    return std::stoll(
+        row(fmt::format("SELECT id FROM local_options WHERE normalized_name = '{}'", key)));
+  }
+  ordered_json save_value(std::int64_t option, const std::string& value) {
+    return ok("save_local_option_value", request({{"option_id", option}, {"value", value}}));
+  }
+  std::string tables() {
+    return fmt::format("{}\n{}", fmt::join(rows("SELECT * FROM local_options ORDER BY id"), "\n"),
+                       fmt::join(rows("SELECT * FROM local_option_values ORDER BY id"), "\n"));
+  }
+};
+
+TEST_F(LocalOptionsTest, ANewProfileListsTheSeededOptionsAndValues) {
+  const ordered_json options = ok("list_local_options", json::object());
+  EXPECT_EQ(column(options, "name"), (Names{"Ağırlık", "Beden", "Boy", "Boyut", "Desen", "Hacim",
+                                            "Materyal", "Numara", "Renk", "Uzunluk"}));
+  EXPECT_EQ(column(options, "value_count"),
+            (Names{"0", "6", "0", "0", "3", "0", "3", "9", "10", "0"}));
+  EXPECT_EQ(keys_of(options[0]),
+            (Names{"id", "name", "value_count", "is_active", "created_at", "updated_at"}));
+  // The seed carries the SQL engine's own time text.
+  EXPECT_TRUE(std::regex_match(options[0]["created_at"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+
+  const ordered_json values = ok("list_local_option_values", {{"optionId", nullptr}});
+  ASSERT_EQ(values.size(), 31u);
+  EXPECT_EQ(keys_of(values[0]), (Names{"id", "option_id", "option_name", "value", "is_active",
+                                       "created_at", "updated_at"}));
+  const Names all = column(values, "value");
+  EXPECT_EQ(Names(all.begin(), all.begin() + 12),
+            (Names{"L", "M", "S", "XL", "XS", "XXL", "Desenli", "Düz", "Çizgili", "Deri", "Pamuk",
+                   "Polyester"}));
+  EXPECT_EQ(Names(all.end() - 10, all.end()),
+            (Names{"Bej", "Beyaz", "Gri", "Kahverengi", "Kırmızı", "Lacivert", "Mavi", "Sarı",
+                   "Siyah", "Yeşil"}));
+  EXPECT_EQ(values[0]["option_name"], "Beden");
+
+  const ordered_json beden = ok("list_local_option_values", {{"optionId", option_id("beden")}});
+  EXPECT_EQ(column(beden, "value"), (Names{"L", "M", "S", "XL", "XS", "XXL"}));
+  EXPECT_EQ(ok("list_local_option_values", json::object()).size(), 31u);
+  EXPECT_EQ(ok("list_local_option_values", {{"optionId", 999}}), ordered_json::array());
+}
+
+// The seed's keys fold Turkish letters and the dictionary's do not: a save meets a seeded row
+// only when the two keys agree.
+TEST_F(LocalOptionsTest, SavesMeetSeededRowsOnlyByTheSameKey) {
+  const std::int64_t renk = option_id("renk");
+  ordered_json options = ok("save_local_option", request({{"name", " renk "}}));
+  EXPECT_EQ(options.back()["name"], "renk");
+  EXPECT_EQ(options.back()["id"], renk);
+  EXPECT_EQ(options.back()["value_count"], 10);
+
+  options = ok("save_local_option", request({{"name", "Ağırlık"}}));
+  EXPECT_EQ(column(options, "name")[0], "Ağırlık");
+  EXPECT_EQ(column(options, "name")[1], "Ağırlık");
+  EXPECT_EQ(row("SELECT group_concat(normalized_name, ',') FROM local_options WHERE name = "
+                "'Ağırlık'"),
+            "agirlik,ağırlık");
+
+  save_value(renk, "Kırmızı");
+  const ordered_json values = save_value(renk, " siyah ");
+  ASSERT_EQ(values.size(), 11u);
+  EXPECT_EQ(column(values, "option_name"), Names(11, "renk"));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'Kırmızı'"), "2");
+  EXPECT_EQ(row("SELECT value, normalized_value, created_at <> updated_at FROM "
+                "local_option_values WHERE normalized_value = 'siyah'"),
+            "siyah|siyah|1");
+
+  // The same text under another option is another row.
+  save_value(option_id("materyal"), "Kırmızı");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'Kırmızı'"), "3");
+  EXPECT_EQ(ok("list_local_option_values", {{"optionId", nullptr}}).size(), 33u);
+}
+
+TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {
+  const std::int64_t hidden = option_id("hacim");
+  exec(fmt::format("UPDATE local_options SET is_active = 0 WHERE id = {}", hidden));
+  const std::string before = tables();
+
+  const struct {
+    const char* command;
+    json record;
+    std::string text;
+  } cases[] = {
+      {"save_local_option", {{"name", "\t "}}, "Seçenek adı bos olamaz."},
+      {"save_local_option_value",
+       {{"option_id", 999}, {"value", "\u00a0"}},
+       "Seçenek değeri bos olamaz."},
+      {"save_local_option_value", {{"option_id", 999}, {"value", "Mor"}}, "Seçenek bulunamadı."},
+      {"save_local_option_value", {{"option_id", hidden}, {"value", "1 L"}}, "Seçenek bulunamadı."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record.dump());
+    EXPECT_EQ(error(c.command, request(c.record)), c.text);
+  }
+  EXPECT_EQ(tables(), before);
+  EXPECT_EQ(ok("list_local_options", json::object()).size(), 9u);
+}
+
+}  // namespace
+}  // namespace kalvento::core::catalog
