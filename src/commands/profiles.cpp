@@ -1,11 +1,14 @@
 #include "commands/profiles.h"
 
+#include "core/central_api/app_version_check.h"
+#include "core/central_api/central_account.h"
 #include "core/profiles/overview.h"
 #include "core/profiles/profile_lifecycle.h"
 #include "lib/arguments.h"
 
 namespace kalvento::commands {
 
+namespace central_api = core::central_api;
 namespace profiles = core::profiles;
 
 ordered_json list_membership_profiles(const CommandContext& context, const json&) {
@@ -28,6 +31,33 @@ ordered_json update_profile_theme(const CommandContext& context, const json& arg
 
 ordered_json delete_profile(const CommandContext& context, const json& args) {
   return profiles::delete_profile(context.state, request_arg<profiles::DeleteProfileRequest>(args));
+}
+
+ordered_json connect_central_account_login(const CommandContext& context, const json& args) {
+  return central_api::connect_central_account_with_login(
+      context.state, request_arg<central_api::CentralLoginRequest>(args));
+}
+
+ordered_json connect_central_account_register(const CommandContext& context, const json& args) {
+  return central_api::connect_central_account_with_register(
+      context.state, request_arg<central_api::CentralRegisterRequest>(args));
+}
+
+ordered_json refresh_central_account(const CommandContext& context, const json&) {
+  return central_api::refresh_central_account(context.state);
+}
+
+ordered_json disconnect_central_account(const CommandContext& context, const json&) {
+  return central_api::disconnect_central_account(context.state);
+}
+
+ordered_json update_membership_sync_mode(const CommandContext& context, const json& args) {
+  return central_api::update_membership_sync_mode(
+      context.state, request_arg<central_api::UpdateMembershipSyncModeRequest>(args));
+}
+
+ordered_json check_central_app_version(const CommandContext& context, const json&) {
+  return central_api::check_central_app_version(context.state);
 }
 
 }  // namespace kalvento::commands

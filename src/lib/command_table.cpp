@@ -5,6 +5,7 @@
 #include "commands/app_settings.h"
 #include "commands/catalog.h"
 #include "commands/database.h"
+#include "commands/exports.h"
 #include "commands/health.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
@@ -269,14 +270,29 @@ const std::vector<CommandSpec>& command_table() {
        "products",
        {{"request", ArgKind::Request}},
        nullptr},
-      {"export_products_csv", "exports", {{"request", ArgKind::Request}}, nullptr},
-      {"export_products_xlsx", "exports", {{"request", ArgKind::Request}}, nullptr},
-      {"check_central_app_version", "profiles", {}, nullptr},
-      {"connect_central_account_login", "profiles", {{"request", ArgKind::Request}}, nullptr},
-      {"connect_central_account_register", "profiles", {{"request", ArgKind::Request}}, nullptr},
-      {"disconnect_central_account", "profiles", {}, nullptr},
-      {"refresh_central_account", "profiles", {}, nullptr},
-      {"update_membership_sync_mode", "profiles", {{"request", ArgKind::Request}}, nullptr},
+      {"export_products_csv",
+       "exports",
+       {{"request", ArgKind::OptionalRequest}},
+       commands::export_products_csv},
+      {"export_products_xlsx",
+       "exports",
+       {{"request", ArgKind::OptionalRequest}},
+       commands::export_products_xlsx},
+      {"check_central_app_version", "profiles", {}, commands::check_central_app_version},
+      {"connect_central_account_login",
+       "profiles",
+       {{"request", ArgKind::Request}},
+       commands::connect_central_account_login},
+      {"connect_central_account_register",
+       "profiles",
+       {{"request", ArgKind::Request}},
+       commands::connect_central_account_register},
+      {"disconnect_central_account", "profiles", {}, commands::disconnect_central_account},
+      {"refresh_central_account", "profiles", {}, commands::refresh_central_account},
+      {"update_membership_sync_mode",
+       "profiles",
+       {{"request", ArgKind::Request}},
+       commands::update_membership_sync_mode},
   };
   return table;
 }

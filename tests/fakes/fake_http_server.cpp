@@ -54,7 +54,8 @@ void FakeHttpServer::handle(const httplib::Request& request, httplib::Response& 
   requests_.push_back(RecordedRequest{request.method,
                                       request.path,
                                       {request.headers.begin(), request.headers.end()},
-                                      request.body});
+                                      request.body,
+                                      request.target});
   response.status = status_;
   for (const auto& [name, value] : reply_headers_) response.set_header(name, value);
   response.body = body_;

@@ -16,6 +16,7 @@ struct RecordedRequest {
   std::string path;  // percent-decoded, as the server routes it
   std::multimap<std::string, std::string> headers;
   std::string body;
+  std::string target;  // the request line's target as sent, query included
 
   // The first value of a header (names in any letter case), or "<absent>".
   std::string header(const std::string& name) const;

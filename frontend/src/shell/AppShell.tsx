@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { themeClassFor } from "../lib/themes";
+import { copySyncSummaryToForm } from "./centralAccountActions";
 import { applyActiveDatabasePath, enforceAllowedView, setActiveView } from "./frameActions";
 import { initialFrameState } from "./frameState";
 import { loadCatalogMappings, loadMarketplaceAccounts, loadPriceStockChanges } from "./loaders";
@@ -30,6 +31,10 @@ export function AppShell() {
   const { selectedMarketplaceId, attributeCategoryValue, categoryTargetValue } = state;
 
   useEffect(() => progressSubscription(store), [store]);
+
+  useEffect(() => {
+    copySyncSummaryToForm(store);
+  }, [store, state.profileOverview]);
 
   useEffect(() => {
     void runStartupSet(store);

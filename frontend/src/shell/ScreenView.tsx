@@ -11,6 +11,8 @@ import { SettingsScreen } from "../screens/settings/SettingsScreen";
 import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
 import { handleSaveBunnySettings, setBunnyField } from "./bunnySettingsActions";
+import { syncTabProps } from "./centralAccountActions";
+import { exportScreenProps } from "./exportActions";
 import { navigateWithFocus, setActiveView } from "./frameActions";
 import type { FrameState, FrameStore } from "./frameState";
 import { localCatalogProps } from "./localCatalogActions";
@@ -60,7 +62,7 @@ export function ScreenView({ view, state, store }: ScreenViewProps) {
     case "catalog":
       return <CatalogMappingScreen />;
     case "exports":
-      return <ExportScreen />;
+      return <ExportScreen {...exportScreenProps(state, store)} />;
     case "orders-invoices":
       return <OrdersScreen />;
     // One element type for the three pages keeps one screen instance across them.
@@ -73,6 +75,7 @@ export function ScreenView({ view, state, store }: ScreenViewProps) {
     case "settings":
       return (
         <SettingsScreen
+          {...syncTabProps(state, store)}
           profileOverview={state.profileOverview}
           profileMessage={state.profileMessage}
           bunnySettingsMessage={state.bunnySettingsMessage}

@@ -3,6 +3,7 @@
 // view; every start begins from `initialFrameState`.
 import type { ViewKey } from "./navigation";
 import type {
+  CentralAppVersionResult,
   DatabaseStatus,
   ImportProgress,
   Job,
@@ -13,6 +14,7 @@ import type {
   MarketplaceDto,
   MembershipProfilesOverview,
   PriceStockChange,
+  ProductExportResult,
   ProductListItem,
   ProfileDto,
   RecordOf,
@@ -48,6 +50,24 @@ export interface PriceStockFilters {
 export interface MarketplaceAccountForm {
   /** The chosen marketplace's id as text, empty until one is known. */
   marketplaceId: string;
+}
+
+export interface ExportForm {
+  /** "csv" or "xlsx". */
+  format: string;
+  /** The CSV layout: "standard", "opencart" or "woocommerce". */
+  profile: string;
+}
+
+/** The central account tab's form fields; the password is cleared when its call ends. */
+export interface CentralAccountForm {
+  syncMode: string;
+  serverBaseUrl: string;
+  /** "login" or "register". */
+  mode: string;
+  name: string;
+  email: string;
+  password: string;
 }
 
 export interface BunnyForm {
@@ -151,6 +171,19 @@ export interface FrameState extends PerProfileState {
   bunnyForm: BunnyForm;
   bunnySettingsMessage: string | null;
   isSavingBunnySettings: boolean;
+
+  exportForm: ExportForm;
+  isExporting: boolean;
+  lastExportResult: ProductExportResult | null;
+  exportMessage: string | null;
+
+  centralAccountForm: CentralAccountForm;
+  centralAppVersion: CentralAppVersionResult | null;
+  isSavingMembershipSyncMode: boolean;
+  isConnectingCentralAccount: boolean;
+  isRefreshingCentralAccount: boolean;
+  isDisconnectingCentralAccount: boolean;
+  isCheckingCentralAppVersion: boolean;
 
   publicationMatrix: RecordOf | null;
   publicationMessage: string | null;
@@ -265,6 +298,24 @@ export function initialFrameState(): FrameState {
     },
     bunnySettingsMessage: null,
     isSavingBunnySettings: false,
+    exportForm: { format: "csv", profile: "standard" },
+    isExporting: false,
+    lastExportResult: null,
+    exportMessage: null,
+    centralAccountForm: {
+      syncMode: "local",
+      serverBaseUrl: "",
+      mode: "login",
+      name: "",
+      email: "",
+      password: "",
+    },
+    centralAppVersion: null,
+    isSavingMembershipSyncMode: false,
+    isConnectingCentralAccount: false,
+    isRefreshingCentralAccount: false,
+    isDisconnectingCentralAccount: false,
+    isCheckingCentralAppVersion: false,
     publicationMatrix: null,
     publicationMessage: null,
     isLoadingPublicationMatrix: false,

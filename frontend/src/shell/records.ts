@@ -144,6 +144,31 @@ export interface BunnySettingsDto {
   has_access_key: boolean;
 }
 
+/** Where a product export wrote its file, and how many variant lines it holds. */
+export interface ProductExportResult {
+  file_path: string;
+  exported_rows: number;
+}
+
+/** One release that the central service publishes. */
+export interface CentralAppVersion {
+  id: number;
+  version: string;
+  platform: string;
+  download_url: string | null;
+  sha256: string | null;
+  notes: string | null;
+  is_required: number;
+  is_active: number;
+  released_at: string | null;
+  created_at: string;
+}
+
+export interface CentralAppVersionResult {
+  current_version: string;
+  latest: CentralAppVersion | null;
+}
+
 /** The payload of both import progress events. */
 export interface ImportProgress {
   phase: string;

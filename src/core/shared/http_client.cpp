@@ -200,14 +200,17 @@ HttpResponse send_http_request(const HttpRequest& request) {
   }
 
   const CURLcode code = curl_easy_perform(handle);
-  if (sink.overflowed) {
-    throw HttpError(fmt::format("response body exceeds {} bytes", request.max_response_bytes));
-  }
-  if (code != CURLE_OK) {
-    throw HttpError(error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
-  }
   HttpResponse response;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  if (sink.overflowed) {
+    throw HttpResponseError(
+        fmt::format("response body exceeds {} bytes", request.max_response_bytes));
+  }
+  if (code != CURLE_OK) {
+    const char* description = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    if (response.status != 0) throw HttpResponseError(description);
+    throw HttpError(description);
+  }
   response.body = std::move(sink.body);
   return response;
 }

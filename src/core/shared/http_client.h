@@ -44,6 +44,13 @@ class HttpError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The answer's head had arrived when the exchange failed (a time-out or a broken connection while
+// reading the body, or a body longer than allowed): the peer was reached but its answer was not.
+class HttpResponseError : public HttpError {
+ public:
+  using HttpError::HttpError;
+};
+
 // Sends one request on a fresh connection and answers whatever status came back; redirects are
 // not followed. Throws HttpError.
 HttpResponse send_http_request(const HttpRequest& request);

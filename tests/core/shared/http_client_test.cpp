@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/shared/http_status.h"
+#include "fakes/cut_off_http_server.h"
 #include "fakes/fake_http_server.h"
 
 namespace kalvento::core::shared {
@@ -97,6 +98,17 @@ TEST(HttpClientTest, AnUnreachableServerIsLibcurlsOwnError) {
     ADD_FAILURE() << "answered";
   } catch (const HttpError& error) {
     EXPECT_THAT(error.what(), HasSubstr("Failed to connect to 127.0.0.1"));
+    EXPECT_EQ(dynamic_cast<const HttpResponseError*>(&error), nullptr) << "no answer began";
+  }
+}
+
+TEST(HttpClientTest, AnAnswerCutOffAfterItsHeadIsAResponseError) {
+  kalvento::testing::CutOffHttpServer server;
+  try {
+    send_http_request({.url = server.base_url() + "/x"});
+    ADD_FAILURE() << "answered";
+  } catch (const HttpResponseError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("transfer closed"));
   }
 }
 
@@ -106,7 +118,7 @@ TEST(HttpClientTest, ALongerAnswerThanAllowedFails) {
   try {
     send_http_request({.url = server.base_url() + "/big", .max_response_bytes = 1024});
     ADD_FAILURE() << "answered";
-  } catch (const HttpError& error) {
+  } catch (const HttpResponseError& error) {
     EXPECT_STREQ(error.what(), "response body exceeds 1024 bytes");
   }
 }

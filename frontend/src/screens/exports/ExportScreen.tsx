@@ -1,5 +1,127 @@
-import { PlaceholderScreen } from "../../components/PlaceholderScreen";
+import { FileDown, FileSpreadsheet } from "lucide-react";
+import type { ProductExportResult } from "../../shell/records";
+import "./exports.css";
 
-export function ExportScreen() {
-  return <PlaceholderScreen title="Dışa Aktarım" />;
+export interface ExportScreenProps {
+  format: string;
+  profile: string;
+  search: string;
+  status: string;
+  isExporting: boolean;
+  lastResult: ProductExportResult | null;
+  message: string | null;
+  setFormat: (format: string) => void;
+  setProfile: (profile: string) => void;
+  setSearch: (search: string) => void;
+  setStatus: (status: string) => void;
+  handleExport: () => void;
+}
+
+/** Writes the catalog to a CSV or XLSX file in the profile's export folder and shows where. */
+export function ExportScreen(props: ExportScreenProps) {
+  const formatLabel = props.format.toUpperCase();
+  return (
+    <section>
+      <header className="topbar">
+        <div>
+          <h1>Dışa Aktarım</h1>
+          <p>Standart ürün ve varyant verisini yerel dosya olarak üretin.</p>
+        </div>
+      </header>
+      {props.message && (
+        <div className="inline-message" role="status">
+          {props.message}
+        </div>
+      )}
+      <div className="content-grid">
+        <section className="panel wide form-panel export-panel">
+          <div className="panel-header compact">
+            <div>
+              <h2>Ürün CSV Export</h2>
+              <p>
+                Her varyant ayrı satır olarak yazılır; varyantsız ürünler tek satır çıkar.
+              </p>
+            </div>
+            <FileDown className="status-icon" size={22} aria-hidden="true" />
+          </div>
+          <div className="settings-grid">
+            <label>
+              Format
+              <select
+                value={props.format}
+                onChange={(event) => props.setFormat(event.target.value)}
+              >
+                <option value="csv">CSV</option>
+                <option value="xlsx">XLSX</option>
+              </select>
+            </label>
+            <label>
+              Export profili
+              <select
+                value={props.profile}
+                disabled={props.format === "xlsx"}
+                onChange={(event) => props.setProfile(event.target.value)}
+              >
+                <option value="standard">Standart ürün CSV</option>
+                <option value="opencart">Opencart ürün CSV</option>
+                <option value="woocommerce">WooCommerce ürün CSV</option>
+              </select>
+            </label>
+            <label>
+              Arama filtresi
+              <input
+                value={props.search}
+                placeholder="Ürün, marka, SKU veya barkod"
+                onChange={(event) => props.setSearch(event.target.value)}
+              />
+            </label>
+            <label>
+              Ürün durumu
+              <select
+                value={props.status}
+                onChange={(event) => props.setStatus(event.target.value)}
+              >
+                <option value="">Tümü</option>
+                <option value="active">Aktif</option>
+                <option value="passive">Pasif</option>
+              </select>
+            </label>
+          </div>
+          <div className="form-footer">
+            <button
+              type="button"
+              className="primary-action"
+              disabled={props.isExporting}
+              onClick={props.handleExport}
+            >
+              <FileDown size={18} aria-hidden="true" />
+              {props.isExporting ? `${formatLabel} hazırlanıyor` : `${formatLabel} dışa aktar`}
+            </button>
+          </div>
+        </section>
+        <section className="panel export-result-panel">
+          <div className="panel-header compact">
+            <h2>Son Export</h2>
+            <FileSpreadsheet className="status-icon" size={22} aria-hidden="true" />
+          </div>
+          {props.lastResult ? (
+            <dl className="status-list">
+              <div>
+                <dt>Satır</dt>
+                <dd>{String(props.lastResult.exported_rows)}</dd>
+              </div>
+              <div>
+                <dt>Dosya</dt>
+                <dd className="path-value" title={props.lastResult.file_path}>
+                  {props.lastResult.file_path}
+                </dd>
+              </div>
+            </dl>
+          ) : (
+            <p className="muted-text">Henüz export alınmadı.</p>
+          )}
+        </section>
+      </div>
+    </section>
+  );
 }

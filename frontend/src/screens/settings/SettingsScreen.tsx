@@ -1,10 +1,10 @@
 import { useState } from "react";
-import { PlaceholderPanel } from "../../components/PlaceholderScreen";
 import type { ProfileDto } from "../../shell/records";
 import { DeleteProfileDialog } from "./DeleteProfileDialog";
 import { ProfileTab, type ProfileTabProps } from "./ProfileTab";
 import { SettingsSummary } from "./SettingsSummary";
 import { StorageTab, type StorageTabProps } from "./StorageTab";
+import { SyncTab, type SyncTabProps } from "./SyncTab";
 import "./settings.css";
 
 type SettingsTab = "profile" | "sync" | "storage";
@@ -15,7 +15,7 @@ const TABS: ReadonlyArray<[SettingsTab, string]> = [
   ["storage", "Görsel Depolama"],
 ];
 
-export interface SettingsScreenProps extends ProfileTabProps, StorageTabProps {
+export interface SettingsScreenProps extends ProfileTabProps, SyncTabProps, StorageTabProps {
   profileMessage: string | null;
   bunnySettingsMessage: string | null;
   deleteProfileCandidate: ProfileDto | null;
@@ -63,7 +63,7 @@ export function SettingsScreen(props: SettingsScreenProps) {
           ))}
         </nav>
         {tab === "profile" && <ProfileTab {...props} />}
-        {tab === "sync" && <PlaceholderPanel title="Senkronizasyon" />}
+        {tab === "sync" && <SyncTab {...props} />}
         {tab === "storage" && <StorageTab {...props} />}
       </div>
     </section>

@@ -1,0 +1,48 @@
+#include "commands/exports.h"
+
+#include <fmt/format.h>
+
+#include "core/exports/csv_exporter.h"
+#include "core/exports/export_files.h"
+#include "core/exports/export_request.h"
+#include "core/exports/opencart_exporter.h"
+#include "core/exports/woocommerce_exporter.h"
+#include "core/exports/xlsx_exporter.h"
+#include "core/products/product_text_rules.h"
+#include "core/shared/user_error.h"
+#include "lib/arguments.h"
+
+namespace kalvento::commands {
+
+namespace exports = core::exports;
+
+// An export reads the running profile's own database and writes into its own exports folder.
+
+ordered_json export_products_csv(const CommandContext& context, const json& args) {
+  const auto folder = exports::export_folder(context.state.profile_db_path());
+  const auto request = optional_request_arg<exports::ProductCsvExportRequest>(args);
+  const auto filter = exports::export_filter(request);
+  const std::string profile =
+      core::products::optional_trimmed(request.profile).value_or("standard");
+  if (profile == "standard") {
+    return exports::CsvExporter(context.state.profile_db(), folder).export_products(filter);
+  }
+  if (profile == "opencart") {
+    return exports::OpencartExporter(context.state.profile_db(), folder)
+        .export_products(filter);
+  }
+  if (profile == "woocommerce") {
+    return exports::WoocommerceExporter(context.state.profile_db(), folder)
+        .export_products(filter);
+  }
+  throw UserError(fmt::format("Desteklenmeyen export profili: {}", profile));
+}
+
+ordered_json export_products_xlsx(const CommandContext& context, const json& args) {
+  const auto folder = exports::export_folder(context.state.profile_db_path());
+  const auto request = optional_request_arg<exports::ProductCsvExportRequest>(args);
+  return exports::XlsxExporter(context.state.profile_db(), folder)
+      .export_products(exports::export_filter(request));
+}
+
+}  // namespace kalvento::commands

@@ -1,0 +1,24 @@
+#include "core/exports/export_request.h"
+
+#include "core/products/product_text_rules.h"
+#include "core/shared/json_fields.h"
+
+namespace kalvento::core::exports {
+
+void from_json(const nlohmann::json& in, ProductCsvExportRequest& request) {
+  request.profile = shared::optional_field<std::string>(in, "profile");
+  request.query = shared::optional_field<std::string>(in, "query");
+  request.status = shared::optional_field<std::string>(in, "status");
+}
+
+ProductCsvExportFilter export_filter(const ProductCsvExportRequest& request) {
+  return {.query = products::optional_trimmed(request.query),
+          .status = products::optional_trimmed(request.status)};
+}
+
+void to_json(nlohmann::ordered_json& out, const ProductExportResult& result) {
+  out = nlohmann::ordered_json{{"file_path", result.file_path},
+                               {"exported_rows", result.exported_rows}};
+}
+
+}  // namespace kalvento::core::exports
