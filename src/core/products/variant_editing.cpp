@@ -9,6 +9,7 @@
 #include "core/database/sql_values.h"
 #include "core/products/product_field_rules.h"
 #include "core/products/product_text_rules.h"
+#include "core/products/variant_request_fields.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/user_error.h"
@@ -138,21 +139,7 @@ void update_variant_row(SQLite::Database& db, const UpdateProductVariantRequest&
 
 void from_json(const nlohmann::json& in, CreateProductVariantRequest& request) {
   request.product_id = required_field<std::int64_t>(in, "product_id");
-  request.external_variant_code = optional_field<std::string>(in, "external_variant_code");
-  request.sku = optional_field<std::string>(in, "sku");
-  request.barcode = optional_field<std::string>(in, "barcode");
-  request.option_1_value = optional_field<std::string>(in, "option_1_value");
-  request.option_2_value = optional_field<std::string>(in, "option_2_value");
-  request.option_3_value = optional_field<std::string>(in, "option_3_value");
-  request.purchase_price = optional_field<double>(in, "purchase_price");
-  request.sale_price = required_field<double>(in, "sale_price");
-  request.currency = optional_field<std::string>(in, "currency");
-  request.tax_rate = optional_field<double>(in, "tax_rate");
-  request.stock_quantity = required_field<std::int64_t>(in, "stock_quantity");
-  request.weight = optional_field<double>(in, "weight");
-  request.desi = optional_field<double>(in, "desi");
-  request.status = optional_field<std::string>(in, "status");
-  request.image_url = optional_field<std::string>(in, "image_url");
+  read_variant_fields(in, request);
 }
 
 void from_json(const nlohmann::json& in, UpdateProductVariantRequest& request) {
