@@ -1,6 +1,6 @@
-import { Save } from "lucide-react";
 import type { FormEvent } from "react";
 import { useStoreState } from "../../shell/store";
+import { DialogFooter } from "./DialogFooter";
 import { DialogHeader } from "./DialogHeader";
 import {
   ChoiceField,
@@ -129,24 +129,12 @@ export function ProductEditPanel({ store, frame }: ProductEditPanelProps) {
               />
             </div>
           </div>
-          <div className="form-footer product-dialog-footer">
-            <span className="form-message" role="status">
-              {edit.message ?? "Ürün ana bilgileri güncellenir."}
-            </span>
-            <div className="modal-actions">
-              <button
-                type="button"
-                className="primary-action secondary"
-                onClick={() => closeProductEdit(store)}
-              >
-                Vazgeç
-              </button>
-              <button type="submit" className="primary-action" disabled={edit.isSaving}>
-                <Save size={18} aria-hidden="true" />
-                {edit.isSaving ? "Kaydediliyor" : "Ürünü Kaydet"}
-              </button>
-            </div>
-          </div>
+          <DialogFooter
+            message={edit.message ?? "Ürün ana bilgileri güncellenir."}
+            isSaving={edit.isSaving}
+            saveLabel="Ürünü Kaydet"
+            onCancel={() => closeProductEdit(store)}
+          />
         </form>
       </section>
     </div>

@@ -1,6 +1,6 @@
-import { Save } from "lucide-react";
 import type { FormEvent } from "react";
 import { useStoreState } from "../../shell/store";
+import { DialogFooter } from "./DialogFooter";
 import { DialogHeader } from "./DialogHeader";
 import {
   ChoiceField,
@@ -92,28 +92,12 @@ export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
               />
             </div>
           </div>
-          <div className="form-footer product-dialog-footer">
-            <span className="form-message" role="status">
-              {edit.message ?? "XML import ile aynı varyant alanlarına kaydedilir."}
-            </span>
-            <div className="modal-actions">
-              <button
-                type="button"
-                className="primary-action secondary"
-                onClick={() => closeVariantEdit(store)}
-              >
-                Vazgeç
-              </button>
-              <button type="submit" className="primary-action" disabled={edit.isSaving}>
-                <Save size={18} aria-hidden="true" />
-                {edit.isSaving
-                  ? "Kaydediliyor"
-                  : adding
-                    ? "Varyantı Kaydet"
-                    : "Değişiklikleri Kaydet"}
-              </button>
-            </div>
-          </div>
+          <DialogFooter
+            message={edit.message ?? "XML import ile aynı varyant alanlarına kaydedilir."}
+            isSaving={edit.isSaving}
+            saveLabel={adding ? "Varyantı Kaydet" : "Değişiklikleri Kaydet"}
+            onCancel={() => closeVariantEdit(store)}
+          />
         </form>
       </section>
     </div>
