@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +17,15 @@ enum class HttpMethod { Get, Post, Put, Patch, Delete };
 // Such a request goes out over plain http only to a loopback address.
 enum class Credentials { None, Carried };
 
+// What a body sink answers after taking a piece of the body.
+enum class BodyFlow { Continue, Stop };
+
+// Takes the answer's body piece by piece as it arrives, in place of HttpResponse::body; `status`
+// is that answer's status. Stop ends the transfer quietly: send_http_request then answers the
+// status with an empty body. An exception thrown by the sink ends the transfer and leaves
+// send_http_request unchanged.
+using HttpBodySink = std::function<BodyFlow(long status, std::string_view piece)>;
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   // http or https only, with no user name or password in it.
@@ -27,8 +37,12 @@ struct HttpRequest {
   std::chrono::milliseconds connect_timeout = std::chrono::seconds(10);
   // The whole exchange, from connecting to the last byte of the answer.
   std::chrono::milliseconds total_timeout = std::chrono::seconds(60);
-  // A longer answer fails the request rather than filling memory.
+  // A longer answer fails the request rather than filling memory (not with a body sink).
   std::size_t max_response_bytes = 16 * 1024 * 1024;
+  // Redirects to follow, over http and https only; 0 answers a redirect as it came. A request
+  // that carries credentials follows none.
+  long max_redirects = 0;
+  HttpBodySink body_sink{};
 };
 
 struct HttpResponse {
@@ -52,7 +66,7 @@ class HttpResponseError : public HttpError {
 };
 
 // Sends one request on a fresh connection and answers whatever status came back; redirects are
-// not followed. Throws HttpError.
+// followed only up to `max_redirects`. Throws HttpError.
 HttpResponse send_http_request(const HttpRequest& request);
 
 // Whether `url` is an http or https address of this machine (localhost, 127.0.0.0/8, [::1]).
