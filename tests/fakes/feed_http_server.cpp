@@ -23,7 +23,12 @@ std::string FeedHttpServer::base_url() const { return "http://127.0.0.1:" + std:
 
 void FeedHttpServer::serve(const std::string& path, std::string body, int status) {
   const std::lock_guard lock(mutex_);
-  replies_[path] = Reply{status, std::move(body)};
+  replies_[path] = Reply{status, std::move(body), {}};
+}
+
+void FeedHttpServer::redirect(const std::string& path, std::string location) {
+  const std::lock_guard lock(mutex_);
+  replies_[path] = Reply{302, {}, std::move(location)};
 }
 
 std::vector<RecordedRequest> FeedHttpServer::requests() const {
@@ -55,6 +60,7 @@ void FeedHttpServer::handle(const httplib::Request& request, httplib::Response& 
   }
   response.status = reply->second.status;
   response.body = reply->second.body;
+  if (!reply->second.location.empty()) response.set_header("Location", reply->second.location);
 }
 
 }  // namespace kalvento::testing

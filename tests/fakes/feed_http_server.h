@@ -25,12 +25,15 @@ class FeedHttpServer {
   // "http://127.0.0.1:{port}"
   std::string base_url() const;
   void serve(const std::string& path, std::string body, int status = 200);
+  // Answers `path` with a 302 to `location`, whatever it is.
+  void redirect(const std::string& path, std::string location);
   std::vector<RecordedRequest> requests() const;
 
  private:
   struct Reply {
     int status = 200;
     std::string body;
+    std::string location;
   };
 
   void handle(const httplib::Request& request, httplib::Response& response);

@@ -16,7 +16,8 @@ std::size_t MemoryFeedStream::read(std::span<char> buffer) {
   return count;
 }
 
-FileFeedStream::FileFeedStream(int fd, std::optional<std::uint64_t> cap) : fd_(fd), cap_(cap) {}
+FileFeedStream::FileFeedStream(int fd, std::optional<std::uint64_t> cap, bool beginning_only)
+    : fd_(fd), cap_(cap), beginning_only_(beginning_only) {}
 
 FileFeedStream::~FileFeedStream() { ::close(fd_); }
 
@@ -40,6 +41,7 @@ std::size_t FileFeedStream::read(std::span<char> buffer) {
     count = ::read(fd_, buffer.data(), wanted);
   } while (count < 0 && errno == EINTR);
   if (count < 0) throw std::system_error(errno, std::system_category());
+  at_end_ = count == 0;
   consumed_ += static_cast<std::uint64_t>(count);
   return static_cast<std::size_t>(count);
 }

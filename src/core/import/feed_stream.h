@@ -34,20 +34,24 @@ class MemoryFeedStream : public FeedStream {
   bool cut_;
 };
 
-// An open file read through its descriptor, which the stream owns and closes.
+// An open file read through its descriptor, which the stream owns and closes; at most `cap` bytes
+// of it when a cap is given. `beginning_only` says that the file holds only the beginning of a
+// feed (a download stopped at its cap), so that its end counts as a cut.
 class FileFeedStream : public FeedStream {
  public:
-  FileFeedStream(int fd, std::optional<std::uint64_t> cap);
+  FileFeedStream(int fd, std::optional<std::uint64_t> cap, bool beginning_only = false);
   ~FileFeedStream() override;
   FileFeedStream(const FileFeedStream&) = delete;
   FileFeedStream& operator=(const FileFeedStream&) = delete;
 
   std::size_t read(std::span<char> buffer) override;
-  bool cut() const override { return cut_; }
+  bool cut() const override { return cut_ || (beginning_only_ && at_end_); }
 
  private:
   int fd_;
   std::optional<std::uint64_t> cap_;
+  bool beginning_only_;
+  bool at_end_ = false;
   std::uint64_t consumed_ = 0;
   bool cut_ = false;
 };
