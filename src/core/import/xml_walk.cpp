@@ -130,6 +130,7 @@ bool XmlWalk::advance() {
 void XmlWalk::feed(std::string_view bytes, bool last) {
   if (done_) return;
   if (input_ == Input::CleanedUtf8) bytes = cleaner_.clean(bytes, last);
+  ending_ = last;
   xmlParseChunk(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? 1 : 0);
   if (error_ || stopped_ || parser_->instate == XML_PARSER_EOF) done_ = true;
 }
@@ -158,6 +159,7 @@ void XmlWalk::on_start(void* context, const xmlChar* local, const xmlChar* prefi
                        int defaulted_count, const xmlChar** attributes) {
   auto& walk = *static_cast<XmlWalk*>(context);
   walk.flush_text();
+  walk.root_seen_ = true;
   std::string_view name = text_of(local);
   if (prefix != nullptr) {
     walk.qualified_name_.assign(text_of(prefix)).append(":").append(name);
@@ -249,11 +251,19 @@ void XmlWalk::on_entity_declaration(void* context, const xmlChar*, int type, con
 void XmlWalk::on_error(void* context, xmlErrorPtr error) {
   auto& walk = *static_cast<XmlWalk*>(context);
   if (walk.stopped_ || error == nullptr || error->level != XML_ERR_FATAL) return;
-  const std::string_view message =
-      error->message != nullptr ? std::string_view(error->message) : std::string_view();
-  if (!walk.error_) {
-    walk.error_ = XmlWalkError{error->line, std::string(shared::trim_whitespace(message))};
+  if (walk.error_) return;
+  std::string detail(shared::trim_whitespace(
+      error->message != nullptr ? std::string_view(error->message) : std::string_view()));
+  // At the end of its input the push parser calls every unfinished document "Extra content at
+  // the end of the document"; the reading parser's words say what happened.
+  if (walk.ending_ && error->code == XML_ERR_DOCUMENT_END) {
+    if (walk.parser_->nameNr > 0 && walk.parser_->name != nullptr) {
+      detail = fmt::format("Premature end of data in tag {}", text_of(walk.parser_->name));
+    } else if (!walk.root_seen_) {
+      detail = "Document is empty";
+    }
   }
+  walk.error_ = XmlWalkError{error->line, std::move(detail)};
 }
 
 xmlSAXHandler XmlWalk::make_handler() {

@@ -100,6 +100,8 @@ class XmlWalk {
   std::vector<char> buffer_;
   bool done_ = false;
   bool stopped_ = false;
+  bool ending_ = false;     // the parser is reading the last piece
+  bool root_seen_ = false;  // an element has started
   std::optional<XmlWalkError> error_;
 
   bool text_wanted_ = true;

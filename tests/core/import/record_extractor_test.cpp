@@ -171,7 +171,7 @@ TEST(XmlRecordExtractor, ReadsTheCorpusAsRecords) {
        R"({"Ad":["Yar\ufffdm \ufffd kod"],"Kod":["\ufffdX"]})", nullptr},
       {"a feed cut inside its third product", "truncated.xml", "/Urunler/Urun", std::nullopt, 2,
        R"({"Kod":["T-1"],"Ad":["Birinci"]})", R"({"Kod":["T-2"],"Ad":["İkinci"]})",
-       "XML 6. satırda okunamadı: Extra content at the end of the document"},
+       "XML 6. satırda okunamadı: Premature end of data in tag Ad"},
       {"an entity expansion bomb", "entity_bomb.xml", "/Urunler/Urun", std::nullopt, 0, nullptr,
        nullptr, "XML 4. satırda okunamadı: güvenli olmayan ENTITY tanımı"},
       {"no product at all", "no_product.xml", "/Urunler/Urun", std::nullopt, 0, nullptr, nullptr,
