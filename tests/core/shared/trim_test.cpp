@@ -1,5 +1,6 @@
 #include "core/shared/trim.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kalvento::core::shared {
@@ -23,6 +24,12 @@ TEST(TrimWhitespace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     EXPECT_EQ(trim_whitespace(c.input), c.expected);
   }
+}
+
+TEST(SplitWhitespace, AnswersTheWordsBetweenAnyWhiteSpace) {
+  EXPECT_THAT(split_whitespace(" a\u00a0bç \t\u3000c\xff "),
+              ::testing::ElementsAre("a", "bç", "c\xff"));
+  EXPECT_THAT(split_whitespace(" \n "), ::testing::IsEmpty());
 }
 
 }  // namespace
