@@ -163,6 +163,7 @@ TEST(SimulateNormalizedRecord, ShowsAProductWithItsVariantsAndWarnings) {
   ASSERT_EQ(doubled.variants.size(), 2u);
   EXPECT_THAT(doubled.warnings, ElementsAre("Ürün adı boş geliyor.", "Ürün görseli bulunamadı.",
                                             "Bazı varyantlarda satış fiyatı boş veya sıfır.",
+                                            "Bazı varyantlarda SKU ve barkod birlikte boş.",
                                             "Varyant var ama seçenek değerleri tespit edilemedi.",
                                             "Aynı ürün içinde tekrar eden varyant kimliği var."));
 }
