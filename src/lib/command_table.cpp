@@ -9,6 +9,7 @@
 #include "commands/health.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
+#include "commands/xml_sources.h"
 
 namespace kalvento {
 
@@ -173,8 +174,14 @@ const std::vector<CommandSpec>& command_table() {
        commands::update_local_category},
       {"import_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
       {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"analyze_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
-      {"analyze_xml_url", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
+      {"analyze_xml_source",
+       "xml_sources",
+       {{"sourceId", ArgKind::Integer}},
+       commands::analyze_xml_source},
+      {"analyze_xml_url",
+       "xml_sources",
+       {{"request", ArgKind::Request}},
+       commands::analyze_xml_url},
       {"create_supplier", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"create_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"delete_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
@@ -190,8 +197,14 @@ const std::vector<CommandSpec>& command_table() {
       {"list_xml_sources", "xml_sources", {}, nullptr},
       {"save_field_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"save_xml_catalog_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"simulate_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"simulate_xml_template", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
+      {"simulate_xml_source",
+       "xml_sources",
+       {{"request", ArgKind::Request}},
+       commands::simulate_xml_source},
+      {"simulate_xml_template",
+       "xml_sources",
+       {{"request", ArgKind::Request}},
+       commands::simulate_xml_template},
       {"update_xml_source_missing_policy", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"update_xml_source_product_node_path",
        "xml_sources",
