@@ -1,6 +1,8 @@
 #include "core/import/utf8_cleaner.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace kalvento::core::import {
 namespace {
@@ -32,6 +34,16 @@ bool is_refused_control(unsigned char byte) {
   return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
+// Whether eight bytes are all printable ASCII, none of them a control or part of a sequence.
+bool plain_ascii_word(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof(word));
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighBits;
+  return ((word & kHighBits) | below_space) == 0;
+}
+
 }  // namespace
 
 std::string_view Utf8Cleaner::clean(std::string_view piece, bool last) {
@@ -54,6 +66,10 @@ std::string_view Utf8Cleaner::clean(std::string_view piece, bool last) {
 
   std::size_t at = 0;
   while (at < size) {
+    if (at + 8 <= size && plain_ascii_word(bytes + at)) {
+      at += 8;
+      continue;
+    }
     const unsigned char byte = bytes[at];
     if (byte < 0x80) {
       if (is_refused_control(byte)) replace(at, at + 1);

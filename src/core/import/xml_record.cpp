@@ -31,19 +31,35 @@ const std::string* XmlRecord::value(std::string_view path) const {
   return texts != nullptr ? &texts->back() : nullptr;
 }
 
-const std::vector<std::string>* XmlRecord::repeated(std::string_view path) const {
+std::size_t XmlRecord::find(std::string_view path) const {
+  if (index_.empty()) {
+    // Newest first: a product's repeated and variant paths sit at the end.
+    for (std::size_t i = fields_.size(); i-- > 0;) {
+      if (fields_[i].path == path) return i;
+    }
+    return fields_.size();
+  }
   const auto it = index_.find(path);
-  return it != index_.end() ? &fields_[it->second].texts : nullptr;
+  return it != index_.end() ? it->second : fields_.size();
+}
+
+const std::vector<std::string>* XmlRecord::repeated(std::string_view path) const {
+  const std::size_t at = find(path);
+  return at < fields_.size() ? &fields_[at].texts : nullptr;
 }
 
 void XmlRecord::insert(std::string_view path, std::string text) {
-  const auto it = index_.find(path);
-  if (it != index_.end()) {
-    fields_[it->second].texts.push_back(std::move(text));
+  const std::size_t at = find(path);
+  if (at < fields_.size()) {
+    fields_[at].texts.push_back(std::move(text));
     return;
   }
-  index_.emplace(std::string(path), fields_.size());
   fields_.push_back(XmlField{std::string(path), {std::move(text)}});
+  if (!index_.empty()) {
+    index_.emplace(fields_.back().path, at);
+  } else if (fields_.size() == kIndexedFrom) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].path, i);
+  }
 }
 
 const std::string* XmlRecord::get_by_suffix_excluding(

@@ -55,6 +55,10 @@ class XmlRecord {
     }
   };
 
+  // Small records are searched through; a large one gets an index.
+  static constexpr std::size_t kIndexedFrom = 32;
+  std::size_t find(std::string_view path) const;  // fields_.size() when absent
+
   std::vector<XmlField> fields_;
   std::unordered_map<std::string, std::size_t, PathHash, std::equal_to<>> index_;
   std::vector<XmlRecord> variants_;

@@ -257,5 +257,22 @@ TEST(XmlRecordExtractor, AStreamCutAtItsCapEndsLikeTheDocument) {
   EXPECT_FALSE(got.error.has_value());
 }
 
+TEST(XmlRecord, KeepsEveryPathOfALargeRecordInDocumentOrder) {
+  XmlRecord record;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) record.insert("/P/f" + std::to_string(i), std::to_string(round));
+  }
+  ASSERT_EQ(record.fields().size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    const std::string path = "/P/f" + std::to_string(i);
+    EXPECT_EQ(record.fields()[i].path, path);
+    EXPECT_EQ(*record.value(path), "1");
+    EXPECT_EQ(record.repeated(path)->size(), 2u);
+  }
+  EXPECT_EQ(record.value("/P/f40"), nullptr);
+  const XmlRecord copy = record;
+  EXPECT_EQ(*copy.value("/P/f39"), "1");
+}
+
 }  // namespace
 }  // namespace kalvento::core::import
