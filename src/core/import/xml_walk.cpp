@@ -131,7 +131,19 @@ void XmlWalk::feed(std::string_view bytes, bool last) {
   if (done_) return;
   if (input_ == Input::CleanedUtf8) bytes = cleaner_.clean(bytes, last);
   ending_ = last;
-  xmlParseChunk(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? 1 : 0);
+  // The decoders of a declared encoding report outside the parser's context, to the thread's
+  // handlers (and by default to standard error): for the call, they report here.
+  const xmlStructuredErrorFunc structured = xmlStructuredError;
+  void* const structured_context = xmlStructuredErrorContext;
+  const xmlGenericErrorFunc generic = xmlGenericError;
+  void* const generic_context = xmlGenericErrorContext;
+  xmlSetStructuredErrorFunc(this, on_error);
+  xmlSetGenericErrorFunc(this, on_generic_error);
+  const int result =
+      xmlParseChunk(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? 1 : 0);
+  xmlSetStructuredErrorFunc(structured_context, structured);
+  xmlSetGenericErrorFunc(generic_context, generic);
+  if (result != 0 && !stopped_ && parser_->instate == XML_PARSER_EOF) fail("encoder error");
   if (error_ || stopped_ || parser_->instate == XML_PARSER_EOF) done_ = true;
 }
 
@@ -263,8 +275,12 @@ void XmlWalk::on_error(void* context, xmlErrorPtr error) {
       detail = "Document is empty";
     }
   }
-  walk.error_ = XmlWalkError{error->line, std::move(detail)};
+  // A decoder's error carries no line of its own.
+  walk.error_ =
+      XmlWalkError{error->line > 0 ? error->line : walk.current_line(), std::move(detail)};
 }
+
+void XmlWalk::on_generic_error(void*, const char*, ...) {}
 
 xmlSAXHandler XmlWalk::make_handler() {
   xmlSAXHandler sax{};

@@ -85,6 +85,7 @@ class XmlWalk {
   static void on_entity_declaration(void* walk, const xmlChar* name, int type, const xmlChar*,
                                     const xmlChar*, xmlChar* content);
   static void on_error(void* walk, xmlErrorPtr error);
+  static void on_generic_error(void* walk, const char* format, ...);
 
   void feed(std::string_view bytes, bool last);
   void flush_text();

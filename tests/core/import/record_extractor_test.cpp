@@ -257,6 +257,17 @@ TEST(XmlRecordExtractor, AStreamCutAtItsCapEndsLikeTheDocument) {
   EXPECT_FALSE(got.error.has_value());
 }
 
+TEST(XmlRecordExtractor, AByteTheDeclaredEncodingLacksEndsTheWalkWithTheDecodersText) {
+  const std::string feed =
+      "<?xml version=\"1.0\" encoding=\"windows-1254\"?>\n"
+      "<L><P><n>a</n></P><P><n>b\x81</n></P><P><n>c</n></P></L>";
+  const Extraction got =
+      extract(std::make_unique<MemoryFeedStream>(feed, false), "/L/P", std::nullopt);
+  EXPECT_LE(got.records.size(), 1u);
+  ASSERT_TRUE(got.error.has_value());
+  EXPECT_THAT(got.error->message(), HasSubstr("input conversion failed"));
+}
+
 TEST(XmlRecord, KeepsEveryPathOfALargeRecordInDocumentOrder) {
   XmlRecord record;
   for (int round = 0; round < 2; ++round) {
