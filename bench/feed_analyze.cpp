@@ -5,10 +5,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "lib/setup.h"
 #include "platform/event_sink.h"
 #include "support/feed_generator.h"
+#include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
@@ -127,20 +126,4 @@ void run_bench(const fs::path& scratch) {
 
 }  // namespace
 
-int main() {
-  std::string pattern = (fs::temp_directory_path() / "kalvento-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path scratch = pattern;
-  int status = 0;
-  try {
-    run_bench(scratch);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "feed analysis bench failed: {}\n", error.what());
-    status = 1;
-  }
-  fs::remove_all(scratch);
-  return status;
-}
+int main() { return kalvento::bench::run_in_scratch_dir("feed analysis", run_bench); }
