@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
-#include "fakes/feed_http_server.h"
+#include "fakes/fake_http_server.h"
 #include "support/catalog_commands.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
@@ -41,8 +41,9 @@ class XmlSourcesCommandsTest : public kalvento::testing::CatalogCommandsTest {
     setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
     for (const char* name : {"flat_turkish.xml", "nested_variants.xml", "truncated.xml",
                              "entity_bomb.xml", "no_product.xml"}) {
-      feeds_.serve(std::string("/") + name, file_bytes(feed_fixture(name)));
+      feeds_.reply_at(std::string("/") + name, 200, file_bytes(feed_fixture(name)));
     }
+    feeds_.reply_with(404, "");
     exec(R"(
       INSERT INTO suppliers (id, name, code, created_at, updated_at)
         VALUES (1, 'Tedarikçi', 'feed', 't', 't');)");
@@ -97,7 +98,7 @@ class XmlSourcesCommandsTest : public kalvento::testing::CatalogCommandsTest {
 
   kalvento::testing::TempDir cache_;
   std::optional<std::string> saved_cache_;
-  kalvento::testing::FeedHttpServer feeds_;
+  kalvento::testing::FakeHttpServer feeds_;
 };
 
 TEST_F(XmlSourcesCommandsTest, AnalyzesAFeedAtAUrl) {

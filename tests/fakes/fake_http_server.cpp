@@ -39,9 +39,13 @@ std::string FakeHttpServer::base_url() const { return "http://127.0.0.1:" + std:
 void FakeHttpServer::reply_with(int status, std::string body,
                                 std::multimap<std::string, std::string> headers) {
   const std::lock_guard lock(mutex_);
-  status_ = status;
-  body_ = std::move(body);
-  reply_headers_ = std::move(headers);
+  reply_ = Reply{status, std::move(body), std::move(headers)};
+}
+
+void FakeHttpServer::reply_at(const std::string& path, int status, std::string body,
+                              std::multimap<std::string, std::string> headers) {
+  const std::lock_guard lock(mutex_);
+  replies_at_[path] = Reply{status, std::move(body), std::move(headers)};
 }
 
 std::vector<RecordedRequest> FakeHttpServer::requests() const {
@@ -56,9 +60,11 @@ void FakeHttpServer::handle(const httplib::Request& request, httplib::Response& 
                                       {request.headers.begin(), request.headers.end()},
                                       request.body,
                                       request.target});
-  response.status = status_;
-  for (const auto& [name, value] : reply_headers_) response.set_header(name, value);
-  response.body = body_;
+  const auto own = replies_at_.find(request.path);
+  const Reply& reply = own != replies_at_.end() ? own->second : reply_;
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  response.body = reply.body;
 }
 
 }  // namespace kalvento::testing

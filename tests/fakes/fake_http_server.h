@@ -23,8 +23,8 @@ struct RecordedRequest {
 };
 
 // A loopback HTTP server on 127.0.0.1 and a free port that records every request and answers
-// each with the reply set last: the stand-in for an external service (the image CDN's storage
-// API, a marketplace) in tests.
+// each with the reply set last, or with its path's own: the stand-in for an external service
+// (the image CDN's storage API, a marketplace, a supplier's feed host) in tests.
 class FakeHttpServer {
  public:
   FakeHttpServer();
@@ -36,6 +36,9 @@ class FakeHttpServer {
   std::string base_url() const;
   void reply_with(int status, std::string body,
                   std::multimap<std::string, std::string> headers = {});
+  // Answers `path` (as routed, without its query) with a reply of its own.
+  void reply_at(const std::string& path, int status, std::string body,
+                std::multimap<std::string, std::string> headers = {});
   std::vector<RecordedRequest> requests() const;
 
  private:
@@ -45,11 +48,16 @@ class FakeHttpServer {
   int port_ = 0;
   std::thread serving_;
 
+  struct Reply {
+    int status = 200;
+    std::string body;
+    std::multimap<std::string, std::string> headers;
+  };
+
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
-  int status_ = 200;
-  std::string body_;
-  std::multimap<std::string, std::string> reply_headers_;
+  Reply reply_;
+  std::map<std::string, Reply> replies_at_;
 };
 
 }  // namespace kalvento::testing

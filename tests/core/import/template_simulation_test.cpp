@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/shared/user_error.h"
-#include "fakes/feed_http_server.h"
+#include "fakes/fake_http_server.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
 #include "support/temp_dir.h"
@@ -112,9 +112,10 @@ TEST_F(TemplateSimulationTest, WarnsOfAFeedThatEndsEarlyOrYieldsNothing) {
 }
 
 TEST_F(TemplateSimulationTest, ADownloadedFeedLeavesNoFile) {
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/feed.xml", kalvento::testing::file_bytes(
-                                kalvento::testing::feed_fixture("nested_variants.xml")));
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at(
+      "/feed.xml", 200,
+      kalvento::testing::file_bytes(kalvento::testing::feed_fixture("nested_variants.xml")));
   const XmlSourceRecord source{.source_type = "url", .source_url = server.base_url() + "/feed.xml"};
   const auto simulation =
       simulate_import_reader(reader(), source,

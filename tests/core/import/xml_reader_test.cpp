@@ -15,8 +15,7 @@
 #include "core/shared/http_client.h"
 #include "core/shared/user_error.h"
 #include "fakes/cut_off_http_server.h"
-#include "fakes/feed_http_server.h"
-#include "fakes/stalling_http_server.h"
+#include "fakes/fake_http_server.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::core::import {
@@ -56,6 +55,15 @@ std::string failure_of(Call call) {
   return {};
 }
 
+// "/hop/{n}" answers n + 1 redirects before it reaches `target`.
+void add_redirect_chain(kalvento::testing::FakeHttpServer& server, int hops,
+                        const std::string& target) {
+  for (int hop = 0; hop < hops; ++hop) {
+    server.reply_at("/hop/" + std::to_string(hop), 302, "",
+                    {{"Location", hop == 0 ? target : "/hop/" + std::to_string(hop - 1)}});
+  }
+}
+
 class XmlReaderTest : public ::testing::Test {
  protected:
   XmlReader reader(std::chrono::milliseconds timeout = 5s, std::uint64_t cap = kFeedSampleCap) {
@@ -70,8 +78,8 @@ class XmlReaderTest : public ::testing::Test {
 };
 
 TEST_F(XmlReaderTest, FetchesASampleAndADownloadWithTheirOwnHeaders) {
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/feed.xml", kFeed);
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at("/feed.xml", 200, kFeed);
   const std::string url = server.base_url() + "/feed.xml?token=s3cr3t";
 
   EXPECT_EQ(reader().read_sample_from_url(url).bytes, kFeed);
@@ -92,7 +100,7 @@ TEST_F(XmlReaderTest, FetchesASampleAndADownloadWithTheirOwnHeaders) {
 }
 
 TEST_F(XmlReaderTest, SpoolsIntoAPrivateFileThatIsGoneAfterAFailedDownload) {
-  kalvento::testing::StallingHttpServer server;
+  kalvento::testing::CutOffHttpServer server(kalvento::testing::AfterHead::Stall);
   auto download = std::async(std::launch::async, [&] {
     return failure_of([&] {
       reader(1500ms).download_url_to_temp_file(server.base_url() + "/feed", FeedExtent::Whole);
@@ -118,8 +126,8 @@ TEST_F(XmlReaderTest, SpoolsIntoAPrivateFileThatIsGoneAfterAFailedDownload) {
 }
 
 TEST_F(XmlReaderTest, OnlyASuccessfulAnswerIsAFeed) {
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/gone.xml", "yok", 404);
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at("/gone.xml", 404, "yok");
   const std::string url = server.base_url() + "/gone.xml";
   const std::string expected = "XML sunucusu HTTP 404 Not Found yanıtı verdi.";
   EXPECT_EQ(failure_of([&] { reader().read_sample_from_url(url); }), expected);
@@ -129,15 +137,15 @@ TEST_F(XmlReaderTest, OnlyASuccessfulAnswerIsAFeed) {
 }
 
 TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/feed.xml", kFeed);
-  server.redirect("/to-file", "file:///etc/passwd");
-  server.redirect("/to-dict", "dict://127.0.0.1:1/x");
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at("/feed.xml", 200, kFeed);
+  server.reply_at("/to-file", 302, "", {{"Location", "file:///etc/passwd"}});
+  server.reply_at("/to-dict", 302, "", {{"Location", "dict://127.0.0.1:1/x"}});
+  add_redirect_chain(server, 11, "/feed.xml");
 
-  EXPECT_EQ(reader().read_sample_from_url(server.base_url() + "/hop/9/feed.xml").bytes, kFeed);
-  EXPECT_THAT(
-      failure_of([&] { reader().read_sample_from_url(server.base_url() + "/hop/10/feed.xml"); }),
-      HasSubstr("Maximum (10) redirects followed"));
+  EXPECT_EQ(reader().read_sample_from_url(server.base_url() + "/hop/9").bytes, kFeed);
+  EXPECT_THAT(failure_of([&] { reader().read_sample_from_url(server.base_url() + "/hop/10"); }),
+              HasSubstr("Maximum (10) redirects followed"));
   for (const char* url : {"file:///etc/passwd", "dict://127.0.0.1:1/x"}) {
     EXPECT_EQ(failure_of([&] { reader().read_sample_from_url(url); }),
               "only http and https URLs are supported");
@@ -159,7 +167,7 @@ TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
                 HasSubstr("transfer closed"));
     EXPECT_THAT(files_in(folder_), IsEmpty());
   }
-  kalvento::testing::StallingHttpServer server;
+  kalvento::testing::CutOffHttpServer server(kalvento::testing::AfterHead::Stall);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_THAT(failure_of([&] { reader(300ms).read_sample_from_url(server.base_url() + "/x"); }),
               HasSubstr("timed out"));
@@ -167,18 +175,19 @@ TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
 }
 
 TEST_F(XmlReaderTest, NoFailureTextCarriesTheFeedsQuery) {
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/gone.xml", "", 500);
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at("/gone.xml", 500, "");
+  add_redirect_chain(server, 11, "/gone.xml");
   std::string closed_port;
   {
-    kalvento::testing::FeedHttpServer gone;
+    kalvento::testing::FakeHttpServer gone;
     closed_port = gone.base_url();
   }
   kalvento::testing::CutOffHttpServer cut_off;
-  kalvento::testing::StallingHttpServer stalling;
+  kalvento::testing::CutOffHttpServer stalling(kalvento::testing::AfterHead::Stall);
   const std::string query = "?token=Zq81-gizli";
   const std::vector<std::string> urls = {server.base_url() + "/gone.xml" + query,
-                                         server.base_url() + "/hop/11/x" + query,
+                                         server.base_url() + "/hop/10" + query,
                                          closed_port + "/x" + query,
                                          cut_off.base_url() + "/x" + query,
                                          stalling.base_url() + "/x" + query,
@@ -209,9 +218,9 @@ TEST_F(XmlReaderTest, ReadsOnlyRegularFilesAndNeverWaitsOnAFifo) {
 TEST_F(XmlReaderTest, ASampleIsTheFeedsBeginningUpToTheCap) {
   const auto path = dir_.path() / "feed.xml";
   std::ofstream(path) << "0123456789abcdef";
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/long.xml", "0123456789abcdef");
-  server.serve("/exact.xml", "0123456789");
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at("/long.xml", 200, "0123456789abcdef");
+  server.reply_at("/exact.xml", 200, "0123456789");
   const std::string long_url = server.base_url() + "/long.xml";
 
   const FeedSample from_file = reader(5s, 10).read_sample_from_file(path);

@@ -8,7 +8,6 @@
 #include "core/shared/http_status.h"
 #include "fakes/cut_off_http_server.h"
 #include "fakes/fake_http_server.h"
-#include "fakes/feed_http_server.h"
 
 namespace kalvento::core::shared {
 namespace {
@@ -163,16 +162,20 @@ TEST(HttpClientTest, ABodySinkTakesTheBodyAsItArrivesAndCanStopQuietly) {
 }
 
 TEST(HttpClientTest, FollowsRedirectsOnlyUpToTheLimitAndNeverWithCredentials) {
-  kalvento::testing::FeedHttpServer server;
-  server.serve("/end", "arrived");
+  kalvento::testing::FakeHttpServer server;
+  server.reply_at("/end", 200, "arrived");
+  for (int hop = 0; hop < 4; ++hop) {
+    server.reply_at("/hop/" + std::to_string(hop), 302, "",
+                    {{"Location", hop == 0 ? "/end" : "/hop/" + std::to_string(hop - 1)}});
+  }
 
   const HttpResponse followed =
-      send_http_request({.url = server.base_url() + "/hop/2/end", .max_redirects = 3});
+      send_http_request({.url = server.base_url() + "/hop/2", .max_redirects = 3});
   EXPECT_EQ(followed.status, 200);
   EXPECT_EQ(followed.body, "arrived");
 
   try {
-    send_http_request({.url = server.base_url() + "/hop/3/end", .max_redirects = 3});
+    send_http_request({.url = server.base_url() + "/hop/3", .max_redirects = 3});
     ADD_FAILURE() << "followed a fifth answer";
   } catch (const HttpError& error) {
     EXPECT_THAT(error.what(), HasSubstr("Maximum (3) redirects followed"));
@@ -180,7 +183,7 @@ TEST(HttpClientTest, FollowsRedirectsOnlyUpToTheLimitAndNeverWithCredentials) {
 
   const std::size_t sent = server.requests().size();
   try {
-    send_http_request({.url = server.base_url() + "/hop/0/end",
+    send_http_request({.url = server.base_url() + "/hop/0",
                        .credentials = Credentials::Carried,
                        .max_redirects = 1});
     ADD_FAILURE() << "sent";
