@@ -1,14 +1,16 @@
 #include "commands/catalog.h"
 
+#include "commands/arguments.h"
 #include "core/catalog/local_brands.h"
 #include "core/catalog/local_categories.h"
 #include "core/catalog/local_option_values.h"
 #include "core/catalog/local_options.h"
-#include "lib/arguments.h"
 
 namespace kalvento::commands {
 
 namespace catalog = core::catalog;
+
+namespace {
 
 // The dictionary always lives in the running profile's own database, also in a profile that
 // reads its products from a main catalog.
@@ -76,6 +78,34 @@ ordered_json list_local_option_values(const CommandContext& context, const json&
 ordered_json save_local_option_value(const CommandContext& context, const json& args) {
   return catalog::save_local_option_value(context.state,
                                           request_arg<catalog::SaveLocalOptionValueRequest>(args));
+}
+
+}  // namespace
+
+std::vector<CommandSpec> catalog_commands() {
+  constexpr std::string_view kModule = "catalog";
+  return {
+      {"delete_local_brand", kModule, {{"request", ArgKind::Request}}, delete_local_brand},
+      {"delete_local_category", kModule, {{"request", ArgKind::Request}}, delete_local_category},
+      {"list_local_brands", kModule, {}, list_local_brands},
+      {"list_local_categories", kModule, {}, list_local_categories},
+      {"list_local_option_values",
+       kModule,
+       {{"optionId", ArgKind::OptionalInteger}},
+       list_local_option_values},
+      {"list_local_options", kModule, {}, list_local_options},
+      {"save_local_brand", kModule, {{"request", ArgKind::Request}}, save_local_brand},
+      {"save_local_category", kModule, {{"request", ArgKind::Request}}, save_local_category},
+      {"save_local_option", kModule, {{"request", ArgKind::Request}}, save_local_option},
+      {"save_local_option_value",
+       kModule,
+       {{"request", ArgKind::Request}},
+       save_local_option_value},
+      {"search_local_brands", kModule, {{"query", ArgKind::Text}}, search_local_brands},
+      {"search_local_categories", kModule, {{"query", ArgKind::Text}}, search_local_categories},
+      {"update_local_brand", kModule, {{"request", ArgKind::Request}}, update_local_brand},
+      {"update_local_category", kModule, {{"request", ArgKind::Request}}, update_local_category},
+  };
 }
 
 }  // namespace kalvento::commands

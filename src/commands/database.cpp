@@ -4,6 +4,8 @@
 
 namespace kalvento::commands {
 
+namespace {
+
 ordered_json database_status(const CommandContext& context, const json&) {
   const core::ActiveProfileRuntime runtime = context.state.active_runtime();
   core::database::PooledConnection db = runtime.db->acquire();
@@ -15,6 +17,15 @@ ordered_json database_status(const CommandContext& context, const json&) {
                       {"path", runtime.database_path.string()},
                       {"app_db_path", context.state.app_db_path().string()},
                       {"supplier_count", supplier_count}};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> database_commands() {
+  constexpr std::string_view kModule = "database";
+  return {
+      {"database_status", kModule, {}, database_status},
+  };
 }
 
 }  // namespace kalvento::commands

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "commands/arguments.h"
 #include "core/exports/csv_exporter.h"
 #include "core/exports/export_files.h"
 #include "core/exports/export_request.h"
@@ -10,11 +11,12 @@
 #include "core/exports/xlsx_exporter.h"
 #include "core/products/product_text_rules.h"
 #include "core/shared/user_error.h"
-#include "lib/arguments.h"
 
 namespace kalvento::commands {
 
 namespace exports = core::exports;
+
+namespace {
 
 // An export reads the running profile's own database and writes into its own exports folder.
 
@@ -28,12 +30,10 @@ ordered_json export_products_csv(const CommandContext& context, const json& args
     return exports::CsvExporter(context.state.profile_db(), folder).export_products(filter);
   }
   if (profile == "opencart") {
-    return exports::OpencartExporter(context.state.profile_db(), folder)
-        .export_products(filter);
+    return exports::OpencartExporter(context.state.profile_db(), folder).export_products(filter);
   }
   if (profile == "woocommerce") {
-    return exports::WoocommerceExporter(context.state.profile_db(), folder)
-        .export_products(filter);
+    return exports::WoocommerceExporter(context.state.profile_db(), folder).export_products(filter);
   }
   throw UserError(fmt::format("Desteklenmeyen export profili: {}", profile));
 }
@@ -43,6 +43,22 @@ ordered_json export_products_xlsx(const CommandContext& context, const json& arg
   const auto request = optional_request_arg<exports::ProductCsvExportRequest>(args);
   return exports::XlsxExporter(context.state.profile_db(), folder)
       .export_products(exports::export_filter(request));
+}
+
+}  // namespace
+
+std::vector<CommandSpec> exports_commands() {
+  constexpr std::string_view kModule = "exports";
+  return {
+      {"export_products_csv",
+       kModule,
+       {{"request", ArgKind::OptionalRequest}},
+       export_products_csv},
+      {"export_products_xlsx",
+       kModule,
+       {{"request", ArgKind::OptionalRequest}},
+       export_products_xlsx},
+  };
 }
 
 }  // namespace kalvento::commands

@@ -1,15 +1,17 @@
 #include "commands/profiles.h"
 
+#include "commands/arguments.h"
 #include "core/central_api/app_version_check.h"
 #include "core/central_api/central_account.h"
 #include "core/profiles/overview.h"
 #include "core/profiles/profile_lifecycle.h"
-#include "lib/arguments.h"
 
 namespace kalvento::commands {
 
 namespace central_api = core::central_api;
 namespace profiles = core::profiles;
+
+namespace {
 
 ordered_json list_membership_profiles(const CommandContext& context, const json&) {
   return profiles::profiles_overview(context.state.registry_db(), context.state.profile_db_path());
@@ -58,6 +60,36 @@ ordered_json update_membership_sync_mode(const CommandContext& context, const js
 
 ordered_json check_central_app_version(const CommandContext& context, const json&) {
   return central_api::check_central_app_version(context.state);
+}
+
+}  // namespace
+
+std::vector<CommandSpec> profiles_commands() {
+  constexpr std::string_view kModule = "profiles";
+  return {
+      {"activate_profile", kModule, {{"request", ArgKind::Request}}, activate_profile},
+      {"create_profile", kModule, {{"request", ArgKind::Request}}, create_profile},
+      {"delete_profile", kModule, {{"request", ArgKind::Request}}, delete_profile},
+      {"list_membership_profiles", kModule, {}, list_membership_profiles},
+      // Handed to the running face by the dispatcher; it never reaches a body.
+      {"restart_app", kModule, {}, nullptr},
+      {"update_profile_theme", kModule, {{"request", ArgKind::Request}}, update_profile_theme},
+      {"check_central_app_version", kModule, {}, check_central_app_version},
+      {"connect_central_account_login",
+       kModule,
+       {{"request", ArgKind::Request}},
+       connect_central_account_login},
+      {"connect_central_account_register",
+       kModule,
+       {{"request", ArgKind::Request}},
+       connect_central_account_register},
+      {"disconnect_central_account", kModule, {}, disconnect_central_account},
+      {"refresh_central_account", kModule, {}, refresh_central_account},
+      {"update_membership_sync_mode",
+       kModule,
+       {{"request", ArgKind::Request}},
+       update_membership_sync_mode},
+  };
 }
 
 }  // namespace kalvento::commands
