@@ -10,7 +10,7 @@
 #include "core/exports/woocommerce_exporter.h"
 #include "core/exports/xlsx_exporter.h"
 #include "core/products/product_text_rules.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::commands {
 

@@ -4,7 +4,7 @@
 
 #include "core/database/initialize.h"
 #include "core/profiles/profile_rules.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core {
 

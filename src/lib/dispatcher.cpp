@@ -48,6 +48,12 @@ void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn re
   });
 }
 
+platform::CommandHandler Dispatcher::handler() {
+  return [this](std::string_view name, nlohmann::json args, ReplyFn reply) {
+    dispatch(name, std::move(args), std::move(reply));
+  };
+}
+
 CommandReply Dispatcher::call(std::string_view name, nlohmann::json args) {
   const CommandSpec* spec = find_command(name);
   if (spec == nullptr) return CommandReply::failure(unknown_command_text(name));

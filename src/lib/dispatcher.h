@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "platform/command_handler.h"
 #include "platform/event_sink.h"
 
 namespace kalvento {
@@ -15,17 +16,8 @@ namespace kalvento {
 struct CommandSpec;
 struct CommandContext;
 
-// One command's answer: a JSON value, or the error text the front-end shows.
-struct CommandReply {
-  bool ok = false;
-  nlohmann::ordered_json value;
-  std::string error;
-
-  static CommandReply success(nlohmann::ordered_json value) { return {true, std::move(value), {}}; }
-  static CommandReply failure(std::string text) { return {false, nullptr, std::move(text)}; }
-};
-
-using ReplyFn = std::function<void(CommandReply)>;
+using platform::CommandReply;
+using platform::ReplyFn;
 
 // Matches a command name against the table and runs its body on the command pool. Dispatch never
 // blocks: the reply function is called later, from a pool thread (or at once for a name that is
@@ -38,6 +30,9 @@ class Dispatcher {
   ~Dispatcher();
 
   void dispatch(std::string_view name, nlohmann::json args, ReplyFn reply);
+
+  // dispatch() as the faces take it.
+  platform::CommandHandler handler();
 
   // Runs a command to its end on the calling thread; for tools and tests.
   CommandReply call(std::string_view name, nlohmann::json args);

@@ -39,7 +39,7 @@ int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
   platform::BrowserServer server(take_restart_token());
   Dispatcher dispatcher(std::move(state), server,
                         [&] { restart_process(arguments, server.port(), server.token()); });
-  server.attach(dispatcher);
+  server.attach(dispatcher.handler());
   server.bind(flags.port);
   std::cout << "Kalvento Desktop: " << server.url() << std::endl;
   server.serve();
@@ -59,7 +59,7 @@ int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<cor
   platform::DesktopWindow& window = *shell;
   Dispatcher dispatcher(std::move(state), window,
                         [&] { restart_process(arguments, std::nullopt); });
-  window.attach(dispatcher);
+  window.attach(dispatcher.handler());
   return window.run();
 }
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/profiles/startup.h"
-#include "core/shared/user_error.h"
 #include "platform/data_dir.h"
+#include "platform/user_error.h"
 
 namespace kalvento {
 

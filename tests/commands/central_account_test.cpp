@@ -11,8 +11,8 @@
 #include "fakes/fake_http_server.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
-#include "platform/memory_keyring.h"
 #include "support/db_rows.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::commands {
@@ -73,7 +73,7 @@ FROM membership_accounts WHERE account_code = 'local-main-account')sql")
         {{"email", " ada@example.com "}, {"password", "  "}, {"server_base_url", base_url}});
   }
 
-  std::shared_ptr<platform::MemoryKeyring> keyring_ = std::make_shared<platform::MemoryKeyring>();
+  std::shared_ptr<testing::MemoryKeyring> keyring_ = std::make_shared<testing::MemoryKeyring>();
   kalvento::testing::FakeHttpServer service_;
   kalvento::testing::TempDir dir_;
   std::filesystem::path data_ = dir_.path() / "data";

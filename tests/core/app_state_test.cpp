@@ -12,7 +12,7 @@
 #include "core/database/initialize.h"
 #include "core/database/migrations.h"
 #include "core/profiles/startup.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"
 

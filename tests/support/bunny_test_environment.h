@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fakes/fake_http_server.h"
-#include "platform/memory_keyring.h"
+#include "support/memory_keyring.h"
 
 namespace kalvento::testing {
 
@@ -21,7 +21,7 @@ class BunnyTestEnvironment {
   BunnyTestEnvironment& operator=(const BunnyTestEnvironment&) = delete;
 
   FakeHttpServer& cdn() { return cdn_; }
-  platform::MemoryKeyring& keyring() { return *keyring_; }
+  MemoryKeyring& keyring() { return *keyring_; }
 
   // The image CDN access key item's password, or none when there is no item.
   std::optional<std::string> stored_access_key();
@@ -31,7 +31,7 @@ class BunnyTestEnvironment {
 
  private:
   FakeHttpServer cdn_;
-  std::shared_ptr<platform::MemoryKeyring> keyring_ = std::make_shared<platform::MemoryKeyring>();
+  std::shared_ptr<MemoryKeyring> keyring_ = std::make_shared<MemoryKeyring>();
   std::map<std::string, std::optional<std::string>> saved_env_;
 };
 

@@ -4,7 +4,7 @@
 
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 

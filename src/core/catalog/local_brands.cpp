@@ -5,7 +5,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {

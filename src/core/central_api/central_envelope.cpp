@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/shared/json_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::central_api {
 namespace {

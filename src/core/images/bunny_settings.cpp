@@ -10,7 +10,7 @@
 #include "core/security/credential_store.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::images {
 namespace {

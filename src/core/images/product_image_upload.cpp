@@ -16,7 +16,7 @@
 #include "core/shared/http_status.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::images {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/products/product_text_rules.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "core/shared/json_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 namespace {

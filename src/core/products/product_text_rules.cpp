@@ -1,7 +1,7 @@
 #include "core/products/product_text_rules.h"
 
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 

@@ -12,7 +12,7 @@
 #include "core/profiles/profile_folder.h"
 #include "core/profiles/profile_rules.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 namespace {

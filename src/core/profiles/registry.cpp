@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "core/shared/json_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 namespace {

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
 #include "platform/keyring.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::security {
 namespace {

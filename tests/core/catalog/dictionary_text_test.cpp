@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {

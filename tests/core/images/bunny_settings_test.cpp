@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/database/initialize.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"

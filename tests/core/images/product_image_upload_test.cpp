@@ -11,7 +11,7 @@
 #include "core/images/bunny_settings.h"
 #include "core/security/credential_store.h"
 #include "core/shared/http_client.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 namespace {
@@ -13,11 +13,8 @@ TEST(ProductTextRules, OptionalTrimmedDropsUnicodeBlanks) {
   const struct {
     Text given, expected;
   } cases[] = {
-      {std::nullopt, std::nullopt},
-      {"", std::nullopt},
-      {" \t\n\u00a0\u3000", std::nullopt},
-      {"  Kırmızı \u00a0", "Kırmızı"},
-      {"a b", "a b"},
+      {std::nullopt, std::nullopt},    {"", std::nullopt}, {" \t\n\u00a0\u3000", std::nullopt},
+      {"  Kırmızı \u00a0", "Kırmızı"}, {"a b", "a b"},
   };
   for (const auto& c : cases) EXPECT_EQ(optional_trimmed(c.given), c.expected);
 }

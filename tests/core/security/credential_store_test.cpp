@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shared/user_error.h"
 #include "platform/keyring.h"
+#include "platform/user_error.h"
 #include "support/keyring_backends.h"
 
 namespace kalvento::core::security {
