@@ -12,17 +12,17 @@ namespace images = core::images;
 namespace {
 
 ordered_json get_bunny_settings(const CommandContext& context, const json&) {
-  return core::shared::optional_json(images::read_bunny_settings(context.state.profile_db()));
+  return core::shared::optional_json(images::read_bunny_settings(context.profile.db));
 }
 
 ordered_json save_bunny_settings(const CommandContext& context, const json& args) {
-  return images::save_bunny_settings(context.state.profile_db(),
+  return images::save_bunny_settings(context.keyring, context.profile.db,
                                      request_arg<images::SaveBunnySettingsRequest>(args));
 }
 
 ordered_json upload_product_image_to_bunny(const CommandContext& context, const json& args) {
   return images::upload_product_image_to_bunny(
-      context.state.profile_db(), request_arg<images::UploadProductImageRequest>(args));
+      context.keyring, context.profile.db, request_arg<images::UploadProductImageRequest>(args));
 }
 
 }  // namespace

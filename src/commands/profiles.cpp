@@ -14,11 +14,12 @@ namespace profiles = core::profiles;
 namespace {
 
 ordered_json list_membership_profiles(const CommandContext& context, const json&) {
-  return profiles::profiles_overview(context.state.registry_db(), context.state.profile_db_path());
+  return profiles::profiles_overview(context.state.registry_db(), context.profile.database_path);
 }
 
 ordered_json create_profile(const CommandContext& context, const json& args) {
-  return profiles::create_profile(context.state, request_arg<profiles::CreateProfileRequest>(args));
+  return profiles::create_profile(context.state, context.profile,
+                                  request_arg<profiles::CreateProfileRequest>(args));
 }
 
 ordered_json activate_profile(const CommandContext& context, const json& args) {
@@ -27,39 +28,45 @@ ordered_json activate_profile(const CommandContext& context, const json& args) {
 }
 
 ordered_json update_profile_theme(const CommandContext& context, const json& args) {
-  return profiles::update_profile_theme(context.state,
+  return profiles::update_profile_theme(context.state, context.profile,
                                         request_arg<profiles::UpdateProfileThemeRequest>(args));
 }
 
 ordered_json delete_profile(const CommandContext& context, const json& args) {
-  return profiles::delete_profile(context.state, request_arg<profiles::DeleteProfileRequest>(args));
+  return profiles::delete_profile(context.state, context.profile,
+                                  request_arg<profiles::DeleteProfileRequest>(args));
 }
 
 ordered_json connect_central_account_login(const CommandContext& context, const json& args) {
   return central_api::connect_central_account_with_login(
-      context.state, request_arg<central_api::CentralLoginRequest>(args));
+      context.state.registry_db(), context.profile, context.keyring,
+      request_arg<central_api::CentralLoginRequest>(args));
 }
 
 ordered_json connect_central_account_register(const CommandContext& context, const json& args) {
   return central_api::connect_central_account_with_register(
-      context.state, request_arg<central_api::CentralRegisterRequest>(args));
+      context.state.registry_db(), context.profile, context.keyring,
+      request_arg<central_api::CentralRegisterRequest>(args));
 }
 
 ordered_json refresh_central_account(const CommandContext& context, const json&) {
-  return central_api::refresh_central_account(context.state);
+  return central_api::refresh_central_account(context.state.registry_db(), context.profile,
+                                              context.keyring);
 }
 
 ordered_json disconnect_central_account(const CommandContext& context, const json&) {
-  return central_api::disconnect_central_account(context.state);
+  return central_api::disconnect_central_account(context.state.registry_db(), context.profile,
+                                                 context.keyring);
 }
 
 ordered_json update_membership_sync_mode(const CommandContext& context, const json& args) {
   return central_api::update_membership_sync_mode(
-      context.state, request_arg<central_api::UpdateMembershipSyncModeRequest>(args));
+      context.state.registry_db(), context.profile,
+      request_arg<central_api::UpdateMembershipSyncModeRequest>(args));
 }
 
 ordered_json check_central_app_version(const CommandContext& context, const json&) {
-  return central_api::check_central_app_version(context.state);
+  return central_api::check_central_app_version(context.state.registry_db());
 }
 
 }  // namespace

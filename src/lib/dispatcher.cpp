@@ -20,9 +20,10 @@ std::string unknown_command_text(std::string_view name) {
 }
 
 Dispatcher::Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
-                       std::function<void()> restart)
+                       platform::Keyring& keyring, std::function<void()> restart)
     : state_(std::move(state)),
       events_(events),
+      keyring_(keyring),
       restart_(std::move(restart)),
       pool_(kCommandThreads) {}
 
@@ -61,7 +62,8 @@ CommandReply Dispatcher::call(std::string_view name, nlohmann::json args) {
 }
 
 CommandReply Dispatcher::run(const CommandSpec& spec, const nlohmann::json& args) {
-  const CommandContext context{*state_, events_};
+  const core::ProfileScope profile = state_->profile_scope();
+  const CommandContext context{*state_, profile, events_, keyring_};
   return run_command(spec, context, args);
 }
 

@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
+#include "platform/keyring.h"
 
 namespace kalvento {
 
@@ -26,7 +27,7 @@ using platform::ReplyFn;
 class Dispatcher {
  public:
   Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
-             std::function<void()> restart);
+             platform::Keyring& keyring, std::function<void()> restart);
   ~Dispatcher();
 
   void dispatch(std::string_view name, nlohmann::json args, ReplyFn reply);
@@ -45,6 +46,7 @@ class Dispatcher {
 
   std::shared_ptr<core::AppState> state_;
   platform::EventSink& events_;
+  platform::Keyring& keyring_;
   std::function<void()> restart_;
   asio::thread_pool pool_;
 };

@@ -7,6 +7,7 @@
 
 #include "lib/command_table.h"
 #include "lib/setup.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento {
@@ -28,14 +29,16 @@ class DispatcherTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
   NullEvents events;
+  testing::MemoryKeyring keyring;
   std::shared_ptr<core::AppState> state = setup_step(dir.path() / "data");
-  Dispatcher dispatcher{state, events, [] {}};
+  Dispatcher dispatcher{state, events, keyring, [] {}};
 };
 
 TEST_F(DispatcherTest, ArgumentDecodingCases) {
   const CommandSpec spec{
       "list_product_variants", "products", {{"productId", ArgKind::Integer}}, counting_body};
-  const CommandContext context{*state, events};
+  const core::ProfileScope profile = state->profile_scope();
+  const CommandContext context{*state, profile, events, keyring};
   struct Case {
     const char* label;
     json args;
@@ -120,7 +123,7 @@ TEST_F(DispatcherTest, ConcurrentCallsAreAllAnswered) {
 
 TEST_F(DispatcherTest, RestartGoesToTheHandlerAndIsNeverAnswered) {
   bool restarted = false;
-  Dispatcher restarting(state, events, [&] { restarted = true; });
+  Dispatcher restarting(state, events, keyring, [&] { restarted = true; });
   bool answered = false;
   restarting.dispatch("restart_app", json::object(), [&](CommandReply) { answered = true; });
   restarting.shut_down();

@@ -10,8 +10,8 @@
 
 namespace kalvento::testing {
 
-// What the image CDN tests run in: an in-memory keyring as the process's keyring, a fake storage
-// API on 127.0.0.1 in place of Bunny.net's, and none of the BUNNY_* variables set. Everything is
+// What the image CDN tests run in: an in-memory keyring to hand to the calls, a fake storage API
+// on 127.0.0.1 in place of Bunny.net's, and none of the BUNNY_* variables set. The variables are
 // put back when it goes.
 class BunnyTestEnvironment {
  public:

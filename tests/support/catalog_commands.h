@@ -12,6 +12,7 @@
 
 #include "lib/dispatcher.h"
 #include "platform/event_sink.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::testing {
@@ -49,6 +50,7 @@ class CatalogCommandsTest : public ::testing::Test {
 
   TempDir dir_;
   NullEvents events_;
+  MemoryKeyring keyring_;
   std::shared_ptr<core::AppState> state_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::filesystem::path db_path_;

@@ -245,9 +245,9 @@ void validate_manual_product_variants(const CreateManualProductRequest& request)
   }
 }
 
-std::int64_t create_manual_product(const AppState& state,
+std::int64_t create_manual_product(const ProfileScope& profile,
                                    const CreateManualProductRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   TrimmedProduct product;
   product.name = required_product_name(request.name);
   ensure_not_negative(request.sale_price, "Satış fiyatı");
@@ -260,7 +260,7 @@ std::int64_t create_manual_product(const AppState& state,
   const std::string currency = validate_currency(request.currency);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection db = state.profile_db()->acquire();
+  database::PooledConnection db = profile.db->acquire();
   // Immediate: the find-or-create look-ups and the inserts see one state, and a concurrent writer
   // makes this wait at the start instead of failing halfway.
   SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);

@@ -26,10 +26,10 @@ std::optional<std::string> get_primary_product_image(const database::PoolHandle&
   return database::optional_text(query.getColumn(0));
 }
 
-void save_primary_product_image(const AppState& state, const ProductImageRequest& request) {
-  state.ensure_catalog_owner();
+void save_primary_product_image(const ProfileScope& profile, const ProductImageRequest& request) {
+  profile.ensure_catalog_owner();
   if (request.product_id < 1) throw UserError("Geçerli bir ürün seçilmeli.");
-  database::PooledConnection db = state.profile_db()->acquire();
+  database::PooledConnection db = profile.db->acquire();
 
   std::optional<std::int64_t> image_id;
   {

@@ -38,8 +38,8 @@ void from_json(const nlohmann::json& in, UpdateProductRequest& request) {
   request.status = optional_field<std::string>(in, "status");
 }
 
-void update_product(const AppState& state, const UpdateProductRequest& request) {
-  state.ensure_catalog_owner();
+void update_product(const ProfileScope& profile, const UpdateProductRequest& request) {
+  profile.ensure_catalog_owner();
   if (request.id < 1) throw UserError("Geçerli bir ürün seçilmeli.");
   const std::string name = required_product_name(request.name);
   const auto description = optional_trimmed(request.description);
@@ -51,7 +51,7 @@ void update_product(const AppState& state, const UpdateProductRequest& request) 
   const auto option_2_name = optional_trimmed(request.option_2_name);
   const auto option_3_name = optional_trimmed(request.option_3_name);
 
-  database::PooledConnection db = state.profile_db()->acquire();
+  database::PooledConnection db = profile.db->acquire();
   // Immediate: the existence check and the writes see one state, and a concurrent writer makes
   // this wait at the start instead of failing halfway.
   SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);

@@ -241,25 +241,27 @@ ProductListItemDto read_list_item(const SQLite::Statement& row) {
 
 }  // namespace
 
-std::vector<ProductListItemDto> list_products(AppState& state, const ProductListRequest& request) {
+std::vector<ProductListItemDto> list_products(const ProfileScope& profile,
+                                              const ProductListRequest& request) {
   const ProductListRequest filters = normalized(request);
   std::vector<ProductListItemDto> items;
   {
-    database::PooledConnection db = state.catalog_read_db()->acquire();
+    database::PooledConnection db = profile.catalog_db()->acquire();
     SQLite::Statement query(*db, list_sql(filters));
     if (filters.status) query.bind(1, *filters.status);
     if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
     if (filters.query) query.bind(3, *filters.query);
     while (query.executeStep()) items.push_back(read_list_item(query));
   }
-  apply_active_profile_marketplace_overlay(state, items);
+  apply_profile_marketplace_overlay(profile, items);
   return items;
 }
 
 // The first image of every listed variant is found in one pass over the images: a lookup per
 // variant would read the whole image table once for each of them.
-std::vector<ProductVariantDto> list_product_variants(AppState& state, std::int64_t product_id) {
-  database::PooledConnection db = state.catalog_read_db()->acquire();
+std::vector<ProductVariantDto> list_product_variants(const ProfileScope& profile,
+                                                     std::int64_t product_id) {
+  database::PooledConnection db = profile.catalog_db()->acquire();
   SQLite::Statement query(*db, fmt::format(R"(
     SELECT {}, first_image.image_url
     FROM product_variants v

@@ -194,13 +194,13 @@ ProductVariantDto fetch_product_variant(const database::PoolHandle& pool, std::i
   return read_product_variant_dto(query);
 }
 
-ProductVariantDto create_product_variant(const AppState& state,
+ProductVariantDto create_product_variant(const ProfileScope& profile,
                                          const CreateProductVariantRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   if (request.product_id < 1) throw UserError("Geçerli bir ürün seçilmeli.");
   ProductVariantValues values = checked_variant_values(request);
 
-  const database::PoolHandle pool = state.profile_db();
+  const database::PoolHandle pool = profile.db;
   if (count_rows(pool, "SELECT COUNT(*) FROM products WHERE id = ?1", request.product_id) == 0) {
     throw UserError("Ürün bulunamadı.");
   }
@@ -222,13 +222,13 @@ ProductVariantDto create_product_variant(const AppState& state,
   return fetch_product_variant(pool, variant_id);
 }
 
-ProductVariantDto update_product_variant(const AppState& state,
+ProductVariantDto update_product_variant(const ProfileScope& profile,
                                          const UpdateProductVariantRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   if (request.id < 1 || request.product_id < 1) throw UserError("Geçerli bir varyant seçilmeli.");
   ProductVariantValues values = checked_variant_values(request);
 
-  const database::PoolHandle pool = state.profile_db();
+  const database::PoolHandle pool = profile.db;
   if (count_rows(pool, "SELECT COUNT(*) FROM product_variants WHERE id = ?1 AND product_id = ?2",
                  request.id, request.product_id) == 0) {
     throw UserError("Varyant bulunamadı.");

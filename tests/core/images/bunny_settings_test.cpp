@@ -38,7 +38,7 @@ std::string error_of(const std::function<void()>& action) {
 class BunnySettingsTest : public ::testing::Test {
  protected:
   BunnySettingsDto save(const SaveBunnySettingsRequest& request) {
-    return save_bunny_settings(db_, request);
+    return save_bunny_settings(environment_.keyring(), db_, request);
   }
   std::vector<std::string> rows() { return testing::db_rows(path_, kSelectRow); }
 

@@ -38,7 +38,8 @@ class ProductImageUploadTest : public ::testing::Test {
                                   std::optional<std::string> content_type = "image/png",
                                   std::string bytes = kImage) {
     return upload_product_image_to_bunny(
-        db_, {std::move(file_name), std::move(content_type), std::move(bytes)});
+        environment_.keyring(), db_,
+        {std::move(file_name), std::move(content_type), std::move(bytes)});
   }
 
   std::string upload_error() {
@@ -53,7 +54,8 @@ class ProductImageUploadTest : public ::testing::Test {
 
   void save_settings(const char* zone, const char* pull_zone_url,
                      std::optional<std::string> access_key = "zone-key") {
-    save_bunny_settings(db_, {zone, std::nullopt, pull_zone_url, std::move(access_key)});
+    save_bunny_settings(environment_.keyring(), db_,
+                        {zone, std::nullopt, pull_zone_url, std::move(access_key)});
   }
 
   void set_environment(const char* zone, const char* pull_zone_url, const char* access_key) {
