@@ -52,7 +52,8 @@ class Dispatcher {
 };
 
 // Reads the command's argument keys in table order and runs its body; the first key that is
-// missing or unreadable ends the call before the body runs.
+// missing or unreadable ends the call before the body runs. Every failure but a UserError is
+// also written to standard error with the command's name.
 CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
                          const nlohmann::json& args);
 
