@@ -11,8 +11,8 @@
 namespace kalvento {
 namespace {
 
-// Bodies may block on the network or the database, and parallel work inside a command posts to
-// this same pool, so it is wider than the machine.
+// Bodies may block on the network or the database, so the pool is wider than the machine. Parallel
+// work inside a command runs on threads of its own (shared::fan_out), never on this pool.
 constexpr std::size_t kCommandThreads = 16;
 
 // A failure that is not a text meant for the user: a fault of the caller or of the program. The
