@@ -9,7 +9,7 @@
 #include "core/exports/opencart_exporter.h"
 #include "core/exports/woocommerce_exporter.h"
 #include "core/exports/xlsx_exporter.h"
-#include "core/products/product_text_rules.h"
+#include "core/shared/trim.h"
 #include "platform/user_error.h"
 
 namespace kalvento::commands {
@@ -25,7 +25,7 @@ ordered_json export_products_csv(const CommandContext& context, const json& args
   const auto request = optional_request_arg<exports::ProductCsvExportRequest>(args);
   const auto filter = exports::export_filter(request);
   const std::string export_profile =
-      core::products::optional_trimmed(request.profile).value_or("standard");
+      core::shared::trimmed_non_empty(request.profile).value_or("standard");
   if (export_profile == "standard") {
     return exports::CsvExporter(context.profile.db, folder).export_products(filter);
   }

@@ -6,10 +6,10 @@
 #include <exception>
 #include <mutex>
 
-#include "core/products/product_text_rules.h"
 #include "core/security/credential_store.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::images {
@@ -117,12 +117,12 @@ std::optional<BunnySettingsDto> read_bunny_settings(const database::PoolHandle& 
 BunnySettingsDto save_bunny_settings(platform::Keyring& keyring,
                                      const database::PoolHandle& profile_db,
                                      const SaveBunnySettingsRequest& request) {
-  const auto storage_zone = security::trimmed_non_empty(request.storage_zone);
+  const auto storage_zone = shared::trimmed_non_empty(request.storage_zone);
   if (!storage_zone) throw UserError("Storage zone boş olamaz.");
-  const auto pull_zone_url = security::trimmed_non_empty(request.pull_zone_url);
+  const auto pull_zone_url = shared::trimmed_non_empty(request.pull_zone_url);
   if (!pull_zone_url) throw UserError("Pull zone URL boş olamaz.");
-  const auto storage_region = products::optional_trimmed(request.storage_region);
-  const auto access_key = products::optional_trimmed(request.access_key);
+  const auto storage_region = shared::trimmed_non_empty(request.storage_region);
+  const auto access_key = shared::trimmed_non_empty(request.access_key);
 
   const std::lock_guard lock(save_mutex);
   std::optional<std::string> secret_reference;

@@ -3,9 +3,9 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/database/sql_values.h"
-#include "core/products/product_text_rules.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::products {
@@ -39,7 +39,7 @@ void save_primary_product_image(const ProfileScope& profile, const ProductImageR
     find.bind(1, request.product_id);
     if (find.executeStep()) image_id = find.getColumn(0).getInt64();
   }
-  const auto image_url = optional_trimmed(request.image_url);
+  const auto image_url = shared::trimmed_non_empty(request.image_url);
   const std::string now = shared::now_rfc3339();
 
   if (image_id && image_url) {

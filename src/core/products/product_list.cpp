@@ -6,7 +6,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/products/product_marketplace_summary.h"
-#include "core/products/product_text_rules.h"
+#include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 
 namespace kalvento::core::products {
@@ -109,14 +109,14 @@ std::string marketplace_condition(const std::string& state) {
 // wildcards, the two named checks lower-cased.
 ProductListRequest normalized(const ProductListRequest& request) {
   ProductListRequest out;
-  out.query = optional_trimmed(request.query);
+  out.query = shared::trimmed_non_empty(request.query);
   if (out.query) out.query = "%" + *out.query + "%";
-  out.status = optional_trimmed(request.status);
-  out.marketplace_status = optional_trimmed(request.marketplace_status);
+  out.status = shared::trimmed_non_empty(request.status);
+  out.marketplace_status = shared::trimmed_non_empty(request.marketplace_status);
   if (out.marketplace_status) {
     out.marketplace_status = shared::default_lowercase(*out.marketplace_status);
   }
-  out.issue_filter = optional_trimmed(request.issue_filter);
+  out.issue_filter = shared::trimmed_non_empty(request.issue_filter);
   if (out.issue_filter) out.issue_filter = shared::default_lowercase(*out.issue_filter);
   out.xml_source_id = request.xml_source_id;
   return out;

@@ -23,7 +23,7 @@ platform::KeyringItem open_item(std::string_view service, std::string_view accou
 // Writes the trimmed value and answers true, or deletes the item when there is nothing to write.
 bool store_credentials(platform::Keyring& keyring, const platform::KeyringItem& item,
                        const std::optional<std::string>& value) {
-  const auto secret = value ? trimmed_non_empty(*value) : std::nullopt;
+  const auto secret = shared::trimmed_non_empty(value);
   if (!secret) {
     try {
       keyring.delete_password(item);
@@ -49,12 +49,6 @@ std::optional<std::string> store_secret(platform::Keyring& keyring, std::string_
 }
 
 }  // namespace
-
-std::optional<std::string> trimmed_non_empty(std::string_view value) {
-  const auto trimmed = shared::trim_whitespace(value);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
-}
 
 std::string keyring_reference(std::string_view account_name) {
   return fmt::format("{}{}", kKeyringReferencePrefix, account_name);

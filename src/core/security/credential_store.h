@@ -24,9 +24,6 @@ inline constexpr std::string_view kKeyringReferencePrefix = "keyring:v1:";
 inline constexpr const char* kBunnyStorageAccessKeyAccount = "bunny-storage-access-key";
 inline constexpr const char* kCentralApiTokenAccount = "central-api-token";
 
-// The value without Unicode white space at either end, or none when nothing is left.
-std::optional<std::string> trimmed_non_empty(std::string_view value);
-
 // "keyring:v1:" followed by the account name.
 std::string keyring_reference(std::string_view account_name);
 

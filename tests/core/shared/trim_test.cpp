@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "platform/user_error.h"
+
 namespace kalvento::core::shared {
 namespace {
 
@@ -22,6 +27,38 @@ TEST(TrimWhitespace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     EXPECT_EQ(trim_whitespace(c.input), c.expected);
+  }
+}
+
+TEST(TrimmedNonEmpty, DropsUnicodeBlanksAndAnswersNoneForNothingLeft) {
+  const struct {
+    std::optional<std::string> given, expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt},    {"", std::nullopt}, {" \t\n\u00a0\u3000", std::nullopt},
+      {"  Kırmızı \u00a0", "Kırmızı"}, {"a b", "a b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trimmed_non_empty(c.given), c.expected);
+}
+
+TEST(RequiredTrimmed, AnswersTheTrimmedTextOrTheLabelledRefusal) {
+  EXPECT_EQ(required_trimmed("\u00a0 Çanta  Kılıf \t", "Marka adı"), "Çanta  Kılıf");
+  const struct {
+    std::string_view text;
+    std::string_view label;
+    std::string_view message;
+  } refusals[] = {
+      {"", "Marka adı", "Marka adı bos olamaz."},
+      {" \t\u00a0", "Kategori adı", "Kategori adı bos olamaz."},
+      {"\u2028\u3000", "Seçenek adı", "Seçenek adı bos olamaz."},
+      {"\n", "Seçenek değeri", "Seçenek değeri bos olamaz."},
+  };
+  for (const auto& r : refusals) {
+    try {
+      required_trimmed(r.text, r.label);
+      ADD_FAILURE() << r.label << " accepted";
+    } catch (const UserError& error) {
+      EXPECT_EQ(error.what(), r.message);
+    }
   }
 }
 
