@@ -6,6 +6,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/products/product_marketplace_summary.h"
+#include "core/products/publication_rules.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 
@@ -67,12 +68,17 @@ std::string marketplace_condition(const std::string& state) {
   constexpr const char* kSent = "COALESCE(mp.marketplace_sync_count, 0) > 0";
   if (state == "not_sent") return "COALESCE(mp.marketplace_sync_count, 0) = 0";
   if (state == "published") {
+    std::string on_sale;
+    for (const std::string_view status : kOnSaleListingStatuses) {
+      on_sale += fmt::format(
+          "',' || COALESCE(mp.marketplace_listing_statuses, '') || ',' LIKE '%,{},%'\n      OR ",
+          status);
+    }
     return fmt::format(R"(({} AND (
-      ',' || COALESCE(mp.marketplace_listing_statuses, '') || ',' LIKE '%,on_sale,%'
-      OR mp.marketplace_last_statuses LIKE '%success%'
+      {}mp.marketplace_last_statuses LIKE '%success%'
       OR mp.marketplace_last_statuses LIKE '%matched%'
       OR mp.marketplace_last_statuses LIKE '%imported%')))",
-                       kSent);
+                       kSent, on_sale);
   }
   if (state == "price_stock_pending") {
     return fmt::format(R"(({} AND (
@@ -81,15 +87,16 @@ std::string marketplace_condition(const std::string& state) {
                        kSent);
   }
   if (state == "price_stock_diff") {
-    return R"(EXISTS (
+    return fmt::format(R"(EXISTS (
       SELECT 1 FROM product_marketplace_syncs d
       WHERE d.product_id = p.id AND COALESCE(d.is_managed, 1) = 1
         AND ((d.marketplace_sale_price IS NOT NULL
               AND pv.min_sale_price IS NOT NULL AND pv.max_sale_price IS NOT NULL
-              AND (d.marketplace_sale_price < pv.min_sale_price - 0.01
-                   OR d.marketplace_sale_price > pv.max_sale_price + 0.01))
+              AND (d.marketplace_sale_price < pv.min_sale_price - {0}
+                   OR d.marketplace_sale_price > pv.max_sale_price + {0}))
              OR (d.marketplace_stock_quantity IS NOT NULL
-                 AND d.marketplace_stock_quantity <> COALESCE(pv.total_stock, 0)))))";
+                 AND d.marketplace_stock_quantity <> COALESCE(pv.total_stock, 0)))))",
+                       kPriceTolerance);
   }
   if (state == "managed" || state == "unmanaged") {
     return fmt::format(
