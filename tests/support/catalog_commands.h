@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,7 +19,8 @@
 namespace kalvento::testing {
 
 // A started data directory whose running profile owns its catalog, driven through the command
-// dispatcher, with direct access to the running profile's database for seeding and checking.
+// dispatcher or through core with the running profile's snapshot, with direct access to the
+// running profile's database for seeding and checking.
 class CatalogCommandsTest : public ::testing::Test {
  protected:
   CatalogCommandsTest();
@@ -30,6 +32,11 @@ class CatalogCommandsTest : public ::testing::Test {
   nlohmann::ordered_json ok(std::string_view command, const nlohmann::json& args);
   // The command's error text; a success fails the test.
   std::string error(std::string_view command, const nlohmann::json& args);
+
+  // The running profile, as a command takes it at its start.
+  core::ProfileScope profile() const { return state_->profile_scope(); }
+  // The text of the exception `action` ends with; no exception fails the test.
+  static std::string failure_of(const std::function<void()>& action);
 
   const std::filesystem::path& db_path() const { return db_path_; }
   std::vector<std::string> rows(const std::string& sql) const;
