@@ -32,16 +32,6 @@ std::string CatalogCommandsTest::error(std::string_view command, const nlohmann:
   return reply.error;
 }
 
-std::string CatalogCommandsTest::failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& failure) {
-    return failure.what();
-  }
-  ADD_FAILURE() << "the call succeeded";
-  return {};
-}
-
 std::vector<std::string> CatalogCommandsTest::rows(const std::string& sql) const {
   return db_rows(db_path_, sql);
 }

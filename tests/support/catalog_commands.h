@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,9 +34,6 @@ class CatalogCommandsTest : public ::testing::Test {
 
   // The running profile, as a command takes it at its start.
   core::ProfileScope profile() const { return state_->profile_scope(); }
-  // The text of the exception `action` ends with; no exception fails the test.
-  static std::string failure_of(const std::function<void()>& action);
-
   const std::filesystem::path& db_path() const { return db_path_; }
   std::vector<std::string> rows(const std::string& sql) const;
   std::string row(const std::string& sql) const;

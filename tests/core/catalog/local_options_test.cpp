@@ -10,12 +10,14 @@
 
 #include "core/catalog/local_option_values.h"
 #include "support/catalog_commands.h"
+#include "support/failure_text.h"
 #include "support/json_columns.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
+using kalvento::testing::failure_of;
 using kalvento::testing::keys_of;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;

@@ -12,11 +12,13 @@
 #include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
+#include "support/failure_text.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::core::images {
 namespace {
 
+using kalvento::testing::failure_of;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -24,16 +26,6 @@ using ::testing::MatchesRegex;
 
 constexpr const char* kSelectRow =
     "SELECT key, value, secret_reference, created_at = updated_at FROM app_settings";
-
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "the call did not fail";
-  return {};
-}
 
 class BunnySettingsTest : public ::testing::Test {
  protected:
@@ -75,11 +67,11 @@ TEST_F(BunnySettingsTest, ASaveWithoutAKeyKeepsTheStoredOne) {
 }
 
 TEST_F(BunnySettingsTest, BlankRequiredValuesAreRefusedBeforeAnythingIsWritten) {
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(failure_of([&] {
               save({"   ", std::nullopt, "https://cdn", std::string("k")});
             }),
             "Storage zone boş olamaz.");
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(failure_of([&] {
               save({"zone", std::nullopt, " \t", std::string("k")});
             }),
             "Pull zone URL boş olamaz.");
@@ -89,7 +81,7 @@ TEST_F(BunnySettingsTest, BlankRequiredValuesAreRefusedBeforeAnythingIsWritten) 
 
 TEST_F(BunnySettingsTest, AnUnreachableKeyringEndsTheSaveBeforeTheRow) {
   environment_.keyring().set_reachable(false);
-  EXPECT_THAT(error_of([&] {
+  EXPECT_THAT(failure_of([&] {
                 save({"zone", std::nullopt, "https://cdn", std::string("k")});
               }),
               MatchesRegex("Credential keychain'e yazilamadi: Couldn't access platform secure "
@@ -103,7 +95,7 @@ TEST_F(BunnySettingsTest, AFailedRowWritePutsThePreviousKeyBack) {
     CREATE TRIGGER refuse_settings BEFORE UPDATE ON app_settings
     BEGIN SELECT RAISE(ABORT, 'disk is full'); END;)sql");
 
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(failure_of([&] {
               save({"zone2", std::nullopt, "https://cdn", std::string("new")});
             }),
             "disk is full");
@@ -116,7 +108,7 @@ TEST_F(BunnySettingsTest, AFailedFirstRowWriteLeavesNoKeyBehind) {
     CREATE TRIGGER refuse_settings BEFORE INSERT ON app_settings
     BEGIN SELECT RAISE(ABORT, 'disk is full'); END;)sql");
 
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(failure_of([&] {
               save({"zone", std::nullopt, "https://cdn", std::string("new")});
             }),
             "disk is full");
@@ -138,7 +130,8 @@ TEST_F(BunnySettingsTest, AStoredValueThatIsNotTheRecordIsReportedWithTheReaders
                              "VALUES ('bunny_storage', ?1, 'now', 'now')");
     insert.bind(1, value);
     insert.exec();
-    EXPECT_THAT(error_of([&] { read_bunny_settings(db_); }), ::testing::StartsWith(error)) << value;
+    EXPECT_THAT(failure_of([&] { read_bunny_settings(db_); }), ::testing::StartsWith(error))
+        << value;
   }
 }
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
+#include "support/failure_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
+using kalvento::testing::failure_of;
 class PrimaryImageTest : public kalvento::testing::CatalogCommandsTest {
  protected:
   std::optional<std::string> get(std::int64_t product_id) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
+#include "support/failure_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
+using kalvento::testing::failure_of;
 using nlohmann::ordered_json;
 using Ids = std::vector<std::int64_t>;
 

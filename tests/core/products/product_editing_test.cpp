@@ -10,10 +10,12 @@
 #include "core/products/primary_image.h"
 #include "core/products/variant_editing.h"
 #include "support/catalog_commands.h"
+#include "support/failure_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
+using kalvento::testing::failure_of;
 using nlohmann::json;
 
 constexpr const char* kEditableColumns =
