@@ -14,6 +14,7 @@
 #include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
+#include "support/failure_text.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::core::images {
@@ -43,13 +44,7 @@ class ProductImageUploadTest : public ::testing::Test {
   }
 
   std::string upload_error() {
-    try {
-      upload();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the upload did not fail";
-    return {};
+    return kalvento::testing::failure_of([&] { upload(); });
   }
 
   void save_settings(const char* zone, const char* pull_zone_url,
