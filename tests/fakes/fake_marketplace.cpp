@@ -170,6 +170,11 @@ FakeMarketplace::FakeMarketplace(FakeMarketplaceSizes sizes) : sizes_(sizes) {
   add_control_routes();
 }
 
+void FakeMarketplace::route_sends(const std::string& path, const FakeReply& reply) {
+  // An account may send with any of the methods the connectors allow.
+  for (const char* method : {"POST", "PUT", "PATCH"}) route({method, path}, reply);
+}
+
 std::vector<RecordedRequest> FakeMarketplace::requests() const {
   std::vector<RecordedRequest> requests = server_.requests();
   std::erase_if(requests, [](const RecordedRequest& request) {
@@ -207,11 +212,11 @@ void FakeMarketplace::add_trendyol_routes() {
                {"items",
                 {{{"requestItem", {{"barcode", "8691000100000"}}}, {"status", "SUCCESS"}}}}});
         });
-  route({"POST", "/integration/product/sellers/{supplierId}/products"},
-        json_reply({{"batchRequestId", "fake-product-batch-1"}}));
-  route({"POST", "/integration/inventory/sellers/{supplierId}/products/price-and-inventory"},
-        json_reply({{"batchRequestId", "fake-price-batch-1"}}));
-  route({"POST", "/integration/order/sellers/invoice-links"}, FakeReply{201});
+  route_sends("/integration/product/sellers/{supplierId}/products",
+              json_reply({{"batchRequestId", "fake-product-batch-1"}}));
+  route_sends("/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
+              json_reply({{"batchRequestId", "fake-price-batch-1"}}));
+  route_sends("/integration/order/sellers/invoice-links", FakeReply{201});
   route({"GET", "/integration/product/sellers/{supplierId}/products/approved"}, [all = [this] {
           std::vector<ordered_json> list;
           for (std::size_t k = 0; k < sizes_.listings; ++k) list.push_back(listing(k));
@@ -226,18 +231,17 @@ void FakeMarketplace::add_pazarama_routes() {
         json_reply({{"brands", slice(brands(sizes_.brands), 0, sizes_.brands)}}));
   route({"GET", "/order/getOrders"},
         json_reply({{"orders", slice(orders(sizes_.orders), 0, sizes_.orders)}}));
-  route({"POST", "/product/create"}, json_reply({{"message", "Ürün kaydedildi."}}));
-  route({"POST", "/product/updateStockPrice"},
-        json_reply({{"message", "Fiyat/stok güncellendi."}}));
-  route({"POST", "/order/sendInvoiceLink"}, json_reply({{"message", "Fatura linki alındı."}}));
+  route_sends("/product/create", json_reply({{"message", "Ürün kaydedildi."}}));
+  route_sends("/product/updateStockPrice", json_reply({{"message", "Fiyat/stok güncellendi."}}));
+  route_sends("/order/sendInvoiceLink", json_reply({{"message", "Fatura linki alındı."}}));
 }
 
 void FakeMarketplace::add_generic_routes() {
   route({"GET", "/orders"},
         json_reply({{"orders", slice(orders(sizes_.orders), 0, sizes_.orders)}}));
-  route({"POST", "/products"}, json_reply({{"id", "gen-1"}, {"message", "Ürün alındı."}}));
-  route({"POST", "/products/price-stock"}, json_reply({{"message", "Fiyat/stok alındı."}}));
-  route({"POST", "/orders/invoice-link"}, json_reply({{"message", "Fatura linki alındı."}}));
+  route_sends("/products", json_reply({{"id", "gen-1"}, {"message", "Ürün alındı."}}));
+  route_sends("/products/price-stock", json_reply({{"message", "Fiyat/stok alındı."}}));
+  route_sends("/orders/invoice-link", json_reply({{"message", "Fatura linki alındı."}}));
 }
 
 void FakeMarketplace::add_control_routes() {

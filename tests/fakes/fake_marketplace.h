@@ -41,6 +41,7 @@ class FakeMarketplace {
   std::vector<RecordedRequest> requests() const;
 
  private:
+  void route_sends(const std::string& path, const FakeReply& reply);
   void add_trendyol_routes();
   void add_pazarama_routes();
   void add_generic_routes();
