@@ -12,7 +12,9 @@ afterAll(async () => {
   await fake?.stop();
 });
 
-async function get(target: string): Promise<{ status: number; body: Record<string, any> }> {
+type Answer = { status: number; body: Record<string, any> };
+
+async function get(target: string): Promise<Answer> {
   const response = await fetch(`${fake.baseUrl}${target}`);
   return { status: response.status, body: await response.json() };
 }
