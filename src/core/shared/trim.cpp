@@ -38,11 +38,11 @@ std::optional<std::string> trimmed_non_empty(std::optional<std::string_view> tex
   return std::string(trimmed);
 }
 
-std::string required_trimmed(std::string_view text, std::string_view label) {
-  const std::string_view trimmed = trim_whitespace(text);
+std::string required_trimmed(std::optional<std::string_view> text, std::string_view label) {
+  std::optional<std::string> trimmed = trimmed_non_empty(text);
   // The message has always been written without the Turkish letter in "boş".
-  if (trimmed.empty()) throw UserError(fmt::format("{} bos olamaz.", label));
-  return std::string(trimmed);
+  if (!trimmed) throw UserError(fmt::format("{} bos olamaz.", label));
+  return std::move(*trimmed);
 }
 
 }  // namespace kalvento::core::shared

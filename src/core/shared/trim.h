@@ -13,7 +13,7 @@ std::string_view trim_whitespace(std::string_view text);
 // The trimmed text, or none when the text is absent or nothing is left of it.
 std::optional<std::string> trimmed_non_empty(std::optional<std::string_view> text);
 
-// The trimmed text; nothing left answers "<label> bos olamaz.".
-std::string required_trimmed(std::string_view text, std::string_view label);
+// The trimmed text; no text, or nothing left, answers the UserError "<label> bos olamaz.".
+std::string required_trimmed(std::optional<std::string_view> text, std::string_view label);
 
 }  // namespace kalvento::core::shared

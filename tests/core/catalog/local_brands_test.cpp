@@ -9,14 +9,14 @@
 
 #include "core/shared/trim.h"
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
 #include "support/json_columns.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;
@@ -137,7 +137,7 @@ TEST_F(LocalBrandsTest, RefusedWritesChangeNothing) {
   const std::string brands = brands_table();
   const std::string products = products_table();
 
-  EXPECT_EQ(failure_of([&] { save_local_brand(profile(), {" \t\u00a0"}); }),
+  EXPECT_EQ(error_text([&] { save_local_brand(profile(), {" \t\u00a0"}); }),
             "Marka adı bos olamaz.");
   const struct {
     UpdateLocalBrandRequest request;
@@ -151,7 +151,7 @@ TEST_F(LocalBrandsTest, RefusedWritesChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.name);
-    EXPECT_EQ(failure_of([&] { update_local_brand(profile(), c.request); }), c.text);
+    EXPECT_EQ(error_text([&] { update_local_brand(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(brands_table(), brands);
   EXPECT_EQ(products_table(), products);

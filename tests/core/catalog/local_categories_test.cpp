@@ -13,14 +13,14 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/trim.h"
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
 #include "support/json_columns.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;
@@ -97,7 +97,7 @@ TEST_F(LocalCategoriesTest, SavingBuildsPathsFromActiveParentsAndUpsertsByPathKe
 
   saved("Kadın", giyim);
   delete_local_category(profile(), {kadin});
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               save_local_category(profile(), {kadin, "Etek"});
             }),
             "Üst kategori bulunamadı.");
@@ -167,11 +167,11 @@ TEST_F(LocalCategoriesTest, RefusedMovesChangeNothing) {
   linked_product(elbise);
   const std::string before = tables();
 
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               save_local_category(profile(), {std::nullopt, "\u3000"});
             }),
             "Kategori adı bos olamaz.");
-  EXPECT_EQ(failure_of([&] { delete_local_category(profile(), {gone}); }), "Kategori bulunamadı.");
+  EXPECT_EQ(error_text([&] { delete_local_category(profile(), {gone}); }), "Kategori bulunamadı.");
   const struct {
     UpdateLocalCategoryRequest request;
     std::string text;
@@ -191,7 +191,7 @@ TEST_F(LocalCategoriesTest, RefusedMovesChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", c.request.id, c.request.name));
-    EXPECT_EQ(failure_of([&] { update_local_category(profile(), c.request); }), c.text);
+    EXPECT_EQ(error_text([&] { update_local_category(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(tables(), before);
 }
@@ -202,7 +202,7 @@ TEST_F(LocalCategoriesTest, AMoveUnderADescendantByParentLinkIsRefused) {
   const std::int64_t giyim = saved("Giyim");
   const std::int64_t kadin = saved("Kadın", giyim);
   saved("GIYIM");
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               update_local_category(profile(), {giyim, kadin, "GIYIM"});
             }),
             "Alt kategori üst kategori olarak seçilemez.");

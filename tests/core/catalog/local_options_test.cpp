@@ -10,14 +10,14 @@
 
 #include "core/catalog/local_option_values.h"
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
 #include "support/json_columns.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;
@@ -106,7 +106,7 @@ TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {
   exec(fmt::format("UPDATE local_options SET is_active = 0 WHERE id = {}", hidden));
   const std::string before = tables();
 
-  EXPECT_EQ(failure_of([&] { save_local_option(profile(), {"\t "}); }), "Seçenek adı bos olamaz.");
+  EXPECT_EQ(error_text([&] { save_local_option(profile(), {"\t "}); }), "Seçenek adı bos olamaz.");
   const struct {
     SaveLocalOptionValueRequest request;
     std::string text;
@@ -117,7 +117,7 @@ TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.value);
-    EXPECT_EQ(failure_of([&] { save_local_option_value(profile(), c.request); }), c.text);
+    EXPECT_EQ(error_text([&] { save_local_option_value(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(tables(), before);
   EXPECT_EQ(options().size(), 9u);

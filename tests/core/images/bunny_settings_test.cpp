@@ -12,13 +12,13 @@
 #include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
-#include "support/failure_text.h"
 #include "support/temp_dir.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::images {
 namespace {
 
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -67,11 +67,11 @@ TEST_F(BunnySettingsTest, ASaveWithoutAKeyKeepsTheStoredOne) {
 }
 
 TEST_F(BunnySettingsTest, BlankRequiredValuesAreRefusedBeforeAnythingIsWritten) {
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"   ", std::nullopt, "https://cdn", std::string("k")});
             }),
             "Storage zone boş olamaz.");
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"zone", std::nullopt, " \t", std::string("k")});
             }),
             "Pull zone URL boş olamaz.");
@@ -81,7 +81,7 @@ TEST_F(BunnySettingsTest, BlankRequiredValuesAreRefusedBeforeAnythingIsWritten) 
 
 TEST_F(BunnySettingsTest, AnUnreachableKeyringEndsTheSaveBeforeTheRow) {
   environment_.keyring().set_reachable(false);
-  EXPECT_THAT(failure_of([&] {
+  EXPECT_THAT(error_text([&] {
                 save({"zone", std::nullopt, "https://cdn", std::string("k")});
               }),
               MatchesRegex("Credential keychain'e yazilamadi: Couldn't access platform secure "
@@ -95,7 +95,7 @@ TEST_F(BunnySettingsTest, AFailedRowWritePutsThePreviousKeyBack) {
     CREATE TRIGGER refuse_settings BEFORE UPDATE ON app_settings
     BEGIN SELECT RAISE(ABORT, 'disk is full'); END;)sql");
 
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"zone2", std::nullopt, "https://cdn", std::string("new")});
             }),
             "disk is full");
@@ -108,7 +108,7 @@ TEST_F(BunnySettingsTest, AFailedFirstRowWriteLeavesNoKeyBehind) {
     CREATE TRIGGER refuse_settings BEFORE INSERT ON app_settings
     BEGIN SELECT RAISE(ABORT, 'disk is full'); END;)sql");
 
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"zone", std::nullopt, "https://cdn", std::string("new")});
             }),
             "disk is full");
@@ -130,7 +130,7 @@ TEST_F(BunnySettingsTest, AStoredValueThatIsNotTheRecordIsReportedWithTheReaders
                              "VALUES ('bunny_storage', ?1, 'now', 'now')");
     insert.bind(1, value);
     insert.exec();
-    EXPECT_THAT(failure_of([&] { read_bunny_settings(db_); }), ::testing::StartsWith(error))
+    EXPECT_THAT(error_text([&] { read_bunny_settings(db_); }), ::testing::StartsWith(error))
         << value;
   }
 }

@@ -14,8 +14,8 @@
 #include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
-#include "support/failure_text.h"
 #include "support/temp_dir.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::images {
 namespace {
@@ -44,7 +44,7 @@ class ProductImageUploadTest : public ::testing::Test {
   }
 
   std::string upload_error() {
-    return kalvento::testing::failure_of([&] { upload(); });
+    return kalvento::testing::error_text([&] { upload(); });
   }
 
   void save_settings(const char* zone, const char* pull_zone_url,

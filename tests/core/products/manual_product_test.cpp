@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using nlohmann::json;
 
 constexpr const char* kCountAll =
@@ -131,7 +131,7 @@ TEST_F(ManualProductTest, RefusesWithTheFirstFailingCheckAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(failure_of([&] { create(c.record); }), c.text);
+    EXPECT_EQ(error_text([&] { create(c.record); }), c.text);
   }
   EXPECT_EQ(row(kCountAll), "0|0|0|0|0|0|0");
 }
@@ -239,7 +239,7 @@ TEST_F(ManualProductTest, AFailureLateInTheTransactionLeavesNothingBehind) {
   exec(
       "CREATE TRIGGER refuse_images BEFORE INSERT ON product_images "
       "BEGIN SELECT RAISE(ABORT, 'görsel yazılamadı'); END");
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(error_text([&] {
               create({{"name", "X"},
                       {"brand", "Yeni"},
                       {"category_path", "Yeni"},

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 class PrimaryImageTest : public kalvento::testing::CatalogCommandsTest {
  protected:
   std::optional<std::string> get(std::int64_t product_id) {
@@ -90,9 +90,9 @@ TEST_F(PrimaryImageTest, AProductWithoutOneGetsARowAtSortOrderZero) {
 TEST_F(PrimaryImageTest, IdsOfNoProduct) {
   EXPECT_EQ(get(0), std::nullopt);
   EXPECT_EQ(get(product_ + 1), std::nullopt);
-  EXPECT_EQ(failure_of([&] { save(0, "https://img/a.jpg"); }), "Geçerli bir ürün seçilmeli.");
+  EXPECT_EQ(error_text([&] { save(0, "https://img/a.jpg"); }), "Geçerli bir ürün seçilmeli.");
   save(product_ + 1, std::nullopt);
-  EXPECT_EQ(failure_of([&] { save(product_ + 1, "https://img/a.jpg"); }),
+  EXPECT_EQ(error_text([&] { save(product_ + 1, "https://img/a.jpg"); }),
             "FOREIGN KEY constraint failed");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_images"), std::vector<std::string>{"0"});
 }

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using nlohmann::ordered_json;
 using Ids = std::vector<std::int64_t>;
 
@@ -131,7 +131,7 @@ TEST_F(ProductDeletionTest, IdsAreCleanedBeforeTheCascade) {
   EXPECT_EQ(product_count(), 2);
 
   for (const Ids& ids : {Ids{}, Ids{0, -1}}) {
-    EXPECT_EQ(failure_of([&] { delete_products(profile(), {ids}); }), "Silinecek ürün seçilmeli.");
+    EXPECT_EQ(error_text([&] { delete_products(profile(), {ids}); }), "Silinecek ürün seçilmeli.");
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(ProductDeletionTest, ARowStillNamingAProductRollsTheWholeCallBack) {
     SCOPED_TRACE(blocker.label);
     const auto before = dependents();
     exec(blocker.sql);
-    EXPECT_EQ(failure_of([&] {
+    EXPECT_EQ(error_text([&] {
                 delete_products(profile(), {{1, 2}});
               }),
               "FOREIGN KEY constraint failed");
@@ -175,7 +175,7 @@ TEST_F(ProductDeletionTest, ASourcesProductsGoAndTheSourceStays) {
   EXPECT_EQ(delete_products_by_xml_source(profile(), {3}).deleted_count, 0);
   EXPECT_EQ(rows("SELECT id FROM xml_sources"), (std::vector<std::string>{"1", "2", "3"}));
   for (const int id : {0, -4}) {
-    EXPECT_EQ(failure_of([&] { delete_products_by_xml_source(profile(), {id}); }),
+    EXPECT_EQ(error_text([&] { delete_products_by_xml_source(profile(), {id}); }),
               "Geçerli bir XML kaynağı seçilmeli.");
   }
 }
@@ -185,10 +185,10 @@ TEST_F(ProductDeletionTest, AMainCatalogProfileIsRefusedBeforeAnythingElse) {
   const std::string refusal =
       "Bu profil ana katalogdan ürün kullanıyor. Ürün, XML, marka, kategori ve seçenek ana "
       "verileri sadece ana katalog profilinde düzenlenebilir.";
-  EXPECT_EQ(failure_of([&] { delete_products(profile(), {Ids{}}); }), refusal);
-  EXPECT_EQ(failure_of([&] { delete_products(profile(), {{1}}); }), refusal);
-  EXPECT_EQ(failure_of([&] { delete_products_by_xml_source(profile(), {0}); }), refusal);
-  EXPECT_EQ(failure_of([&] { delete_products_by_xml_source(profile(), {1}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products(profile(), {Ids{}}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products(profile(), {{1}}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products_by_xml_source(profile(), {0}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products_by_xml_source(profile(), {1}); }), refusal);
   EXPECT_EQ(product_count(), 3);
 }
 

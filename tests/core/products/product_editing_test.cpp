@@ -10,12 +10,12 @@
 #include "core/products/primary_image.h"
 #include "core/products/variant_editing.h"
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using nlohmann::json;
 
 constexpr const char* kEditableColumns =
@@ -102,7 +102,7 @@ TEST_F(UpdateProductTest, RefusesInOrderAndWritesNothing) {
   const std::string before = editable();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(failure_of([&] { update_product(profile(), c.request); }), c.text);
+    EXPECT_EQ(error_text([&] { update_product(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(editable(), before);
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
@@ -146,7 +146,7 @@ TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCata
        }},
       {"create_manual_product", [&] { create_manual_product(shop, {}); }},
   };
-  for (const auto& [write, action] : writes) EXPECT_EQ(failure_of(action), refusal) << write;
+  for (const auto& [write, action] : writes) EXPECT_EQ(error_text(action), refusal) << write;
   // Reading the primary image asks nothing of the catalog owner.
   EXPECT_EQ(get_primary_product_image(shop.db, id_), std::nullopt);
 }

@@ -7,12 +7,12 @@
 
 #include "core/products/product_editing.h"
 #include "support/catalog_commands.h"
-#include "support/failure_text.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using kalvento::testing::failure_of;
+using kalvento::testing::error_text;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
@@ -115,7 +115,7 @@ TEST_F(VariantEditingTest, ChecksTheRequestInItsFixedOrderAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(failure_of([&] { create(c.record); }), c.text);
+    EXPECT_EQ(error_text([&] { create(c.record); }), c.text);
   }
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_variants"), std::vector<std::string>{"0"});
 
@@ -142,7 +142,7 @@ TEST_F(VariantEditingTest, CodesAreUniqueWithinTheProductOnly) {
       {{{"sale_price", 1}, {"stock_quantity", 1}, {"barcode", "B1"}},
        "Barkod bu ürün altında zaten kullanılıyor."},
   };
-  for (const auto& t : taken) EXPECT_EQ(failure_of([&] { create(t.record); }), t.text);
+  for (const auto& t : taken) EXPECT_EQ(error_text([&] { create(t.record); }), t.text);
   create({{"sale_price", 1}, {"stock_quantity", 1}, {"sku", "a1"}});
   const std::int64_t other = insert_product("Başka");
   create({{"product_id", other}, {"sale_price", 1}, {"stock_quantity", 1}, {"sku", "A1"}});
@@ -197,10 +197,10 @@ TEST_F(VariantEditingTest, UpdateRefusesAVariantOfAnotherProductOrATakenCode) {
                 {"stock_quantity", 1},
                 {"sku", sku}};
   };
-  EXPECT_EQ(failure_of([&] { update(with(0, product_, "A1")); }), "Geçerli bir varyant seçilmeli.");
-  EXPECT_EQ(failure_of([&] { update(with(first, 0, "A1")); }), "Geçerli bir varyant seçilmeli.");
-  EXPECT_EQ(failure_of([&] { update(with(first, other, "A1")); }), "Varyant bulunamadı.");
-  EXPECT_EQ(failure_of([&] { update(with(second, product_, "A1")); }),
+  EXPECT_EQ(error_text([&] { update(with(0, product_, "A1")); }), "Geçerli bir varyant seçilmeli.");
+  EXPECT_EQ(error_text([&] { update(with(first, 0, "A1")); }), "Geçerli bir varyant seçilmeli.");
+  EXPECT_EQ(error_text([&] { update(with(first, other, "A1")); }), "Varyant bulunamadı.");
+  EXPECT_EQ(error_text([&] { update(with(second, product_, "A1")); }),
             "SKU bu ürün altında zaten kullanılıyor.");
   update(with(first, product_, "A1"));
   EXPECT_EQ(rows("SELECT sku FROM product_variants ORDER BY id"),
@@ -246,9 +246,9 @@ TEST_F(VariantEditingTest, AFailedWriteLeavesTheVariantAsItWas) {
                         {"image_url", "https://img/x.jpg"}};
   json replacement = changes;
   replacement["id"] = id;
-  EXPECT_EQ(failure_of([&] { update(replacement); }), "görsel yazılamadı");
+  EXPECT_EQ(error_text([&] { update(replacement); }), "görsel yazılamadı");
   EXPECT_EQ(variant_row(id), before);
-  EXPECT_EQ(failure_of([&] { create(changes); }), "görsel yazılamadı");
+  EXPECT_EQ(error_text([&] { create(changes); }), "görsel yazılamadı");
   EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants"), "1");
 }
 

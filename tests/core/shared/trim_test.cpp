@@ -42,11 +42,13 @@ TEST(TrimmedNonEmpty, DropsUnicodeBlanksAndAnswersNoneForNothingLeft) {
 
 TEST(RequiredTrimmed, AnswersTheTrimmedTextOrTheLabelledRefusal) {
   EXPECT_EQ(required_trimmed("\u00a0 Çanta  Kılıf \t", "Marka adı"), "Çanta  Kılıf");
+  EXPECT_EQ(required_trimmed(std::optional<std::string>(" 123 "), "supplier_id"), "123");
   const struct {
-    std::string_view text;
+    std::optional<std::string_view> text;
     std::string_view label;
     std::string_view message;
   } refusals[] = {
+      {std::nullopt, "base_url", "base_url bos olamaz."},
       {"", "Marka adı", "Marka adı bos olamaz."},
       {" \t\u00a0", "Kategori adı", "Kategori adı bos olamaz."},
       {"\u2028\u3000", "Seçenek adı", "Seçenek adı bos olamaz."},
