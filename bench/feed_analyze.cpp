@@ -16,6 +16,7 @@
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "platform/event_sink.h"
+#include "platform/keyring.h"
 #include "support/feed_generator.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
@@ -33,6 +34,21 @@ constexpr int kRuns = 5;
 class NullEvents : public kalvento::platform::EventSink {
  public:
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
+};
+
+// The analysis keeps no secret: a keyring that is never reached.
+class NoKeyring : public kalvento::platform::Keyring {
+ public:
+  std::string get_password(const kalvento::platform::KeyringItem&) override { throw unused(); }
+  void set_password(const kalvento::platform::KeyringItem&, std::string_view) override {
+    throw unused();
+  }
+  void delete_password(const kalvento::platform::KeyringItem&) override { throw unused(); }
+
+ private:
+  static kalvento::platform::KeyringError unused() {
+    return kalvento::platform::KeyringError::no_storage_access("not used by the benchmark");
+  }
 };
 
 double elapsed_ms(Clock::time_point started) {
@@ -92,10 +108,11 @@ void run_bench(const fs::path& scratch) {
       peak_rss_mib() - std::max(rss_at_start, peak_at_start), rss_at_start);
 
   NullEvents events;
+  NoKeyring keyring;
   const auto state = kalvento::setup_step(scratch / "data");
-  kalvento::Dispatcher dispatcher(state, events, [] {});
+  kalvento::Dispatcher dispatcher(state, events, keyring, [] {});
   {
-    SQLite::Database db(state->profile_db_path().string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(state->profile_scope().database_path.string(), SQLite::OPEN_READWRITE);
     db.exec("INSERT INTO suppliers (id, name, created_at, updated_at) VALUES (1, 'T', 't', 't')");
     SQLite::Statement source(db, R"(
       INSERT INTO xml_sources (id, supplier_id, name, source_type, file_path, created_at,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lib/command_context.h"
+#include <vector>
+
+#include "commands/command_spec.h"
 
 namespace kalvento::commands {
 
-ordered_json analyze_xml_url(const CommandContext& context, const json& args);
-ordered_json analyze_xml_source(const CommandContext& context, const json& args);
-ordered_json simulate_xml_source(const CommandContext& context, const json& args);
-ordered_json simulate_xml_template(const CommandContext& context, const json& args);
+// The rows of the feed sources module's commands.
+std::vector<CommandSpec> xml_sources_commands();
 
 }  // namespace kalvento::commands

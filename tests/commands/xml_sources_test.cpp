@@ -41,7 +41,7 @@ class XmlSourcesCommandsTest : public kalvento::testing::CatalogCommandsTest {
     setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
     for (const char* name : {"flat_turkish.xml", "nested_variants.xml", "truncated.xml",
                              "entity_bomb.xml", "no_product.xml"}) {
-      feeds_.reply_at(std::string("/") + name, 200, file_bytes(feed_fixture(name)));
+      feeds_.route({"GET", std::string("/") + name}, {200, file_bytes(feed_fixture(name))});
     }
     feeds_.reply_with(404, "");
     exec(R"(

@@ -5,7 +5,8 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {
@@ -106,14 +107,14 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
   return read_brands(select);
 }
 
-std::vector<LocalBrandDto> save_local_brand(const AppState& state,
+std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, kBrandLabel);
+  profile.ensure_catalog_owner();
+  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   SQLite::Statement upsert(*connection, R"(
     INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
     VALUES (?1, ?2, 1, ?3, ?3)
@@ -126,14 +127,14 @@ std::vector<LocalBrandDto> save_local_brand(const AppState& state,
   return list_brands(*connection);
 }
 
-std::vector<LocalBrandDto> update_local_brand(const AppState& state,
+std::vector<LocalBrandDto> update_local_brand(const ProfileScope& profile,
                                               const UpdateLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, kBrandLabel);
+  profile.ensure_catalog_owner();
+  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   if (!is_active_brand(*connection, request.id)) throw UserError("Marka bulunamadı.");
   // Only active holders of the key count; a deleted one makes the rename below fail on the
   // table's unique key with the database's own text.
@@ -159,12 +160,12 @@ std::vector<LocalBrandDto> update_local_brand(const AppState& state,
   return list_brands(*connection);
 }
 
-std::vector<LocalBrandDto> delete_local_brand(const AppState& state,
+std::vector<LocalBrandDto> delete_local_brand(const ProfileScope& profile,
                                               const DeleteLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   SQLite::Statement deactivate(
       *connection, "UPDATE local_brands SET is_active = 0, updated_at = ?1 WHERE id = ?2");
   deactivate.bind(1, now);

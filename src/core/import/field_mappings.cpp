@@ -10,7 +10,7 @@
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/import/xml_path_tree.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {

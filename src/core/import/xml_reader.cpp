@@ -13,8 +13,8 @@
 #include "core/import/temp_feed_file.h"
 #include "core/shared/http_client.h"
 #include "core/shared/http_status.h"
-#include "core/shared/user_error.h"
 #include "platform/data_dir.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {

@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
+#include "core/shared/ascii_case.h"
+
 namespace kalvento::core::import {
 namespace {
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
-}
+using shared::equals_ignoring_ascii_case;
 
 bool has_segment(std::string_view path, std::string_view word) {
   if (path.size() < word.size() + 2) return false;
   for (std::size_t at = 0; at + word.size() + 2 <= path.size(); ++at) {
     if (path[at] == '/' && path[at + word.size() + 1] == '/' &&
-        equal_ignoring_ascii_case(path.substr(at + 1, word.size()), word)) {
+        equals_ignoring_ascii_case(path.substr(at + 1, word.size()), word)) {
       return true;
     }
   }
@@ -93,7 +89,7 @@ std::string XmlRecord::raw_payload_json() const {
 
 bool path_ends_with(std::string_view path, std::string_view suffix) {
   return suffix.size() <= path.size() &&
-         equal_ignoring_ascii_case(path.substr(path.size() - suffix.size()), suffix);
+         equals_ignoring_ascii_case(path.substr(path.size() - suffix.size()), suffix);
 }
 
 }  // namespace kalvento::core::import

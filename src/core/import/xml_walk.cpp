@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 
+#include "core/shared/ascii_case.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -51,10 +52,7 @@ std::string declared_encoding(std::string_view head) {
   if (at == std::string_view::npos) return {};
   const std::size_t close = declaration.find(declaration[at], at + 1);
   if (close == std::string_view::npos) return {};
-  std::string name(declaration.substr(at + 1, close - at - 1));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name;
+  return shared::ascii_lowercase(declaration.substr(at + 1, close - at - 1));
 }
 
 bool is_utf16(std::string_view head) {

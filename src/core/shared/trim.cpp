@@ -1,7 +1,10 @@
 #include "core/shared/trim.h"
 
+#include <fmt/format.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include "platform/user_error.h"
 
 namespace kalvento::core::shared {
 
@@ -26,6 +29,20 @@ std::string_view trim_whitespace(std::string_view text) {
     end = previous;
   }
   return text.substr(begin, end - begin);
+}
+
+std::optional<std::string> trimmed_non_empty(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  const std::string_view trimmed = trim_whitespace(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+std::string required_trimmed(std::optional<std::string_view> text, std::string_view label) {
+  std::optional<std::string> trimmed = trimmed_non_empty(text);
+  // The message has always been written without the Turkish letter in "boş".
+  if (!trimmed) throw UserError(fmt::format("{} bos olamaz.", label));
+  return std::move(*trimmed);
 }
 
 std::vector<std::string_view> split_whitespace(std::string_view text) {

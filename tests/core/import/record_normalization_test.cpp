@@ -10,7 +10,7 @@
 
 #include "core/import/field_mappings.h"
 #include "core/import/identifier_folding.h"
-#include "core/shared/user_error.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -255,12 +255,8 @@ TEST(FieldMappings, TheVocabularyAndTheConversionOfUnsavedItems) {
       {{}, "Simülasyon için en az bir alan eşleştirmesi gerekir."},
   };
   for (const auto& refusal : refusals) {
-    try {
-      mapping_items_to_records(refusal.items);
-      ADD_FAILURE() << refusal.failure;
-    } catch (const UserError& error) {
-      EXPECT_STREQ(error.what(), refusal.failure);
-    }
+    EXPECT_EQ(kalvento::testing::user_error_text([&] { mapping_items_to_records(refusal.items); }),
+              refusal.failure);
   }
 }
 

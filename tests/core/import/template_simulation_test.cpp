@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/shared/user_error.h"
 #include "fakes/fake_http_server.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
 #include "support/temp_dir.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -100,22 +100,20 @@ TEST_F(TemplateSimulationTest, WarnsOfAFeedThatEndsEarlyOrYieldsNothing) {
       {"entity_bomb.xml", "XML 4. satırda okunamadı: güvenli olmayan ENTITY tanımı"},
   };
   for (const auto& refusal : refusals) {
-    try {
-      simulate_import_reader(reader(),
-                             file_source(kalvento::testing::feed_fixture(refusal.fixture), ""),
-                             mappings, std::nullopt);
-      ADD_FAILURE() << refusal.fixture;
-    } catch (const UserError& error) {
-      EXPECT_STREQ(error.what(), refusal.failure);
-    }
+    EXPECT_EQ(kalvento::testing::user_error_text([&] {
+                simulate_import_reader(
+                    reader(), file_source(kalvento::testing::feed_fixture(refusal.fixture), ""),
+                    mappings, std::nullopt);
+              }),
+              refusal.failure);
   }
 }
 
 TEST_F(TemplateSimulationTest, ADownloadedFeedLeavesNoFile) {
   kalvento::testing::FakeHttpServer server;
-  server.reply_at(
-      "/feed.xml", 200,
-      kalvento::testing::file_bytes(kalvento::testing::feed_fixture("nested_variants.xml")));
+  server.route(
+      {"GET", "/feed.xml"},
+      {200, kalvento::testing::file_bytes(kalvento::testing::feed_fixture("nested_variants.xml"))});
   const XmlSourceRecord source{.source_type = "url", .source_url = server.base_url() + "/feed.xml"};
   const auto simulation =
       simulate_import_reader(reader(), source,

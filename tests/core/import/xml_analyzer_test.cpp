@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/shared/user_error.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -177,12 +177,8 @@ TEST(XmlAnalyzer, SaysWhyAFeedWithoutCandidatesHasNone) {
 
   const XmlAnalysis plain = analyze_fixture("no_product.xml");
   EXPECT_EQ(analysis_failure(plain), std::nullopt);
-  try {
-    settle_product_node_path(plain);
-    ADD_FAILURE() << "settled";
-  } catch (const UserError& error) {
-    EXPECT_STREQ(error.what(), "XML içinde ürün node adayı bulunamadı.");
-  }
+  EXPECT_EQ(kalvento::testing::user_error_text([&] { settle_product_node_path(plain); }),
+            "XML içinde ürün node adayı bulunamadı.");
 
   // Candidates found before the error stand.
   const XmlAnalysis truncated = analyze_fixture("truncated.xml");

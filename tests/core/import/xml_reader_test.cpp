@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "core/shared/http_client.h"
-#include "core/shared/user_error.h"
 #include "fakes/cut_off_http_server.h"
 #include "fakes/fake_http_server.h"
+#include "platform/user_error.h"
 #include "support/temp_dir.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -43,24 +44,12 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder)
   return files;
 }
 
-// The text of whatever `call` throws.
-template <typename Call>
-std::string failure_of(Call call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "no failure";
-  return {};
-}
-
 // "/hop/{n}" answers n + 1 redirects before it reaches `target`.
 void add_redirect_chain(kalvento::testing::FakeHttpServer& server, int hops,
                         const std::string& target) {
   for (int hop = 0; hop < hops; ++hop) {
-    server.reply_at("/hop/" + std::to_string(hop), 302, "",
-                    {{"Location", hop == 0 ? target : "/hop/" + std::to_string(hop - 1)}});
+    server.route({"GET", "/hop/" + std::to_string(hop)},
+                 {302, "", {{"Location", hop == 0 ? target : "/hop/" + std::to_string(hop - 1)}}});
   }
 }
 
@@ -79,7 +68,7 @@ class XmlReaderTest : public ::testing::Test {
 
 TEST_F(XmlReaderTest, FetchesASampleAndADownloadWithTheirOwnHeaders) {
   kalvento::testing::FakeHttpServer server;
-  server.reply_at("/feed.xml", 200, kFeed);
+  server.route({"GET", "/feed.xml"}, {200, kFeed});
   const std::string url = server.base_url() + "/feed.xml?token=s3cr3t";
 
   EXPECT_EQ(reader().read_sample_from_url(url).bytes, kFeed);
@@ -102,7 +91,7 @@ TEST_F(XmlReaderTest, FetchesASampleAndADownloadWithTheirOwnHeaders) {
 TEST_F(XmlReaderTest, SpoolsIntoAPrivateFileThatIsGoneAfterAFailedDownload) {
   kalvento::testing::CutOffHttpServer server(kalvento::testing::AfterHead::Stall);
   auto download = std::async(std::launch::async, [&] {
-    return failure_of([&] {
+    return kalvento::testing::error_text([&] {
       reader(1500ms).download_url_to_temp_file(server.base_url() + "/feed", FeedExtent::Whole);
     });
   });
@@ -127,32 +116,34 @@ TEST_F(XmlReaderTest, SpoolsIntoAPrivateFileThatIsGoneAfterAFailedDownload) {
 
 TEST_F(XmlReaderTest, OnlyASuccessfulAnswerIsAFeed) {
   kalvento::testing::FakeHttpServer server;
-  server.reply_at("/gone.xml", 404, "yok");
+  server.route({"GET", "/gone.xml"}, {404, "yok"});
   const std::string url = server.base_url() + "/gone.xml";
   const std::string expected = "XML sunucusu HTTP 404 Not Found yanıtı verdi.";
-  EXPECT_EQ(failure_of([&] { reader().read_sample_from_url(url); }), expected);
-  EXPECT_EQ(failure_of([&] { reader().download_url_to_temp_file(url, FeedExtent::Whole); }),
+  EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_sample_from_url(url); }), expected);
+  EXPECT_EQ(kalvento::testing::error_text(
+                [&] { reader().download_url_to_temp_file(url, FeedExtent::Whole); }),
             expected);
   EXPECT_FALSE(std::filesystem::exists(folder_)) << "no file was made for a refused answer";
 }
 
 TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
   kalvento::testing::FakeHttpServer server;
-  server.reply_at("/feed.xml", 200, kFeed);
-  server.reply_at("/to-file", 302, "", {{"Location", "file:///etc/passwd"}});
-  server.reply_at("/to-dict", 302, "", {{"Location", "dict://127.0.0.1:1/x"}});
+  server.route({"GET", "/feed.xml"}, {200, kFeed});
+  server.route({"GET", "/to-file"}, {302, "", {{"Location", "file:///etc/passwd"}}});
+  server.route({"GET", "/to-dict"}, {302, "", {{"Location", "dict://127.0.0.1:1/x"}}});
   add_redirect_chain(server, 11, "/feed.xml");
 
   EXPECT_EQ(reader().read_sample_from_url(server.base_url() + "/hop/9").bytes, kFeed);
-  EXPECT_THAT(failure_of([&] { reader().read_sample_from_url(server.base_url() + "/hop/10"); }),
+  EXPECT_THAT(kalvento::testing::error_text(
+                  [&] { reader().read_sample_from_url(server.base_url() + "/hop/10"); }),
               HasSubstr("Maximum (10) redirects followed"));
   for (const char* url : {"file:///etc/passwd", "dict://127.0.0.1:1/x"}) {
-    EXPECT_EQ(failure_of([&] { reader().read_sample_from_url(url); }),
+    EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_sample_from_url(url); }),
               "only http and https URLs are supported");
   }
   for (const char* path : {"/to-file", "/to-dict"}) {
-    const std::string failure =
-        failure_of([&] { reader().read_sample_from_url(server.base_url() + path); });
+    const std::string failure = kalvento::testing::error_text(
+        [&] { reader().read_sample_from_url(server.base_url() + path); });
     EXPECT_THAT(failure, Not(HasSubstr("root:"))) << path;
     EXPECT_THAT(failure, HasSubstr("not supported")) << path;
   }
@@ -161,7 +152,7 @@ TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
 TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
   {
     kalvento::testing::CutOffHttpServer server;
-    EXPECT_THAT(failure_of([&] {
+    EXPECT_THAT(kalvento::testing::error_text([&] {
                   reader().download_url_to_temp_file(server.base_url() + "/x", FeedExtent::Whole);
                 }),
                 HasSubstr("transfer closed"));
@@ -169,14 +160,15 @@ TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
   }
   kalvento::testing::CutOffHttpServer server(kalvento::testing::AfterHead::Stall);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_THAT(failure_of([&] { reader(300ms).read_sample_from_url(server.base_url() + "/x"); }),
+  EXPECT_THAT(kalvento::testing::error_text(
+                  [&] { reader(300ms).read_sample_from_url(server.base_url() + "/x"); }),
               HasSubstr("timed out"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 }
 
 TEST_F(XmlReaderTest, NoFailureTextCarriesTheFeedsQuery) {
   kalvento::testing::FakeHttpServer server;
-  server.reply_at("/gone.xml", 500, "");
+  server.route({"GET", "/gone.xml"}, {500, ""});
   add_redirect_chain(server, 11, "/gone.xml");
   std::string closed_port;
   {
@@ -194,10 +186,10 @@ TEST_F(XmlReaderTest, NoFailureTextCarriesTheFeedsQuery) {
                                          "http://[bad" + query};
   for (const std::string& url : urls) {
     for (const FeedExtent extent : {FeedExtent::Whole, FeedExtent::Sample}) {
-      const std::string failure =
-          failure_of([&] { reader(300ms).download_url_to_temp_file(url, extent); });
+      const std::string failure = kalvento::testing::error_text(
+          [&] { reader(300ms).download_url_to_temp_file(url, extent); });
       EXPECT_THAT(failure, Not(HasSubstr("Zq81"))) << url;
-      EXPECT_THAT(failure, Not(IsEmpty())) << url;
+      EXPECT_NE(failure, "<no error>") << url;
     }
   }
 }
@@ -207,11 +199,15 @@ TEST_F(XmlReaderTest, ReadsOnlyRegularFilesAndNeverWaitsOnAFifo) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string refused = "XML kaynak dosyası normal bir dosya değil.";
   for (const auto& path : {fifo, dir_.path(), std::filesystem::path("/dev/zero")}) {
-    EXPECT_EQ(failure_of([&] { reader().read_sample_from_file(path); }), refused) << path;
-    EXPECT_EQ(failure_of([&] { reader().open_file_reader(path, FeedExtent::Whole); }), refused)
+    EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_sample_from_file(path); }), refused)
+        << path;
+    EXPECT_EQ(
+        kalvento::testing::error_text([&] { reader().open_file_reader(path, FeedExtent::Whole); }),
+        refused)
         << path;
   }
-  EXPECT_EQ(failure_of([&] { reader().read_sample_from_file((dir_.path() / "yok.xml").string()); }),
+  EXPECT_EQ(kalvento::testing::error_text(
+                [&] { reader().read_sample_from_file((dir_.path() / "yok.xml").string()); }),
             "No such file or directory");
 }
 
@@ -219,8 +215,8 @@ TEST_F(XmlReaderTest, ASampleIsTheFeedsBeginningUpToTheCap) {
   const auto path = dir_.path() / "feed.xml";
   std::ofstream(path) << "0123456789abcdef";
   kalvento::testing::FakeHttpServer server;
-  server.reply_at("/long.xml", 200, "0123456789abcdef");
-  server.reply_at("/exact.xml", 200, "0123456789");
+  server.route({"GET", "/long.xml"}, {200, "0123456789abcdef"});
+  server.route({"GET", "/exact.xml"}, {200, "0123456789"});
   const std::string long_url = server.base_url() + "/long.xml";
 
   const FeedSample from_file = reader(5s, 10).read_sample_from_file(path);
@@ -263,8 +259,10 @@ TEST_F(XmlReaderTest, ASourceIsReadByItsExactType) {
       {{.source_type = "manual"}, "Desteklenmeyen XML kaynak tipi."},
   };
   for (const auto& refusal : refusals) {
-    EXPECT_EQ(failure_of([&] { reader().read_source_sample(refusal.source); }), refusal.failure);
-    EXPECT_EQ(failure_of([&] { reader().open_import_reader(refusal.source, FeedExtent::Whole); }),
+    EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_source_sample(refusal.source); }),
+              refusal.failure);
+    EXPECT_EQ(kalvento::testing::error_text(
+                  [&] { reader().open_import_reader(refusal.source, FeedExtent::Whole); }),
               refusal.failure);
   }
 }

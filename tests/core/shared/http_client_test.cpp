@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/shared/http_status.h"
 #include "fakes/cut_off_http_server.h"
@@ -68,6 +72,9 @@ TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
        "credentials in the URL are refused"},
       {"secret over plain http to another host",
        {.url = "http://example.invalid/x", .credentials = Credentials::Carried},
+       "credentials are sent over plain http only to this machine"},
+      {"basic credentials over plain http to another host",
+       {.url = "http://example.invalid/x", .basic_auth = HttpRequest::BasicAuth{"user", "pass"}},
        "credentials are sent over plain http only to this machine"},
       {"line break in a header value",
        {.url = server.base_url() + "/x", .headers = {{"AccessKey", "k\r\nX-Injected: 1"}}},
@@ -163,10 +170,10 @@ TEST(HttpClientTest, ABodySinkTakesTheBodyAsItArrivesAndCanStopQuietly) {
 
 TEST(HttpClientTest, FollowsRedirectsOnlyUpToTheLimitAndNeverWithCredentials) {
   kalvento::testing::FakeHttpServer server;
-  server.reply_at("/end", 200, "arrived");
+  server.route({"GET", "/end"}, {200, "arrived"});
   for (int hop = 0; hop < 4; ++hop) {
-    server.reply_at("/hop/" + std::to_string(hop), 302, "",
-                    {{"Location", hop == 0 ? "/end" : "/hop/" + std::to_string(hop - 1)}});
+    server.route({"GET", "/hop/" + std::to_string(hop)},
+                 {302, "", {{"Location", hop == 0 ? "/end" : "/hop/" + std::to_string(hop - 1)}}});
   }
 
   const HttpResponse followed =
@@ -182,15 +189,43 @@ TEST(HttpClientTest, FollowsRedirectsOnlyUpToTheLimitAndNeverWithCredentials) {
   }
 
   const std::size_t sent = server.requests().size();
-  try {
-    send_http_request({.url = server.base_url() + "/hop/0",
-                       .credentials = Credentials::Carried,
-                       .max_redirects = 1});
-    ADD_FAILURE() << "sent";
-  } catch (const HttpError& error) {
-    EXPECT_STREQ(error.what(), "a request that carries credentials follows no redirect");
+  const HttpRequest carrying[] = {
+      {.url = server.base_url() + "/hop/0",
+       .credentials = Credentials::Carried,
+       .max_redirects = 1},
+      {.url = server.base_url() + "/hop/0", .basic_auth = {{"u", "p"}}, .max_redirects = 1},
+  };
+  for (const HttpRequest& request : carrying) {
+    try {
+      send_http_request(request);
+      ADD_FAILURE() << "sent";
+    } catch (const HttpError& error) {
+      EXPECT_STREQ(error.what(), "a request that carries credentials follows no redirect");
+    }
   }
   EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST(HttpClientTest, APoolServesManyThreadsOnFewConnections) {
+  kalvento::testing::FakeHttpServer server;
+  server.reply_with(200, "ok");
+  const HttpConnectionPool pool;
+  std::vector<std::thread> threads;
+  std::atomic<int> answered = 0;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        if (pool.send({.url = server.base_url() + "/x"}).body == "ok") ++answered;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(answered, 20);
+  std::set<int> connections;
+  for (const auto& request : server.requests()) connections.insert(request.remote_port);
+  // A fresh connection for each request would make twenty.
+  EXPECT_LT(connections.size(), 10u);
 }
 
 TEST(HttpClientTest, StatusTextCarriesTheStandardReasonPhrase) {
