@@ -4,8 +4,6 @@
 #include <libxml/entities.h>
 #include <libxml/parserInternals.h>
 
-#include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
