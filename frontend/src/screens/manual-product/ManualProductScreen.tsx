@@ -1,7 +1,7 @@
 import { Boxes, Plus, Save } from "lucide-react";
 import { type FormEvent, type InputHTMLAttributes, useState } from "react";
 import { formatAmountInput } from "../../lib/numberInput";
-import { useStoreState } from "../../shell/store";
+import { useStoreState } from "../../lib/store";
 import { ImageRows } from "./ImageRows";
 import {
   addImageRow,

@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { useStoreState } from "../../shell/store";
+import { useStoreState } from "../../lib/store";
 import { DialogFooter } from "./DialogFooter";
 import { DialogHeader } from "./DialogHeader";
 import {

@@ -1,6 +1,6 @@
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount, formatMoney } from "../../lib/numberFormat";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 import {
   differenceChip,
   formatPriceRange,

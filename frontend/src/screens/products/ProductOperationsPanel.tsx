@@ -13,7 +13,8 @@ import {
 } from "./operationsModel";
 import { PanelEmptyState } from "./PanelEmptyState";
 import type { PoolStore } from "./poolState";
-import type { JobRecord, ProductListItemDto } from "./productRecords";
+import type { JobRecord } from "../../lib/records/jobs";
+import type { ProductListItemDto } from "../../lib/records/products";
 import "./product-panels.css";
 
 interface ProductOperationsPanelProps {

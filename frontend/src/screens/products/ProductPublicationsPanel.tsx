@@ -2,7 +2,7 @@ import { RefreshCw, ScanSearch, ShieldCheck, ShieldOff, Store } from "lucide-rea
 import { formatDateTime } from "../../lib/dateFormat";
 import { PanelEmptyState } from "./PanelEmptyState";
 import type { PoolFrame, PoolStore } from "./poolState";
-import type { ProductListItemDto, PublicationRecord } from "./productRecords";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { hasPriceDifference, hasStockDifference, marketplaceShortCode } from "./productRowModel";
 import { queuePublicationPriceStock, recheckBatch, toggleManagement } from "./publicationActions";
 import {

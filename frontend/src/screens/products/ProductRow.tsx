@@ -5,7 +5,7 @@ import { requestDelete } from "./deleteProducts";
 import { queueRowDifference } from "./differenceQueueing";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 import { openProductEdit } from "./productEdit";
 import {
   formatPriceRange,

@@ -1,6 +1,6 @@
 import { formatCount } from "../../lib/numberFormat";
 import type { PoolFrame, PoolState, PoolStore } from "./poolState";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 import { ProductRow } from "./ProductRow";
 import { isEverythingTicked, toggleAllTicked } from "./selection";
 

@@ -1,6 +1,6 @@
 import { Pencil } from "lucide-react";
 import { formatMoney } from "../../lib/numberFormat";
-import { useStoreState } from "../../shell/store";
+import { useStoreState } from "../../lib/store";
 import { DialogHeader } from "./DialogHeader";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { closeVariantList, openVariantChange, variantOptionsText } from "./variantEdit";

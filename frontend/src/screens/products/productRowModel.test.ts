@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { listItem, publishedItem } from "./fixtures";
+import { listItem, publishedItem } from "../../../test/productFixtures";
 import {
   differenceChip,
   formatPriceRange,

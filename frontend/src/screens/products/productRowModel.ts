@@ -1,7 +1,7 @@
 // What a product row shows, computed from the list item alone: its price range, the differences
 // between local and marketplace values, and the pairing of the positional marketplace summaries.
 import { formatMoney } from "../../lib/numberFormat";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 
 type PriceBounds = Pick<ProductListItemDto, "min_sale_price" | "max_sale_price" | "currency">;
 

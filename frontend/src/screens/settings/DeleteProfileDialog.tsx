@@ -1,5 +1,5 @@
 import { Trash2, X } from "lucide-react";
-import type { ProfileDto } from "../../shell/records";
+import type { ProfileDto } from "../../lib/records/profiles";
 
 interface DeleteProfileDialogProps {
   candidate: ProfileDto;
