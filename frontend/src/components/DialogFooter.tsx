@@ -1,4 +1,5 @@
 import { Save } from "lucide-react";
+import "./dialogs.css";
 
 interface DialogFooterProps {
   /** The dialog's message line: the last outcome, or its hint while there is none. */
@@ -11,7 +12,7 @@ interface DialogFooterProps {
 /** An edit dialog's message line with its "Vazgeç" and submit buttons. */
 export function DialogFooter({ message, isSaving, saveLabel, onCancel }: DialogFooterProps) {
   return (
-    <div className="form-footer product-dialog-footer">
+    <div className="form-footer dialog-footer">
       <span className="form-message" role="status">
         {message}
       </span>

@@ -8,7 +8,7 @@ interface DialogHeaderProps {
   onClose: () => void;
 }
 
-/** A dialog's title, the product it is about, and its close button. */
+/** A dialog's title, what it is about, and its close button. */
 export function DialogHeader({ titleId, title, subtitle, closeDisabled, onClose }: DialogHeaderProps) {
   return (
     <header className="modal-header">
