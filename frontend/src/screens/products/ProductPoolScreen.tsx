@@ -1,5 +1,5 @@
 import { Plus, RefreshCw, Trash2 } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { FocusRequest, ProductFilters } from "./productListState";
 import type { ViewKey } from "../../shell/navigation";
 import { useStoreState } from "../../lib/store";
@@ -64,7 +64,7 @@ function useRowHighlight(selectedId: number | null, products: ProductListItemDto
       setHighlightedId(null);
     };
   }, [selectedId, products]);
-  return { rows: rows.current, highlightedId };
+  return { rows, highlightedId };
 }
 
 export function ProductPoolScreen(props: ProductPoolScreenProps) {
@@ -74,7 +74,9 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
   const pool = useStoreState(store);
   // Actions read the frame's values when they need them, which may be after several replies.
   const latest = useRef(props);
-  latest.current = props;
+  useLayoutEffect(() => {
+    latest.current = props;
+  });
   const [frame] = useState<PoolFrame>(() => ({
     products: () => latest.current.products,
     isCatalogReadOnly: () => latest.current.isCatalogReadOnly,
