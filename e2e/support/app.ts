@@ -21,11 +21,17 @@ export interface RunningApp {
   stop(): Promise<void>;
 }
 
-export async function startApp(): Promise<RunningApp> {
+export interface StartOptions {
+  /** Variables added to the program's environment, such as the address of a fake service. */
+  env?: Record<string, string>;
+}
+
+export async function startApp(options: StartOptions = {}): Promise<RunningApp> {
   const scratch = mkdtempSync(path.join(tmpdir(), "kalvento-e2e-"));
   const dataDir = path.join(scratch, "data");
   const child: ChildProcess = spawn(binary, ["--serve", "--data-dir", dataDir], {
     stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, ...options.env },
   });
   let seen = "";
   const addressLine = (count: number) =>

@@ -1,19 +1,9 @@
 #include "core/catalog/dictionary_text.h"
 
-#include <fmt/format.h>
-
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
-#include "core/shared/user_error.h"
 
 namespace kalvento::core::catalog {
-
-std::string required_trimmed(std::string_view text, std::string_view label) {
-  const std::string_view trimmed = shared::trim_whitespace(text);
-  // The message has always been written without the Turkish letter in "boş".
-  if (trimmed.empty()) throw UserError(fmt::format("{} bos olamaz.", label));
-  return std::string(trimmed);
-}
 
 std::string dictionary_key(std::string_view text) {
   return shared::default_lowercase(shared::trim_whitespace(text));

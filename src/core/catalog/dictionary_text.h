@@ -8,10 +8,6 @@ namespace kalvento::core::catalog {
 // The text rules every kind of the local dictionary shares: brands, categories, options and
 // option values.
 
-// The text without white space (as Unicode defines it) at either end; nothing left answers
-// "<label> bos olamaz.".
-std::string required_trimmed(std::string_view text, std::string_view label);
-
 // The key a dictionary row is stored and found under: the text trimmed, then lower-cased by the
 // default Unicode mapping. No letter is folded to ASCII, so "Kırmızı" keeps its dotless "ı".
 std::string dictionary_key(std::string_view text);

@@ -5,6 +5,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
 #include "core/shared/user_error.h"
 
 namespace kalvento::core::catalog {
@@ -109,7 +110,7 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
 std::vector<LocalBrandDto> save_local_brand(const AppState& state,
                                             const SaveLocalBrandRequest& request) {
   state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
@@ -129,7 +130,7 @@ std::vector<LocalBrandDto> save_local_brand(const AppState& state,
 std::vector<LocalBrandDto> update_local_brand(const AppState& state,
                                               const UpdateLocalBrandRequest& request) {
   state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 

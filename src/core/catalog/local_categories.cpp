@@ -8,6 +8,7 @@
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
 #include "core/shared/user_error.h"
 
 namespace kalvento::core::catalog {
@@ -176,7 +177,7 @@ std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle
 std::vector<LocalCategoryDto> save_local_category(const AppState& state,
                                                   const SaveLocalCategoryRequest& request) {
   state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, kCategoryLabel);
+  const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
 
   database::PooledConnection connection = state.profile_db()->acquire();
   std::optional<std::string> parent_path;
@@ -207,7 +208,7 @@ std::vector<LocalCategoryDto> save_local_category(const AppState& state,
 std::vector<LocalCategoryDto> update_local_category(const AppState& state,
                                                     const UpdateLocalCategoryRequest& request) {
   state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, kCategoryLabel);
+  const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
 
   database::PooledConnection connection = state.profile_db()->acquire();
   const std::optional<std::string> old_path = active_path(*connection, request.id);

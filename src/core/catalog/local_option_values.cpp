@@ -5,6 +5,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
 #include "core/shared/user_error.h"
 
 namespace kalvento::core::catalog {
@@ -71,7 +72,7 @@ std::vector<LocalOptionValueDto> list_local_option_values(const database::PoolHa
 std::vector<LocalOptionValueDto> save_local_option_value(
     const AppState& state, const SaveLocalOptionValueRequest& request) {
   state.ensure_catalog_owner();
-  const std::string value = required_trimmed(request.value, "Seçenek değeri");
+  const std::string value = shared::required_trimmed(request.value, "Seçenek değeri");
   const std::string key = dictionary_key(value);
 
   database::PooledConnection connection = state.profile_db()->acquire();

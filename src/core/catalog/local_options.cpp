@@ -5,6 +5,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
 
 namespace kalvento::core::catalog {
 namespace {
@@ -50,7 +51,7 @@ std::vector<LocalOptionDto> list_local_options(const database::PoolHandle& db) {
 std::vector<LocalOptionDto> save_local_option(const AppState& state,
                                               const SaveLocalOptionRequest& request) {
   state.ensure_catalog_owner();
-  const std::string name = required_trimmed(request.name, "Seçenek adı");
+  const std::string name = shared::required_trimmed(request.name, "Seçenek adı");
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 

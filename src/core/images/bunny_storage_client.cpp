@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <utility>
 
+#include "core/shared/base_url_override.h"
 #include "core/shared/trim.h"
 #include "core/shared/user_error.h"
 
@@ -33,17 +33,7 @@ std::string bunny_storage_base_url(const std::optional<std::string>& storage_reg
   if (!is_host_label(region)) {
     throw UserError("Storage region geçersiz: yalnızca harf, rakam ve \"-\" içerebilir.");
   }
-  if (const char* override_url = std::getenv(kBunnyStorageBaseUrlOverride);
-      override_url != nullptr && *override_url != '\0') {
-    // The override lets tests put a fake on this machine; it must never send the key elsewhere.
-    if (!shared::is_loopback_url(override_url)) {
-      throw std::runtime_error(
-          fmt::format("{} must name an address of this machine", kBunnyStorageBaseUrlOverride));
-    }
-    std::string base(override_url);
-    while (base.ends_with('/')) base.pop_back();
-    return base;
-  }
+  if (auto base = shared::base_url_override(kBunnyStorageBaseUrlOverride)) return *base;
   if (region.empty()) return fmt::format("https://{}", kBunnyStorageHost);
   return fmt::format("https://{}.{}", region, kBunnyStorageHost);
 }

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,11 @@ struct CurlDeleter {
 
 template <typename T>
 using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+
+// CURLSH is the same void as CURL to the compiler: its deleter cannot be an overload of the above.
+struct CurlShareDeleter {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
 
 void ensure_curl_initialised() {
   // curl_global_init is not safe to race with other threads' first use of libcurl.
@@ -62,8 +68,9 @@ void check_url(const HttpRequest& request) {
     throw HttpError("credentials in the URL are refused");
   }
   const auto host = url_part(url.get(), CURLUPART_HOST);
-  if (request.credentials == Credentials::Carried && scheme_text == "http" &&
-      !(host && is_loopback_host(host.get()))) {
+  const bool carries_credentials =
+      request.credentials == Credentials::Carried || request.basic_auth.has_value();
+  if (carries_credentials && scheme_text == "http" && !(host && is_loopback_host(host.get()))) {
     throw HttpError("credentials are sent over plain http only to this machine");
   }
 }
@@ -161,9 +168,7 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* co
   return length;
 }
 
-}  // namespace
-
-HttpResponse send_http_request(const HttpRequest& request) {
+HttpResponse perform(const HttpRequest& request, CURLSH* share) {
   ensure_curl_initialised();
   check_url(request);
   CurlPtr<CURL> curl(curl_easy_init());
@@ -188,6 +193,12 @@ HttpResponse send_http_request(const HttpRequest& request) {
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  if (share != nullptr) curl_easy_setopt(handle, CURLOPT_SHARE, share);
+  if (request.basic_auth) {
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(handle, CURLOPT_USERNAME, request.basic_auth->user.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, request.basic_auth->password.c_str());
+  }
   if (request.method == HttpMethod::Get) {
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   } else {
@@ -215,20 +226,68 @@ HttpResponse send_http_request(const HttpRequest& request) {
   return response;
 }
 
-std::string url_path_segment(std::string_view text) {
-  const bool only_dots = text.find_first_not_of('.') == std::string_view::npos;
-  std::string segment;
+}  // namespace
+
+HttpResponse send_http_request(const HttpRequest& request) { return perform(request, nullptr); }
+
+// libcurl asks for one lock per kind of shared data; each kind gets a mutex of its own.
+// The locks outlive the handle: cleaning the handle up still takes them.
+struct HttpConnectionPool::Share {
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::unique_ptr<CURLSH, CurlShareDeleter> handle;
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* share) {
+    static_cast<Share*>(share)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* share) {
+    static_cast<Share*>(share)->locks[data].unlock();
+  }
+};
+
+HttpConnectionPool::HttpConnectionPool() : share_(std::make_shared<Share>()) {
+  ensure_curl_initialised();
+  share_->handle.reset(curl_share_init());
+  CURLSH* handle = share_->handle.get();
+  if (handle == nullptr) throw HttpError("libcurl could not create a connection pool");
+  const CURLSHcode codes[] = {
+      curl_share_setopt(handle, CURLSHOPT_USERDATA, share_.get()),
+      curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock),
+      curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock),
+      curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT),
+      curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS),
+      curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION),
+  };
+  for (const CURLSHcode code : codes) {
+    if (code != CURLSHE_OK) throw HttpError(curl_share_strerror(code));
+  }
+}
+
+HttpResponse HttpConnectionPool::send(const HttpRequest& request) const {
+  return perform(request, share_->handle.get());
+}
+
+std::string percent_encode(std::string_view text) {
+  std::string encoded;
   for (const char c : text) {
     const bool unreserved = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                            (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '~' ||
-                            (c == '.' && !only_dots);
+                            (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == '_' || c == '~';
     if (unreserved) {
-      segment.push_back(c);
+      encoded.push_back(c);
     } else {
-      segment += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+      encoded += fmt::format("%{:02X}", static_cast<unsigned char>(c));
     }
   }
-  return segment;
+  return encoded;
+}
+
+std::string url_path_segment(std::string_view text) {
+  // "." and ".." would stay or climb a level rather than name something.
+  if (text.find_first_not_of('.') == std::string_view::npos) {
+    std::string segment;
+    for (std::size_t i = 0; i < text.size(); ++i) segment += "%2E";
+    return segment;
+  }
+  return percent_encode(text);
 }
 
 }  // namespace kalvento::core::shared

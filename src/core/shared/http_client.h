@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +31,13 @@ struct HttpRequest {
   std::chrono::milliseconds total_timeout = std::chrono::seconds(60);
   // A longer answer fails the request rather than filling memory.
   std::size_t max_response_bytes = 16 * 1024 * 1024;
+  // HTTP Basic authentication (RFC 7617), handed to libcurl apart from the URL and the headers.
+  // A request with it carries credentials, whatever `credentials` says.
+  struct BasicAuth {
+    std::string user;
+    std::string password;
+  };
+  std::optional<BasicAuth> basic_auth{};
 };
 
 struct HttpResponse {
@@ -55,8 +64,26 @@ class HttpResponseError : public HttpError {
 // not followed. Throws HttpError.
 HttpResponse send_http_request(const HttpRequest& request);
 
+// Requests sent through one pool reuse its open connections (and its DNS answers and TLS
+// sessions) to the same host. Copies share the pool, and any number of threads may send through it
+// at once. Throws HttpError when libcurl cannot make one.
+class HttpConnectionPool {
+ public:
+  HttpConnectionPool();
+
+  // As send_http_request, on a connection of the pool when one to the host is free.
+  HttpResponse send(const HttpRequest& request) const;
+
+ private:
+  struct Share;
+  std::shared_ptr<Share> share_;
+};
+
 // Whether `url` is an http or https address of this machine (localhost, 127.0.0.0/8, [::1]).
 bool is_loopback_url(std::string_view url);
+
+// Every byte of `text` but the unreserved letters, digits and "-._~" of RFC 3986 as "%XX".
+std::string percent_encode(std::string_view text);
 
 // `text` as one segment of a URL path: every byte but the unreserved letters, digits and "-._~"
 // is percent-encoded, and a segment of dots alone is encoded too, so that no value can add a

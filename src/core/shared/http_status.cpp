@@ -77,11 +77,17 @@ constexpr std::array<std::pair<long, std::string_view>, 61> kReasonPhrases = {{
 
 }  // namespace
 
-std::string http_status_text(long status) {
+std::optional<std::string_view> http_reason_phrase(long status) {
   const auto found = std::find_if(kReasonPhrases.begin(), kReasonPhrases.end(),
                                   [status](const auto& entry) { return entry.first == status; });
-  if (found == kReasonPhrases.end()) return std::to_string(status);
-  return fmt::format("{} {}", status, found->second);
+  if (found == kReasonPhrases.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string http_status_text(long status) {
+  const auto phrase = http_reason_phrase(status);
+  if (!phrase) return std::to_string(status);
+  return fmt::format("{} {}", status, *phrase);
 }
 
 }  // namespace kalvento::core::shared

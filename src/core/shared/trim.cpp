@@ -1,7 +1,10 @@
 #include "core/shared/trim.h"
 
+#include <fmt/format.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include "core/shared/user_error.h"
 
 namespace kalvento::core::shared {
 
@@ -26,6 +29,13 @@ std::string_view trim_whitespace(std::string_view text) {
     end = previous;
   }
   return text.substr(begin, end - begin);
+}
+
+std::string required_trimmed(std::optional<std::string_view> text, std::string_view label) {
+  const std::string_view trimmed = text ? trim_whitespace(*text) : std::string_view();
+  // The message has always been written without the Turkish letter in "boş".
+  if (trimmed.empty()) throw UserError(fmt::format("{} bos olamaz.", label));
+  return std::string(trimmed);
 }
 
 }  // namespace kalvento::core::shared

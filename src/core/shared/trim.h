@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kalvento::core::shared {
@@ -7,5 +9,9 @@ namespace kalvento::core::shared {
 // `text` (UTF-8) without the Unicode white space (the White_Space property: ASCII blanks, NBSP,
 // U+3000 and the like) at either end. Bytes that are not valid UTF-8 count as text.
 std::string_view trim_whitespace(std::string_view text);
+
+// The text without white space at either end; no text, or nothing left, answers the UserError
+// "<label> bos olamaz.".
+std::string required_trimmed(std::optional<std::string_view> text, std::string_view label);
 
 }  // namespace kalvento::core::shared

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shared/user_error.h"
-
 namespace kalvento::core::catalog {
 namespace {
 
@@ -23,28 +21,6 @@ TEST(DictionaryKey, TrimsAndLowerCasesWithoutTurkishRulesOrFolding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(dictionary_key(c.text), c.key);
-  }
-}
-
-TEST(RequiredTrimmed, AnswersTheTrimmedTextOrTheLabelledRefusal) {
-  EXPECT_EQ(required_trimmed("\u00a0 Çanta  Kılıf \t", "Marka adı"), "Çanta  Kılıf");
-  const struct {
-    std::string_view text;
-    std::string_view label;
-    std::string_view message;
-  } refusals[] = {
-      {"", "Marka adı", "Marka adı bos olamaz."},
-      {" \t\u00a0", "Kategori adı", "Kategori adı bos olamaz."},
-      {"\u2028\u3000", "Seçenek adı", "Seçenek adı bos olamaz."},
-      {"\n", "Seçenek değeri", "Seçenek değeri bos olamaz."},
-  };
-  for (const auto& r : refusals) {
-    try {
-      required_trimmed(r.text, r.label);
-      ADD_FAILURE() << r.label << " accepted";
-    } catch (const UserError& error) {
-      EXPECT_EQ(error.what(), r.message);
-    }
   }
 }
 

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/shared/http_status.h"
 #include "fakes/cut_off_http_server.h"
@@ -69,6 +73,9 @@ TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
       {"secret over plain http to another host",
        {.url = "http://example.invalid/x", .credentials = Credentials::Carried},
        "credentials are sent over plain http only to this machine"},
+      {"basic credentials over plain http to another host",
+       {.url = "http://example.invalid/x", .basic_auth = HttpRequest::BasicAuth{"user", "pass"}},
+       "credentials are sent over plain http only to this machine"},
       {"line break in a header value",
        {.url = server.base_url() + "/x", .headers = {{"AccessKey", "k\r\nX-Injected: 1"}}},
        "invalid request header AccessKey"},
@@ -121,6 +128,28 @@ TEST(HttpClientTest, ALongerAnswerThanAllowedFails) {
   } catch (const HttpResponseError& error) {
     EXPECT_STREQ(error.what(), "response body exceeds 1024 bytes");
   }
+}
+
+TEST(HttpClientTest, APoolServesManyThreadsOnFewConnections) {
+  kalvento::testing::FakeHttpServer server;
+  server.reply_with(200, "ok");
+  const HttpConnectionPool pool;
+  std::vector<std::thread> threads;
+  std::atomic<int> answered = 0;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        if (pool.send({.url = server.base_url() + "/x"}).body == "ok") ++answered;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(answered, 20);
+  std::set<int> connections;
+  for (const auto& request : server.requests()) connections.insert(request.remote_port);
+  // A fresh connection for each request would make twenty.
+  EXPECT_LT(connections.size(), 10u);
 }
 
 TEST(HttpClientTest, StatusTextCarriesTheStandardReasonPhrase) {

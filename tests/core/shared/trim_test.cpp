@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "core/shared/user_error.h"
+
 namespace kalvento::core::shared {
 namespace {
 
@@ -22,6 +27,30 @@ TEST(TrimWhitespace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     EXPECT_EQ(trim_whitespace(c.input), c.expected);
+  }
+}
+
+TEST(RequiredTrimmed, AnswersTheTrimmedTextOrTheLabelledRefusal) {
+  EXPECT_EQ(required_trimmed("\u00a0 Çanta  Kılıf \t", "Marka adı"), "Çanta  Kılıf");
+  EXPECT_EQ(required_trimmed(std::optional<std::string>(" 123 "), "supplier_id"), "123");
+  const struct {
+    std::optional<std::string_view> text;
+    std::string_view label;
+    std::string_view message;
+  } refusals[] = {
+      {std::nullopt, "base_url", "base_url bos olamaz."},
+      {"", "Marka adı", "Marka adı bos olamaz."},
+      {" \t\u00a0", "Kategori adı", "Kategori adı bos olamaz."},
+      {"\u2028\u3000", "Seçenek adı", "Seçenek adı bos olamaz."},
+      {"\n", "Seçenek değeri", "Seçenek değeri bos olamaz."},
+  };
+  for (const auto& r : refusals) {
+    try {
+      required_trimmed(r.text, r.label);
+      ADD_FAILURE() << r.label << " accepted";
+    } catch (const UserError& error) {
+      EXPECT_EQ(error.what(), r.message);
+    }
   }
 }
 
