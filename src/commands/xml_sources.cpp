@@ -1,7 +1,15 @@
 #include "commands/xml_sources.h"
 
 #include "commands/arguments.h"
+#include "core/feeds/field_mapping_store.h"
+#include "core/feeds/price_stock_changes.h"
+#include "core/feeds/price_stock_enqueue.h"
+#include "core/feeds/source_deletion.h"
+#include "core/feeds/source_policies.h"
+#include "core/feeds/suppliers.h"
+#include "core/feeds/xml_sources.h"
 #include "core/import/feed_requests.h"
+#include "core/import/import_run.h"
 #include "core/import/template_simulation.h"
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
@@ -11,10 +19,19 @@
 
 namespace kalvento::commands {
 
+namespace feeds = core::feeds;
 namespace import = core::import;
 using core::shared::required_trimmed;
 
 namespace {
+
+// A list of records as the front-end reads it.
+template <typename T>
+ordered_json list_json(const std::vector<T>& rows) {
+  ordered_json list = ordered_json::array();
+  for (const T& row : rows) list.push_back(row);
+  return list;
+}
 
 // An analysis whose feed broke, or was cut, before showing any product element answers why.
 ordered_json analysis_answer(const import::XmlAnalysis& analysis) {
@@ -24,6 +41,49 @@ ordered_json analysis_answer(const import::XmlAnalysis& analysis) {
 
 import::XmlReader feed_reader(){return import::XmlReader(import::default_feed_reader_settings());
 }  // namespace
+
+ordered_json list_suppliers(const CommandContext& context, const json&) {
+  return list_json(feeds::list_suppliers(context.profile.db));
+}
+
+ordered_json create_supplier(const CommandContext& context, const json& args) {
+  return feeds::create_supplier(context.profile, request_arg<feeds::CreateSupplierRequest>(args));
+}
+
+ordered_json list_xml_sources(const CommandContext& context, const json&) {
+  return list_json(feeds::list_xml_sources(context.profile.db));
+}
+
+ordered_json create_xml_source(const CommandContext& context, const json& args) {
+  return feeds::create_xml_source(context.profile,
+                                  request_arg<feeds::CreateXmlSourceRequest>(args));
+}
+
+ordered_json update_xml_source_product_node_path(const CommandContext& context, const json& args) {
+  return feeds::update_xml_source_product_node_path(
+      context.profile, request_arg<feeds::UpdateXmlSourceProductNodePathRequest>(args));
+}
+
+ordered_json update_xml_source_missing_policy(const CommandContext& context, const json& args) {
+  return feeds::update_xml_source_missing_policy(
+      context.profile, request_arg<feeds::UpdateXmlSourceMissingPolicyRequest>(args));
+}
+
+ordered_json delete_xml_source(const CommandContext& context, const json& args) {
+  return {
+      {"deleted_count", feeds::delete_xml_source(
+                            context.profile, request_arg<feeds::DeleteXmlSourceRequest>(args))}};
+}
+
+ordered_json list_field_mappings(const CommandContext& context, const json& args) {
+  return list_json(
+      feeds::list_field_mappings(context.profile.db, integer_arg(args, "xmlSourceId")));
+}
+
+ordered_json save_field_mappings(const CommandContext& context, const json& args) {
+  return list_json(feeds::save_field_mappings(context.profile,
+                                              request_arg<feeds::SaveFieldMappingsRequest>(args)));
+}
 
 ordered_json analyze_xml_url(const CommandContext&, const json& args) {
   const auto request = request_arg<import::AnalyzeXmlUrlRequest>(args);
@@ -59,15 +119,54 @@ ordered_json simulate_xml_template(const CommandContext&, const json& args) {
       import::simulate_import_reader(feed_reader(), source, mappings, request.limit));
 }
 
+ordered_json import_xml_source(const CommandContext& context, const json& args) {
+  context.profile.ensure_catalog_owner();
+  return import::to_json(
+      import::import_xml_source_internal(context.profile, integer_arg(args, "sourceId")));
+}
+
+ordered_json list_xml_price_stock_changes(const CommandContext& context, const json& args) {
+  return list_json(feeds::list_xml_price_stock_changes(
+      context.profile.db, request_arg<feeds::ListXmlPriceStockChangesRequest>(args)));
+}
+
+ordered_json list_xml_price_stock_change_history(const CommandContext& context, const json& args) {
+  return list_json(feeds::list_xml_price_stock_change_history(context.profile.db,
+                                                              integer_arg(args, "changeId")));
+}
+
+ordered_json enqueue_xml_price_stock_changes(const CommandContext& context, const json& args) {
+  return feeds::enqueue_xml_price_stock_changes(
+      context.profile, request_arg<feeds::EnqueueXmlPriceStockChangesRequest>(args));
+}
+
 }  // namespace kalvento::commands
 
 std::vector<CommandSpec> xml_sources_commands() {
   constexpr std::string_view kModule = "xml_sources";
+  const std::vector<ArgSpec> request = {{"request", ArgKind::Request}};
   return {
       {"analyze_xml_source", kModule, {{"sourceId", ArgKind::Integer}}, analyze_xml_source},
-      {"analyze_xml_url", kModule, {{"request", ArgKind::Request}}, analyze_xml_url},
-      {"simulate_xml_source", kModule, {{"request", ArgKind::Request}}, simulate_xml_source},
-      {"simulate_xml_template", kModule, {{"request", ArgKind::Request}}, simulate_xml_template},
+      {"analyze_xml_url", kModule, request, analyze_xml_url},
+      {"create_supplier", kModule, request, create_supplier},
+      {"create_xml_source", kModule, request, create_xml_source},
+      {"delete_xml_source", kModule, request, delete_xml_source},
+      {"enqueue_xml_price_stock_changes", kModule, request, enqueue_xml_price_stock_changes},
+      {"import_xml_source", kModule, {{"sourceId", ArgKind::Integer}}, import_xml_source},
+      {"list_field_mappings", kModule, {{"xmlSourceId", ArgKind::Integer}}, list_field_mappings},
+      {"list_suppliers", kModule, {}, list_suppliers},
+      {"list_xml_price_stock_change_history",
+       kModule,
+       {{"changeId", ArgKind::Integer}},
+       list_xml_price_stock_change_history},
+      {"list_xml_price_stock_changes", kModule, request, list_xml_price_stock_changes},
+      {"list_xml_sources", kModule, {}, list_xml_sources},
+      {"save_field_mappings", kModule, request, save_field_mappings},
+      {"simulate_xml_source", kModule, request, simulate_xml_source},
+      {"simulate_xml_template", kModule, request, simulate_xml_template},
+      {"update_xml_source_missing_policy", kModule, request, update_xml_source_missing_policy},
+      {"update_xml_source_product_node_path", kModule, request,
+       update_xml_source_product_node_path},
   };
 }
 

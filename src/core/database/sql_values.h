@@ -36,6 +36,9 @@ inline std::optional<std::int64_t> optional_int64(const SQLite::Column& column) 
   return column.getInt64();
 }
 
+// A read that expected a row found none: the data layer's error with its fixed text.
+[[noreturn]] void throw_row_not_found();
+
 // Record columns read by name and type: a value of another type, NULL included, fails the read
 // with "mismatched type in column "{name}"" instead of yielding a half-filled record.
 SQLite::Column typed_column(const SQLite::Statement& row, const char* name, int type);

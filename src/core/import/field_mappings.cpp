@@ -57,13 +57,6 @@ bool contains(const std::array<std::string_view, N>& names, std::string_view nam
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  const std::string_view trimmed = shared::trim_whitespace(*text);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
-}
-
 }  // namespace
 
 bool is_allowed_target_field(std::string_view name) {
@@ -110,7 +103,7 @@ std::vector<FieldMappingRecord> mapping_items_to_records(
     }
     if (!claimed.emplace(target).second) continue;
     const std::string_view path = shared::trim_whitespace(item.source_field_path);
-    std::optional<std::string> default_value = trimmed_or_none(item.default_value);
+    std::optional<std::string> default_value = shared::trimmed_non_empty(item.default_value);
     if (path.empty() && !default_value) continue;
     records.push_back({std::string(path), std::string(target), std::move(default_value)});
   }

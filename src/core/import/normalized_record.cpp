@@ -72,6 +72,12 @@ std::optional<std::string> normalized_value(const NormalizedRecord& record, std:
   return std::string(trimmed);
 }
 
+std::optional<std::string> stored_value(const NormalizedRecord& record, std::string_view key) {
+  const auto it = record.find(key);
+  if (it == record.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<double> parse_float(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string number(shared::trim_whitespace(*text));
@@ -117,6 +123,11 @@ std::optional<std::string> xml_option_name(const NormalizedRecord& record,
   const std::string_view fallback = shared::trim_whitespace(default_name);
   if (fallback.empty()) return std::nullopt;
   return std::string(fallback);
+}
+
+std::optional<std::string> stored_option_name(const NormalizedRecord& record, int slot) {
+  return xml_option_name(record, option_name_key(slot), option_value_key(slot),
+                         slot < 3 ? kDefaultOptionNames[slot - 1] : std::string_view());
 }
 
 bool has_any_option_value(const std::optional<std::string>& first,

@@ -16,6 +16,9 @@ using NormalizedRecord = std::map<std::string, std::string, std::less<>>;
 // The value trimmed, or none when the key is missing or the value blank.
 std::optional<std::string> normalized_value(const NormalizedRecord& record, std::string_view key);
 
+// The value under `key` as stored, untrimmed; none when the key is missing.
+std::optional<std::string> stored_value(const NormalizedRecord& record, std::string_view key);
+
 // A price, rate, weight or desi as suppliers write it: "1.250,00 TL" is 1250, "1,5" is 1.5,
 // "1.234.567" is 1234567, "1e3" is 1000. None for what does not read as a finite number.
 std::optional<double> parse_float(const std::optional<std::string>& text);
@@ -37,6 +40,10 @@ inline constexpr std::string_view kDefaultOptionNames[] = {"Renk", "Beden", "Se√
 std::optional<std::string> xml_option_name(const NormalizedRecord& record,
                                            std::string_view name_key, std::string_view value_key,
                                            std::string_view default_name);
+
+// The option name of a slot (1 to 3) as a product or variant row stores it: xml_option_name with
+// the defaults "Renk" and "Beden" for slots 1 and 2 and none for slot 3.
+std::optional<std::string> stored_option_name(const NormalizedRecord& record, int slot);
 
 // Whether one of the texts is present and not blank.
 bool has_any_option_value(const std::optional<std::string>& first,

@@ -26,11 +26,11 @@ SimulatedVariant simulated_variant(const NormalizedRecord& record) {
   variant.sku = normalized_value(record, "sku");
   variant.barcode = normalized_value(record, "barcode");
   // Slot 3 has no default name here: a third value without a name shows no name.
-  variant.option_1_name = xml_option_name(record, "option_1_name", "option_1_value", "Renk");
+  variant.option_1_name = stored_option_name(record, 1);
   variant.option_1_value = normalized_value(record, "option_1_value");
-  variant.option_2_name = xml_option_name(record, "option_2_name", "option_2_value", "Beden");
+  variant.option_2_name = stored_option_name(record, 2);
   variant.option_2_value = normalized_value(record, "option_2_value");
-  variant.option_3_name = xml_option_name(record, "option_3_name", "option_3_value", "");
+  variant.option_3_name = stored_option_name(record, 3);
   variant.option_3_value = normalized_value(record, "option_3_value");
   variant.stock_quantity = parse_int(normalized_value(record, "stock_quantity"));
   variant.sale_price = parse_float(normalized_value(record, "sale_price"));
@@ -142,8 +142,8 @@ XmlImportSimulation simulate_import_reader(const XmlReader& reader, const XmlSou
   if (source.product_node_path && !shared::trim_whitespace(*source.product_node_path).empty()) {
     simulation.product_node_path = *source.product_node_path;
   } else {
-    simulation.product_node_path =
-        settle_product_node_path(XmlAnalyzer::analyze(reader.read_source_sample(source)));
+    simulation.product_node_path = settle_product_node_path(
+        XmlAnalyzer::analyze(reader.read_source_sample(source)), kNoNodeCandidateText);
   }
   auto stream = reader.open_import_reader(source, FeedExtent::Sample);
   simulation.variant_node_path = infer_nested_variant_path(mappings, simulation.product_node_path);

@@ -353,11 +353,10 @@ std::optional<std::string> analysis_failure(const XmlAnalysis& analysis) {
   return std::nullopt;
 }
 
-std::string settle_product_node_path(const XmlAnalysis& analysis) {
+std::string settle_product_node_path(const XmlAnalysis& analysis,
+                                     std::string_view no_candidate_text) {
   if (auto failure = analysis_failure(analysis)) throw UserError(*failure);
-  if (analysis.node_candidates.empty()) {
-    throw UserError("XML içinde ürün node adayı bulunamadı.");
-  }
+  if (analysis.node_candidates.empty()) throw UserError(std::string(no_candidate_text));
   return analysis.node_candidates.front().path;
 }
 

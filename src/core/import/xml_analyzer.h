@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/import/xml_reader.h"
@@ -67,7 +68,14 @@ class XmlAnalyzer {
 std::optional<std::string> analysis_failure(const XmlAnalysis& analysis);
 
 // The product node a run settles on without one of its own: the best candidate. Fails with
-// analysis_failure's text, else with "XML içinde ürün node adayı bulunamadı.".
-std::string settle_product_node_path(const XmlAnalysis& analysis);
+// analysis_failure's text, else with `no_candidate_text` (the simulation's
+// kNoNodeCandidateText, the import's kImportNoNodeCandidateText).
+std::string settle_product_node_path(const XmlAnalysis& analysis,
+                                     std::string_view no_candidate_text);
+
+inline constexpr std::string_view kNoNodeCandidateText = "XML içinde ürün node adayı bulunamadı.";
+// The import has always written this message without Turkish letters.
+inline constexpr std::string_view kImportNoNodeCandidateText =
+    "XML icinde urun node adayi bulunamadi.";
 
 }  // namespace kalvento::core::import

@@ -1,6 +1,5 @@
 #include "core/import/xml_source_record.h"
 
-#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
 #include "core/database/sql_values.h"
@@ -16,7 +15,7 @@ SELECT id, supplier_id, source_type, source_url, file_path, product_node_path,
 FROM xml_sources WHERE id = ?1)sql");
   query.bind(1, source_id);
   if (!query.executeStep()) {
-    throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
+    database::throw_row_not_found();
   }
   using database::integer_column;
   using database::optional_text_column;

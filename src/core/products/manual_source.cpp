@@ -13,7 +13,7 @@ constexpr const char* kManualSourceName = "Manuel Giriş";
 }  // namespace
 
 std::int64_t ensure_manual_supplier(SQLite::Database& db, const std::string& now) {
-  SQLite::Statement find(db, "SELECT id FROM suppliers WHERE code = ?1 LIMIT 1");
+  SQLite::Statement find(db, "SELECT id FROM suppliers WHERE code = ?1 ORDER BY id LIMIT 1");
   find.bind(1, kManualSupplierCode);
   if (find.executeStep()) return find.getColumn(0).getInt64();
 
@@ -30,8 +30,8 @@ std::int64_t ensure_manual_supplier(SQLite::Database& db, const std::string& now
 std::int64_t ensure_manual_xml_source(SQLite::Database& db, std::int64_t supplier_id,
                                       const std::string& now) {
   // Found by type and name alone: the supplier it hangs under does not matter.
-  SQLite::Statement find(db,
-                         "SELECT id FROM xml_sources WHERE source_type = ?1 AND name = ?2 LIMIT 1");
+  SQLite::Statement find(
+      db, "SELECT id FROM xml_sources WHERE source_type = ?1 AND name = ?2 ORDER BY id LIMIT 1");
   find.bind(1, kManualSourceType);
   find.bind(2, kManualSourceName);
   if (find.executeStep()) return find.getColumn(0).getInt64();

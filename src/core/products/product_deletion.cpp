@@ -2,13 +2,11 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
@@ -101,21 +99,7 @@ class Cascade {
 }  // namespace
 
 void from_json(const nlohmann::json& in, DeleteProductsRequest& request) {
-  const auto ids = in.find("ids");
-  if (ids == in.end() || ids->is_null()) throw std::invalid_argument("missing field `ids`");
-  if (!ids->is_array()) {
-    throw std::invalid_argument(
-        fmt::format("invalid type: {} for field `ids`, expected a sequence", ids->type_name()));
-  }
-  request.ids.clear();
-  for (const nlohmann::json& id : *ids) {
-    // Each element is read as the record field it stands for, with the same type and range checks.
-    auto value = shared::optional_field<std::int64_t>(nlohmann::json{{"ids", id}}, "ids");
-    if (!value) {
-      throw std::invalid_argument("invalid type: null for field `ids`, expected an integer");
-    }
-    request.ids.push_back(*value);
-  }
+  request.ids = shared::required_integer_list(in, "ids");
 }
 
 void from_json(const nlohmann::json& in, DeleteProductsByXmlSourceRequest& request) {

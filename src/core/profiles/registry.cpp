@@ -1,6 +1,5 @@
 #include "core/profiles/registry.h"
 
-#include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -160,7 +159,7 @@ MembershipAccountDto default_membership(const database::PoolHandle& registry) {
   SQLite::Statement query(*db, kSelectMembership);
   query.bind(1, kDefaultAccountCode);
   if (!query.executeStep()) {
-    throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
+    database::throw_row_not_found();
   }
   // Read by column name and type, so a registry whose columns do not match fails the read
   // instead of yielding a half-filled record.

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace kalvento::core::shared {
 
@@ -42,6 +43,29 @@ T required_field(const nlohmann::json& record, const char* key) {
   auto value = optional_field<T>(record, key);
   if (!value) throw std::invalid_argument(fmt::format("missing field `{}`", key));
   return std::move(*value);
+}
+
+// A required list of whole numbers, each element checked as the record's integer field would be.
+inline std::vector<std::int64_t> required_integer_list(const nlohmann::json& record,
+                                                       const char* key) {
+  const auto list = record.find(key);
+  if (list == record.end() || list->is_null()) {
+    throw std::invalid_argument(fmt::format("missing field `{}`", key));
+  }
+  if (!list->is_array()) {
+    throw std::invalid_argument(fmt::format("invalid type: {} for field `{}`, expected a sequence",
+                                            list->type_name(), key));
+  }
+  std::vector<std::int64_t> numbers;
+  for (const nlohmann::json& element : *list) {
+    auto value = optional_field<std::int64_t>(nlohmann::json{{key, element}}, key);
+    if (!value) {
+      throw std::invalid_argument(
+          fmt::format("invalid type: null for field `{}`, expected an integer", key));
+    }
+    numbers.push_back(*value);
+  }
+  return numbers;
 }
 
 // An optional value as the front-end reads it: the value, or null when absent.

@@ -3,7 +3,17 @@
 #include <date/date.h>
 #include <fmt/format.h>
 
+#include <atomic>
+#include <cstdint>
+
 namespace kalvento::core::shared {
+namespace {
+
+// The instant a test set, as nanoseconds since the epoch; kSystemClock while none is set.
+constexpr std::int64_t kSystemClock = INT64_MIN;
+std::atomic<std::int64_t> set_instant{kSystemClock};
+
+}  // namespace
 
 std::string rfc3339_utc(std::chrono::system_clock::time_point instant) {
   using namespace std::chrono;
@@ -27,6 +37,22 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point instant) {
   return text + "+00:00";
 }
 
-std::string now_rfc3339() { return rfc3339_utc(std::chrono::system_clock::now()); }
+std::chrono::system_clock::time_point now() {
+  const std::int64_t instant = set_instant.load(std::memory_order_relaxed);
+  if (instant == kSystemClock) return std::chrono::system_clock::now();
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::nanoseconds(instant)));
+}
+
+std::string now_rfc3339() { return rfc3339_utc(now()); }
+
+void set_clock(std::optional<std::chrono::system_clock::time_point> instant) {
+  set_instant.store(
+      instant ? std::chrono::duration_cast<std::chrono::nanoseconds>(instant->time_since_epoch())
+                    .count()
+              : kSystemClock,
+      std::memory_order_relaxed);
+}
 
 }  // namespace kalvento::core::shared

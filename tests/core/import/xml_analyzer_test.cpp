@@ -177,13 +177,14 @@ TEST(XmlAnalyzer, SaysWhyAFeedWithoutCandidatesHasNone) {
 
   const XmlAnalysis plain = analyze_fixture("no_product.xml");
   EXPECT_EQ(analysis_failure(plain), std::nullopt);
-  EXPECT_EQ(kalvento::testing::user_error_text([&] { settle_product_node_path(plain); }),
+  EXPECT_EQ(kalvento::testing::user_error_text(
+                [&] { settle_product_node_path(plain, kNoNodeCandidateText); }),
             "XML içinde ürün node adayı bulunamadı.");
 
   // Candidates found before the error stand.
   const XmlAnalysis truncated = analyze_fixture("truncated.xml");
   EXPECT_EQ(analysis_failure(truncated), std::nullopt);
-  EXPECT_EQ(settle_product_node_path(truncated), "/Urunler/Urun");
+  EXPECT_EQ(settle_product_node_path(truncated, kNoNodeCandidateText), "/Urunler/Urun");
 }
 
 }  // namespace

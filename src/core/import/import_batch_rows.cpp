@@ -1,0 +1,88 @@
+#include "core/import/import_batch_rows.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "core/database/sql_values.h"
+#include "core/shared/timestamps.h"
+
+namespace kalvento::core::import {
+namespace {
+
+constexpr int kKeptBatches = 5;
+
+}  // namespace
+
+std::int64_t insert_import_batch(const database::PoolHandle& db, std::int64_t source_id,
+                                 const std::string& started_at) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement insert(*connection, R"sql(
+INSERT INTO import_batches (xml_source_id, status, total_items, started_at, created_at)
+VALUES (?1, 'running', 0, ?2, ?2))sql");
+  insert.bind(1, source_id);
+  insert.bind(2, started_at);
+  insert.exec();
+  return connection->getLastInsertRowid();
+}
+
+void mark_import_batch_failed(const database::PoolHandle& db, std::int64_t batch_id,
+                              const std::string& message) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement update(*connection, R"sql(
+UPDATE import_batches SET status = 'failed', error_message = ?1, finished_at = ?2
+WHERE id = ?3)sql");
+  update.bind(1, message);
+  update.bind(2, shared::now_rfc3339());
+  update.bind(3, batch_id);
+  update.exec();
+}
+
+void close_import_batch(const database::PoolHandle& db, std::int64_t batch_id,
+                        const ImportResult& counts, const std::optional<std::string>& error_message,
+                        const std::string& finished_at) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement update(*connection, R"sql(
+UPDATE import_batches
+SET status = ?1, total_items = ?2, imported_items = ?3, failed_items = ?4, created_items = ?5,
+    updated_items = ?6, skipped_items = ?7, finished_at = ?8, error_message = ?9
+WHERE id = ?10)sql");
+  const bool failed = counts.failed_items > 0 || error_message.has_value();
+  update.bind(1, failed ? "failed" : "success");
+  update.bind(2, static_cast<std::int64_t>(counts.total_items));
+  update.bind(3, static_cast<std::int64_t>(counts.imported_items));
+  update.bind(4, static_cast<std::int64_t>(counts.failed_items));
+  update.bind(5, static_cast<std::int64_t>(counts.created_items));
+  update.bind(6, static_cast<std::int64_t>(counts.updated_items));
+  update.bind(7, static_cast<std::int64_t>(counts.skipped_items));
+  update.bind(8, finished_at);
+  database::bind_optional(update, 9, error_message);
+  update.bind(10, batch_id);
+  update.exec();
+}
+
+std::optional<std::string> first_import_error(const database::PoolHandle& db,
+                                              std::int64_t batch_id) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement query(*connection, R"sql(
+SELECT error_message FROM raw_import_items
+WHERE import_batch_id = ?1 AND status = 'failed' AND error_message IS NOT NULL
+ORDER BY id LIMIT 1)sql");
+  query.bind(1, batch_id);
+  if (!query.executeStep()) return std::nullopt;
+  return query.getColumn(0).getString();
+}
+
+void prune_raw_import_items(const database::PoolHandle& db, std::int64_t source_id) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement prune(*connection, R"sql(
+DELETE FROM raw_import_items
+WHERE import_batch_id IN (
+  SELECT id FROM import_batches
+  WHERE xml_source_id = ?1
+    AND id NOT IN (SELECT id FROM import_batches WHERE xml_source_id = ?1
+                   ORDER BY id DESC LIMIT ?2)))sql");
+  prune.bind(1, source_id);
+  prune.bind(2, kKeptBatches);
+  prune.exec();
+}
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/database/connection.h"
+#include "core/import/import_result.h"
+
+namespace kalvento::core::import {
+
+// The rows an import run keeps about itself: its `import_batches` row and, through the run's
+// transactions, one `raw_import_items` row per record. Each function here runs its statement on
+// its own, outside any transaction.
+
+// Opens the run's batch, "running" since `started_at`; answers its id.
+std::int64_t insert_import_batch(const database::PoolHandle& db, std::int64_t source_id,
+                                 const std::string& started_at);
+
+// Ends a batch that failed: "failed" with the message, finished now.
+void mark_import_batch_failed(const database::PoolHandle& db, std::int64_t batch_id,
+                              const std::string& message);
+
+// Ends a batch that ran through with the run's counts, finished at `finished_at`: "failed" with
+// `error_message` when given or when a record failed, "success" otherwise.
+void close_import_batch(const database::PoolHandle& db, std::int64_t batch_id,
+                        const ImportResult& counts, const std::optional<std::string>& error_message,
+                        const std::string& finished_at);
+
+// The error text of the batch's first failed raw item (lowest id), or none.
+std::optional<std::string> first_import_error(const database::PoolHandle& db,
+                                              std::int64_t batch_id);
+
+// Deletes the raw items of the source's batches older than its five newest; the batch rows and
+// their counts stay. Only a run's own raw items are ever read, and each run stores every record
+// whole: kept for ever they would grow the profile by the size of the feed on every run.
+void prune_raw_import_items(const database::PoolHandle& db, std::int64_t source_id);
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,319 @@
+#include "core/import/import_run.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
+
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "core/database/sql_values.h"
+#include "core/import/catalog_mapping_set.h"
+#include "core/import/field_mappings.h"
+#include "core/import/import_batch_rows.h"
+#include "core/import/missing_products.h"
+#include "core/import/nested_variants.h"
+#include "core/import/price_stock_policy.h"
+#include "core/import/record_extractor.h"
+#include "core/import/record_import.h"
+#include "core/import/record_normalization.h"
+#include "core/import/xml_analyzer.h"
+#include "core/import/xml_reader.h"
+#include "core/import/xml_source_record.h"
+#include "core/shared/hashing.h"
+#include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
+
+namespace kalvento::core::import {
+namespace {
+
+constexpr std::uint64_t kRecordsPerTransaction = 500;
+constexpr const char* kNoRecordText = "Secilen urun node path ile kayit bulunamadi.";
+
+// The sources being imported in this process, by database file and source id.
+class RunningImports {
+ public:
+  // Holds the source for the caller's run, or refuses a second run of it.
+  class Hold {
+   public:
+    Hold(RunningImports& imports, std::pair<std::string, std::int64_t> key)
+        : imports_(imports), key_(std::move(key)) {
+      std::lock_guard lock(imports_.mutex_);
+      if (!imports_.running_.insert(key_).second) {
+        throw UserError("Bu XML kaynağı için içe aktarım zaten sürüyor.");
+      }
+    }
+    ~Hold() {
+      std::lock_guard lock(imports_.mutex_);
+      imports_.running_.erase(key_);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    RunningImports& imports_;
+    std::pair<std::string, std::int64_t> key_;
+  };
+
+ private:
+  std::mutex mutex_;
+  std::set<std::pair<std::string, std::int64_t>> running_;
+};
+
+RunningImports& running_imports() {
+  static RunningImports imports;
+  return imports;
+}
+
+std::uint64_t count_products(const database::PoolHandle& db, std::int64_t source_id) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement count(*connection, "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1");
+  count.bind(1, source_id);
+  count.executeStep();
+  return static_cast<std::uint64_t>(count.getColumn(0).getInt64());
+}
+
+// The stored product node path when it is not blank (used as stored), else the best candidate of
+// a sample of the feed.
+std::string product_node_path(const XmlReader& reader, const XmlSourceRecord& source) {
+  if (source.product_node_path && !shared::trim_whitespace(*source.product_node_path).empty()) {
+    return *source.product_node_path;
+  }
+  return settle_product_node_path(XmlAnalyzer::analyze(reader.read_source_sample(source)),
+                                  kImportNoNodeCandidateText);
+}
+
+// The records of one run, read from the feed and written through one connection in transactions
+// of 500 records.
+class RecordLoop {
+ public:
+  RecordLoop(const database::PoolHandle& db, const XmlSourceRecord& source,
+             std::span<const FieldMappingRecord> mappings, const XmlCatalogMappingSet& approved,
+             std::int64_t batch_id)
+      : connection_(db->acquire()),
+        source_(source),
+        mappings_(mappings),
+        batch_id_(batch_id),
+        importer_(*connection_, source, mappings, approved),
+        insert_raw_(*connection_, R"sql(
+INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
+                              external_variant_code, group_code, raw_payload, payload_hash,
+                              status, created_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
+        update_raw_(*connection_,
+                    "UPDATE raw_import_items SET status = ?1, error_message = ?2 WHERE id = ?3"),
+        savepoint_(*connection_, "SAVEPOINT import_record"),
+        release_(*connection_, "RELEASE import_record"),
+        rollback_(*connection_, "ROLLBACK TO import_record") {}
+
+  // Reads and imports every record, filling the result's counts and items; answers the error
+  // that ended the walk early, if one did. Nothing is committed when no record was read.
+  std::optional<XmlWalkError> run(XmlRecordExtractor& extractor, ImportResult& result) {
+    begin();
+    while (std::optional<XmlRecord> record = extractor.next_record()) {
+      ++result.total_items;
+      ImportItemResult item = import_record(*record);
+      if (item.status == "success") ++result.imported_items;
+      if (item.status == "skipped") ++result.skipped_items;
+      if (item.status == "failed") ++result.failed_items;
+      if (item.outcome == "created") ++result.created_items;
+      if (item.outcome == "updated") ++result.updated_items;
+      result.items.push_back(std::move(item));
+      if (result.total_items % kRecordsPerTransaction == 0) {
+        commit();
+        begin();
+      }
+    }
+    if (result.total_items > 0) commit();
+    return extractor.error();
+  }
+
+ private:
+  void begin() {
+    block_.emplace(*connection_, SQLite::TransactionBehavior::IMMEDIATE);
+    // Outside a block others may have changed the dictionary.
+    importer_.forget();
+  }
+
+  void commit() {
+    block_->commit();
+    block_.reset();
+  }
+
+  ImportItemResult import_record(const XmlRecord& record) {
+    const NormalizedRecord normalized = normalize_record(record, mappings_);
+    ImportItemResult item = import_item_result_from_normalized("pending", normalized, std::nullopt);
+    try {
+      const std::string payload = record.raw_payload_json();
+      const std::string now = shared::now_rfc3339();
+      insert_raw_.reset();
+      insert_raw_.bind(1, batch_id_);
+      insert_raw_.bind(2, source_.id);
+      database::bind_optional(insert_raw_, 3, stored_value(normalized, "external_product_code"));
+      database::bind_optional(insert_raw_, 4, stored_value(normalized, "external_variant_code"));
+      database::bind_optional(insert_raw_, 5, stored_value(normalized, "group_code"));
+      insert_raw_.bind(6, payload);
+      insert_raw_.bind(7, shared::sha256_hex(payload));
+      insert_raw_.bind(8, now);
+      insert_raw_.exec();
+      const std::int64_t raw_id = connection_->getLastInsertRowid();
+
+      settle(item, record, normalized, now);
+      update_raw_.reset();
+      update_raw_.bind(1, item.status);
+      if (item.outcome == "skipped" || item.status == "failed") {
+        update_raw_.bind(2, *item.message);
+      } else {
+        update_raw_.bind(2);
+      }
+      update_raw_.bind(3, raw_id);
+      update_raw_.exec();
+    } catch (const std::exception& error) {
+      // Nothing of the record is known for sure: only the failure is reported.
+      item = ImportItemResult{};
+      item.status = "failed";
+      item.message = error.what();
+    }
+    return item;
+  }
+
+  // Imports the record under a savepoint, so that a record failing part-way leaves nothing.
+  void settle(ImportItemResult& item, const XmlRecord& record, const NormalizedRecord& normalized,
+              const std::string& now) {
+    run(savepoint_);
+    try {
+      switch (importer_.import_normalized_record(record, normalized, now)) {
+        case RecordImportOutcome::Created:
+          item = with_outcome(std::move(item), "success", "created", "Yeni ürün aktarıldı.");
+          break;
+        case RecordImportOutcome::Updated:
+          item = with_outcome(std::move(item), "success", "updated", "Ürün güncellendi.");
+          break;
+        case RecordImportOutcome::Skipped:
+          item = with_outcome(std::move(item), "skipped", "skipped",
+                              "Reddedilen seçenek nedeniyle ürün aktarılmadı.");
+          break;
+      }
+    } catch (const std::exception& error) {
+      run(rollback_);
+      run(release_);
+      // What it remembered of the dictionary may have been rolled back with the record.
+      importer_.forget();
+      item.status = "failed";
+      item.message = error.what();
+      return;
+    }
+    run(release_);
+  }
+
+  static ImportItemResult with_outcome(ImportItemResult item, const char* status,
+                                       const char* outcome, const char* message) {
+    item.status = status;
+    item.outcome = outcome;
+    item.message = message;
+    return item;
+  }
+
+  static void run(SQLite::Statement& statement) {
+    statement.reset();
+    statement.exec();
+  }
+
+  database::PooledConnection connection_;
+  const XmlSourceRecord& source_;
+  std::span<const FieldMappingRecord> mappings_;
+  const std::int64_t batch_id_;
+  RecordImporter importer_;
+  SQLite::Statement insert_raw_;
+  SQLite::Statement update_raw_;
+  SQLite::Statement savepoint_;
+  SQLite::Statement release_;
+  SQLite::Statement rollback_;
+  std::optional<SQLite::Transaction> block_;
+};
+
+// Steps 7 onwards of a run whose batch row is open: the records, the policies, the batch closed
+// and the source stamped.
+ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRecord& source,
+                               const std::vector<FieldMappingRecord>& mappings,
+                               std::unique_ptr<FeedStream> stream, ImportResult result,
+                               const std::string& started_at, std::uint64_t previous_products) {
+  std::optional<XmlWalkError> walk_error;
+  {
+    XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
+                                 infer_nested_variant_path(mappings, result.product_node_path));
+    const XmlCatalogMappingSet approved = load_xml_catalog_mappings(db, source.id);
+    RecordLoop loop(db, source, mappings, approved, result.batch_id);
+    walk_error = loop.run(extractor, result);
+  }
+  if (result.total_items == 0) {
+    throw UserError(walk_error ? walk_error->message() : kNoRecordText);
+  }
+
+  std::optional<std::string> broken_feed;
+  if (walk_error) {
+    broken_feed = fmt::format("{}; okunan {} kayıt aktarıldı, eksik ürün kontrolü uygulanmadı.",
+                              walk_error->message(), result.total_items);
+    result.missing_summary.previous_product_count = previous_products;
+    result.missing_summary.xml_product_count = result.total_items;
+    result.missing_summary.safety_blocked = true;
+    result.missing_summary.message = broken_feed;
+  } else {
+    result.missing_summary = process_missing_products_after_import(
+        db, source, started_at, result.total_items, previous_products);
+  }
+  result.price_stock_summary =
+      enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
+
+  const std::string finished_at = shared::now_rfc3339();
+  close_import_batch(db, result.batch_id, result, broken_feed, finished_at);
+  {
+    database::PooledConnection connection = db->acquire();
+    SQLite::Statement stamp(
+        *connection, "UPDATE xml_sources SET last_imported_at = ?1, updated_at = ?1 WHERE id = ?2");
+    stamp.bind(1, finished_at);
+    stamp.bind(2, source.id);
+    stamp.exec();
+  }
+  prune_raw_import_items(db, source.id);
+  result.first_error_message = first_import_error(db, result.batch_id);
+  if (!result.first_error_message) result.first_error_message = broken_feed;
+  return result;
+}
+
+}  // namespace
+
+ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id) {
+  const RunningImports::Hold hold(running_imports(), {profile.database_path.string(), source_id});
+  const database::PoolHandle& db = profile.db;
+  const XmlSourceRecord source = get_xml_source_record(db, source_id);
+  const std::vector<FieldMappingRecord> mappings = get_field_mapping_records(db, source_id);
+  if (mappings.empty()) throw UserError("Import icin once alan eslestirmesi yapilmalidir.");
+  const std::uint64_t previous_products = count_products(db, source_id);
+
+  const XmlReader reader(default_feed_reader_settings());
+  ImportResult result;
+  result.product_node_path = product_node_path(reader, source);
+  std::unique_ptr<FeedStream> stream = reader.open_import_reader(source, FeedExtent::Whole);
+
+  const std::string started_at = shared::now_rfc3339();
+  const std::int64_t batch_id = insert_import_batch(db, source_id, started_at);
+  result.batch_id = batch_id;
+  try {
+    return import_into_batch(db, source, mappings, std::move(stream), std::move(result), started_at,
+                             previous_products);
+  } catch (const std::exception& error) {
+    // No batch stays "running": whatever ended the run ends its batch, with the same text.
+    const std::string message = error.what();
+    try {
+      mark_import_batch_failed(db, batch_id, message);
+    } catch (const std::exception&) {
+      // The run's own error is the one the caller needs; the batch's row stays as it was.
+    }
+    throw;
+  }
+}
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/import/import_result.h"
+#include "core/profile_scope.h"
+
+namespace kalvento::core::import {
+
+// One import of a feed source into the profile's catalog: its mappings ("Import icin once alan
+// eslestirmesi yapilmalidir." without any), its product node path (stored, or the best candidate
+// of a sample), the whole feed read as a stream (a URL feed spooled to a private temporary file
+// that never outlives the run), a batch row, each record stored raw and imported in transactions
+// of 500 records (a record that fails leaves nothing and the run goes on), the missing-product
+// and the price and stock policies, the batch closed with its counts and the source stamped.
+//
+// A feed that breaks part-way keeps what was read but fails its batch and skips the
+// missing-product policy, so that a broken download never empties the catalog. Every failure
+// after the batch row was opened closes it "failed" with the error's text. One run per source
+// at a time: a second one is refused with "Bu XML kaynağı için içe aktarım zaten sürüyor.".
+//
+// Started by the import command (which first checks that the profile owns its catalog) and by
+// the job runner's `import_xml` jobs.
+ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id);
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/import/catalog_mapping_set.h"
+#include "core/import/catalog_matching.h"
+#include "core/import/normalized_record.h"
+
+namespace kalvento::core::import {
+
+// A local brand or category a feed value is linked to: its id and its local name (a category's
+// full path).
+struct LocalCatalogLink {
+  std::int64_t id = 0;
+  std::string name;
+};
+
+// Links feed brands, categories and options to the local catalog dictionary, on the caller's
+// connection and inside the caller's transaction: by the source's approved decision, else by the
+// best automatic match (a brand from a score of 60, a category from 90), else by a new local
+// entry made from the feed's text. Every key written is normalize_catalog_match_value of the
+// stored text. Failures throw: the data layer's errors, and "Kategori yolu boş." for a category
+// path to create that has no level.
+//
+// What it read and wrote stays valid while nobody else writes the dictionary, which is true inside
+// one write transaction: an import block. It remembers candidates and links, and does not write a
+// dictionary row again with the values it already wrote; forget() starts afresh (each block).
+class LocalCatalogLinker {
+ public:
+  explicit LocalCatalogLinker(SQLite::Database& db);
+
+  void forget();
+
+  // Links the record's brand, then its category, when present and not blank: sets
+  // `local_brand_id` (decimal digits) and `brand` (the local name), `local_category_id` and
+  // `category_path` (the local full path).
+  void resolve_local_catalog_links(NormalizedRecord& record, const XmlCatalogMappingSet& approved,
+                                   const std::string& now);
+  LocalCatalogLink resolve_local_brand(const std::string& value,
+                                       const XmlCatalogMappingMap& approved,
+                                       const std::string& now);
+  LocalCatalogLink resolve_local_category(const std::string& value,
+                                          const XmlCatalogMappingMap& approved,
+                                          const std::string& now);
+
+  // Adds each nested variant's option names and values (trimmed; a slot lacking either is
+  // skipped) to the dictionary.
+  void ensure_local_options(const std::vector<NormalizedRecord>& variants, const std::string& now);
+
+  // The brand keyed by the trimmed name, created or renamed to it and made active.
+  LocalCatalogLink ensure_local_brand_by_name(std::string_view name, const std::string& now);
+  // Every level of the path, each created or moved under its parent, renamed to its level name
+  // and made active; answers the last level and the full path ("A > B > C").
+  LocalCatalogLink ensure_local_category_tree(std::string_view path, const std::string& now);
+  std::int64_t ensure_local_option(const std::string& name, const std::string& now);
+  void ensure_local_option_value(std::int64_t option_id, const std::string& value,
+                                 const std::string& now);
+
+  // The active entry's name (a category's full path), or none.
+  std::optional<std::string> load_local_brand_by_id(std::int64_t id);
+  std::optional<std::string> load_local_category_by_id(std::int64_t id);
+
+ private:
+  // One kind of link (brands or categories) with what this linker knows of it.
+  struct LinkMemory {
+    std::optional<std::vector<CatalogCandidateRow>> candidates;
+    std::map<std::string, LocalCatalogLink, std::less<>> links;  // by the trimmed feed text
+
+    void clear() {
+      candidates.reset();
+      links.clear();
+    }
+  };
+
+  struct CategoryLevel {
+    std::int64_t id = 0;
+    std::optional<std::int64_t> parent_id;
+    std::string name;
+    std::string full_path;
+
+    bool operator==(const CategoryLevel&) const = default;
+  };
+
+  template <typename Resolve>
+  LocalCatalogLink remembered(LinkMemory& memory, const std::string& value, Resolve resolve);
+  LocalCatalogLink resolve_brand_uncached(const std::string& value,
+                                          const XmlCatalogMappingMap& approved,
+                                          const std::string& now);
+  LocalCatalogLink resolve_category_uncached(const std::string& value,
+                                             const XmlCatalogMappingMap& approved,
+                                             const std::string& now);
+  const std::vector<CatalogCandidateRow>& candidates(LinkMemory& memory, SQLite::Statement& first,
+                                                     SQLite::Statement& fallback);
+  std::int64_t ensure_category_level(std::optional<std::int64_t> parent_id, const std::string& name,
+                                     const std::string& full_path, const std::string& now);
+
+  SQLite::Database& db_;
+  SQLite::Statement upsert_brand_;
+  SQLite::Statement brand_id_;
+  SQLite::Statement brand_by_id_;
+  SQLite::Statement marketplace_brand_candidates_;
+  SQLite::Statement local_brand_candidates_;
+  SQLite::Statement category_id_;
+  SQLite::Statement update_category_;
+  SQLite::Statement insert_category_;
+  SQLite::Statement category_by_id_;
+  SQLite::Statement marketplace_category_candidates_;
+  SQLite::Statement local_category_candidates_;
+  SQLite::Statement upsert_option_;
+  SQLite::Statement option_id_;
+  SQLite::Statement upsert_option_value_;
+
+  // Counts the dictionary writes, so that only links found without writing are remembered.
+  std::uint64_t writes_ = 0;
+  LinkMemory brands_;
+  LinkMemory categories_;
+  // Rows written since forget(), by key, with the values written.
+  std::map<std::string, std::pair<std::int64_t, std::string>, std::less<>> brand_rows_;
+  std::map<std::string, CategoryLevel, std::less<>> category_rows_;
+  std::map<std::string, std::pair<std::int64_t, std::string>, std::less<>> option_rows_;
+  std::map<std::pair<std::int64_t, std::string>, std::string> option_value_rows_;
+};
+
+}  // namespace kalvento::core::import

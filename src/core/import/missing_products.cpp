@@ -1,0 +1,168 @@
+#include "core/import/missing_products.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/import/sync_price_stock_jobs.h"
+#include "core/shared/timestamps.h"
+
+namespace kalvento::core::import {
+namespace {
+
+std::int64_t single_count(SQLite::Database& db, const std::string& sql, std::int64_t source_id,
+                          const std::string& instant) {
+  SQLite::Statement query(db, sql);
+  query.bind(1, source_id);
+  query.bind(2, instant);
+  query.executeStep();
+  return query.getColumn(0).getInt64();
+}
+
+int run_statement(SQLite::Database& db, const std::string& sql, std::int64_t source_id,
+                  const std::string& first, const std::string& second) {
+  SQLite::Statement statement(db, sql);
+  statement.bind(1, source_id);
+  statement.bind(2, first);
+  statement.bind(3, second);
+  return statement.exec();
+}
+
+std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, std::int64_t source_id,
+                                    const std::string& cutoff, const std::string& now) {
+  std::vector<MissingStockZeroMarketplaceJobTarget> targets;
+  {
+    database::PooledConnection db = pool->acquire();
+    SQLite::Statement query(*db, R"sql(
+SELECT DISTINCT p.id, s.marketplace_id
+FROM products p JOIN product_marketplace_syncs s ON s.product_id = p.id
+WHERE p.xml_source_id = ?1
+  AND EXISTS (SELECT 1 FROM product_variants v
+              WHERE v.product_id = p.id AND v.missing_since IS NOT NULL
+                AND v.missing_since <= ?2)
+ORDER BY p.id, s.marketplace_id)sql");
+    query.bind(1, source_id);
+    query.bind(2, cutoff);
+    while (query.executeStep()) {
+      targets.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64()});
+    }
+  }
+  std::uint64_t queued = 0;
+  for (const MissingStockZeroMarketplaceJobTarget& target : targets) {
+    const std::string payload = sync_price_stock_payload(target, true, std::nullopt);
+    if (insert_sync_price_stock_job_if_absent(pool, target.product_id, payload, now)) ++queued;
+  }
+  return queued;
+}
+
+}  // namespace
+
+MissingProductSummary process_missing_products_after_import(const database::PoolHandle& pool,
+                                                            const XmlSourceRecord& source,
+                                                            const std::string& run_started_at,
+                                                            std::uint64_t feed_count,
+                                                            std::uint64_t previous_product_count) {
+  MissingProductSummary summary;
+  summary.previous_product_count = previous_product_count;
+  summary.xml_product_count = feed_count;
+  if (previous_product_count == 0) {
+    summary.message = "İlk import olduğu için eksik ürün kontrolü uygulanmadı.";
+    return summary;
+  }
+  if (feed_count == 0) {
+    summary.safety_blocked = true;
+    summary.message = "XML boş geldiği için eksik ürünlerde otomatik işlem yapılmadı.";
+    return summary;
+  }
+  const double threshold = source.missing_drop_threshold_percent;
+  const double floor_count =
+      std::floor(static_cast<double>(previous_product_count) * (1.0 - threshold / 100.0));
+  if (floor_count > static_cast<double>(feed_count)) {
+    summary.safety_blocked = true;
+    summary.message = fmt::format(
+        "XML ürün sayısı önceki başarılı import'a göre %{:.0f}+ düştüğü için otomatik pasife "
+        "alma durduruldu.",
+        threshold);
+    return summary;
+  }
+
+  // Rows the run did not see: never seen, or last seen before the run started.
+  {
+    database::PooledConnection db = pool->acquire();
+    summary.missing_products = single_count(*db, R"sql(
+SELECT COUNT(*) FROM products
+WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
+                                            source.id, run_started_at);
+    summary.missing_variants = single_count(*db, R"sql(
+SELECT COUNT(*) FROM product_variants v JOIN products p ON p.id = v.product_id
+WHERE p.xml_source_id = ?1 AND (v.last_seen_at IS NULL OR v.last_seen_at < ?2))sql",
+                                            source.id, run_started_at);
+  }
+  if (summary.missing_products == 0 && summary.missing_variants == 0) {
+    summary.message = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
+    return summary;
+  }
+
+  const std::string now = shared::now_rfc3339();
+  {
+    database::PooledConnection db = pool->acquire();
+    run_statement(*db, R"sql(
+UPDATE products
+SET missing_since = COALESCE(missing_since, ?3), missing_count = missing_count + 1,
+    missing_last_checked_at = ?3, updated_at = ?3
+WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
+                  source.id, run_started_at, now);
+    run_statement(*db, R"sql(
+UPDATE product_variants
+SET missing_since = COALESCE(missing_since, ?3), missing_count = missing_count + 1,
+    missing_last_checked_at = ?3, updated_at = ?3
+WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
+  AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
+                  source.id, run_started_at, now);
+  }
+  if (source.missing_product_policy == "report_only") {
+    summary.message =
+        "Eksik ürünler raporlandı; kaynak politikası gereği otomatik işlem yapılmadı.";
+    return summary;
+  }
+
+  const auto grace = std::chrono::days(std::max<std::int64_t>(source.missing_grace_days, 0));
+  const std::string cutoff = shared::rfc3339_utc(shared::now() - grace);
+  if (source.missing_send_stock_zero == 1) {
+    {
+      database::PooledConnection db = pool->acquire();
+      SQLite::Statement zero(*db, R"sql(
+UPDATE product_variants
+SET stock_quantity = 0, status = CASE WHEN ?3 = 1 THEN 'passive' ELSE status END,
+    updated_at = ?4
+WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
+  AND missing_since IS NOT NULL AND missing_since <= ?2)sql");
+      zero.bind(1, source.id);
+      zero.bind(2, cutoff);
+      zero.bind(3, source.missing_auto_passive);
+      zero.bind(4, now);
+      summary.stock_zero_variants = static_cast<std::uint64_t>(zero.exec());
+    }
+    if (summary.stock_zero_variants > 0) {
+      summary.marketplace_jobs_queued = queue_stock_zero_jobs(pool, source.id, cutoff, now);
+    }
+  }
+  if (source.missing_auto_passive == 1) {
+    database::PooledConnection db = pool->acquire();
+    summary.passive_products = static_cast<std::uint64_t>(run_statement(*db, R"sql(
+UPDATE products SET status = 'passive', updated_at = ?3
+WHERE xml_source_id = ?1 AND missing_since IS NOT NULL AND missing_since <= ?2)sql",
+                                                                        source.id, cutoff, now));
+  }
+  summary.message = fmt::format(
+      "{} ürün / {} varyant XML'de görülmedi. {} ürün pasife alındı, {} varyantın stoğu "
+      "sıfırlandı, {} pazaryeri stok güncelleme job'u kuyruğa alındı.",
+      summary.missing_products, summary.missing_variants, summary.passive_products,
+      summary.stock_zero_variants, summary.marketplace_jobs_queued);
+  return summary;
+}
+
+}  // namespace kalvento::core::import

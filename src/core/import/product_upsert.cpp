@@ -1,0 +1,127 @@
+#include "core/import/product_upsert.h"
+
+#include <optional>
+
+#include "core/database/sql_values.h"
+
+namespace kalvento::core::import {
+namespace {
+
+// Binds the 18 values an update and an insert both write, from `name` to `last_seen_at`, as
+// ?first … ?first+17.
+void bind_product_fields(SQLite::Statement& statement, int first, const NormalizedRecord& record,
+                         const std::string& name, const std::string& data_hash,
+                         const std::string& now) {
+  int at = first;
+  statement.bind(at++, name);
+  for (const char* key : {"description", "brand", "category_path"}) {
+    database::bind_optional(statement, at++, stored_value(record, key));
+  }
+  database::bind_optional(statement, at++, parse_int(stored_value(record, "local_brand_id")));
+  database::bind_optional(statement, at++, parse_int(stored_value(record, "local_category_id")));
+  for (int slot = 1; slot <= 3; ++slot) {
+    database::bind_optional(statement, at++, stored_option_name(record, slot));
+  }
+  database::bind_optional(statement, at++,
+                          parse_int(stored_value(record, "warranty_period_months")));
+  database::bind_optional(statement, at++, parse_int(stored_value(record, "shipping_time_days")));
+  for (const char* key :
+       {"cargo_company", "cargo_payment_type", "product_condition", "origin_country", "gtin"}) {
+    database::bind_optional(statement, at++, stored_value(record, key));
+  }
+  statement.bind(at++, data_hash);
+  statement.bind(at, now);
+}
+
+std::optional<std::int64_t> first_id(SQLite::Statement& query, std::int64_t source_id,
+                                     const std::string& key) {
+  query.reset();
+  query.bind(1, source_id);
+  query.bind(2, key);
+  std::optional<std::int64_t> id;
+  if (query.executeStep()) id = query.getColumn(0).getInt64();
+  query.reset();
+  return id;
+}
+
+}  // namespace
+
+ProductWriter::ProductWriter(SQLite::Database& db)
+    : db_(db),
+      by_group_code_(db, R"sql(
+SELECT id FROM products WHERE xml_source_id = ?1 AND group_code = ?2 ORDER BY id LIMIT 1)sql"),
+      by_external_code_(db, R"sql(
+SELECT id FROM products WHERE xml_source_id = ?1 AND external_product_code = ?2
+ORDER BY id LIMIT 1)sql"),
+      by_name_(db, R"sql(
+SELECT id FROM products WHERE xml_source_id = ?1 AND name = ?2 ORDER BY id LIMIT 1)sql"),
+      update_(db, R"sql(
+UPDATE products
+SET name = ?1, description = ?2, brand = ?3, category_path = ?4, local_brand_id = ?5,
+    local_category_id = ?6, option_1_name = ?7, option_2_name = ?8, option_3_name = ?9,
+    warranty_period_months = ?10, shipping_time_days = ?11, cargo_company = ?12,
+    cargo_payment_type = ?13, product_condition = ?14, origin_country = ?15, gtin = ?16,
+    data_hash = ?17, last_seen_at = ?18, missing_since = NULL, missing_count = 0,
+    missing_last_checked_at = NULL, updated_at = ?18
+WHERE id = ?19)sql"),
+      insert_(db, R"sql(
+INSERT INTO products (supplier_id, xml_source_id, external_product_code, group_code, name,
+                      description, brand, category_path, local_brand_id, local_category_id,
+                      option_1_name, option_2_name, option_3_name, warranty_period_months,
+                      shipping_time_days, cargo_company, cargo_payment_type, product_condition,
+                      origin_country, gtin, data_hash, last_seen_at, created_at, updated_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19,
+        ?20, ?21, ?22, ?22, ?22))sql"),
+      delete_images_(db, "DELETE FROM product_images WHERE product_id = ?1 AND variant_id IS NULL"),
+      insert_image_(db, R"sql(
+INSERT INTO product_images (product_id, variant_id, image_url, sort_order, status, created_at)
+VALUES (?1, NULL, ?2, ?3, 'remote', ?4))sql") {}
+
+UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
+                                          const NormalizedRecord& record, const std::string& name,
+                                          const std::string& data_hash, const std::string& now) {
+  const auto group_code = stored_value(record, "group_code");
+  const auto external_code = stored_value(record, "external_product_code");
+  std::optional<std::int64_t> found;
+  if (group_code) {
+    found = first_id(by_group_code_, source.id, *group_code);
+  } else if (external_code) {
+    found = first_id(by_external_code_, source.id, *external_code);
+  } else {
+    found = first_id(by_name_, source.id, name);
+  }
+  if (found) {
+    update_.reset();
+    bind_product_fields(update_, 1, record, name, data_hash, now);
+    update_.bind(19, *found);
+    update_.exec();
+    return {*found, false};
+  }
+  insert_.reset();
+  insert_.bind(1, source.supplier_id);
+  insert_.bind(2, source.id);
+  database::bind_optional(insert_, 3, external_code);
+  database::bind_optional(insert_, 4, group_code);
+  bind_product_fields(insert_, 5, record, name, data_hash, now);
+  insert_.exec();
+  return {db_.getLastInsertRowid(), true};
+}
+
+void ProductWriter::upsert_product_images(std::int64_t product_id,
+                                          const std::vector<std::string>& urls,
+                                          const std::string& now) {
+  if (urls.empty()) return;
+  delete_images_.reset();
+  delete_images_.bind(1, product_id);
+  delete_images_.exec();
+  for (std::size_t position = 0; position < urls.size(); ++position) {
+    insert_image_.reset();
+    insert_image_.bind(1, product_id);
+    insert_image_.bind(2, urls[position]);
+    insert_image_.bind(3, static_cast<std::int64_t>(position));
+    insert_image_.bind(4, now);
+    insert_image_.exec();
+  }
+}
+
+}  // namespace kalvento::core::import

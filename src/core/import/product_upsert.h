@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/import/normalized_record.h"
+#include "core/import/variant_upsert.h"
+#include "core/import/xml_source_record.h"
+
+namespace kalvento::core::import {
+
+// Writes the product rows and product-level images of imported records on one connection, inside
+// the caller's transaction, with its statements prepared once.
+class ProductWriter {
+ public:
+  explicit ProductWriter(SQLite::Database& db);
+
+  // Finds the source's product by exactly one key (the group code, else the external product
+  // code, else the exact name; lowest id first) and overwrites its fields with the record's,
+  // clearing its missing marks (its identity, status and creation time stay), or inserts it.
+  UpsertedRow upsert_product(const XmlSourceRecord& source, const NormalizedRecord& record,
+                             const std::string& name, const std::string& data_hash,
+                             const std::string& now);
+
+  // Replaces the product's own images (never its variants') by the URLs in order, sort order
+  // from 0; no URL keeps the images it has.
+  void upsert_product_images(std::int64_t product_id, const std::vector<std::string>& urls,
+                             const std::string& now);
+
+ private:
+  SQLite::Database& db_;
+  SQLite::Statement by_group_code_;
+  SQLite::Statement by_external_code_;
+  SQLite::Statement by_name_;
+  SQLite::Statement update_;
+  SQLite::Statement insert_;
+  SQLite::Statement delete_images_;
+  SQLite::Statement insert_image_;
+};
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/database/connection.h"
+
+namespace kalvento::core::import {
+
+// A product and one marketplace it is listed on: where a price and stock job goes.
+struct MissingStockZeroMarketplaceJobTarget {
+  std::int64_t product_id = 0;
+  std::int64_t marketplace_id = 0;
+};
+
+// The payload of a `sync_price_stock` job as the feed side writes it: compact JSON, keys in
+// alphabetical order (`force_stock_zero`, `marketplace_id`, `product_id`, then `scope` when one
+// is given), so that equal jobs have equal payload texts.
+std::string sync_price_stock_payload(const MissingStockZeroMarketplaceJobTarget& target,
+                                     bool force_stock_zero, std::optional<std::string_view> scope);
+
+// Queues a pending `sync_price_stock` job of the product (priority 70, due at `now`) unless a
+// pending or running one with the same payload text exists; the check and the insert share one
+// write transaction, so two callers cannot both queue it. Answers the new job's id, or none for a
+// duplicate.
+std::optional<std::int64_t> insert_sync_price_stock_job_if_absent(const database::PoolHandle& db,
+                                                                  std::int64_t product_id,
+                                                                  const std::string& payload,
+                                                                  const std::string& now);
+
+}  // namespace kalvento::core::import

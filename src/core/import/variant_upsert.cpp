@@ -1,0 +1,262 @@
+#include "core/import/variant_upsert.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/database/sql_values.h"
+#include "core/shared/trim.h"
+
+namespace kalvento::core::import {
+namespace {
+
+constexpr double kPriceTolerance = 0.0001;
+constexpr double kDefaultTaxRate = 20.0;
+
+// A record's values as the variant row stores them.
+struct VariantValues {
+  std::optional<std::string> external_variant_code;
+  std::optional<std::string> sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> option_names[3];
+  std::optional<std::string> option_values[3];
+  std::optional<double> purchase_price;
+  std::optional<double> weight;
+  std::optional<double> desi;
+  VariantPriceStock price_stock;
+  double tax_rate = kDefaultTaxRate;
+};
+
+VariantValues variant_values(const NormalizedRecord& record) {
+  VariantValues values;
+  values.external_variant_code = stored_value(record, "external_variant_code");
+  values.sku = stored_value(record, "sku");
+  values.barcode = stored_value(record, "barcode");
+  for (int slot = 1; slot <= 3; ++slot) {
+    values.option_names[slot - 1] = stored_option_name(record, slot);
+    values.option_values[slot - 1] = stored_value(record, option_value_key(slot));
+  }
+  values.purchase_price = parse_float(stored_value(record, "purchase_price"));
+  values.weight = parse_float(stored_value(record, "weight"));
+  values.desi = parse_float(stored_value(record, "desi"));
+  values.price_stock.sale_price = parse_float(stored_value(record, "sale_price"));
+  values.price_stock.currency = stored_value(record, "currency").value_or("TRY");
+  values.price_stock.stock_quantity = parse_int(stored_value(record, "stock_quantity")).value_or(0);
+  values.tax_rate = parse_float(stored_value(record, "tax_rate")).value_or(kDefaultTaxRate);
+  return values;
+}
+
+// Binds the option names and values as ?first … ?first+5, name before value per slot.
+void bind_options(SQLite::Statement& statement, int first, const VariantValues& values) {
+  for (int slot = 0; slot < 3; ++slot) {
+    database::bind_optional(statement, first + 2 * slot, values.option_names[slot]);
+    database::bind_optional(statement, first + 2 * slot + 1, values.option_values[slot]);
+  }
+}
+
+}  // namespace
+
+std::string price_stock_json(const VariantPriceStock& values) {
+  nlohmann::json object = {{"currency", values.currency},
+                           {"sale_price", values.sale_price ? nlohmann::json(*values.sale_price)
+                                                            : nlohmann::json(nullptr)},
+                           {"stock_quantity", values.stock_quantity}};
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
+                                                   const VariantPriceStock& after) {
+  bool price_changed = before.sale_price.has_value() != after.sale_price.has_value();
+  if (before.sale_price && after.sale_price) {
+    price_changed = std::fabs(*before.sale_price - *after.sale_price) > kPriceTolerance;
+  }
+  if (shared::trim_whitespace(before.currency) != shared::trim_whitespace(after.currency)) {
+    price_changed = true;
+  }
+  const bool stock_changed = before.stock_quantity != after.stock_quantity;
+  if (price_changed && stock_changed) return "price_stock";
+  if (price_changed) return "price";
+  if (stock_changed) return "stock";
+  return std::nullopt;
+}
+
+VariantWriter::VariantWriter(SQLite::Database& db)
+    : db_(db),
+      by_external_code_(db, R"sql(
+SELECT id FROM product_variants WHERE product_id = ?1 AND external_variant_code = ?2
+ORDER BY id LIMIT 1)sql"),
+      by_sku_(db,
+              "SELECT id FROM product_variants WHERE product_id = ?1 AND sku = ?2 ORDER BY id "
+              "LIMIT 1"),
+      by_barcode_(db,
+                  "SELECT id FROM product_variants WHERE product_id = ?1 AND barcode = ?2 ORDER "
+                  "BY id LIMIT 1"),
+      by_options_(db, R"sql(
+SELECT id FROM product_variants
+WHERE product_id = ?1 AND COALESCE(option_1_value, '') = ?2
+  AND COALESCE(option_2_value, '') = ?3 AND COALESCE(option_3_value, '') = ?4
+ORDER BY id LIMIT 1)sql"),
+      first_of_product_(
+          db, "SELECT id FROM product_variants WHERE product_id = ?1 ORDER BY id LIMIT 1"),
+      price_stock_(
+          db, "SELECT sale_price, currency, stock_quantity FROM product_variants WHERE id = ?1"),
+      insert_change_(db, R"sql(
+INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
+                             detected_at, status)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'pending'))sql"),
+      update_(db, R"sql(
+UPDATE product_variants
+SET sku = ?1, barcode = ?2, purchase_price = ?3, sale_price = ?4, calculated_price = ?4,
+    currency = ?5, tax_rate = ?6, stock_quantity = ?7, weight = ?8, desi = ?9,
+    option_1_name = ?10, option_1_value = ?11, option_2_name = ?12, option_2_value = ?13,
+    option_3_name = ?14, option_3_value = ?15, data_hash = ?16, last_seen_at = ?17,
+    missing_since = NULL, missing_count = 0, missing_last_checked_at = NULL, updated_at = ?17
+WHERE id = ?18)sql"),
+      insert_(db, R"sql(
+INSERT INTO product_variants (product_id, external_variant_code, sku, barcode, purchase_price,
+                              sale_price, currency, tax_rate, stock_quantity, weight, desi,
+                              option_1_name, option_1_value, option_2_name, option_2_value,
+                              option_3_name, option_3_value, data_hash, last_seen_at, created_at,
+                              updated_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19,
+        ?19, ?19))sql"),
+      first_image_(db, R"sql(
+SELECT id FROM product_images WHERE product_id = ?1 AND variant_id = ?2
+ORDER BY sort_order, id LIMIT 1)sql"),
+      update_image_(db,
+                    "UPDATE product_images SET image_url = ?1, status = 'remote' WHERE id = ?2"),
+      insert_image_(db, R"sql(
+INSERT INTO product_images (product_id, variant_id, image_url, sort_order, status, created_at)
+VALUES (?1, ?2, ?3, 0, 'remote', ?4))sql") {}
+
+std::optional<std::int64_t> VariantWriter::first_id(SQLite::Statement& query) {
+  std::optional<std::int64_t> id;
+  if (query.executeStep()) id = query.getColumn(0).getInt64();
+  query.reset();
+  return id;
+}
+
+std::optional<std::int64_t> VariantWriter::find_variant(std::string_view field,
+                                                        const std::string& value,
+                                                        std::int64_t product_id) {
+  SQLite::Statement* query = nullptr;
+  if (field == "external_variant_code") {
+    query = &by_external_code_;
+  } else if (field == "sku") {
+    query = &by_sku_;
+  } else if (field == "barcode") {
+    query = &by_barcode_;
+  } else {
+    return std::nullopt;
+  }
+  query->reset();
+  query->bind(1, product_id);
+  query->bind(2, value);
+  return first_id(*query);
+}
+
+UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const NormalizedRecord& record,
+                                          const std::string& data_hash, const std::string& now) {
+  const VariantValues values = variant_values(record);
+  std::optional<std::int64_t> found;
+  if (values.external_variant_code) {
+    found = find_variant("external_variant_code", *values.external_variant_code, product_id);
+  } else if (values.sku) {
+    found = find_variant("sku", *values.sku, product_id);
+  } else if (values.barcode) {
+    found = find_variant("barcode", *values.barcode, product_id);
+  } else if (has_any_option_value(values.option_values[0], values.option_values[1],
+                                  values.option_values[2])) {
+    by_options_.reset();
+    by_options_.bind(1, product_id);
+    for (int slot = 0; slot < 3; ++slot) {
+      by_options_.bind(2 + slot, values.option_values[slot].value_or(""));
+    }
+    found = first_id(by_options_);
+  } else {
+    first_of_product_.reset();
+    first_of_product_.bind(1, product_id);
+    found = first_id(first_of_product_);
+  }
+
+  if (found) {
+    price_stock_.reset();
+    price_stock_.bind(1, *found);
+    if (price_stock_.executeStep()) {
+      const VariantPriceStock before{database::optional_double(price_stock_.getColumn(0)),
+                                     price_stock_.getColumn(1).getString(),
+                                     price_stock_.getColumn(2).getInt64()};
+      price_stock_.reset();
+      if (const auto change = price_stock_change_type(before, values.price_stock)) {
+        insert_change_.reset();
+        insert_change_.bind(1, product_id);
+        insert_change_.bind(2, *found);
+        insert_change_.bind(3, *change);
+        insert_change_.bind(4, price_stock_json(before));
+        insert_change_.bind(5, price_stock_json(values.price_stock));
+        insert_change_.bind(6, now);
+        insert_change_.exec();
+      }
+    }
+    price_stock_.reset();
+    update_.reset();
+    database::bind_optional(update_, 1, values.sku);
+    database::bind_optional(update_, 2, values.barcode);
+    database::bind_optional(update_, 3, values.purchase_price);
+    database::bind_optional(update_, 4, values.price_stock.sale_price);
+    update_.bind(5, values.price_stock.currency);
+    update_.bind(6, values.tax_rate);
+    update_.bind(7, values.price_stock.stock_quantity);
+    database::bind_optional(update_, 8, values.weight);
+    database::bind_optional(update_, 9, values.desi);
+    bind_options(update_, 10, values);
+    update_.bind(16, data_hash);
+    update_.bind(17, now);
+    update_.bind(18, *found);
+    update_.exec();
+    return {*found, false};
+  }
+
+  insert_.reset();
+  insert_.bind(1, product_id);
+  database::bind_optional(insert_, 2, values.external_variant_code);
+  database::bind_optional(insert_, 3, values.sku);
+  database::bind_optional(insert_, 4, values.barcode);
+  database::bind_optional(insert_, 5, values.purchase_price);
+  database::bind_optional(insert_, 6, values.price_stock.sale_price);
+  insert_.bind(7, values.price_stock.currency);
+  insert_.bind(8, values.tax_rate);
+  insert_.bind(9, values.price_stock.stock_quantity);
+  database::bind_optional(insert_, 10, values.weight);
+  database::bind_optional(insert_, 11, values.desi);
+  bind_options(insert_, 12, values);
+  insert_.bind(18, data_hash);
+  insert_.bind(19, now);
+  insert_.exec();
+  return {db_.getLastInsertRowid(), true};
+}
+
+void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,
+                                         const std::optional<std::string>& image_url,
+                                         const std::string& now) {
+  if (!image_url) return;
+  const std::string_view url = shared::trim_whitespace(*image_url);
+  if (url.empty()) return;
+  first_image_.reset();
+  first_image_.bind(1, product_id);
+  first_image_.bind(2, variant_id);
+  if (const auto image = first_id(first_image_)) {
+    update_image_.reset();
+    update_image_.bind(1, std::string(url));
+    update_image_.bind(2, *image);
+    update_image_.exec();
+    return;
+  }
+  insert_image_.reset();
+  insert_image_.bind(1, product_id);
+  insert_image_.bind(2, variant_id);
+  insert_image_.bind(3, std::string(url));
+  insert_image_.bind(4, now);
+  insert_image_.exec();
+}
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/import/normalized_record.h"
+
+namespace kalvento::core::import {
+
+// What a price and stock comparison compares, from a variant row or from the feed.
+struct VariantPriceStock {
+  std::optional<double> sale_price;
+  std::string currency;
+  std::int64_t stock_quantity = 0;
+};
+
+// `{"currency":…,"sale_price":…,"stock_quantity":…}`: compact, keys sorted, the price a JSON
+// number (200.0 keeps its decimal place) or null, the currency as given. The change lists and the
+// job runner read these three keys back.
+std::string price_stock_json(const VariantPriceStock& values);
+
+// "price" when exactly one price is absent, both differ by more than 0.0001 or the trimmed
+// currencies differ; "stock" when the stocks differ; "price_stock" for both; none for neither.
+std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
+                                                   const VariantPriceStock& after);
+
+// The row id of a variant and whether it was inserted.
+struct UpsertedRow {
+  std::int64_t id = 0;
+  bool created = false;
+};
+
+// Writes the variants of imported products on one connection, inside the caller's transaction,
+// with its statements prepared once.
+class VariantWriter {
+ public:
+  explicit VariantWriter(SQLite::Database& db);
+
+  // Finds the product's variant by exactly one identifier (the external variant code, else the
+  // SKU, else the barcode, else the three option values, else the product's first variant),
+  // records a price or stock change of a found one as a pending `product_changes` row, and
+  // overwrites it with the record's values (clearing its missing marks; its status stays) or
+  // inserts a new one.
+  UpsertedRow upsert_variant(std::int64_t product_id, const NormalizedRecord& record,
+                             const std::string& data_hash, const std::string& now);
+
+  // The product's first variant (lowest id) whose `field` ("external_variant_code", "sku" or
+  // "barcode") is `value`; none for any other field.
+  std::optional<std::int64_t> find_variant(std::string_view field, const std::string& value,
+                                           std::int64_t product_id);
+
+  // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
+  // as image 0; no URL, or a blank one, leaves the variant's images alone.
+  void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,
+                            const std::optional<std::string>& image_url, const std::string& now);
+
+ private:
+  std::optional<std::int64_t> first_id(SQLite::Statement& query);
+
+  SQLite::Database& db_;
+  SQLite::Statement by_external_code_;
+  SQLite::Statement by_sku_;
+  SQLite::Statement by_barcode_;
+  SQLite::Statement by_options_;
+  SQLite::Statement first_of_product_;
+  SQLite::Statement price_stock_;
+  SQLite::Statement insert_change_;
+  SQLite::Statement update_;
+  SQLite::Statement insert_;
+  SQLite::Statement first_image_;
+  SQLite::Statement update_image_;
+  SQLite::Statement insert_image_;
+};
+
+}  // namespace kalvento::core::import
