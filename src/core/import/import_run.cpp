@@ -148,7 +148,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
     try {
       const std::string payload = record.raw_payload_json();
       const std::string now = shared::now_rfc3339();
-      insert_raw_.reset();
+      insert_raw_.tryReset();
       insert_raw_.bind(1, batch_id_);
       insert_raw_.bind(2, source_.id);
       database::bind_optional(insert_raw_, 3, stored_value(normalized, "external_product_code"));
@@ -161,7 +161,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
       const std::int64_t raw_id = connection_->getLastInsertRowid();
 
       settle(item, record, normalized, now);
-      update_raw_.reset();
+      update_raw_.tryReset();
       update_raw_.bind(1, item.status);
       if (item.outcome == "skipped" || item.status == "failed") {
         update_raw_.bind(2, *item.message);
@@ -217,7 +217,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
   }
 
   static void run(SQLite::Statement& statement) {
-    statement.reset();
+    statement.tryReset();
     statement.exec();
   }
 

@@ -11,20 +11,20 @@ constexpr std::int64_t kBrandThreshold = 60;
 constexpr std::int64_t kCategoryThreshold = 90;
 
 std::int64_t read_id(SQLite::Statement& query, const std::string& key) {
-  query.reset();
+  query.tryReset();
   query.bind(1, key);
   if (!query.executeStep()) database::throw_row_not_found();
   const std::int64_t id = query.getColumn(0).getInt64();
-  query.reset();
+  query.tryReset();
   return id;
 }
 
 std::optional<std::string> read_name(SQLite::Statement& query, std::int64_t id) {
-  query.reset();
+  query.tryReset();
   query.bind(1, id);
   std::optional<std::string> name;
   if (query.executeStep()) name = query.getColumn(0).getString();
-  query.reset();
+  query.tryReset();
   return name;
 }
 
@@ -181,11 +181,11 @@ const std::vector<CatalogCandidateRow>& LocalCatalogLinker::candidates(
   if (memory.candidates) return *memory.candidates;
   auto read = [](SQLite::Statement& query) {
     std::vector<CatalogCandidateRow> rows;
-    query.reset();
+    query.tryReset();
     while (query.executeStep()) {
       rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
     }
-    query.reset();
+    query.tryReset();
     return rows;
   };
   // The local entries that the marketplace's catalog knows are the candidates; all local
@@ -216,7 +216,7 @@ LocalCatalogLink LocalCatalogLinker::ensure_local_brand_by_name(std::string_view
       written != brand_rows_.end() && written->second.second == trimmed) {
     return {written->second.first, trimmed};
   }
-  upsert_brand_.reset();
+  upsert_brand_.tryReset();
   upsert_brand_.bind(1, trimmed);
   upsert_brand_.bind(2, key);
   upsert_brand_.bind(3, now);
@@ -251,12 +251,12 @@ std::int64_t LocalCatalogLinker::ensure_category_level(std::optional<std::int64_
     if (row == CategoryLevel{row.id, parent_id, name, full_path}) return row.id;
   }
   std::int64_t id = 0;
-  category_id_.reset();
+  category_id_.tryReset();
   category_id_.bind(1, key);
   if (category_id_.executeStep()) {
     id = category_id_.getColumn(0).getInt64();
-    category_id_.reset();
-    update_category_.reset();
+    category_id_.tryReset();
+    update_category_.tryReset();
     database::bind_optional(update_category_, 1, parent_id);
     update_category_.bind(2, name);
     update_category_.bind(3, full_path);
@@ -264,8 +264,8 @@ std::int64_t LocalCatalogLinker::ensure_category_level(std::optional<std::int64_
     update_category_.bind(5, id);
     update_category_.exec();
   } else {
-    category_id_.reset();
-    insert_category_.reset();
+    category_id_.tryReset();
+    insert_category_.tryReset();
     database::bind_optional(insert_category_, 1, parent_id);
     insert_category_.bind(2, name);
     insert_category_.bind(3, full_path);
@@ -287,7 +287,7 @@ std::int64_t LocalCatalogLinker::ensure_local_option(const std::string& name,
       written != option_rows_.end() && written->second.second == name) {
     return written->second.first;
   }
-  upsert_option_.reset();
+  upsert_option_.tryReset();
   upsert_option_.bind(1, name);
   upsert_option_.bind(2, key);
   upsert_option_.bind(3, now);
@@ -305,7 +305,7 @@ void LocalCatalogLinker::ensure_local_option_value(std::int64_t option_id, const
       written != option_value_rows_.end() && written->second == value) {
     return;
   }
-  upsert_option_value_.reset();
+  upsert_option_value_.tryReset();
   upsert_option_value_.bind(1, option_id);
   upsert_option_value_.bind(2, value);
   upsert_option_value_.bind(3, key.second);

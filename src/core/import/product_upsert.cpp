@@ -35,12 +35,12 @@ void bind_product_fields(SQLite::Statement& statement, int first, const Normaliz
 
 std::optional<std::int64_t> first_id(SQLite::Statement& query, std::int64_t source_id,
                                      const std::string& key) {
-  query.reset();
+  query.tryReset();
   query.bind(1, source_id);
   query.bind(2, key);
   std::optional<std::int64_t> id;
   if (query.executeStep()) id = query.getColumn(0).getInt64();
-  query.reset();
+  query.tryReset();
   return id;
 }
 
@@ -91,13 +91,13 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
     found = first_id(by_name_, source.id, name);
   }
   if (found) {
-    update_.reset();
+    update_.tryReset();
     bind_product_fields(update_, 1, record, name, data_hash, now);
     update_.bind(19, *found);
     update_.exec();
     return {*found, false};
   }
-  insert_.reset();
+  insert_.tryReset();
   insert_.bind(1, source.supplier_id);
   insert_.bind(2, source.id);
   database::bind_optional(insert_, 3, external_code);
@@ -111,11 +111,11 @@ void ProductWriter::upsert_product_images(std::int64_t product_id,
                                           const std::vector<std::string>& urls,
                                           const std::string& now) {
   if (urls.empty()) return;
-  delete_images_.reset();
+  delete_images_.tryReset();
   delete_images_.bind(1, product_id);
   delete_images_.exec();
   for (std::size_t position = 0; position < urls.size(); ++position) {
-    insert_image_.reset();
+    insert_image_.tryReset();
     insert_image_.bind(1, product_id);
     insert_image_.bind(2, urls[position]);
     insert_image_.bind(3, static_cast<std::int64_t>(position));

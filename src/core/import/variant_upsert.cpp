@@ -10,6 +10,9 @@ namespace kalvento::core::import {
 namespace {
 
 constexpr double kPriceTolerance = 0.0001;
+// Prices are decimals held in binary: 100.0001 − 100 comes out a hair above 0.0001. A difference
+// counts as above the tolerance only beyond that rounding noise.
+constexpr double kRoundingNoise = 1e-9;
 constexpr double kDefaultTaxRate = 20.0;
 
 // A record's values as the variant row stores them.
@@ -67,7 +70,8 @@ std::optional<std::string> price_stock_change_type(const VariantPriceStock& befo
                                                    const VariantPriceStock& after) {
   bool price_changed = before.sale_price.has_value() != after.sale_price.has_value();
   if (before.sale_price && after.sale_price) {
-    price_changed = std::fabs(*before.sale_price - *after.sale_price) > kPriceTolerance;
+    price_changed =
+        std::fabs(*before.sale_price - *after.sale_price) - kPriceTolerance > kRoundingNoise;
   }
   if (shared::trim_whitespace(before.currency) != shared::trim_whitespace(after.currency)) {
     price_changed = true;
@@ -131,7 +135,7 @@ VALUES (?1, ?2, ?3, 0, 'remote', ?4))sql") {}
 std::optional<std::int64_t> VariantWriter::first_id(SQLite::Statement& query) {
   std::optional<std::int64_t> id;
   if (query.executeStep()) id = query.getColumn(0).getInt64();
-  query.reset();
+  query.tryReset();
   return id;
 }
 
@@ -148,7 +152,7 @@ std::optional<std::int64_t> VariantWriter::find_variant(std::string_view field,
   } else {
     return std::nullopt;
   }
-  query->reset();
+  query->tryReset();
   query->bind(1, product_id);
   query->bind(2, value);
   return first_id(*query);
@@ -166,28 +170,28 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
     found = find_variant("barcode", *values.barcode, product_id);
   } else if (has_any_option_value(values.option_values[0], values.option_values[1],
                                   values.option_values[2])) {
-    by_options_.reset();
+    by_options_.tryReset();
     by_options_.bind(1, product_id);
     for (int slot = 0; slot < 3; ++slot) {
       by_options_.bind(2 + slot, values.option_values[slot].value_or(""));
     }
     found = first_id(by_options_);
   } else {
-    first_of_product_.reset();
+    first_of_product_.tryReset();
     first_of_product_.bind(1, product_id);
     found = first_id(first_of_product_);
   }
 
   if (found) {
-    price_stock_.reset();
+    price_stock_.tryReset();
     price_stock_.bind(1, *found);
     if (price_stock_.executeStep()) {
       const VariantPriceStock before{database::optional_double(price_stock_.getColumn(0)),
                                      price_stock_.getColumn(1).getString(),
                                      price_stock_.getColumn(2).getInt64()};
-      price_stock_.reset();
+      price_stock_.tryReset();
       if (const auto change = price_stock_change_type(before, values.price_stock)) {
-        insert_change_.reset();
+        insert_change_.tryReset();
         insert_change_.bind(1, product_id);
         insert_change_.bind(2, *found);
         insert_change_.bind(3, *change);
@@ -197,8 +201,8 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
         insert_change_.exec();
       }
     }
-    price_stock_.reset();
-    update_.reset();
+    price_stock_.tryReset();
+    update_.tryReset();
     database::bind_optional(update_, 1, values.sku);
     database::bind_optional(update_, 2, values.barcode);
     database::bind_optional(update_, 3, values.purchase_price);
@@ -216,7 +220,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
     return {*found, false};
   }
 
-  insert_.reset();
+  insert_.tryReset();
   insert_.bind(1, product_id);
   database::bind_optional(insert_, 2, values.external_variant_code);
   database::bind_optional(insert_, 3, values.sku);
@@ -241,17 +245,17 @@ void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t v
   if (!image_url) return;
   const std::string_view url = shared::trim_whitespace(*image_url);
   if (url.empty()) return;
-  first_image_.reset();
+  first_image_.tryReset();
   first_image_.bind(1, product_id);
   first_image_.bind(2, variant_id);
   if (const auto image = first_id(first_image_)) {
-    update_image_.reset();
+    update_image_.tryReset();
     update_image_.bind(1, std::string(url));
     update_image_.bind(2, *image);
     update_image_.exec();
     return;
   }
-  insert_image_.reset();
+  insert_image_.tryReset();
   insert_image_.bind(1, product_id);
   insert_image_.bind(2, variant_id);
   insert_image_.bind(3, std::string(url));

@@ -1,0 +1,459 @@
+#include "core/import/import_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/fake_http_server.h"
+#include "support/catalog_commands.h"
+#include "support/db_rows.h"
+#include "support/feed_fixtures.h"
+#include "support/json_columns.h"
+#include "support/set_clock.h"
+#include "support/temp_dir.h"
+#include "support/user_error_text.h"
+
+namespace kalvento::core::import {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+using kalvento::testing::column;
+using kalvento::testing::feed_fixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Texts = std::vector<std::string>;
+
+// The nested variant fixture's mappings: product fields, and variant fields under Varyant.
+const json kNestedMappings = json::array({
+    {{"source_field_path", "/Urunler/Urun/UrunKodu"}, {"target_field", "external_product_code"}},
+    {{"source_field_path", "/Urunler/Urun/UrunAdi"}, {"target_field", "name"}},
+    {{"source_field_path", "/Urunler/Urun/Marka"}, {"target_field", "brand"}},
+    {{"source_field_path", "/Urunler/Urun/Kategori"}, {"target_field", "category_path"}},
+    {{"source_field_path", "/Urunler/Urun/Resim"}, {"target_field", "image_url"}},
+    {{"source_field_path", "/Urunler/Urun/Varyantlar/Varyant/Barkod"}, {"target_field", "barcode"}},
+    {{"source_field_path", "/Urunler/Urun/Varyantlar/Varyant/Fiyat"},
+     {"target_field", "sale_price"}},
+    {{"source_field_path", "/Urunler/Urun/Varyantlar/Varyant/Stok"},
+     {"target_field", "stock_quantity"}},
+    {{"source_field_path", "/Urunler/Urun/Varyantlar/Varyant/secenek1Adi"},
+     {"target_field", "option_1_name"}},
+    {{"source_field_path", "/Urunler/Urun/Varyantlar/Varyant/secenek1Deger"},
+     {"target_field", "option_1_value"}},
+});
+
+// Mappings of the flat feeds written by the tests: /Urunler/Urun with Kod, Ad, Fiyat, Stok,
+// ParaBirimi and Resim.
+const json kFlatMappings = json::array({
+    {{"source_field_path", "/Urunler/Urun/Kod"}, {"target_field", "external_product_code"}},
+    {{"source_field_path", "/Urunler/Urun/Ad"}, {"target_field", "name"}},
+    {{"source_field_path", "/Urunler/Urun/Fiyat"}, {"target_field", "sale_price"}},
+    {{"source_field_path", "/Urunler/Urun/Stok"}, {"target_field", "stock_quantity"}},
+    {{"source_field_path", "/Urunler/Urun/ParaBirimi"}, {"target_field", "currency"}},
+    {{"source_field_path", "/Urunler/Urun/Resim"}, {"target_field", "image_url"}},
+});
+
+class ImportRunTest : public kalvento::testing::CatalogCommandsTest {
+ protected:
+  ImportRunTest() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME")) saved_cache_ = cache;
+    setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+    ok("create_supplier", request({{"name", "Tedarikçi"}}));
+  }
+
+  ~ImportRunTest() override {
+    if (saved_cache_) {
+      setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CACHE_HOME");
+    }
+  }
+
+  // A file source of the feed with the mappings, its product node path given.
+  std::int64_t file_source(const std::filesystem::path& feed, const json& mappings,
+                           const std::string& node_path = "/Urunler/Urun") {
+    const std::int64_t id =
+        ok("create_xml_source", request({{"supplier_id", 1},
+                                         {"name", "Besleme " + std::to_string(++sources_)},
+                                         {"source_type", "file"},
+                                         {"file_path", feed.string()},
+                                         {"product_node_path", node_path},
+                                         {"variant_mode", "nested"}}))["id"];
+    save_mappings(id, mappings);
+    return id;
+  }
+
+  void save_mappings(std::int64_t source, const json& mappings) {
+    json items = mappings;
+    for (auto& item : items) item["is_required"] = false;
+    ok("save_field_mappings", request({{"xml_source_id", source}, {"mappings", items}}));
+  }
+
+  // Writes a feed file of the tests' flat form; each product is the inside of one <Urun>.
+  std::filesystem::path flat_feed(const std::string& name, const Texts& products) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n";
+    for (const std::string& product : products) xml += "  <Urun>" + product + "</Urun>\n";
+    return write_feed(name, xml + "</Urunler>\n");
+  }
+
+  std::filesystem::path write_feed(const std::string& name, const std::string& xml) {
+    const auto path = feeds_dir_.path() / name;
+    std::ofstream(path, std::ios::binary) << xml;
+    return path;
+  }
+
+  ordered_json import(std::int64_t source) {
+    return ok("import_xml_source", {{"sourceId", source}});
+  }
+
+  // The next run starts an hour later, so that what it writes is newer than the last run.
+  void later() { clock_.advance(std::chrono::hours(1)); }
+
+  std::vector<std::filesystem::path> cached_feeds() const {
+    std::vector<std::filesystem::path> files;
+    const auto folder = cache_.path() / "com.kalvento.desktop" / "feeds";
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry);
+    return files;
+  }
+
+  kalvento::testing::SetClock clock_{kalvento::testing::test_epoch()};
+  kalvento::testing::TempDir feeds_dir_;
+  kalvento::testing::TempDir cache_;
+  std::optional<std::string> saved_cache_;
+  int sources_ = 0;
+};
+
+TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary) {
+  const std::int64_t source = file_source(feed_fixture("nested_variants.xml"), kNestedMappings);
+  ordered_json result = import(source);
+  EXPECT_THAT(
+      kalvento::testing::keys_of(result),
+      ElementsAre("batch_id", "total_items", "imported_items", "failed_items", "created_items",
+                  "updated_items", "skipped_items", "product_node_path", "first_error_message",
+                  "items", "missing_summary", "price_stock_summary"));
+  EXPECT_EQ(result["items"][0].dump(),
+            R"({"status":"success","outcome":"created","product_name":"Basic Tişört",)"
+            R"("external_product_code":"NV-100","external_variant_code":null,)"
+            R"("group_code":null,"message":"Yeni ürün aktarıldı."})");
+  result["items"] = nullptr;
+  EXPECT_EQ(result.dump(),
+            R"({"batch_id":1,"total_items":2,"imported_items":2,"failed_items":0,)"
+            R"("created_items":2,"updated_items":0,"skipped_items":0,)"
+            R"("product_node_path":"/Urunler/Urun","first_error_message":null,"items":null,)"
+            R"("missing_summary":{"previous_product_count":0,"xml_product_count":2,)"
+            R"("missing_products":0,"missing_variants":0,"passive_products":0,)"
+            R"("stock_zero_variants":0,"marketplace_jobs_queued":0,"safety_blocked":false,)"
+            R"("message":"İlk import olduğu için eksik ürün kontrolü uygulanmadı."},)"
+            R"("price_stock_summary":{"changed_products":0,"changed_variants":0,)"
+            R"("marketplace_jobs_queued":0,)"
+            R"("message":"Bu importta fiyat/stok değişimi bulunmadı."}})");
+
+  const std::string t = clock_.text();
+  EXPECT_EQ(rows("SELECT group_code, name, brand, category_path, local_brand_id IS NOT NULL, "
+                 "local_category_id IS NOT NULL, option_1_name, status, last_seen_at FROM products "
+                 "ORDER BY id"),
+            (Texts{"NV-100|Basic Tişört|Deniz|Giyim > Tişört|1|1|Renk|active|" + t,
+                   "NV-200|Kapüşonlu Sweat|NULL|NULL|0|0|Beden|active|" + t}));
+  EXPECT_EQ(rows("SELECT product_id, barcode, option_1_name, option_1_value, sale_price, "
+                 "currency, tax_rate, stock_quantity FROM product_variants ORDER BY id"),
+            (Texts{"1|8691111111111|Renk|Kırmızı|149.9|TRY|20.0|4",
+                   "1|8691111111128|Renk|Mavi|0.0|TRY|20.0|1",
+                   "2|8692222222222|Beden|L|399.0|TRY|20.0|2"}));
+  EXPECT_EQ(rows("SELECT product_id, variant_id, image_url, sort_order, status FROM product_images "
+                 "ORDER BY id"),
+            (Texts{"1|NULL|https://cdn.tedarikci.example/nv-100.jpg|0|remote",
+                   "1|1|https://cdn.tedarikci.example/nv-100.jpg|0|remote",
+                   "1|2|https://cdn.tedarikci.example/nv-100.jpg|0|remote"}));
+  EXPECT_EQ(rows("SELECT name, normalized_name FROM local_brands"), Texts{"Deniz|deniz"});
+  EXPECT_EQ(rows("SELECT id, parent_id, full_path, normalized_path FROM local_categories"),
+            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim tisort"}));
+  EXPECT_EQ(rows("SELECT o.name, v.value FROM local_option_values v JOIN local_options o "
+                 "ON o.id = v.option_id WHERE v.updated_at = '" +
+                 t + "' ORDER BY v.id"),
+            (Texts{"Renk|Kırmızı", "Renk|Mavi", "Beden|M", "Beden|L"}));
+  EXPECT_EQ(rows("SELECT status, total_items, imported_items, created_items, started_at, "
+                 "finished_at FROM import_batches"),
+            Texts{"success|2|2|2|" + t + "|" + t});
+  EXPECT_EQ(rows("SELECT status, external_product_code, group_code, error_message, "
+                 "length(payload_hash) FROM raw_import_items"),
+            (Texts{"success|NV-100|NULL|NULL|64", "success|NV-200|NULL|NULL|64"}));
+  EXPECT_EQ(row("SELECT last_imported_at FROM xml_sources"), t);
+}
+
+TEST_F(ImportRunTest, ProductImagesKeepTheirFeedOrderFromZero) {
+  const std::int64_t source = file_source(
+      feed_fixture("images.xml"),
+      json::array({{{"source_field_path", "/Urunler/Urun/Kod"}, {"target_field", "name"}},
+                   {{"source_field_path", "/Urunler/Urun/Resimler/Resim"},
+                    {"target_field", "image_url"}}}));
+  import(source);
+  EXPECT_EQ(rows("SELECT product_id, image_url, sort_order FROM product_images "
+                 "WHERE variant_id IS NULL ORDER BY product_id, sort_order"),
+            (Texts{"1|https://cdn.example/im-1-a.jpg|0", "1|https://cdn.example/im-1-b.jpg|1",
+                   "1|https://cdn.example/im-1-c.jpg|2", "2|https://cdn.example/im-2-a.jpg|0",
+                   "2|https://cdn.example/im-2-b.jpg|1"}));
+}
+
+TEST_F(ImportRunTest, AnUnchangedFeedUpdatesEverythingAndRecordsNoChange) {
+  const std::int64_t source = file_source(feed_fixture("nested_variants.xml"), kNestedMappings);
+  import(source);
+  const Texts images = rows(
+      "SELECT product_id, variant_id, image_url, sort_order FROM "
+      "product_images ORDER BY variant_id, sort_order");
+  later();
+  const ordered_json again = import(source);
+  EXPECT_EQ(column(again["items"], "outcome"), (Texts{"updated", "updated"}));
+  EXPECT_EQ(again["updated_items"], 2);
+  EXPECT_EQ(again["missing_summary"]["message"],
+            "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
+  EXPECT_EQ(rows("SELECT DISTINCT last_seen_at FROM product_variants"), Texts{clock_.text()});
+  EXPECT_EQ(rows("SELECT product_id, variant_id, image_url, sort_order FROM product_images "
+                 "ORDER BY variant_id, sort_order"),
+            images);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "1");
+}
+
+TEST_F(ImportRunTest, PriceAndStockChangesAreRecordedBeforeTheVariantIsOverwritten) {
+  const auto first =
+      flat_feed("first.xml", {
+                                 "<Kod>A</Kod><Ad>A</Ad><Fiyat>200</Fiyat><Stok>3</Stok>",
+                                 "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat><Stok>5</Stok>",
+                                 "<Kod>C</Kod><Ad>C</Ad><Fiyat>100</Fiyat><Stok>5</Stok>",
+                                 "<Kod>D</Kod><Ad>D</Ad><Stok>5</Stok>",
+                             });
+  const std::int64_t source = file_source(first, kFlatMappings);
+  import(source);
+  later();
+  flat_feed("first.xml", {
+                             "<Kod>A</Kod><Ad>A</Ad><Fiyat>200,00005</Fiyat><Stok>3</Stok>",
+                             "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat>",
+                             "<Kod>C</Kod><Ad>C</Ad><Fiyat>100</Fiyat><Stok>5</Stok>"
+                             "<ParaBirimi>USD</ParaBirimi>",
+                             "<Kod>D</Kod><Ad>D</Ad><Fiyat>10</Fiyat><Stok>6</Stok>",
+                         });
+  const ordered_json result = import(source);
+  EXPECT_EQ(rows("SELECT p.name, c.change_type, c.old_value, c.new_value, c.status, "
+                 "c.detected_at = '" +
+                 clock_.text() +
+                 "' FROM product_changes c "
+                 "JOIN products p ON p.id = c.product_id ORDER BY c.id"),
+            (Texts{
+                R"(B|stock|{"currency":"TRY","sale_price":100.0,"stock_quantity":5}|)"
+                R"({"currency":"TRY","sale_price":100.0,"stock_quantity":0}|pending|1)",
+                R"(C|price|{"currency":"TRY","sale_price":100.0,"stock_quantity":5}|)"
+                R"({"currency":"USD","sale_price":100.0,"stock_quantity":5}|pending|1)",
+                R"(D|price_stock|{"currency":"TRY","sale_price":null,"stock_quantity":5}|)"
+                R"({"currency":"TRY","sale_price":10.0,"stock_quantity":6}|pending|1)",
+            }));
+  EXPECT_EQ(row("SELECT stock_quantity FROM product_variants WHERE sku IS NULL AND "
+                "product_id = 2"),
+            "0");
+  EXPECT_EQ(result["price_stock_summary"]["message"],
+            "3 ürün / 3 varyantta fiyat-stok değişimi bulundu. 0 pazaryeri job'u kuyruğa alındı. "
+            "Politika: fiyat ve stok.");
+}
+
+// A product is found by its group code, else its external code, else its exact name, and only
+// among its own source's products.
+TEST_F(ImportRunTest, ProductsAreFoundByOneIdentityWithinTheirSource) {
+  const json mappings = json::array({
+      {{"source_field_path", "/Urunler/Urun/Grup"}, {"target_field", "group_code"}},
+      {{"source_field_path", "/Urunler/Urun/Kod"}, {"target_field", "external_product_code"}},
+      {{"source_field_path", "/Urunler/Urun/Ad"}, {"target_field", "name"}},
+  });
+  const auto feed = flat_feed("identities.xml",
+                              {"<Grup>G1</Grup><Kod>K1</Kod><Ad>Bir</Ad>", "<Ad>Üç  Renk</Ad>"});
+  const std::int64_t source = file_source(feed, mappings);
+  const std::int64_t other = file_source(feed, mappings);
+  import(source);
+  import(other);
+  later();
+  flat_feed("identities.xml", {"<Grup>G2</Grup><Kod>K1</Kod><Ad>Bir</Ad>",
+                               "<Grup>G1</Grup><Kod>K9</Kod><Ad>Yeni Ad</Ad>", "<Ad>Üç  Renk</Ad>",
+                               "<Ad>üç renk</Ad>"});
+  EXPECT_EQ(column(import(source)["items"], "outcome"),
+            (Texts{"created", "updated", "updated", "created"}));
+  EXPECT_EQ(rows("SELECT xml_source_id, group_code, external_product_code, name FROM products "
+                 "ORDER BY id"),
+            (Texts{"1|G1|K1|Yeni Ad", "1|NULL|NULL|Üç  Renk", "2|G1|K1|Bir", "2|NULL|NULL|Üç  Renk",
+                   "1|G2|K1|Bir", "1|NULL|NULL|üç renk"}));
+}
+
+TEST_F(ImportRunTest, ARecordWithARejectedOptionWritesNothing) {
+  const std::int64_t source = file_source(feed_fixture("nested_variants.xml"), kNestedMappings);
+  exec(R"(
+    INSERT INTO xml_rejected_options (xml_source_id, option_name, normalized_option_name,
+                                      created_at, updated_at) VALUES (1, 'Renk', 'renk', 't', 't');)");
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["items"][0].dump(),
+            R"({"status":"skipped","outcome":"skipped","product_name":"Basic Tişört",)"
+            R"("external_product_code":"NV-100","external_variant_code":null,)"
+            R"("group_code":null,"message":"Reddedilen seçenek nedeniyle ürün aktarılmadı."})");
+  EXPECT_EQ(result["skipped_items"], 1);
+  EXPECT_EQ(result["imported_items"], 1);
+  EXPECT_EQ(rows("SELECT name FROM products"), Texts{"Kapüşonlu Sweat"});
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_categories"), "0");
+  EXPECT_EQ(rows("SELECT status, error_message FROM raw_import_items ORDER BY id"),
+            (Texts{"skipped|Reddedilen seçenek nedeniyle ürün aktarılmadı.", "success|NULL"}));
+  EXPECT_EQ(row("SELECT status FROM import_batches"), "success");
+}
+
+TEST_F(ImportRunTest, ARecordFailingPartWayLeavesNothingAndTheRunGoesOn) {
+  const std::int64_t source = file_source(feed_fixture("nested_variants.xml"), kNestedMappings);
+  exec(R"(
+    CREATE TRIGGER refuse_variant BEFORE INSERT ON product_variants
+      WHEN NEW.barcode = '8691111111128'
+      BEGIN SELECT RAISE(ABORT, 'varyant yazılamadı'); END;)");
+  const ordered_json result = import(source);
+  EXPECT_EQ(column(result["items"], "status"), (Texts{"failed", "success"}));
+  EXPECT_EQ(result["items"][0]["outcome"], nullptr);
+  EXPECT_EQ(result["items"][0]["product_name"], "Basic Tişört");
+  EXPECT_EQ(result["first_error_message"], "varyant yazılamadı");
+  EXPECT_EQ(rows("SELECT name FROM products"), Texts{"Kapüşonlu Sweat"});
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants"), "1");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_images"), "0");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0") << "the failed record's brand";
+  EXPECT_EQ(rows("SELECT status, error_message FROM raw_import_items ORDER BY id"),
+            (Texts{"failed|varyant yazılamadı", "success|NULL"}));
+  EXPECT_EQ(rows("SELECT status, total_items, imported_items, failed_items FROM import_batches"),
+            Texts{"failed|2|1|1"});
+}
+
+// A feed that breaks part-way never empties the catalog: what was read is kept, the rest of the
+// catalog stays as it was, and the batch fails.
+TEST_F(ImportRunTest, AFeedBrokenPartWayKeepsTheRestOfTheCatalog) {
+  const auto feed = flat_feed("truncated.xml", {"<Kod>T-1</Kod><Ad>Birinci</Ad><Stok>4</Stok>",
+                                                "<Kod>T-2</Kod><Ad>İkinci</Ad><Stok>4</Stok>",
+                                                "<Kod>T-3</Kod><Ad>Üçüncü</Ad><Stok>4</Stok>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  import(source);
+  exec(R"(
+    UPDATE xml_sources SET missing_grace_days = 0;
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (3, 1, 'trendyol', 't', 't');)");
+  std::filesystem::copy_file(feed_fixture("truncated.xml"), feed,
+                             std::filesystem::copy_options::overwrite_existing);
+  later();
+  const ordered_json result = import(source);
+  const std::string broken =
+      "XML 6. satırda okunamadı: Premature end of data in tag Ad; okunan 2 kayıt aktarıldı, "
+      "eksik ürün kontrolü uygulanmadı.";
+  EXPECT_EQ(result["total_items"], 2);
+  EXPECT_EQ(result["first_error_message"], broken);
+  EXPECT_EQ(result["missing_summary"]["safety_blocked"], true);
+  EXPECT_EQ(result["missing_summary"]["message"], broken);
+  EXPECT_EQ(result["price_stock_summary"]["changed_variants"], 2) << "the price policy still runs";
+  EXPECT_EQ(rows("SELECT status, total_items, error_message FROM import_batches WHERE id = 2"),
+            Texts{"failed|2|" + broken});
+  EXPECT_EQ(row("SELECT COUNT(*) FROM raw_import_items WHERE import_batch_id = 2"), "2");
+  EXPECT_EQ(rows("SELECT p.status, v.stock_quantity, v.missing_since FROM products p "
+                 "JOIN product_variants v ON v.product_id = p.id ORDER BY p.id"),
+            (Texts{"active|0|NULL", "active|0|NULL", "active|4|NULL"}));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs"), "0");
+}
+
+TEST_F(ImportRunTest, AFeedWithoutRecordsFailsItsBatch) {
+  const std::int64_t wrong_path =
+      file_source(feed_fixture("flat_turkish.xml"), kFlatMappings, "/Urunler/Yok");
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", wrong_path}}),
+            "Secilen urun node path ile kayit bulunamadi.");
+  const std::int64_t broken =
+      file_source(write_feed("broken.xml", "<Urunler>\n<Urun><Ad>Yarım"), kFlatMappings);
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", broken}}),
+            "XML 2. satırda okunamadı: Premature end of data in tag Ad");
+  EXPECT_EQ(rows("SELECT xml_source_id, status, error_message, finished_at FROM import_batches"),
+            (Texts{"1|failed|Secilen urun node path ile kayit bulunamadi.|" + clock_.text(),
+                   "2|failed|XML 2. satırda okunamadı: Premature end of data in tag Ad|" +
+                       clock_.text()}));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM raw_import_items"), "0");
+  EXPECT_EQ(rows("SELECT last_imported_at FROM xml_sources"), (Texts{"NULL", "NULL"}));
+}
+
+TEST_F(ImportRunTest, RunsStopBeforeTheFeedWithoutMappingsOrAProductNode) {
+  const std::int64_t source = file_source(feed_fixture("no_product.xml"), kFlatMappings, " ");
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}),
+            "XML icinde urun node adayi bulunamadi.");
+  exec("DELETE FROM xml_field_mappings");
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}),
+            "Import icin once alan eslestirmesi yapilmalidir.");
+  exec("UPDATE xml_sources SET source_type = 'URL'");
+  save_mappings(source, kFlatMappings);
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}), "Desteklenmeyen XML kaynak tipi.");
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", 99}}),
+            "no rows returned by a query that expected to return at least one row");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM import_batches"), "0");
+}
+
+class UrlImportRunTest : public ImportRunTest {
+ protected:
+  std::int64_t url_source(const std::string& path) {
+    const std::int64_t id =
+        ok("create_xml_source", request({{"supplier_id", 1},
+                                         {"name", "Uzak"},
+                                         {"source_type", "url"},
+                                         {"source_url", feeds_.base_url() + path},
+                                         {"variant_mode", "nested"}}))["id"];
+    save_mappings(id, kNestedMappings);
+    return id;
+  }
+
+  std::string nested_feed() const {
+    return kalvento::testing::file_bytes(feed_fixture("nested_variants.xml"));
+  }
+
+  kalvento::testing::FakeHttpServer feeds_;
+};
+
+TEST_F(UrlImportRunTest, AUrlFeedIsImportedThroughAFileThatDoesNotOutliveTheRun) {
+  feeds_.route({"GET", "/feed.xml"}, {200, nested_feed()});
+  const ordered_json result = import(url_source("/feed.xml"));
+  EXPECT_EQ(result["created_items"], 2);
+  EXPECT_EQ(result["product_node_path"], "/Urunler/Urun") << "found by a sample's analysis";
+  EXPECT_EQ(feeds_.requests().size(), 2u) << "the sample, then the whole feed";
+  EXPECT_THAT(cached_feeds(), IsEmpty());
+}
+
+TEST_F(UrlImportRunTest, AFailureAfterTheBatchOpenedClosesItAsFailed) {
+  feeds_.route({"GET", "/feed.xml"}, {200, nested_feed()});
+  const std::int64_t source = url_source("/feed.xml");
+  exec(R"(
+    CREATE TRIGGER refuse_close BEFORE UPDATE OF status ON import_batches
+      WHEN NEW.status = 'success'
+      BEGIN SELECT RAISE(ABORT, 'kapanamadı'); END;)");
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}), "kapanamadı");
+  EXPECT_EQ(rows("SELECT status, error_message, finished_at FROM import_batches"),
+            Texts{"failed|kapanamadı|" + clock_.text()});
+  EXPECT_EQ(row("SELECT COUNT(*) FROM products"), "2") << "the records stay";
+  EXPECT_THAT(cached_feeds(), IsEmpty());
+}
+
+TEST_F(UrlImportRunTest, ASecondRunOfTheSameSourceIsRefusedWhileTheFirstRuns) {
+  feeds_.route({"GET", "/slow.xml"},
+               {.status = 200, .body = nested_feed(), .delay = std::chrono::milliseconds(800)});
+  const std::int64_t source = url_source("/slow.xml");
+  exec("UPDATE xml_sources SET product_node_path = '/Urunler/Urun'");
+  auto first = std::async(std::launch::async, [&] {
+    return import_xml_source_internal(profile(), source).created_items;
+  });
+  while (feeds_.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}),
+            "Bu XML kaynağı için içe aktarım zaten sürüyor.");
+  EXPECT_EQ(first.get(), 2u);
+  later();
+  EXPECT_EQ(import(source)["updated_items"], 2) << "free again once the first run ended";
+}
+
+}  // namespace
+}  // namespace kalvento::core::import
