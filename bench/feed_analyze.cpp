@@ -8,16 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/import/record_extractor.h"
-#include "lib/dispatcher.h"
-#include "lib/setup.h"
-#include "platform/event_sink.h"
-#include "platform/keyring.h"
 #include "support/feed_generator.h"
+#include "support/in_process_app.h"
+#include "support/process_memory.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
@@ -31,47 +28,8 @@ constexpr int kProducts = 100'000;
 constexpr int kVariantsPerProduct = 3;
 constexpr int kRuns = 5;
 
-class NullEvents : public kalvento::platform::EventSink {
- public:
-  void emit(const std::string&, const nlohmann::ordered_json&) override {}
-};
-
-// The analysis keeps no secret: a keyring that is never reached.
-class NoKeyring : public kalvento::platform::Keyring {
- public:
-  std::string get_password(const kalvento::platform::KeyringItem&) override { throw unused(); }
-  void set_password(const kalvento::platform::KeyringItem&, std::string_view) override {
-    throw unused();
-  }
-  void delete_password(const kalvento::platform::KeyringItem&) override { throw unused(); }
-
- private:
-  static kalvento::platform::KeyringError unused() {
-    return kalvento::platform::KeyringError::no_storage_access("not used by the benchmark");
-  }
-};
-
 double elapsed_ms(Clock::time_point started) {
   return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
-
-// The process's peak resident memory so far, in MiB.
-double peak_rss_mib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
-  }
-  return 0;
-}
-
-double current_rss_mib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
-  }
-  return 0;
 }
 
 // Walks the whole feed as an import does and answers the number of product records.
@@ -95,8 +53,8 @@ void run_bench(const fs::path& scratch) {
              kVariantsPerProduct, megabytes, elapsed_ms(generating) / 1000);
 
   // The extractor first, while the process's peak memory is still that of its start.
-  const double rss_at_start = current_rss_mib();
-  const double peak_at_start = peak_rss_mib();
+  const double rss_at_start = kalvento::bench::current_rss_mib();
+  const double peak_at_start = kalvento::bench::peak_rss_mib();
   const Clock::time_point extracting = Clock::now();
   const std::size_t records = extract_all(feed);
   const double extract_ms = elapsed_ms(extracting);
@@ -105,14 +63,12 @@ void run_bench(const fs::path& scratch) {
   fmt::print(
       "peak RSS during extraction: {:.1f} MiB above the start ({:.1f} MiB at start)"
       "   target < 50 MiB\n\n",
-      peak_rss_mib() - std::max(rss_at_start, peak_at_start), rss_at_start);
+      kalvento::bench::peak_rss_mib() - std::max(rss_at_start, peak_at_start), rss_at_start);
 
-  NullEvents events;
-  NoKeyring keyring;
-  const auto state = kalvento::setup_step(scratch / "data");
-  kalvento::Dispatcher dispatcher(state, events, keyring, [] {});
+  kalvento::bench::InProcessApp app(scratch / "data");
   {
-    SQLite::Database db(state->profile_scope().database_path.string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(app.state()->profile_scope().database_path.string(),
+                        SQLite::OPEN_READWRITE);
     db.exec("INSERT INTO suppliers (id, name, created_at, updated_at) VALUES (1, 'T', 't', 't')");
     SQLite::Statement source(db, R"(
       INSERT INTO xml_sources (id, supplier_id, name, source_type, file_path, created_at,
@@ -125,12 +81,11 @@ void run_bench(const fs::path& scratch) {
   std::string suggested;
   for (int run = 0; run < kRuns; ++run) {
     const Clock::time_point started = Clock::now();
-    const auto reply = dispatcher.call("analyze_xml_source", {{"sourceId", 1}});
+    const auto analysis = app.call("analyze_xml_source", {{"sourceId", 1}});
     times.push_back(elapsed_ms(started));
-    if (!reply.ok) throw std::runtime_error(reply.error);
-    suggested = fmt::format("{} ({}, {})", reply.value["suggested_product_node_path"].dump(),
-                            reply.value["suggested_variant_mode"].dump(),
-                            reply.value["sample_bytes"].dump());
+    suggested =
+        fmt::format("{} ({}, {})", analysis["suggested_product_node_path"].dump(),
+                    analysis["suggested_variant_mode"].dump(), analysis["sample_bytes"].dump());
   }
   fmt::print(
       "analyze_xml_source: median {:.0f} ms   min {:.0f} ms   max {:.0f} ms"
@@ -138,7 +93,7 @@ void run_bench(const fs::path& scratch) {
       kalvento::bench::percentile(times, 0.5), kalvento::bench::percentile(times, 0.0),
       kalvento::bench::percentile(times, 1.0));
   fmt::print("suggested {}; peak RSS now {:.1f} MiB (the analysis holds its sample)\n", suggested,
-             peak_rss_mib());
+             kalvento::bench::peak_rss_mib());
 }
 
 }  // namespace

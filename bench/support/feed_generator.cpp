@@ -44,6 +44,7 @@ std::uint64_t write_feed(const std::filesystem::path& path, const FeedShape& sha
     out.clear();
   };
 
+  long variant_number = 0;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n";
   for (int i = 1; i <= shape.products; ++i) {
     const double base = 49 + static_cast<double>(random() % 495000) / 100;
@@ -61,11 +62,12 @@ std::uint64_t write_feed(const std::filesystem::path& path, const FeedShape& sha
     }
     out += "</Resimler><Varyantlar>";
     for (int j = 0; j < shape.variants_per_product; ++j) {
+      const bool repriced = shape.reprice_every > 0 && variant_number++ % shape.reprice_every == 0;
       out += fmt::format(
           "<Varyant><StokKodu>{0}-{1}</StokKodu><Barkod>869{2:07}{1:03}</Barkod>"
           "<Renk>{3}</Renk><Beden>{4}</Beden><Fiyat>{5}</Fiyat><Stok>{6}</Stok></Varyant>",
           code, j, i, kColours[(i + j) % kColours.size()], kSizes[j % kSizes.size()],
-          turkish_price(base * (1 + j * 0.05)), random() % 251);
+          turkish_price(base * (1 + j * 0.05) * (repriced ? 1.01 : 1.0)), random() % 251);
     }
     out += "</Varyantlar></Urun>\n";
     if (out.size() > (1 << 20)) flush();

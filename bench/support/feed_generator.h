@@ -9,6 +9,9 @@ struct FeedShape {
   int products = 1000;
   int variants_per_product = 3;
   std::uint32_t seed = 7;
+  // When above 0, every this many variants (counted across the feed from the first) costs 1%
+  // more; everything else stays as the same shape and seed give it.
+  int reprice_every = 0;
 };
 
 // Writes a supplier feed as Turkish suppliers publish them: /Urunler/Urun with a code, a CDATA

@@ -106,7 +106,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
                     "UPDATE raw_import_items SET status = ?1, error_message = ?2 WHERE id = ?3"),
         savepoint_(*connection_, "SAVEPOINT import_record"),
         release_(*connection_, "RELEASE import_record"),
-        rollback_(*connection_, "ROLLBACK TO import_record") {}
+        rollback_(*connection_, "ROLLBACK TO import_record"),
+        data_version_(*connection_, "PRAGMA data_version") {}
 
   // Reads and imports every record, filling the result's counts and items; answers the error
   // that ended the walk early, if one did. Nothing is committed when no record was read.
@@ -133,8 +134,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
  private:
   void begin() {
     block_.emplace(*connection_, SQLite::TransactionBehavior::IMMEDIATE);
-    // Outside a block others may have changed the dictionary.
-    importer_.forget();
+    // Between two blocks another connection may have changed the dictionary; the file's data
+    // version tells, and what the importer remembers stays true as long as it has not moved.
+    data_version_.tryReset();
+    data_version_.executeStep();
+    const std::int64_t version = data_version_.getColumn(0).getInt64();
+    data_version_.tryReset();
+    if (version != seen_version_) importer_.forget();
+    seen_version_ = version;
   }
 
   void commit() {
@@ -231,6 +238,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
   SQLite::Statement savepoint_;
   SQLite::Statement release_;
   SQLite::Statement rollback_;
+  SQLite::Statement data_version_;
+  std::optional<std::int64_t> seen_version_;
   std::optional<SQLite::Transaction> block_;
 };
 

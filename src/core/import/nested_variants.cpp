@@ -127,18 +127,32 @@ std::vector<std::string> texts_by_suffix(const XmlRecord& record, std::string_vi
   return texts;
 }
 
+// The numbered name and value suffixes of each option slot ("/name1", "/value1", …).
+struct NumberedSuffixes {
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+};
+
+const std::array<NumberedSuffixes, 3>& numbered_suffixes() {
+  static const std::array<NumberedSuffixes, 3> suffixes = [] {
+    std::array<NumberedSuffixes, 3> slots;
+    for (int slot = 1; slot <= 3; ++slot) {
+      for (const auto& [name, value] : kNumberedOptions) {
+        slots[slot - 1].names.push_back(fmt::format(fmt::runtime(name), slot));
+        slots[slot - 1].values.push_back(fmt::format(fmt::runtime(value), slot));
+      }
+    }
+    return slots;
+  }();
+  return suffixes;
+}
+
 // Numbered pairs ("name1"/"value1"), renumbered from slot 1; false when the element has none.
 bool take_numbered_options(NormalizedRecord& variant, const XmlRecord& nested) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  for (int slot = 1; slot <= 3; ++slot) {
-    std::vector<std::string> names;
-    std::vector<std::string> values;
-    for (const auto& [name, value] : kNumberedOptions) {
-      names.push_back(fmt::format(fmt::runtime(name), slot));
-      values.push_back(fmt::format(fmt::runtime(value), slot));
-    }
-    const std::vector<std::string_view> name_suffixes(names.begin(), names.end());
-    const std::vector<std::string_view> value_suffixes(values.begin(), values.end());
+  for (const NumberedSuffixes& slot : numbered_suffixes()) {
+    const std::vector<std::string_view> name_suffixes(slot.names.begin(), slot.names.end());
+    const std::vector<std::string_view> value_suffixes(slot.values.begin(), slot.values.end());
     auto name = first_by_suffixes(nested, name_suffixes);
     auto value = first_by_suffixes(nested, value_suffixes);
     if (name && value) pairs.emplace_back(std::move(*name), std::move(*value));

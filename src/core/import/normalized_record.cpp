@@ -1,7 +1,5 @@
 #include "core/import/normalized_record.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -111,9 +109,16 @@ std::optional<std::int64_t> parse_int(const std::optional<std::string>& text) {
   return value;
 }
 
-std::string option_name_key(int slot) { return fmt::format("option_{}_name", slot); }
+std::string option_name_key(int slot) {
+  static constexpr std::string_view kKeys[] = {"option_1_name", "option_2_name", "option_3_name"};
+  return std::string(kKeys[slot - 1]);
+}
 
-std::string option_value_key(int slot) { return fmt::format("option_{}_value", slot); }
+std::string option_value_key(int slot) {
+  static constexpr std::string_view kKeys[] = {"option_1_value", "option_2_value",
+                                               "option_3_value"};
+  return std::string(kKeys[slot - 1]);
+}
 
 std::optional<std::string> xml_option_name(const NormalizedRecord& record,
                                            std::string_view name_key, std::string_view value_key,

@@ -2,35 +2,33 @@
 
 #include <optional>
 
+#include "core/database/column_values.h"
 #include "core/database/sql_values.h"
 
 namespace kalvento::core::import {
 namespace {
 
-// Binds the 18 values an update and an insert both write, from `name` to `last_seen_at`, as
-// ?first … ?first+17.
-void bind_product_fields(SQLite::Statement& statement, int first, const NormalizedRecord& record,
-                         const std::string& name, const std::string& data_hash,
-                         const std::string& now) {
-  int at = first;
-  statement.bind(at++, name);
+// What an insert and an update both write, from `name` to `data_hash`, in the order of their
+// parameters and of the current-row query's columns.
+std::vector<database::SqlValue> product_values(const NormalizedRecord& record,
+                                               const std::string& name,
+                                               const std::string& data_hash) {
+  using database::sql_value;
+  std::vector<database::SqlValue> row = {name};
   for (const char* key : {"description", "brand", "category_path"}) {
-    database::bind_optional(statement, at++, stored_value(record, key));
+    row.push_back(sql_value(stored_value(record, key)));
   }
-  database::bind_optional(statement, at++, parse_int(stored_value(record, "local_brand_id")));
-  database::bind_optional(statement, at++, parse_int(stored_value(record, "local_category_id")));
-  for (int slot = 1; slot <= 3; ++slot) {
-    database::bind_optional(statement, at++, stored_option_name(record, slot));
-  }
-  database::bind_optional(statement, at++,
-                          parse_int(stored_value(record, "warranty_period_months")));
-  database::bind_optional(statement, at++, parse_int(stored_value(record, "shipping_time_days")));
+  row.push_back(sql_value(parse_int(stored_value(record, "local_brand_id"))));
+  row.push_back(sql_value(parse_int(stored_value(record, "local_category_id"))));
+  for (int slot = 1; slot <= 3; ++slot) row.push_back(sql_value(stored_option_name(record, slot)));
+  row.push_back(sql_value(parse_int(stored_value(record, "warranty_period_months"))));
+  row.push_back(sql_value(parse_int(stored_value(record, "shipping_time_days"))));
   for (const char* key :
        {"cargo_company", "cargo_payment_type", "product_condition", "origin_country", "gtin"}) {
-    database::bind_optional(statement, at++, stored_value(record, key));
+    row.push_back(sql_value(stored_value(record, key)));
   }
-  statement.bind(at++, data_hash);
-  statement.bind(at, now);
+  row.emplace_back(data_hash);
+  return row;
 }
 
 std::optional<std::int64_t> first_id(SQLite::Statement& query, std::int64_t source_id,
@@ -55,6 +53,12 @@ SELECT id FROM products WHERE xml_source_id = ?1 AND external_product_code = ?2
 ORDER BY id LIMIT 1)sql"),
       by_name_(db, R"sql(
 SELECT id FROM products WHERE xml_source_id = ?1 AND name = ?2 ORDER BY id LIMIT 1)sql"),
+      current_(db, R"sql(
+SELECT missing_since IS NULL AND missing_count = 0 AND missing_last_checked_at IS NULL AS present,
+       name, description, brand, category_path, local_brand_id, local_category_id,
+       option_1_name, option_2_name, option_3_name, warranty_period_months, shipping_time_days,
+       cargo_company, cargo_payment_type, product_condition, origin_country, gtin, data_hash
+FROM products WHERE id = ?1)sql"),
       update_(db, R"sql(
 UPDATE products
 SET name = ?1, description = ?2, brand = ?3, category_path = ?4, local_brand_id = ?5,
@@ -64,6 +68,8 @@ SET name = ?1, description = ?2, brand = ?3, category_path = ?4, local_brand_id 
     data_hash = ?17, last_seen_at = ?18, missing_since = NULL, missing_count = 0,
     missing_last_checked_at = NULL, updated_at = ?18
 WHERE id = ?19)sql"),
+      // A row that already holds the record's values: only its times move.
+      touch_(db, "UPDATE products SET last_seen_at = ?1, updated_at = ?1 WHERE id = ?2"),
       insert_(db, R"sql(
 INSERT INTO products (supplier_id, xml_source_id, external_product_code, group_code, name,
                       description, brand, category_path, local_brand_id, local_category_id,
@@ -72,6 +78,9 @@ INSERT INTO products (supplier_id, xml_source_id, external_product_code, group_c
                       origin_country, gtin, data_hash, last_seen_at, created_at, updated_at)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19,
         ?20, ?21, ?22, ?22, ?22))sql"),
+      images_(db, R"sql(
+SELECT image_url, sort_order, status, local_path IS NULL FROM product_images
+WHERE product_id = ?1 AND variant_id IS NULL ORDER BY sort_order, id)sql"),
       delete_images_(db, "DELETE FROM product_images WHERE product_id = ?1 AND variant_id IS NULL"),
       insert_image_(db, R"sql(
 INSERT INTO product_images (product_id, variant_id, image_url, sort_order, status, created_at)
@@ -90,11 +99,26 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
   } else {
     found = first_id(by_name_, source.id, name);
   }
+  const std::vector<database::SqlValue> values = product_values(record, name, data_hash);
   if (found) {
-    update_.tryReset();
-    bind_product_fields(update_, 1, record, name, data_hash, now);
-    update_.bind(19, *found);
-    update_.exec();
+    current_.tryReset();
+    current_.bind(1, *found);
+    if (!current_.executeStep()) database::throw_row_not_found();
+    const bool unchanged =
+        current_.getColumn(0).getInt() == 1 && database::row_holds(current_, 1, values);
+    current_.tryReset();
+    if (unchanged) {
+      touch_.tryReset();
+      touch_.bind(1, now);
+      touch_.bind(2, *found);
+      touch_.exec();
+    } else {
+      update_.tryReset();
+      database::bind_values(update_, 1, values);
+      update_.bind(18, now);
+      update_.bind(19, *found);
+      update_.exec();
+    }
     return {*found, false};
   }
   insert_.tryReset();
@@ -102,15 +126,31 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
   insert_.bind(2, source.id);
   database::bind_optional(insert_, 3, external_code);
   database::bind_optional(insert_, 4, group_code);
-  bind_product_fields(insert_, 5, record, name, data_hash, now);
+  database::bind_values(insert_, 5, values);
+  insert_.bind(22, now);
   insert_.exec();
   return {db_.getLastInsertRowid(), true};
+}
+
+bool ProductWriter::holds_images(std::int64_t product_id, const std::vector<std::string>& urls) {
+  images_.tryReset();
+  images_.bind(1, product_id);
+  std::size_t position = 0;
+  bool same = true;
+  while (same && images_.executeStep()) {
+    same = position < urls.size() && images_.getColumn(0).getString() == urls[position] &&
+           images_.getColumn(1).getInt64() == static_cast<std::int64_t>(position) &&
+           images_.getColumn(2).getString() == "remote" && images_.getColumn(3).getInt() == 1;
+    ++position;
+  }
+  images_.tryReset();
+  return same && position == urls.size();
 }
 
 void ProductWriter::upsert_product_images(std::int64_t product_id,
                                           const std::vector<std::string>& urls,
                                           const std::string& now) {
-  if (urls.empty()) return;
+  if (urls.empty() || holds_images(product_id, urls)) return;
   delete_images_.tryReset();
   delete_images_.bind(1, product_id);
   delete_images_.exec();

@@ -21,23 +21,31 @@ class ProductWriter {
 
   // Finds the source's product by exactly one key (the group code, else the external product
   // code, else the exact name; lowest id first) and overwrites its fields with the record's,
-  // clearing its missing marks (its identity, status and creation time stay), or inserts it.
+  // clearing its missing marks (its identity, status and creation time stay), or inserts it. A
+  // row that already holds every value only has its times written.
   UpsertedRow upsert_product(const XmlSourceRecord& source, const NormalizedRecord& record,
                              const std::string& name, const std::string& data_hash,
                              const std::string& now);
 
   // Replaces the product's own images (never its variants') by the URLs in order, sort order
-  // from 0; no URL keeps the images it has.
+  // from 0; no URL keeps the images it has, and images that are already exactly those stay as
+  // they are.
   void upsert_product_images(std::int64_t product_id, const std::vector<std::string>& urls,
                              const std::string& now);
 
  private:
+  // Whether the product's own images are exactly the URLs in order, remote and not stored here.
+  bool holds_images(std::int64_t product_id, const std::vector<std::string>& urls);
+
   SQLite::Database& db_;
   SQLite::Statement by_group_code_;
   SQLite::Statement by_external_code_;
   SQLite::Statement by_name_;
+  SQLite::Statement current_;
   SQLite::Statement update_;
+  SQLite::Statement touch_;
   SQLite::Statement insert_;
+  SQLite::Statement images_;
   SQLite::Statement delete_images_;
   SQLite::Statement insert_image_;
 };

@@ -1,10 +1,9 @@
 #include "core/import/record_import.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/import/nested_variants.h"
 #include "core/import/record_normalization.h"
 #include "core/shared/hashing.h"
+#include "core/shared/json_text.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::import {
@@ -12,8 +11,15 @@ namespace {
 
 // The fingerprint of a record: its fields as one compact JSON object, keys sorted.
 std::string data_hash(const NormalizedRecord& record) {
-  const nlohmann::json object(record);
-  return shared::sha256_hex(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  std::string object = "{";
+  for (const auto& [field, value] : record) {
+    if (object.size() > 1) object.push_back(',');
+    shared::append_json_string(object, field);
+    object.push_back(':');
+    shared::append_json_string(object, value);
+  }
+  object.push_back('}');
+  return shared::sha256_hex(object);
 }
 
 // The URL of a variant's own image: its variant image, else its (first) image.

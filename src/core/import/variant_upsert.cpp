@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "core/database/column_values.h"
 #include "core/database/sql_values.h"
 #include "core/shared/trim.h"
 
@@ -56,6 +58,29 @@ void bind_options(SQLite::Statement& statement, int first, const VariantValues& 
   }
 }
 
+// What an update writes into a found variant's row besides its times and missing marks, in the
+// order of the update's parameters and of the current-row query's columns.
+std::vector<database::SqlValue> overwritten_values(const VariantValues& values,
+                                                   const std::string& data_hash) {
+  using database::sql_value;
+  std::vector<database::SqlValue> row = {sql_value(values.sku),
+                                         sql_value(values.barcode),
+                                         sql_value(values.purchase_price),
+                                         sql_value(values.price_stock.sale_price),
+                                         sql_value(values.price_stock.sale_price),
+                                         values.price_stock.currency,
+                                         values.tax_rate,
+                                         values.price_stock.stock_quantity,
+                                         sql_value(values.weight),
+                                         sql_value(values.desi)};
+  for (int slot = 0; slot < 3; ++slot) {
+    row.push_back(sql_value(values.option_names[slot]));
+    row.push_back(sql_value(values.option_values[slot]));
+  }
+  row.emplace_back(data_hash);
+  return row;
+}
+
 }  // namespace
 
 std::string price_stock_json(const VariantPriceStock& values) {
@@ -101,20 +126,28 @@ WHERE product_id = ?1 AND COALESCE(option_1_value, '') = ?2
 ORDER BY id LIMIT 1)sql"),
       first_of_product_(
           db, "SELECT id FROM product_variants WHERE product_id = ?1 ORDER BY id LIMIT 1"),
-      price_stock_(
-          db, "SELECT sale_price, currency, stock_quantity FROM product_variants WHERE id = ?1"),
+      current_(db, R"sql(
+SELECT sale_price, currency, stock_quantity,
+       missing_since IS NULL AND missing_count = 0 AND missing_last_checked_at IS NULL AS present,
+       sku, barcode, purchase_price, sale_price, calculated_price, currency, tax_rate,
+       stock_quantity, weight, desi, option_1_name, option_1_value, option_2_name, option_2_value,
+       option_3_name, option_3_value, data_hash
+FROM product_variants WHERE id = ?1)sql"),
       insert_change_(db, R"sql(
 INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
                              detected_at, status)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'pending'))sql"),
       update_(db, R"sql(
 UPDATE product_variants
-SET sku = ?1, barcode = ?2, purchase_price = ?3, sale_price = ?4, calculated_price = ?4,
-    currency = ?5, tax_rate = ?6, stock_quantity = ?7, weight = ?8, desi = ?9,
-    option_1_name = ?10, option_1_value = ?11, option_2_name = ?12, option_2_value = ?13,
-    option_3_name = ?14, option_3_value = ?15, data_hash = ?16, last_seen_at = ?17,
-    missing_since = NULL, missing_count = 0, missing_last_checked_at = NULL, updated_at = ?17
-WHERE id = ?18)sql"),
+SET sku = ?1, barcode = ?2, purchase_price = ?3, sale_price = ?4, calculated_price = ?5,
+    currency = ?6, tax_rate = ?7, stock_quantity = ?8, weight = ?9, desi = ?10,
+    option_1_name = ?11, option_1_value = ?12, option_2_name = ?13, option_2_value = ?14,
+    option_3_name = ?15, option_3_value = ?16, data_hash = ?17, last_seen_at = ?18,
+    missing_since = NULL, missing_count = 0, missing_last_checked_at = NULL, updated_at = ?18
+WHERE id = ?19)sql"),
+      // A row that already holds the record's values: only its times move, so that its indexes
+      // are left alone.
+      touch_(db, "UPDATE product_variants SET last_seen_at = ?1, updated_at = ?1 WHERE id = ?2"),
       insert_(db, R"sql(
 INSERT INTO product_variants (product_id, external_variant_code, sku, barcode, purchase_price,
                               sale_price, currency, tax_rate, stock_quantity, weight, desi,
@@ -124,7 +157,7 @@ INSERT INTO product_variants (product_id, external_variant_code, sku, barcode, p
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19,
         ?19, ?19))sql"),
       first_image_(db, R"sql(
-SELECT id FROM product_images WHERE product_id = ?1 AND variant_id = ?2
+SELECT id, image_url, status FROM product_images WHERE product_id = ?1 AND variant_id = ?2
 ORDER BY sort_order, id LIMIT 1)sql"),
       update_image_(db,
                     "UPDATE product_images SET image_url = ?1, status = 'remote' WHERE id = ?2"),
@@ -183,40 +216,38 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
   }
 
   if (found) {
-    price_stock_.tryReset();
-    price_stock_.bind(1, *found);
-    if (price_stock_.executeStep()) {
-      const VariantPriceStock before{database::optional_double(price_stock_.getColumn(0)),
-                                     price_stock_.getColumn(1).getString(),
-                                     price_stock_.getColumn(2).getInt64()};
-      price_stock_.tryReset();
-      if (const auto change = price_stock_change_type(before, values.price_stock)) {
-        insert_change_.tryReset();
-        insert_change_.bind(1, product_id);
-        insert_change_.bind(2, *found);
-        insert_change_.bind(3, *change);
-        insert_change_.bind(4, price_stock_json(before));
-        insert_change_.bind(5, price_stock_json(values.price_stock));
-        insert_change_.bind(6, now);
-        insert_change_.exec();
-      }
+    current_.tryReset();
+    current_.bind(1, *found);
+    if (!current_.executeStep()) database::throw_row_not_found();
+    const VariantPriceStock before{database::optional_double(current_.getColumn(0)),
+                                   current_.getColumn(1).getString(),
+                                   current_.getColumn(2).getInt64()};
+    if (const auto change = price_stock_change_type(before, values.price_stock)) {
+      insert_change_.tryReset();
+      insert_change_.bind(1, product_id);
+      insert_change_.bind(2, *found);
+      insert_change_.bind(3, *change);
+      insert_change_.bind(4, price_stock_json(before));
+      insert_change_.bind(5, price_stock_json(values.price_stock));
+      insert_change_.bind(6, now);
+      insert_change_.exec();
     }
-    price_stock_.tryReset();
-    update_.tryReset();
-    database::bind_optional(update_, 1, values.sku);
-    database::bind_optional(update_, 2, values.barcode);
-    database::bind_optional(update_, 3, values.purchase_price);
-    database::bind_optional(update_, 4, values.price_stock.sale_price);
-    update_.bind(5, values.price_stock.currency);
-    update_.bind(6, values.tax_rate);
-    update_.bind(7, values.price_stock.stock_quantity);
-    database::bind_optional(update_, 8, values.weight);
-    database::bind_optional(update_, 9, values.desi);
-    bind_options(update_, 10, values);
-    update_.bind(16, data_hash);
-    update_.bind(17, now);
-    update_.bind(18, *found);
-    update_.exec();
+    const std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
+    const bool unchanged =
+        current_.getColumn(3).getInt() == 1 && database::row_holds(current_, 4, overwritten);
+    current_.tryReset();
+    if (unchanged) {
+      touch_.tryReset();
+      touch_.bind(1, now);
+      touch_.bind(2, *found);
+      touch_.exec();
+    } else {
+      update_.tryReset();
+      database::bind_values(update_, 1, overwritten);
+      update_.bind(18, now);
+      update_.bind(19, *found);
+      update_.exec();
+    }
     return {*found, false};
   }
 
@@ -248,13 +279,19 @@ void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t v
   first_image_.tryReset();
   first_image_.bind(1, product_id);
   first_image_.bind(2, variant_id);
-  if (const auto image = first_id(first_image_)) {
+  if (first_image_.executeStep()) {
+    const std::int64_t image = first_image_.getColumn(0).getInt64();
+    const bool same = first_image_.getColumn(1).getString() == url &&
+                      first_image_.getColumn(2).getString() == "remote";
+    first_image_.tryReset();
+    if (same) return;
     update_image_.tryReset();
     update_image_.bind(1, std::string(url));
-    update_image_.bind(2, *image);
+    update_image_.bind(2, image);
     update_image_.exec();
     return;
   }
+  first_image_.tryReset();
   insert_image_.tryReset();
   insert_image_.bind(1, product_id);
   insert_image_.bind(2, variant_id);

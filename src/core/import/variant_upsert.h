@@ -68,9 +68,10 @@ class VariantWriter {
   SQLite::Statement by_barcode_;
   SQLite::Statement by_options_;
   SQLite::Statement first_of_product_;
-  SQLite::Statement price_stock_;
+  SQLite::Statement current_;
   SQLite::Statement insert_change_;
   SQLite::Statement update_;
+  SQLite::Statement touch_;
   SQLite::Statement insert_;
   SQLite::Statement first_image_;
   SQLite::Statement update_image_;

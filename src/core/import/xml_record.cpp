@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shared/ascii_case.h"
+#include "core/shared/json_text.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -69,22 +70,38 @@ const std::string* XmlRecord::get_by_suffix_excluding(
   return nullptr;
 }
 
-nlohmann::ordered_json XmlRecord::to_json() const {
-  nlohmann::ordered_json values = nlohmann::ordered_json::object();
-  nlohmann::ordered_json repeated = nlohmann::ordered_json::object();
-  for (const XmlField& field : fields_) {
-    values[field.path] = field.texts.back();
-    repeated[field.path] = field.texts;
+void XmlRecord::append_json(std::string& out) const {
+  using shared::append_json_string;
+  out += "{\"values\":{";
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    append_json_string(out, fields_[i].path);
+    out.push_back(':');
+    append_json_string(out, fields_[i].texts.back());
   }
-  nlohmann::ordered_json variants = nlohmann::ordered_json::array();
-  for (const XmlRecord& variant : variants_) variants.push_back(variant.to_json());
-  return {{"values", std::move(values)},
-          {"repeated", std::move(repeated)},
-          {"variants", std::move(variants)}};
+  out += "},\"repeated\":{";
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    append_json_string(out, fields_[i].path);
+    out += ":[";
+    for (std::size_t j = 0; j < fields_[i].texts.size(); ++j) {
+      if (j > 0) out.push_back(',');
+      append_json_string(out, fields_[i].texts[j]);
+    }
+    out.push_back(']');
+  }
+  out += "},\"variants\":[";
+  for (std::size_t i = 0; i < variants_.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    variants_[i].append_json(out);
+  }
+  out += "]}";
 }
 
 std::string XmlRecord::raw_payload_json() const {
-  return to_json().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string out;
+  append_json(out);
+  return out;
 }
 
 bool path_ends_with(std::string_view path, std::string_view suffix) {

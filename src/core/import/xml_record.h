@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,8 +42,7 @@ class XmlRecord {
       std::string_view suffix, std::span<const std::string_view> excluded_segments) const;
 
   // {"values":{path:text},"repeated":{path:[text]},"variants":[record]} with paths in document
-  // order; raw_payload_json writes it compactly with non-ASCII characters as UTF-8.
-  nlohmann::ordered_json to_json() const;
+  // order, written compactly with non-ASCII characters as UTF-8.
   std::string raw_payload_json() const;
 
  private:
@@ -58,6 +56,7 @@ class XmlRecord {
   // Small records are searched through; a large one gets an index.
   static constexpr std::size_t kIndexedFrom = 32;
   std::size_t find(std::string_view path) const;  // fields_.size() when absent
+  void append_json(std::string& out) const;
 
   std::vector<XmlField> fields_;
   std::unordered_map<std::string, std::size_t, PathHash, std::equal_to<>> index_;

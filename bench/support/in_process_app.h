@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "core/app_state.h"
+#include "lib/dispatcher.h"
+#include "platform/event_sink.h"
+#include "platform/keyring.h"
+
+namespace kalvento::bench {
+
+// The program's set-up step and command dispatcher in this process, on a data directory of its
+// own: for timing commands that send no events and keep no secret.
+class InProcessApp {
+ public:
+  explicit InProcessApp(const std::filesystem::path& data_dir);
+
+  const std::shared_ptr<core::AppState>& state() const { return state_; }
+
+  // The command's answer; a failure throws with the command's error text.
+  nlohmann::ordered_json call(std::string_view command, const nlohmann::json& args);
+
+ private:
+  class NullEvents : public platform::EventSink {
+   public:
+    void emit(const std::string&, const nlohmann::ordered_json&) override {}
+  };
+
+  // A keyring that is never reached.
+  class NoKeyring : public platform::Keyring {
+   public:
+    std::string get_password(const platform::KeyringItem&) override { throw unused(); }
+    void set_password(const platform::KeyringItem&, std::string_view) override { throw unused(); }
+    void delete_password(const platform::KeyringItem&) override { throw unused(); }
+
+   private:
+    static platform::KeyringError unused() {
+      return platform::KeyringError::no_storage_access("not used by the benchmark");
+    }
+  };
+
+  NullEvents events_;
+  NoKeyring keyring_;
+  std::shared_ptr<core::AppState> state_;
+  Dispatcher dispatcher_;
+};
+
+}  // namespace kalvento::bench
