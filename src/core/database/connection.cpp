@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -29,7 +30,15 @@ void switch_to_wal(SQLite::Database& db) {
   }
 }
 
+// SQLite keeps allocation statistics, behind a process-wide lock, unless told before its first
+// use; nothing here reads them, and bulk writes (a feed import) allocate for every row.
+void skip_memory_statistics() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 std::unique_ptr<SQLite::Database> open_connection(const std::filesystem::path& path) {
+  skip_memory_statistics();
   auto db = std::make_unique<SQLite::Database>(
       path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
   switch_to_wal(*db);

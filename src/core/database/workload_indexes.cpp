@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 21> kIndexes{{
+constexpr std::array<WorkloadIndex, 19> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -47,11 +47,10 @@ constexpr std::array<WorkloadIndex, 21> kIndexes{{
     // The price and stock filters compare and test variants through this index alone.
     {"idx_product_variants_price_stock", "product_variants",
      "product_id, sale_price, stock_quantity"},
-    // A feed import finds each record's product among its source's by one key (lowest id
-    // first); with the source alone indexed, every record read all of its source's products.
-    {"idx_products_source_group_code", "products", "xml_source_id, group_code"},
-    {"idx_products_source_external_code", "products", "xml_source_id, external_product_code"},
-    {"idx_products_source_name", "products", "xml_source_id, name"},
+    // A feed import finds a record's product by its group code, else its external code, else its
+    // exact name; the codes have their indexes, and without one on the name a feed without codes
+    // read every product of its source for each of its records.
+    {"idx_products_name", "products", "name"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

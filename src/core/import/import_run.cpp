@@ -18,6 +18,7 @@
 #include "core/import/record_extractor.h"
 #include "core/import/record_import.h"
 #include "core/import/record_normalization.h"
+#include "core/import/record_pipeline.h"
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
@@ -90,13 +91,11 @@ std::string product_node_path(const XmlReader& reader, const XmlSourceRecord& so
 class RecordLoop {
  public:
   RecordLoop(const database::PoolHandle& db, const XmlSourceRecord& source,
-             std::span<const FieldMappingRecord> mappings, const XmlCatalogMappingSet& approved,
-             std::int64_t batch_id)
+             const XmlCatalogMappingSet& approved, std::int64_t batch_id)
       : connection_(db->acquire()),
         source_(source),
-        mappings_(mappings),
         batch_id_(batch_id),
-        importer_(*connection_, source, mappings, approved),
+        importer_(*connection_, source, approved),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
                               external_variant_code, group_code, raw_payload, payload_hash,
@@ -107,13 +106,25 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
         savepoint_(*connection_, "SAVEPOINT import_record"),
         release_(*connection_, "RELEASE import_record"),
         rollback_(*connection_, "ROLLBACK TO import_record"),
-        data_version_(*connection_, "PRAGMA data_version") {}
+        data_version_(*connection_, "PRAGMA data_version") {
+    // Each record's savepoint keeps the pages it changes in a sub-journal: in memory rather than
+    // in a temporary file, for the run only.
+    connection_->exec("PRAGMA temp_store = MEMORY");
+  }
 
-  // Reads and imports every record, filling the result's counts and items; answers the error
-  // that ended the walk early, if one did. Nothing is committed when no record was read.
-  std::optional<XmlWalkError> run(XmlRecordExtractor& extractor, ImportResult& result) {
+  ~RecordLoop() {
+    block_.reset();
+    connection_->tryExec("PRAGMA temp_store = DEFAULT");
+  }
+
+  RecordLoop(const RecordLoop&) = delete;
+  RecordLoop& operator=(const RecordLoop&) = delete;
+
+  // Imports every record, filling the result's counts and items. Nothing is committed when no
+  // record was read.
+  void run(PreparedRecords& records, ImportResult& result) {
     begin();
-    while (std::optional<XmlRecord> record = extractor.next_record()) {
+    while (std::optional<PreparedRecord> record = records.next()) {
       ++result.total_items;
       ImportItemResult item = import_record(*record);
       if (item.status == "success") ++result.imported_items;
@@ -128,7 +139,6 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
       }
     }
     if (result.total_items > 0) commit();
-    return extractor.error();
   }
 
  private:
@@ -149,11 +159,10 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
     block_.reset();
   }
 
-  ImportItemResult import_record(const XmlRecord& record) {
-    const NormalizedRecord normalized = normalize_record(record, mappings_);
+  ImportItemResult import_record(const PreparedRecord& record) {
+    const NormalizedRecord& normalized = record.normalized;
     ImportItemResult item = import_item_result_from_normalized("pending", normalized, std::nullopt);
     try {
-      const std::string payload = record.raw_payload_json();
       const std::string now = shared::now_rfc3339();
       insert_raw_.tryReset();
       insert_raw_.bind(1, batch_id_);
@@ -161,13 +170,13 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
       database::bind_optional(insert_raw_, 3, stored_value(normalized, "external_product_code"));
       database::bind_optional(insert_raw_, 4, stored_value(normalized, "external_variant_code"));
       database::bind_optional(insert_raw_, 5, stored_value(normalized, "group_code"));
-      insert_raw_.bind(6, payload);
-      insert_raw_.bind(7, shared::sha256_hex(payload));
+      insert_raw_.bind(6, record.raw_payload);
+      insert_raw_.bind(7, record.payload_hash);
       insert_raw_.bind(8, now);
       insert_raw_.exec();
       const std::int64_t raw_id = connection_->getLastInsertRowid();
 
-      settle(item, record, normalized, now);
+      settle(item, record.import, now);
       update_raw_.tryReset();
       update_raw_.bind(1, item.status);
       if (item.outcome == "skipped" || item.status == "failed") {
@@ -187,11 +196,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
   }
 
   // Imports the record under a savepoint, so that a record failing part-way leaves nothing.
-  void settle(ImportItemResult& item, const XmlRecord& record, const NormalizedRecord& normalized,
+  void settle(ImportItemResult& item, const PreparedRecordImport& prepared,
               const std::string& now) {
     run(savepoint_);
     try {
-      switch (importer_.import_normalized_record(record, normalized, now)) {
+      switch (importer_.import_prepared_record(prepared, now)) {
         case RecordImportOutcome::Created:
           item = with_outcome(std::move(item), "success", "created", "Yeni ürün aktarıldı.");
           break;
@@ -230,7 +239,6 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
 
   database::PooledConnection connection_;
   const XmlSourceRecord& source_;
-  std::span<const FieldMappingRecord> mappings_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
   SQLite::Statement insert_raw_;
@@ -243,8 +251,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
   std::optional<SQLite::Transaction> block_;
 };
 
-// Steps 7 onwards of a run whose batch row is open: the records, the policies, the batch closed
-// and the source stamped.
+// The rest of a run whose batch row is open: the records, the policies, the batch closed and the
+// source stamped.
 ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRecord& source,
                                const std::vector<FieldMappingRecord>& mappings,
                                std::unique_ptr<FeedStream> stream, ImportResult result,
@@ -254,8 +262,12 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
     const XmlCatalogMappingSet approved = load_xml_catalog_mappings(db, source.id);
-    RecordLoop loop(db, source, mappings, approved, result.batch_id);
-    walk_error = loop.run(extractor, result);
+    RecordLoop loop(db, source, approved, result.batch_id);
+    {
+      PreparedRecords records(extractor, mappings, approved.rejected_options);
+      loop.run(records, result);
+    }
+    walk_error = extractor.error();
   }
   if (result.total_items == 0) {
     throw UserError(walk_error ? walk_error->message() : kNoRecordText);

@@ -31,34 +31,38 @@ std::vector<database::SqlValue> product_values(const NormalizedRecord& record,
   return row;
 }
 
-std::optional<std::int64_t> first_id(SQLite::Statement& query, std::int64_t source_id,
-                                     const std::string& key) {
+// A found product's row as the upsert compares it: the id, whether its missing marks are clear,
+// then the columns an update overwrites, in the order of product_values. Each identity lookup
+// adds its key column, whose own index finds the row: the "+" keeps the planner from walking the
+// source's index instead, which would read every product of the source.
+std::string product_row_where(std::string_view key_column) {
+  return std::string(R"sql(
+SELECT id, missing_since IS NULL AND missing_count = 0 AND missing_last_checked_at IS NULL,
+       name, description, brand, category_path, local_brand_id, local_category_id,
+       option_1_name, option_2_name, option_3_name, warranty_period_months, shipping_time_days,
+       cargo_company, cargo_payment_type, product_condition, origin_country, gtin, data_hash
+FROM products WHERE +xml_source_id = ?1 AND )sql") +
+         std::string(key_column) + " = ?2 ORDER BY id LIMIT 1";
+}
+
+// The lookup stepped onto the source's first product with the key, or reset and null.
+SQLite::Statement* lookup(SQLite::Statement& query, std::int64_t source_id,
+                          const std::string& key) {
   query.tryReset();
   query.bind(1, source_id);
   query.bind(2, key);
-  std::optional<std::int64_t> id;
-  if (query.executeStep()) id = query.getColumn(0).getInt64();
+  if (query.executeStep()) return &query;
   query.tryReset();
-  return id;
+  return nullptr;
 }
 
 }  // namespace
 
 ProductWriter::ProductWriter(SQLite::Database& db)
     : db_(db),
-      by_group_code_(db, R"sql(
-SELECT id FROM products WHERE xml_source_id = ?1 AND group_code = ?2 ORDER BY id LIMIT 1)sql"),
-      by_external_code_(db, R"sql(
-SELECT id FROM products WHERE xml_source_id = ?1 AND external_product_code = ?2
-ORDER BY id LIMIT 1)sql"),
-      by_name_(db, R"sql(
-SELECT id FROM products WHERE xml_source_id = ?1 AND name = ?2 ORDER BY id LIMIT 1)sql"),
-      current_(db, R"sql(
-SELECT missing_since IS NULL AND missing_count = 0 AND missing_last_checked_at IS NULL AS present,
-       name, description, brand, category_path, local_brand_id, local_category_id,
-       option_1_name, option_2_name, option_3_name, warranty_period_months, shipping_time_days,
-       cargo_company, cargo_payment_type, product_condition, origin_country, gtin, data_hash
-FROM products WHERE id = ?1)sql"),
+      by_group_code_(db, product_row_where("group_code")),
+      by_external_code_(db, product_row_where("external_product_code")),
+      by_name_(db, product_row_where("name")),
       update_(db, R"sql(
 UPDATE products
 SET name = ?1, description = ?2, brand = ?3, category_path = ?4, local_brand_id = ?5,
@@ -91,35 +95,34 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
                                           const std::string& data_hash, const std::string& now) {
   const auto group_code = stored_value(record, "group_code");
   const auto external_code = stored_value(record, "external_product_code");
-  std::optional<std::int64_t> found;
+  // Exactly one lookup, by the first key the record has; the statement stays on the row.
+  SQLite::Statement* found = nullptr;
   if (group_code) {
-    found = first_id(by_group_code_, source.id, *group_code);
+    found = lookup(by_group_code_, source.id, *group_code);
   } else if (external_code) {
-    found = first_id(by_external_code_, source.id, *external_code);
+    found = lookup(by_external_code_, source.id, *external_code);
   } else {
-    found = first_id(by_name_, source.id, name);
+    found = lookup(by_name_, source.id, name);
   }
   const std::vector<database::SqlValue> values = product_values(record, name, data_hash);
-  if (found) {
-    current_.tryReset();
-    current_.bind(1, *found);
-    if (!current_.executeStep()) database::throw_row_not_found();
+  if (found != nullptr) {
+    const std::int64_t id = found->getColumn(0).getInt64();
     const bool unchanged =
-        current_.getColumn(0).getInt() == 1 && database::row_holds(current_, 1, values);
-    current_.tryReset();
+        found->getColumn(1).getInt() == 1 && database::row_holds(*found, 2, values);
+    found->tryReset();
     if (unchanged) {
       touch_.tryReset();
       touch_.bind(1, now);
-      touch_.bind(2, *found);
+      touch_.bind(2, id);
       touch_.exec();
     } else {
       update_.tryReset();
       database::bind_values(update_, 1, values);
       update_.bind(18, now);
-      update_.bind(19, *found);
+      update_.bind(19, id);
       update_.exec();
     }
-    return {*found, false};
+    return {id, false};
   }
   insert_.tryReset();
   insert_.bind(1, source.supplier_id);
@@ -132,7 +135,8 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
   return {db_.getLastInsertRowid(), true};
 }
 
-bool ProductWriter::holds_images(std::int64_t product_id, const std::vector<std::string>& urls) {
+ProductWriter::StoredImages ProductWriter::stored_images(std::int64_t product_id,
+                                                         const std::vector<std::string>& urls) {
   images_.tryReset();
   images_.bind(1, product_id);
   std::size_t position = 0;
@@ -144,16 +148,22 @@ bool ProductWriter::holds_images(std::int64_t product_id, const std::vector<std:
     ++position;
   }
   images_.tryReset();
-  return same && position == urls.size();
+  if (position == 0) return StoredImages::None;
+  return same && position == urls.size() ? StoredImages::Same : StoredImages::Other;
 }
 
-void ProductWriter::upsert_product_images(std::int64_t product_id,
+void ProductWriter::upsert_product_images(std::int64_t product_id, RowAge product,
                                           const std::vector<std::string>& urls,
                                           const std::string& now) {
-  if (urls.empty() || holds_images(product_id, urls)) return;
-  delete_images_.tryReset();
-  delete_images_.bind(1, product_id);
-  delete_images_.exec();
+  if (urls.empty()) return;
+  const StoredImages stored =
+      product == RowAge::New ? StoredImages::None : stored_images(product_id, urls);
+  if (stored == StoredImages::Same) return;
+  if (stored == StoredImages::Other) {
+    delete_images_.tryReset();
+    delete_images_.bind(1, product_id);
+    delete_images_.exec();
+  }
   for (std::size_t position = 0; position < urls.size(); ++position) {
     insert_image_.tryReset();
     insert_image_.bind(1, product_id);

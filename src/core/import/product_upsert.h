@@ -30,18 +30,19 @@ class ProductWriter {
   // Replaces the product's own images (never its variants') by the URLs in order, sort order
   // from 0; no URL keeps the images it has, and images that are already exactly those stay as
   // they are.
-  void upsert_product_images(std::int64_t product_id, const std::vector<std::string>& urls,
-                             const std::string& now);
+  void upsert_product_images(std::int64_t product_id, RowAge product,
+                             const std::vector<std::string>& urls, const std::string& now);
 
  private:
-  // Whether the product's own images are exactly the URLs in order, remote and not stored here.
-  bool holds_images(std::int64_t product_id, const std::vector<std::string>& urls);
+  // The product's own images against the URLs: none at all, exactly the URLs in order (remote
+  // and not stored here), or others.
+  enum class StoredImages { None, Same, Other };
+  StoredImages stored_images(std::int64_t product_id, const std::vector<std::string>& urls);
 
   SQLite::Database& db_;
   SQLite::Statement by_group_code_;
   SQLite::Statement by_external_code_;
   SQLite::Statement by_name_;
-  SQLite::Statement current_;
   SQLite::Statement update_;
   SQLite::Statement touch_;
   SQLite::Statement insert_;

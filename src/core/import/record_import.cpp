@@ -30,48 +30,62 @@ std::optional<std::string> variant_image_url(const NormalizedRecord& record) {
 
 }  // namespace
 
-RecordImporter::RecordImporter(SQLite::Database& db, const XmlSourceRecord& source,
-                               std::span<const FieldMappingRecord> mappings,
-                               const XmlCatalogMappingSet& approved)
-    : source_(source),
-      mappings_(mappings),
-      approved_(approved),
-      links_(db),
-      products_(db),
-      variants_(db) {}
-
-RecordImportOutcome RecordImporter::import_normalized_record(const XmlRecord& feed_record,
-                                                             const NormalizedRecord& normalized,
-                                                             const std::string& now) {
-  if (!normalized_value(normalized, "name")) throw UserError("Urun adi eslestirmesi bos geldi.");
-  const std::string name = normalized.at("name");
-
-  NormalizedRecord record = normalized;
-  apply_product_identity_defaults(record, feed_record);
-  const std::vector<NormalizedRecord> variants =
-      build_nested_variant_normalized_records(record, feed_record, mappings_);
-  if (!variants.empty()) copy_option_names_to_product(record, variants.front());
-  if (has_rejected_option(record, variants, approved_.rejected_options)) {
-    return RecordImportOutcome::Skipped;
+PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
+                                           const NormalizedRecord& normalized,
+                                           std::span<const FieldMappingRecord> mappings,
+                                           const std::set<std::string, std::less<>>& rejected) {
+  PreparedRecordImport prepared;
+  if (!normalized_value(normalized, "name")) {
+    prepared.refusal = "Urun adi eslestirmesi bos geldi.";
+    return prepared;
   }
+  prepared.name = normalized.at("name");
+  prepared.product = normalized;
+  apply_product_identity_defaults(prepared.product, feed_record);
+  prepared.variants =
+      build_nested_variant_normalized_records(prepared.product, feed_record, mappings);
+  if (!prepared.variants.empty()) {
+    copy_option_names_to_product(prepared.product, prepared.variants.front());
+  }
+  prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
+  if (prepared.rejected) return prepared;
+  for (const NormalizedRecord& variant : prepared.variants) {
+    prepared.variant_hashes.push_back(data_hash(variant));
+  }
+  return prepared;
+}
 
+RecordImporter::RecordImporter(SQLite::Database& db, const XmlSourceRecord& source,
+                               const XmlCatalogMappingSet& approved)
+    : source_(source), approved_(approved), links_(db), products_(db), variants_(db) {}
+
+RecordImportOutcome RecordImporter::import_prepared_record(const PreparedRecordImport& prepared,
+                                                           const std::string& now) {
+  if (prepared.refusal) throw UserError(*prepared.refusal);
+  if (prepared.rejected) return RecordImportOutcome::Skipped;
+
+  NormalizedRecord record = prepared.product;
   links_.resolve_local_catalog_links(record, approved_, now);
-  links_.ensure_local_options(variants, now);
+  links_.ensure_local_options(prepared.variants, now);
   const std::string product_hash = data_hash(record);
-  const UpsertedRow product = products_.upsert_product(source_, record, name, product_hash, now);
-  products_.upsert_product_images(product.id, collect_product_image_urls(record), now);
+  const UpsertedRow product =
+      products_.upsert_product(source_, record, prepared.name, product_hash, now);
+  products_.upsert_product_images(product.id, age_of(product), collect_product_image_urls(record),
+                                  now);
 
   bool created = product.created;
-  if (variants.empty()) {
+  if (prepared.variants.empty()) {
     const UpsertedRow variant = variants_.upsert_variant(product.id, record, product_hash, now);
-    variants_.upsert_variant_image(product.id, variant.id, variant_image_url(record), now);
+    variants_.upsert_variant_image(product.id, variant.id, age_of(variant),
+                                   variant_image_url(record), now);
     created = created || variant.created;
   } else {
-    for (const NormalizedRecord& variant_record : variants) {
+    for (std::size_t i = 0; i < prepared.variants.size(); ++i) {
+      const NormalizedRecord& variant_record = prepared.variants[i];
       const UpsertedRow variant =
-          variants_.upsert_variant(product.id, variant_record, data_hash(variant_record), now);
-      variants_.upsert_variant_image(product.id, variant.id, variant_image_url(variant_record),
-                                     now);
+          variants_.upsert_variant(product.id, variant_record, prepared.variant_hashes[i], now);
+      variants_.upsert_variant_image(product.id, variant.id, age_of(variant),
+                                     variant_image_url(variant_record), now);
       created = created || variant.created;
     }
   }

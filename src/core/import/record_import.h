@@ -2,8 +2,11 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
@@ -23,29 +26,43 @@ enum class RecordImportOutcome {
   Skipped,  // it uses an option the user rejected for the source: nothing was written
 };
 
-// Imports the product records of one source into the catalog on one connection, inside the
-// caller's transaction; its statements are prepared once for the run.
+// The steps of a record's import that need no database, done ahead of the writing: the name
+// check, the identity defaults, the nested variants with their fingerprints and the rejected
+// options. Pure, so that it may run on another thread than the writer.
+struct PreparedRecordImport {
+  std::optional<std::string> refusal;  // the record cannot be imported, with why
+  bool rejected = false;               // it uses a rejected option
+  std::string name;
+  NormalizedRecord product;
+  std::vector<NormalizedRecord> variants;
+  std::vector<std::string> variant_hashes;
+};
+
+PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
+                                           const NormalizedRecord& normalized,
+                                           std::span<const FieldMappingRecord> mappings,
+                                           const std::set<std::string, std::less<>>& rejected);
+
+// Imports the prepared product records of one source into the catalog on one connection, inside
+// the caller's transaction; its statements are prepared once for the run.
 class RecordImporter {
  public:
   RecordImporter(SQLite::Database& db, const XmlSourceRecord& source,
-                 std::span<const FieldMappingRecord> mappings,
                  const XmlCatalogMappingSet& approved);
 
-  // Forgets what it remembers of the dictionary: at the start of every transaction, and after a
-  // record's writes were rolled back.
+  // Forgets what it remembers of the dictionary: when another connection may have changed it,
+  // and after a record's writes were rolled back.
   void forget() { links_.forget(); }
 
-  // In order: the name check ("Urun adi eslestirmesi bos geldi."), the identity defaults, the
-  // nested variants, the rejected options, the catalog links and options, the product with its
-  // images, and each variant with its image; every time column written gets `now`. A failure
-  // throws with its text, leaving what it wrote in the transaction.
-  RecordImportOutcome import_normalized_record(const XmlRecord& feed_record,
-                                               const NormalizedRecord& normalized,
-                                               const std::string& now);
+  // The record's refusal ("Urun adi eslestirmesi bos geldi.") or rejected option first, then the
+  // catalog links and options, the product with its images, and each variant with its image;
+  // every time column written gets `now`. A failure throws with its text, leaving what it wrote
+  // in the transaction.
+  RecordImportOutcome import_prepared_record(const PreparedRecordImport& prepared,
+                                             const std::string& now);
 
  private:
   const XmlSourceRecord& source_;
-  std::span<const FieldMappingRecord> mappings_;
   const XmlCatalogMappingSet& approved_;
   LocalCatalogLinker links_;
   ProductWriter products_;

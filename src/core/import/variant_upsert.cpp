@@ -81,6 +81,20 @@ std::vector<database::SqlValue> overwritten_values(const VariantValues& values,
   return row;
 }
 
+// A found variant's row as the upsert compares it: the id, the previous price and stock, whether
+// its missing marks are clear, then the columns an update overwrites, in the order of
+// overwritten_values. Each lookup adds its condition.
+std::string variant_row_where(std::string_view condition) {
+  return std::string(R"sql(
+SELECT id, sale_price, currency, stock_quantity,
+       missing_since IS NULL AND missing_count = 0 AND missing_last_checked_at IS NULL,
+       sku, barcode, purchase_price, sale_price, calculated_price, currency, tax_rate,
+       stock_quantity, weight, desi, option_1_name, option_1_value, option_2_name, option_2_value,
+       option_3_name, option_3_value, data_hash
+FROM product_variants WHERE )sql") +
+         std::string(condition) + " ORDER BY id LIMIT 1";
+}
+
 }  // namespace
 
 std::string price_stock_json(const VariantPriceStock& values) {
@@ -110,29 +124,13 @@ std::optional<std::string> price_stock_change_type(const VariantPriceStock& befo
 
 VariantWriter::VariantWriter(SQLite::Database& db)
     : db_(db),
-      by_external_code_(db, R"sql(
-SELECT id FROM product_variants WHERE product_id = ?1 AND external_variant_code = ?2
-ORDER BY id LIMIT 1)sql"),
-      by_sku_(db,
-              "SELECT id FROM product_variants WHERE product_id = ?1 AND sku = ?2 ORDER BY id "
-              "LIMIT 1"),
-      by_barcode_(db,
-                  "SELECT id FROM product_variants WHERE product_id = ?1 AND barcode = ?2 ORDER "
-                  "BY id LIMIT 1"),
-      by_options_(db, R"sql(
-SELECT id FROM product_variants
-WHERE product_id = ?1 AND COALESCE(option_1_value, '') = ?2
-  AND COALESCE(option_2_value, '') = ?3 AND COALESCE(option_3_value, '') = ?4
-ORDER BY id LIMIT 1)sql"),
-      first_of_product_(
-          db, "SELECT id FROM product_variants WHERE product_id = ?1 ORDER BY id LIMIT 1"),
-      current_(db, R"sql(
-SELECT sale_price, currency, stock_quantity,
-       missing_since IS NULL AND missing_count = 0 AND missing_last_checked_at IS NULL AS present,
-       sku, barcode, purchase_price, sale_price, calculated_price, currency, tax_rate,
-       stock_quantity, weight, desi, option_1_name, option_1_value, option_2_name, option_2_value,
-       option_3_name, option_3_value, data_hash
-FROM product_variants WHERE id = ?1)sql"),
+      by_external_code_(db, variant_row_where("product_id = ?1 AND external_variant_code = ?2")),
+      by_sku_(db, variant_row_where("product_id = ?1 AND sku = ?2")),
+      by_barcode_(db, variant_row_where("product_id = ?1 AND barcode = ?2")),
+      by_options_(db, variant_row_where(R"sql(product_id = ?1
+  AND COALESCE(option_1_value, '') = ?2 AND COALESCE(option_2_value, '') = ?3
+  AND COALESCE(option_3_value, '') = ?4)sql")),
+      first_of_product_(db, variant_row_where("product_id = ?1")),
       insert_change_(db, R"sql(
 INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
                              detected_at, status)
@@ -165,16 +163,18 @@ ORDER BY sort_order, id LIMIT 1)sql"),
 INSERT INTO product_images (product_id, variant_id, image_url, sort_order, status, created_at)
 VALUES (?1, ?2, ?3, 0, 'remote', ?4))sql") {}
 
-std::optional<std::int64_t> VariantWriter::first_id(SQLite::Statement& query) {
-  std::optional<std::int64_t> id;
-  if (query.executeStep()) id = query.getColumn(0).getInt64();
-  query.tryReset();
-  return id;
-}
-
 std::optional<std::int64_t> VariantWriter::find_variant(std::string_view field,
                                                         const std::string& value,
                                                         std::int64_t product_id) {
+  SQLite::Statement* query = lookup(field, value, product_id);
+  if (query == nullptr) return std::nullopt;
+  const std::int64_t id = query->getColumn(0).getInt64();
+  query->tryReset();
+  return id;
+}
+
+SQLite::Statement* VariantWriter::lookup(std::string_view field, const std::string& value,
+                                         std::int64_t product_id) {
   SQLite::Statement* query = nullptr;
   if (field == "external_variant_code") {
     query = &by_external_code_;
@@ -183,24 +183,31 @@ std::optional<std::int64_t> VariantWriter::find_variant(std::string_view field,
   } else if (field == "barcode") {
     query = &by_barcode_;
   } else {
-    return std::nullopt;
+    return nullptr;
   }
   query->tryReset();
   query->bind(1, product_id);
   query->bind(2, value);
-  return first_id(*query);
+  return positioned(*query);
+}
+
+SQLite::Statement* VariantWriter::positioned(SQLite::Statement& query) {
+  if (query.executeStep()) return &query;
+  query.tryReset();
+  return nullptr;
 }
 
 UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const NormalizedRecord& record,
                                           const std::string& data_hash, const std::string& now) {
   const VariantValues values = variant_values(record);
-  std::optional<std::int64_t> found;
+  // Exactly one lookup, by the first identifier the record has; the statement stays on the row.
+  SQLite::Statement* found = nullptr;
   if (values.external_variant_code) {
-    found = find_variant("external_variant_code", *values.external_variant_code, product_id);
+    found = lookup("external_variant_code", *values.external_variant_code, product_id);
   } else if (values.sku) {
-    found = find_variant("sku", *values.sku, product_id);
+    found = lookup("sku", *values.sku, product_id);
   } else if (values.barcode) {
-    found = find_variant("barcode", *values.barcode, product_id);
+    found = lookup("barcode", *values.barcode, product_id);
   } else if (has_any_option_value(values.option_values[0], values.option_values[1],
                                   values.option_values[2])) {
     by_options_.tryReset();
@@ -208,47 +215,44 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
     for (int slot = 0; slot < 3; ++slot) {
       by_options_.bind(2 + slot, values.option_values[slot].value_or(""));
     }
-    found = first_id(by_options_);
+    found = positioned(by_options_);
   } else {
     first_of_product_.tryReset();
     first_of_product_.bind(1, product_id);
-    found = first_id(first_of_product_);
+    found = positioned(first_of_product_);
   }
 
-  if (found) {
-    current_.tryReset();
-    current_.bind(1, *found);
-    if (!current_.executeStep()) database::throw_row_not_found();
-    const VariantPriceStock before{database::optional_double(current_.getColumn(0)),
-                                   current_.getColumn(1).getString(),
-                                   current_.getColumn(2).getInt64()};
+  if (found != nullptr) {
+    const std::int64_t id = found->getColumn(0).getInt64();
+    const VariantPriceStock before{database::optional_double(found->getColumn(1)),
+                                   found->getColumn(2).getString(), found->getColumn(3).getInt64()};
+    const std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
+    const bool unchanged =
+        found->getColumn(4).getInt() == 1 && database::row_holds(*found, 5, overwritten);
+    found->tryReset();
     if (const auto change = price_stock_change_type(before, values.price_stock)) {
       insert_change_.tryReset();
       insert_change_.bind(1, product_id);
-      insert_change_.bind(2, *found);
+      insert_change_.bind(2, id);
       insert_change_.bind(3, *change);
       insert_change_.bind(4, price_stock_json(before));
       insert_change_.bind(5, price_stock_json(values.price_stock));
       insert_change_.bind(6, now);
       insert_change_.exec();
     }
-    const std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
-    const bool unchanged =
-        current_.getColumn(3).getInt() == 1 && database::row_holds(current_, 4, overwritten);
-    current_.tryReset();
     if (unchanged) {
       touch_.tryReset();
       touch_.bind(1, now);
-      touch_.bind(2, *found);
+      touch_.bind(2, id);
       touch_.exec();
     } else {
       update_.tryReset();
       database::bind_values(update_, 1, overwritten);
       update_.bind(18, now);
-      update_.bind(19, *found);
+      update_.bind(19, id);
       update_.exec();
     }
-    return {*found, false};
+    return {id, false};
   }
 
   insert_.tryReset();
@@ -271,6 +275,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
 }
 
 void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,
+                                         RowAge variant,
                                          const std::optional<std::string>& image_url,
                                          const std::string& now) {
   if (!image_url) return;
@@ -279,7 +284,7 @@ void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t v
   first_image_.tryReset();
   first_image_.bind(1, product_id);
   first_image_.bind(2, variant_id);
-  if (first_image_.executeStep()) {
+  if (variant == RowAge::Existing && first_image_.executeStep()) {
     const std::int64_t image = first_image_.getColumn(0).getInt64();
     const bool same = first_image_.getColumn(1).getString() == url &&
                       first_image_.getColumn(2).getString() == "remote";

@@ -29,11 +29,18 @@ std::string price_stock_json(const VariantPriceStock& values);
 std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
                                                    const VariantPriceStock& after);
 
-// The row id of a variant and whether it was inserted.
+// The row id of a product or variant and whether it was inserted.
 struct UpsertedRow {
   std::int64_t id = 0;
   bool created = false;
 };
+
+// Whether a row was inserted by the record being imported: such a row has no images yet.
+enum class RowAge { New, Existing };
+
+inline RowAge age_of(const UpsertedRow& row) {
+  return row.created ? RowAge::New : RowAge::Existing;
+}
 
 // Writes the variants of imported products on one connection, inside the caller's transaction,
 // with its statements prepared once.
@@ -56,11 +63,16 @@ class VariantWriter {
 
   // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
   // as image 0; no URL, or a blank one, leaves the variant's images alone.
-  void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,
+  void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id, RowAge variant,
                             const std::optional<std::string>& image_url, const std::string& now);
 
  private:
-  std::optional<std::int64_t> first_id(SQLite::Statement& query);
+  // The lookup of `field`, stepped onto the variant's row (id, then what the upsert compares);
+  // null when no variant has the value, or for a field without a lookup.
+  SQLite::Statement* lookup(std::string_view field, const std::string& value,
+                            std::int64_t product_id);
+  // The query stepped onto its first row, or reset and null without one.
+  static SQLite::Statement* positioned(SQLite::Statement& query);
 
   SQLite::Database& db_;
   SQLite::Statement by_external_code_;
@@ -68,7 +80,6 @@ class VariantWriter {
   SQLite::Statement by_barcode_;
   SQLite::Statement by_options_;
   SQLite::Statement first_of_product_;
-  SQLite::Statement current_;
   SQLite::Statement insert_change_;
   SQLite::Statement update_;
   SQLite::Statement touch_;

@@ -100,13 +100,19 @@ void XmlRecord::append_json(std::string& out) const {
 
 std::string XmlRecord::raw_payload_json() const {
   std::string out;
+  out.reserve(4096);
   append_json(out);
   return out;
 }
 
 bool path_ends_with(std::string_view path, std::string_view suffix) {
-  return suffix.size() <= path.size() &&
-         equals_ignoring_ascii_case(path.substr(path.size() - suffix.size()), suffix);
+  if (suffix.size() > path.size()) return false;
+  // From the end: paths that differ mostly differ in their last letters.
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 1; i <= suffix.size(); ++i) {
+    if (fold(path[path.size() - i]) != fold(suffix[suffix.size() - i])) return false;
+  }
+  return true;
 }
 
 }  // namespace kalvento::core::import

@@ -2,6 +2,7 @@
 
 #include <unicode/utf8.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 namespace kalvento::core::shared {
@@ -39,6 +40,14 @@ void append_escaped(std::string& out, unsigned char c) {
   }
 }
 
+// Bytes that cannot be copied as they are: control characters, '"', '\' and the bytes of
+// multi-byte sequences, which are checked.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (int c = 0; c < 256; ++c) special[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+  return special;
+}();
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -50,7 +59,7 @@ void append_json_string(std::string& out, std::string_view text) {
   int32_t at = 0;
   while (at < length) {
     const uint8_t c = bytes[at];
-    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+    if (!kSpecial[c]) {
       ++at;
       continue;
     }

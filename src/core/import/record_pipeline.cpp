@@ -1,0 +1,66 @@
+#include "core/import/record_pipeline.h"
+
+#include "core/import/record_normalization.h"
+#include "core/shared/hashing.h"
+
+namespace kalvento::core::import {
+
+PreparedRecords::PreparedRecords(XmlRecordExtractor& extractor,
+                                 std::span<const FieldMappingRecord> mappings,
+                                 const std::set<std::string, std::less<>>& rejected_options)
+    : extractor_(extractor),
+      mappings_(mappings),
+      rejected_options_(rejected_options),
+      reader_([this] { read_all(); }) {}
+
+PreparedRecords::~PreparedRecords() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  reader_.join();
+}
+
+void PreparedRecords::read_all() {
+  try {
+    while (std::optional<XmlRecord> record = extractor_.next_record()) {
+      PreparedRecord prepared;
+      prepared.normalized = normalize_record(*record, mappings_);
+      prepared.raw_payload = record->raw_payload_json();
+      prepared.payload_hash = shared::sha256_hex(prepared.raw_payload);
+      prepared.import =
+          prepare_record_import(*record, prepared.normalized, mappings_, rejected_options_);
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || ready_.size() < kAhead; });
+      if (stopping_) return;
+      ready_.push_back(std::move(prepared));
+      lock.unlock();
+      changed_.notify_all();
+    }
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    failure_ = std::current_exception();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+  }
+  changed_.notify_all();
+}
+
+std::optional<PreparedRecord> PreparedRecords::next() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+  if (ready_.empty()) {
+    if (failure_) std::rethrow_exception(failure_);
+    return std::nullopt;
+  }
+  PreparedRecord prepared = std::move(ready_.front());
+  ready_.pop_front();
+  lock.unlock();
+  changed_.notify_all();
+  return prepared;
+}
+
+}  // namespace kalvento::core::import
