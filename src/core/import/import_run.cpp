@@ -127,6 +127,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
     while (std::optional<PreparedRecord> record = records.next()) {
       ++result.total_items;
       ImportItemResult item = import_record(*record);
+      records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;
       if (item.status == "skipped") ++result.skipped_items;
       if (item.status == "failed") ++result.failed_items;

@@ -75,15 +75,16 @@ RecordImportOutcome RecordImporter::import_prepared_record(const PreparedRecordI
 
   bool created = product.created;
   if (prepared.variants.empty()) {
-    const UpsertedRow variant = variants_.upsert_variant(product.id, record, product_hash, now);
+    const UpsertedRow variant =
+        variants_.upsert_variant(product.id, age_of(product), record, product_hash, now);
     variants_.upsert_variant_image(product.id, variant.id, age_of(variant),
                                    variant_image_url(record), now);
     created = created || variant.created;
   } else {
     for (std::size_t i = 0; i < prepared.variants.size(); ++i) {
       const NormalizedRecord& variant_record = prepared.variants[i];
-      const UpsertedRow variant =
-          variants_.upsert_variant(product.id, variant_record, prepared.variant_hashes[i], now);
+      const UpsertedRow variant = variants_.upsert_variant(
+          product.id, age_of(product), variant_record, prepared.variant_hashes[i], now);
       variants_.upsert_variant_image(product.id, variant.id, age_of(variant),
                                      variant_image_url(variant_record), now);
       created = created || variant.created;

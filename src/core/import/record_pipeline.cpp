@@ -31,12 +31,16 @@ void PreparedRecords::read_all() {
       prepared.payload_hash = shared::sha256_hex(prepared.raw_payload);
       prepared.import =
           prepare_record_import(*record, prepared.normalized, mappings_, rejected_options_);
+      std::vector<PreparedRecord> spent;
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return stopping_ || ready_.size() < kAhead; });
       if (stopping_) return;
+      const bool was_empty = ready_.empty();
       ready_.push_back(std::move(prepared));
+      spent.swap(spent_);
       lock.unlock();
-      changed_.notify_all();
+      // The writer waits only on an empty queue.
+      if (was_empty) changed_.notify_all();
     }
   } catch (...) {
     std::lock_guard lock(mutex_);
@@ -58,9 +62,16 @@ std::optional<PreparedRecord> PreparedRecords::next() {
   }
   PreparedRecord prepared = std::move(ready_.front());
   ready_.pop_front();
+  // The reader waits only on a full queue.
+  const bool was_full = ready_.size() + 1 == kAhead;
   lock.unlock();
-  changed_.notify_all();
+  if (was_full) changed_.notify_all();
   return prepared;
+}
+
+void PreparedRecords::done_with(PreparedRecord record) {
+  std::lock_guard lock(mutex_);
+  spent_.push_back(std::move(record));
 }
 
 }  // namespace kalvento::core::import

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/import/field_mappings.h"
 #include "core/import/normalized_record.h"
@@ -42,6 +43,11 @@ class PreparedRecords {
   // reading thread is thrown here.
   std::optional<PreparedRecord> next();
 
+  // Hands a written record back, so that the thread that allocated its many small pieces also
+  // frees them: freeing them here would take the allocator's lock of that thread's arena, piece
+  // by piece, while it allocates.
+  void done_with(PreparedRecord record);
+
  private:
   void read_all();
 
@@ -54,6 +60,7 @@ class PreparedRecords {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<PreparedRecord> ready_;
+  std::vector<PreparedRecord> spent_;
   bool ended_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;

@@ -1,5 +1,6 @@
 #include "core/import/variant_upsert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -197,29 +198,68 @@ SQLite::Statement* VariantWriter::positioned(SQLite::Statement& query) {
   return nullptr;
 }
 
-UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const NormalizedRecord& record,
-                                          const std::string& data_hash, const std::string& now) {
-  const VariantValues values = variant_values(record);
+SQLite::Statement* VariantWriter::find_row(const VariantIdentity& identity,
+                                           std::int64_t product_id) {
   // Exactly one lookup, by the first identifier the record has; the statement stays on the row.
-  SQLite::Statement* found = nullptr;
-  if (values.external_variant_code) {
-    found = lookup("external_variant_code", *values.external_variant_code, product_id);
-  } else if (values.sku) {
-    found = lookup("sku", *values.sku, product_id);
-  } else if (values.barcode) {
-    found = lookup("barcode", *values.barcode, product_id);
-  } else if (has_any_option_value(values.option_values[0], values.option_values[1],
-                                  values.option_values[2])) {
+  if (identity.external_variant_code) {
+    return lookup("external_variant_code", *identity.external_variant_code, product_id);
+  }
+  if (identity.sku) return lookup("sku", *identity.sku, product_id);
+  if (identity.barcode) return lookup("barcode", *identity.barcode, product_id);
+  if (has_any_option_value(identity.option_values[0], identity.option_values[1],
+                           identity.option_values[2])) {
     by_options_.tryReset();
     by_options_.bind(1, product_id);
     for (int slot = 0; slot < 3; ++slot) {
-      by_options_.bind(2 + slot, values.option_values[slot].value_or(""));
+      by_options_.bind(2 + slot, identity.option_values[slot].value_or(""));
     }
-    found = positioned(by_options_);
-  } else {
-    first_of_product_.tryReset();
-    first_of_product_.bind(1, product_id);
-    found = positioned(first_of_product_);
+    return positioned(by_options_);
+  }
+  first_of_product_.tryReset();
+  first_of_product_.bind(1, product_id);
+  return positioned(first_of_product_);
+}
+
+bool VariantWriter::may_exist_in_new_product(std::int64_t product_id,
+                                             const VariantIdentity& identity) const {
+  if (product_id != new_product_id_) return false;
+  auto same = [&](const VariantIdentity& inserted) {
+    if (identity.external_variant_code) {
+      return inserted.external_variant_code == identity.external_variant_code;
+    }
+    if (identity.sku) return inserted.sku == identity.sku;
+    if (identity.barcode) return inserted.barcode == identity.barcode;
+    if (has_any_option_value(identity.option_values[0], identity.option_values[1],
+                             identity.option_values[2])) {
+      for (int slot = 0; slot < 3; ++slot) {
+        if (inserted.option_values[slot].value_or("") !=
+            identity.option_values[slot].value_or("")) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  return std::any_of(new_product_variants_.begin(), new_product_variants_.end(), same);
+}
+
+UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
+                                          const NormalizedRecord& record,
+                                          const std::string& data_hash, const std::string& now) {
+  const VariantValues values = variant_values(record);
+  const VariantIdentity identity{
+      values.external_variant_code,
+      values.sku,
+      values.barcode,
+      {values.option_values[0], values.option_values[1], values.option_values[2]}};
+  if (product == RowAge::New && product_id != new_product_id_) {
+    new_product_id_ = product_id;
+    new_product_variants_.clear();
+  }
+  // A product the record has just inserted holds only the variants it inserted since.
+  SQLite::Statement* found = nullptr;
+  if (product == RowAge::Existing || may_exist_in_new_product(product_id, identity)) {
+    found = find_row(identity, product_id);
   }
 
   if (found != nullptr) {
@@ -271,6 +311,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, const Normali
   insert_.bind(18, data_hash);
   insert_.bind(19, now);
   insert_.exec();
+  if (product == RowAge::New) new_product_variants_.push_back(identity);
   return {db_.getLastInsertRowid(), true};
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/import/normalized_record.h"
 
@@ -53,8 +54,9 @@ class VariantWriter {
   // records a price or stock change of a found one as a pending `product_changes` row, and
   // overwrites it with the record's values (clearing its missing marks; its status stays) or
   // inserts a new one.
-  UpsertedRow upsert_variant(std::int64_t product_id, const NormalizedRecord& record,
-                             const std::string& data_hash, const std::string& now);
+  UpsertedRow upsert_variant(std::int64_t product_id, RowAge product,
+                             const NormalizedRecord& record, const std::string& data_hash,
+                             const std::string& now);
 
   // The product's first variant (lowest id) whose `field` ("external_variant_code", "sku" or
   // "barcode") is `value`; none for any other field.
@@ -67,6 +69,22 @@ class VariantWriter {
                             const std::optional<std::string>& image_url, const std::string& now);
 
  private:
+  // What a lookup compares of a variant.
+  struct VariantIdentity {
+    std::optional<std::string> external_variant_code;
+    std::optional<std::string> sku;
+    std::optional<std::string> barcode;
+    std::optional<std::string> option_values[3];
+  };
+
+  // Whether the lookup of `identity` could find a variant of a product inserted by the record
+  // being imported: only those the record inserted itself are there.
+  bool may_exist_in_new_product(std::int64_t product_id, const VariantIdentity& identity) const;
+
+  // The product's variant with the identity, found by its first identifier (else the option
+  // values, else the product's first variant) and stepped onto its row; null when none.
+  SQLite::Statement* find_row(const VariantIdentity& identity, std::int64_t product_id);
+
   // The lookup of `field`, stepped onto the variant's row (id, then what the upsert compares);
   // null when no variant has the value, or for a field without a lookup.
   SQLite::Statement* lookup(std::string_view field, const std::string& value,
@@ -87,6 +105,10 @@ class VariantWriter {
   SQLite::Statement first_image_;
   SQLite::Statement update_image_;
   SQLite::Statement insert_image_;
+
+  // The variants inserted for the product that the current record inserted.
+  std::int64_t new_product_id_ = 0;
+  std::vector<VariantIdentity> new_product_variants_;
 };
 
 }  // namespace kalvento::core::import
