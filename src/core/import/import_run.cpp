@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/database/sql_values.h"
+#include "core/database/wal_checkpointer.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
@@ -93,16 +94,15 @@ class RecordLoop {
   RecordLoop(const database::PoolHandle& db, const XmlSourceRecord& source,
              const XmlCatalogMappingSet& approved, std::int64_t batch_id)
       : connection_(db->acquire()),
+        checkpointer_(db, *connection_),
         source_(source),
         batch_id_(batch_id),
         importer_(*connection_, source, approved),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
                               external_variant_code, group_code, raw_payload, payload_hash,
-                              status, created_at)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
-        update_raw_(*connection_,
-                    "UPDATE raw_import_items SET status = ?1, error_message = ?2 WHERE id = ?3"),
+                              status, error_message, created_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
         savepoint_(*connection_, "SAVEPOINT import_record"),
         release_(*connection_, "RELEASE import_record"),
         rollback_(*connection_, "ROLLBACK TO import_record"),
@@ -158,35 +158,41 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
   void commit() {
     block_->commit();
     block_.reset();
+    checkpointer_.committed();
   }
 
-  ImportItemResult import_record(const PreparedRecord& record) {
+  // Imports the record and stores it raw, under a savepoint: a record whose import fails
+  // part-way leaves nothing of it, and one whose raw row cannot be stored leaves nothing at all.
+  // The raw row is written last, with its outcome; nobody sees the block before its commit.
+  ImportItemResult import_record(PreparedRecord& record) {
     const NormalizedRecord& normalized = record.normalized;
     ImportItemResult item = import_item_result_from_normalized("pending", normalized, std::nullopt);
     try {
       const std::string now = shared::now_rfc3339();
-      insert_raw_.tryReset();
-      insert_raw_.bind(1, batch_id_);
-      insert_raw_.bind(2, source_.id);
-      database::bind_optional(insert_raw_, 3, stored_value(normalized, "external_product_code"));
-      database::bind_optional(insert_raw_, 4, stored_value(normalized, "external_variant_code"));
-      database::bind_optional(insert_raw_, 5, stored_value(normalized, "group_code"));
-      insert_raw_.bind(6, record.raw_payload);
-      insert_raw_.bind(7, record.payload_hash);
-      insert_raw_.bind(8, now);
-      insert_raw_.exec();
-      const std::int64_t raw_id = connection_->getLastInsertRowid();
-
+      run(savepoint_);
       settle(item, record.import, now);
-      update_raw_.tryReset();
-      update_raw_.bind(1, item.status);
-      if (item.outcome == "skipped" || item.status == "failed") {
-        update_raw_.bind(2, *item.message);
-      } else {
-        update_raw_.bind(2);
+      try {
+        insert_raw_.tryReset();
+        insert_raw_.bind(1, batch_id_);
+        insert_raw_.bind(2, source_.id);
+        database::bind_optional(insert_raw_, 3, stored_value(normalized, "external_product_code"));
+        database::bind_optional(insert_raw_, 4, stored_value(normalized, "external_variant_code"));
+        database::bind_optional(insert_raw_, 5, stored_value(normalized, "group_code"));
+        insert_raw_.bind(6, record.raw_payload);
+        insert_raw_.bind(7, record.payload_hash);
+        insert_raw_.bind(8, item.status);
+        if (item.status == "success") {
+          insert_raw_.bind(9);
+        } else {
+          insert_raw_.bind(9, *item.message);
+        }
+        insert_raw_.bind(10, now);
+        insert_raw_.exec();
+      } catch (const std::exception&) {
+        undo_record();
+        throw;
       }
-      update_raw_.bind(3, raw_id);
-      update_raw_.exec();
+      run(release_);
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
@@ -196,10 +202,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
     return item;
   }
 
-  // Imports the record under a savepoint, so that a record failing part-way leaves nothing.
-  void settle(ImportItemResult& item, const PreparedRecordImport& prepared,
-              const std::string& now) {
-    run(savepoint_);
+  // Imports the record inside the open savepoint; a failure undoes what it wrote.
+  void settle(ImportItemResult& item, PreparedRecordImport& prepared, const std::string& now) {
     try {
       switch (importer_.import_prepared_record(prepared, now)) {
         case RecordImportOutcome::Created:
@@ -214,15 +218,17 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
           break;
       }
     } catch (const std::exception& error) {
-      run(rollback_);
-      run(release_);
-      // What it remembered of the dictionary may have been rolled back with the record.
-      importer_.forget();
+      undo_record();
       item.status = "failed";
       item.message = error.what();
-      return;
     }
-    run(release_);
+  }
+
+  // Back to the record's savepoint, which stays open.
+  void undo_record() {
+    run(rollback_);
+    // What it remembered of the dictionary may have been rolled back with the record.
+    importer_.forget();
   }
 
   static ImportItemResult with_outcome(ImportItemResult item, const char* status,
@@ -239,11 +245,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8))sql"),
   }
 
   database::PooledConnection connection_;
+  database::WalCheckpointer checkpointer_;
   const XmlSourceRecord& source_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
   SQLite::Statement insert_raw_;
-  SQLite::Statement update_raw_;
   SQLite::Statement savepoint_;
   SQLite::Statement release_;
   SQLite::Statement rollback_;

@@ -22,12 +22,6 @@ std::string data_hash(const NormalizedRecord& record) {
   return shared::sha256_hex(object);
 }
 
-// The URL of a variant's own image: its variant image, else its (first) image.
-std::optional<std::string> variant_image_url(const NormalizedRecord& record) {
-  if (auto url = stored_value(record, "variant_image_url")) return url;
-  return stored_value(record, "image_url");
-}
-
 }  // namespace
 
 PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
@@ -50,8 +44,10 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
   prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
   if (prepared.rejected) return prepared;
   for (const NormalizedRecord& variant : prepared.variants) {
+    prepared.variant_rows.push_back(variant_row(variant));
     prepared.variant_hashes.push_back(data_hash(variant));
   }
+  prepared.image_urls = collect_product_image_urls(prepared.product);
   return prepared;
 }
 
@@ -59,34 +55,33 @@ RecordImporter::RecordImporter(SQLite::Database& db, const XmlSourceRecord& sour
                                const XmlCatalogMappingSet& approved)
     : source_(source), approved_(approved), links_(db), products_(db), variants_(db) {}
 
-RecordImportOutcome RecordImporter::import_prepared_record(const PreparedRecordImport& prepared,
+RecordImportOutcome RecordImporter::import_prepared_record(PreparedRecordImport& prepared,
                                                            const std::string& now) {
   if (prepared.refusal) throw UserError(*prepared.refusal);
   if (prepared.rejected) return RecordImportOutcome::Skipped;
 
-  NormalizedRecord record = prepared.product;
+  NormalizedRecord& record = prepared.product;
   links_.resolve_local_catalog_links(record, approved_, now);
   links_.ensure_local_options(prepared.variants, now);
   const std::string product_hash = data_hash(record);
   const UpsertedRow product =
       products_.upsert_product(source_, record, prepared.name, product_hash, now);
-  products_.upsert_product_images(product.id, age_of(product), collect_product_image_urls(record),
-                                  now);
+  products_.upsert_product_images(product.id, age_of(product), prepared.image_urls, now);
 
   bool created = product.created;
   if (prepared.variants.empty()) {
+    const VariantRow values = variant_row(record);
     const UpsertedRow variant =
-        variants_.upsert_variant(product.id, age_of(product), record, product_hash, now);
-    variants_.upsert_variant_image(product.id, variant.id, age_of(variant),
-                                   variant_image_url(record), now);
+        variants_.upsert_variant(product.id, age_of(product), values, product_hash, now);
+    variants_.upsert_variant_image(product.id, variant.id, age_of(variant), values.image_url, now);
     created = created || variant.created;
   } else {
     for (std::size_t i = 0; i < prepared.variants.size(); ++i) {
-      const NormalizedRecord& variant_record = prepared.variants[i];
-      const UpsertedRow variant = variants_.upsert_variant(
-          product.id, age_of(product), variant_record, prepared.variant_hashes[i], now);
-      variants_.upsert_variant_image(product.id, variant.id, age_of(variant),
-                                     variant_image_url(variant_record), now);
+      const VariantRow& values = prepared.variant_rows[i];
+      const UpsertedRow variant = variants_.upsert_variant(product.id, age_of(product), values,
+                                                           prepared.variant_hashes[i], now);
+      variants_.upsert_variant_image(product.id, variant.id, age_of(variant), values.image_url,
+                                     now);
       created = created || variant.created;
     }
   }

@@ -35,7 +35,9 @@ struct PreparedRecordImport {
   std::string name;
   NormalizedRecord product;
   std::vector<NormalizedRecord> variants;
+  std::vector<VariantRow> variant_rows;
   std::vector<std::string> variant_hashes;
+  std::vector<std::string> image_urls;  // the product's own images
 };
 
 PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
@@ -58,7 +60,8 @@ class RecordImporter {
   // catalog links and options, the product with its images, and each variant with its image;
   // every time column written gets `now`. A failure throws with its text, leaving what it wrote
   // in the transaction.
-  RecordImportOutcome import_prepared_record(const PreparedRecordImport& prepared,
+  // The catalog links are written into the prepared product.
+  RecordImportOutcome import_prepared_record(PreparedRecordImport& prepared,
                                              const std::string& now);
 
  private:

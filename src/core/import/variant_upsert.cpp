@@ -16,43 +16,9 @@ constexpr double kPriceTolerance = 0.0001;
 // Prices are decimals held in binary: 100.0001 − 100 comes out a hair above 0.0001. A difference
 // counts as above the tolerance only beyond that rounding noise.
 constexpr double kRoundingNoise = 1e-9;
-constexpr double kDefaultTaxRate = 20.0;
-
-// A record's values as the variant row stores them.
-struct VariantValues {
-  std::optional<std::string> external_variant_code;
-  std::optional<std::string> sku;
-  std::optional<std::string> barcode;
-  std::optional<std::string> option_names[3];
-  std::optional<std::string> option_values[3];
-  std::optional<double> purchase_price;
-  std::optional<double> weight;
-  std::optional<double> desi;
-  VariantPriceStock price_stock;
-  double tax_rate = kDefaultTaxRate;
-};
-
-VariantValues variant_values(const NormalizedRecord& record) {
-  VariantValues values;
-  values.external_variant_code = stored_value(record, "external_variant_code");
-  values.sku = stored_value(record, "sku");
-  values.barcode = stored_value(record, "barcode");
-  for (int slot = 1; slot <= 3; ++slot) {
-    values.option_names[slot - 1] = stored_option_name(record, slot);
-    values.option_values[slot - 1] = stored_value(record, option_value_key(slot));
-  }
-  values.purchase_price = parse_float(stored_value(record, "purchase_price"));
-  values.weight = parse_float(stored_value(record, "weight"));
-  values.desi = parse_float(stored_value(record, "desi"));
-  values.price_stock.sale_price = parse_float(stored_value(record, "sale_price"));
-  values.price_stock.currency = stored_value(record, "currency").value_or("TRY");
-  values.price_stock.stock_quantity = parse_int(stored_value(record, "stock_quantity")).value_or(0);
-  values.tax_rate = parse_float(stored_value(record, "tax_rate")).value_or(kDefaultTaxRate);
-  return values;
-}
 
 // Binds the option names and values as ?first … ?first+5, name before value per slot.
-void bind_options(SQLite::Statement& statement, int first, const VariantValues& values) {
+void bind_options(SQLite::Statement& statement, int first, const VariantRow& values) {
   for (int slot = 0; slot < 3; ++slot) {
     database::bind_optional(statement, first + 2 * slot, values.option_names[slot]);
     database::bind_optional(statement, first + 2 * slot + 1, values.option_values[slot]);
@@ -61,7 +27,7 @@ void bind_options(SQLite::Statement& statement, int first, const VariantValues& 
 
 // What an update writes into a found variant's row besides its times and missing marks, in the
 // order of the update's parameters and of the current-row query's columns.
-std::vector<database::SqlValue> overwritten_values(const VariantValues& values,
+std::vector<database::SqlValue> overwritten_values(const VariantRow& values,
                                                    const std::string& data_hash) {
   using database::sql_value;
   std::vector<database::SqlValue> row = {sql_value(values.sku),
@@ -97,6 +63,29 @@ FROM product_variants WHERE )sql") +
 }
 
 }  // namespace
+
+VariantRow variant_row(const NormalizedRecord& record) {
+  VariantRow values;
+  values.external_variant_code = stored_value(record, "external_variant_code");
+  values.sku = stored_value(record, "sku");
+  values.barcode = stored_value(record, "barcode");
+  for (int slot = 1; slot <= 3; ++slot) {
+    values.option_names[slot - 1] = stored_option_name(record, slot);
+    values.option_values[slot - 1] = stored_value(record, option_value_key(slot));
+  }
+  values.purchase_price = parse_float(stored_value(record, "purchase_price"));
+  values.weight = parse_float(stored_value(record, "weight"));
+  values.desi = parse_float(stored_value(record, "desi"));
+  values.price_stock.sale_price = parse_float(stored_value(record, "sale_price"));
+  values.price_stock.currency = stored_value(record, "currency").value_or("TRY");
+  values.price_stock.stock_quantity = parse_int(stored_value(record, "stock_quantity")).value_or(0);
+  if (const auto tax_rate = parse_float(stored_value(record, "tax_rate"))) {
+    values.tax_rate = *tax_rate;
+  }
+  values.image_url = stored_value(record, "variant_image_url");
+  if (!values.image_url) values.image_url = stored_value(record, "image_url");
+  return values;
+}
 
 std::string price_stock_json(const VariantPriceStock& values) {
   nlohmann::json object = {{"currency", values.currency},
@@ -198,20 +187,19 @@ SQLite::Statement* VariantWriter::positioned(SQLite::Statement& query) {
   return nullptr;
 }
 
-SQLite::Statement* VariantWriter::find_row(const VariantIdentity& identity,
-                                           std::int64_t product_id) {
+SQLite::Statement* VariantWriter::find_row(const VariantRow& values, std::int64_t product_id) {
   // Exactly one lookup, by the first identifier the record has; the statement stays on the row.
-  if (identity.external_variant_code) {
-    return lookup("external_variant_code", *identity.external_variant_code, product_id);
+  if (values.external_variant_code) {
+    return lookup("external_variant_code", *values.external_variant_code, product_id);
   }
-  if (identity.sku) return lookup("sku", *identity.sku, product_id);
-  if (identity.barcode) return lookup("barcode", *identity.barcode, product_id);
-  if (has_any_option_value(identity.option_values[0], identity.option_values[1],
-                           identity.option_values[2])) {
+  if (values.sku) return lookup("sku", *values.sku, product_id);
+  if (values.barcode) return lookup("barcode", *values.barcode, product_id);
+  if (has_any_option_value(values.option_values[0], values.option_values[1],
+                           values.option_values[2])) {
     by_options_.tryReset();
     by_options_.bind(1, product_id);
     for (int slot = 0; slot < 3; ++slot) {
-      by_options_.bind(2 + slot, identity.option_values[slot].value_or(""));
+      by_options_.bind(2 + slot, values.option_values[slot].value_or(""));
     }
     return positioned(by_options_);
   }
@@ -221,19 +209,18 @@ SQLite::Statement* VariantWriter::find_row(const VariantIdentity& identity,
 }
 
 bool VariantWriter::may_exist_in_new_product(std::int64_t product_id,
-                                             const VariantIdentity& identity) const {
+                                             const VariantRow& values) const {
   if (product_id != new_product_id_) return false;
-  auto same = [&](const VariantIdentity& inserted) {
-    if (identity.external_variant_code) {
-      return inserted.external_variant_code == identity.external_variant_code;
+  auto same = [&](const VariantRow& inserted) {
+    if (values.external_variant_code) {
+      return inserted.external_variant_code == values.external_variant_code;
     }
-    if (identity.sku) return inserted.sku == identity.sku;
-    if (identity.barcode) return inserted.barcode == identity.barcode;
-    if (has_any_option_value(identity.option_values[0], identity.option_values[1],
-                             identity.option_values[2])) {
+    if (values.sku) return inserted.sku == values.sku;
+    if (values.barcode) return inserted.barcode == values.barcode;
+    if (has_any_option_value(values.option_values[0], values.option_values[1],
+                             values.option_values[2])) {
       for (int slot = 0; slot < 3; ++slot) {
-        if (inserted.option_values[slot].value_or("") !=
-            identity.option_values[slot].value_or("")) {
+        if (inserted.option_values[slot].value_or("") != values.option_values[slot].value_or("")) {
           return false;
         }
       }
@@ -244,22 +231,16 @@ bool VariantWriter::may_exist_in_new_product(std::int64_t product_id,
 }
 
 UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
-                                          const NormalizedRecord& record,
-                                          const std::string& data_hash, const std::string& now) {
-  const VariantValues values = variant_values(record);
-  const VariantIdentity identity{
-      values.external_variant_code,
-      values.sku,
-      values.barcode,
-      {values.option_values[0], values.option_values[1], values.option_values[2]}};
+                                          const VariantRow& values, const std::string& data_hash,
+                                          const std::string& now) {
   if (product == RowAge::New && product_id != new_product_id_) {
     new_product_id_ = product_id;
     new_product_variants_.clear();
   }
   // A product the record has just inserted holds only the variants it inserted since.
   SQLite::Statement* found = nullptr;
-  if (product == RowAge::Existing || may_exist_in_new_product(product_id, identity)) {
-    found = find_row(identity, product_id);
+  if (product == RowAge::Existing || may_exist_in_new_product(product_id, values)) {
+    found = find_row(values, product_id);
   }
 
   if (found != nullptr) {
@@ -311,7 +292,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge produc
   insert_.bind(18, data_hash);
   insert_.bind(19, now);
   insert_.exec();
-  if (product == RowAge::New) new_product_variants_.push_back(identity);
+  if (product == RowAge::New) new_product_variants_.push_back(values);
   return {db_.getLastInsertRowid(), true};
 }
 

@@ -30,6 +30,26 @@ std::string price_stock_json(const VariantPriceStock& values);
 std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
                                                    const VariantPriceStock& after);
 
+// A variant record's values as the variant row stores them, with the URL of its own image (its
+// variant image, else its first image).
+struct VariantRow {
+  std::optional<std::string> external_variant_code;
+  std::optional<std::string> sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> option_names[3];
+  std::optional<std::string> option_values[3];
+  std::optional<double> purchase_price;
+  std::optional<double> weight;
+  std::optional<double> desi;
+  VariantPriceStock price_stock;
+  double tax_rate = 20.0;
+  std::optional<std::string> image_url;
+};
+
+// Values taken as the record holds them (not trimmed); the defaults: option names "Renk" and
+// "Beden", currency "TRY", tax rate 20, stock 0; prices and measures none when unreadable.
+VariantRow variant_row(const NormalizedRecord& record);
+
 // The row id of a product or variant and whether it was inserted.
 struct UpsertedRow {
   std::int64_t id = 0;
@@ -54,9 +74,8 @@ class VariantWriter {
   // records a price or stock change of a found one as a pending `product_changes` row, and
   // overwrites it with the record's values (clearing its missing marks; its status stays) or
   // inserts a new one.
-  UpsertedRow upsert_variant(std::int64_t product_id, RowAge product,
-                             const NormalizedRecord& record, const std::string& data_hash,
-                             const std::string& now);
+  UpsertedRow upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
+                             const std::string& data_hash, const std::string& now);
 
   // The product's first variant (lowest id) whose `field` ("external_variant_code", "sku" or
   // "barcode") is `value`; none for any other field.
@@ -69,21 +88,13 @@ class VariantWriter {
                             const std::optional<std::string>& image_url, const std::string& now);
 
  private:
-  // What a lookup compares of a variant.
-  struct VariantIdentity {
-    std::optional<std::string> external_variant_code;
-    std::optional<std::string> sku;
-    std::optional<std::string> barcode;
-    std::optional<std::string> option_values[3];
-  };
-
-  // Whether the lookup of `identity` could find a variant of a product inserted by the record
+  // Whether the lookup of `values` could find a variant of a product inserted by the record
   // being imported: only those the record inserted itself are there.
-  bool may_exist_in_new_product(std::int64_t product_id, const VariantIdentity& identity) const;
+  bool may_exist_in_new_product(std::int64_t product_id, const VariantRow& values) const;
 
-  // The product's variant with the identity, found by its first identifier (else the option
+  // The product's variant with the values, found by its first identifier (else the option
   // values, else the product's first variant) and stepped onto its row; null when none.
-  SQLite::Statement* find_row(const VariantIdentity& identity, std::int64_t product_id);
+  SQLite::Statement* find_row(const VariantRow& values, std::int64_t product_id);
 
   // The lookup of `field`, stepped onto the variant's row (id, then what the upsert compares);
   // null when no variant has the value, or for a field without a lookup.
@@ -108,7 +119,7 @@ class VariantWriter {
 
   // The variants inserted for the product that the current record inserted.
   std::int64_t new_product_id_ = 0;
-  std::vector<VariantIdentity> new_product_variants_;
+  std::vector<VariantRow> new_product_variants_;
 };
 
 }  // namespace kalvento::core::import
