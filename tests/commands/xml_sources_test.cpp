@@ -13,6 +13,7 @@
 
 #include "core/database/sql_values.h"
 #include "fakes/fake_http_server.h"
+#include "support/cache_home.h"
 #include "support/catalog_commands.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
@@ -36,9 +37,6 @@ std::vector<std::string> keys_of(const ordered_json& object) {
 class XmlSourcesCommandsTest : public kalvento::testing::CatalogCommandsTest {
  protected:
   XmlSourcesCommandsTest() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr) saved_cache_ = cache;
-    setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
     for (const char* name : {"flat_turkish.xml", "nested_variants.xml", "truncated.xml",
                              "entity_bomb.xml", "no_product.xml"}) {
       feeds_.route({"GET", std::string("/") + name}, {200, file_bytes(feed_fixture(name))});
@@ -47,14 +45,6 @@ class XmlSourcesCommandsTest : public kalvento::testing::CatalogCommandsTest {
     exec(R"(
       INSERT INTO suppliers (id, name, code, created_at, updated_at)
         VALUES (1, 'Tedarikçi', 'feed', 't', 't');)");
-  }
-
-  ~XmlSourcesCommandsTest() override {
-    if (saved_cache_) {
-      setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CACHE_HOME");
-    }
   }
 
   std::string url(const std::string& name) const { return feeds_.base_url() + "/" + name; }
@@ -88,16 +78,9 @@ class XmlSourcesCommandsTest : public kalvento::testing::CatalogCommandsTest {
     insert.exec();
   }
 
-  std::vector<std::filesystem::path> cached_feeds() const {
-    std::vector<std::filesystem::path> files;
-    const auto folder = cache_.path() / "com.kalvento.desktop" / "feeds";
-    if (!std::filesystem::exists(folder)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry);
-    return files;
-  }
+  std::vector<std::filesystem::path> cached_feeds() const { return cache_.cached_feeds(); }
 
-  kalvento::testing::TempDir cache_;
-  std::optional<std::string> saved_cache_;
+  kalvento::testing::CacheHome cache_;
   kalvento::testing::FakeHttpServer feeds_;
 };
 

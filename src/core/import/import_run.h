@@ -12,7 +12,8 @@ namespace kalvento::core::import {
 // of a sample), the whole feed read as a stream (a URL feed spooled to a private temporary file
 // that never outlives the run), a batch row, each record stored raw and imported in transactions
 // of 500 records (a record that fails leaves nothing and the run goes on), the missing-product
-// and the price and stock policies, the batch closed with its counts and the source stamped.
+// and the price and stock policies, the batch closed with its counts and the source stamped. The
+// feed is read and its records prepared on a thread of their own, beside the writer.
 //
 // A feed that breaks part-way keeps what was read but fails its batch and skips the
 // missing-product policy, so that a broken download never empties the catalog. Every failure

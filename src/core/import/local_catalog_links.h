@@ -31,9 +31,10 @@ struct LocalCatalogLink {
 // stored text. Failures throw: the data layer's errors, and "Kategori yolu boş." for a category
 // path to create that has no level.
 //
-// What it read and wrote stays valid while nobody else writes the dictionary, which is true inside
-// one write transaction: an import block. It remembers candidates and links, and does not write a
-// dictionary row again with the values it already wrote; forget() starts afresh (each block).
+// What it read and wrote stays valid while no other connection writes the dictionary (the import
+// tells by the file's data version) and its own writes are not rolled back. It remembers
+// candidates and links, and does not write a dictionary row again with the values it already
+// wrote; forget() starts afresh.
 class LocalCatalogLinker {
  public:
   explicit LocalCatalogLinker(SQLite::Database& db);

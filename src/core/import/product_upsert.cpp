@@ -4,6 +4,7 @@
 
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
+#include "core/import/found_row.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -107,21 +108,9 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
   const std::vector<database::SqlValue> values = product_values(record, name, data_hash);
   if (found != nullptr) {
     const std::int64_t id = found->getColumn(0).getInt64();
-    const bool unchanged =
-        found->getColumn(1).getInt() == 1 && database::row_holds(*found, 2, values);
+    const FoundRow row = compare_found_row(*found, 1, values);
     found->tryReset();
-    if (unchanged) {
-      touch_.tryReset();
-      touch_.bind(1, now);
-      touch_.bind(2, id);
-      touch_.exec();
-    } else {
-      update_.tryReset();
-      database::bind_values(update_, 1, values);
-      update_.bind(18, now);
-      update_.bind(19, id);
-      update_.exec();
-    }
+    write_found_row(update_, touch_, values, row, now, id);
     return {id, false};
   }
   insert_.tryReset();

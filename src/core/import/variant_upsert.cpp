@@ -7,6 +7,7 @@
 
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
+#include "core/import/found_row.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -153,16 +154,6 @@ ORDER BY sort_order, id LIMIT 1)sql"),
 INSERT INTO product_images (product_id, variant_id, image_url, sort_order, status, created_at)
 VALUES (?1, ?2, ?3, 0, 'remote', ?4))sql") {}
 
-std::optional<std::int64_t> VariantWriter::find_variant(std::string_view field,
-                                                        const std::string& value,
-                                                        std::int64_t product_id) {
-  SQLite::Statement* query = lookup(field, value, product_id);
-  if (query == nullptr) return std::nullopt;
-  const std::int64_t id = query->getColumn(0).getInt64();
-  query->tryReset();
-  return id;
-}
-
 SQLite::Statement* VariantWriter::lookup(std::string_view field, const std::string& value,
                                          std::int64_t product_id) {
   SQLite::Statement* query = nullptr;
@@ -248,8 +239,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge produc
     const VariantPriceStock before{database::optional_double(found->getColumn(1)),
                                    found->getColumn(2).getString(), found->getColumn(3).getInt64()};
     const std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
-    const bool unchanged =
-        found->getColumn(4).getInt() == 1 && database::row_holds(*found, 5, overwritten);
+    const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
     if (const auto change = price_stock_change_type(before, values.price_stock)) {
       insert_change_.tryReset();
@@ -261,18 +251,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge produc
       insert_change_.bind(6, now);
       insert_change_.exec();
     }
-    if (unchanged) {
-      touch_.tryReset();
-      touch_.bind(1, now);
-      touch_.bind(2, id);
-      touch_.exec();
-    } else {
-      update_.tryReset();
-      database::bind_values(update_, 1, overwritten);
-      update_.bind(18, now);
-      update_.bind(19, id);
-      update_.exec();
-    }
+    write_found_row(update_, touch_, overwritten, row, now, id);
     return {id, false};
   }
 

@@ -77,11 +77,6 @@ class VariantWriter {
   UpsertedRow upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
                              const std::string& data_hash, const std::string& now);
 
-  // The product's first variant (lowest id) whose `field` ("external_variant_code", "sku" or
-  // "barcode") is `value`; none for any other field.
-  std::optional<std::int64_t> find_variant(std::string_view field, const std::string& value,
-                                           std::int64_t product_id);
-
   // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
   // as image 0; no URL, or a blank one, leaves the variant's images alone.
   void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id, RowAge variant,
@@ -96,8 +91,9 @@ class VariantWriter {
   // values, else the product's first variant) and stepped onto its row; null when none.
   SQLite::Statement* find_row(const VariantRow& values, std::int64_t product_id);
 
-  // The lookup of `field`, stepped onto the variant's row (id, then what the upsert compares);
-  // null when no variant has the value, or for a field without a lookup.
+  // The product's first variant (lowest id) whose `field` ("external_variant_code", "sku" or
+  // "barcode") is `value`, stepped onto its row (the id, then what the upsert compares); null
+  // when none, and for any other field.
   SQLite::Statement* lookup(std::string_view field, const std::string& value,
                             std::int64_t product_id);
   // The query stepped onto its first row, or reset and null without one.

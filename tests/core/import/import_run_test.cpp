@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/fake_http_server.h"
+#include "support/cache_home.h"
 #include "support/catalog_commands.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
@@ -63,19 +64,7 @@ const json kFlatMappings = json::array({
 
 class ImportRunTest : public kalvento::testing::CatalogCommandsTest {
  protected:
-  ImportRunTest() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME")) saved_cache_ = cache;
-    setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
-    ok("create_supplier", request({{"name", "Tedarikçi"}}));
-  }
-
-  ~ImportRunTest() override {
-    if (saved_cache_) {
-      setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CACHE_HOME");
-    }
-  }
+  ImportRunTest() { ok("create_supplier", request({{"name", "Tedarikçi"}})); }
 
   // A file source of the feed with the mappings, its product node path given.
   std::int64_t file_source(const std::filesystem::path& feed, const json& mappings,
@@ -117,18 +106,11 @@ class ImportRunTest : public kalvento::testing::CatalogCommandsTest {
   // The next run starts an hour later, so that what it writes is newer than the last run.
   void later() { clock_.advance(std::chrono::hours(1)); }
 
-  std::vector<std::filesystem::path> cached_feeds() const {
-    std::vector<std::filesystem::path> files;
-    const auto folder = cache_.path() / "com.kalvento.desktop" / "feeds";
-    if (!std::filesystem::exists(folder)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry);
-    return files;
-  }
+  std::vector<std::filesystem::path> cached_feeds() const { return cache_.cached_feeds(); }
 
   kalvento::testing::SetClock clock_{kalvento::testing::test_epoch()};
   kalvento::testing::TempDir feeds_dir_;
-  kalvento::testing::TempDir cache_;
-  std::optional<std::string> saved_cache_;
+  kalvento::testing::CacheHome cache_;
   int sources_ = 0;
 };
 
