@@ -1,0 +1,124 @@
+// A feed imported through the commands in browser mode, and what the product pool then shows.
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterAll, expect, test } from "vitest";
+import { expectTexts, openPageSession, pageHeading, screenshotPath, sidebarNav } from "./support/page";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const nested = readFileSync(path.resolve(here, "../tests/fixtures/feeds/nested_variants.xml"), "utf8");
+const scratch = mkdtempSync(path.join(tmpdir(), "kalvento-feed-"));
+const feedFile = path.join(scratch, "urunler.xml");
+
+afterAll(() => rmSync(scratch, { recursive: true, force: true }));
+
+const session = openPageSession();
+
+const varyant = "/Urunler/Urun/Varyantlar/Varyant";
+const mappings = [
+  ["/Urunler/Urun/UrunKodu", "external_product_code"],
+  ["/Urunler/Urun/UrunAdi", "name"],
+  ["/Urunler/Urun/Marka", "brand"],
+  ["/Urunler/Urun/Kategori", "category_path"],
+  ["/Urunler/Urun/Resim", "image_url"],
+  [`${varyant}/Barkod`, "barcode"],
+  [`${varyant}/Fiyat`, "sale_price"],
+  [`${varyant}/Stok`, "stock_quantity"],
+  [`${varyant}/secenek1Adi`, "option_1_name"],
+  [`${varyant}/secenek1Deger`, "option_1_value"],
+].map(([source_field_path, target_field]) => ({ source_field_path, target_field, is_required: false }));
+
+interface ImportResult {
+  batch_id: number;
+  total_items: number;
+  created_items: number;
+  updated_items: number;
+  first_error_message: string | null;
+  missing_summary: { safety_blocked: boolean; message: string | null };
+}
+
+let sourceId = 0;
+
+async function importFeed(): Promise<ImportResult> {
+  return session.app.invoke<ImportResult>("import_xml_source", { sourceId });
+}
+
+test("a file source with its mappings imports its products into the pool", async () => {
+  writeFileSync(feedFile, nested);
+  const supplier = await session.app.invoke<{ id: number }>("create_supplier", {
+    request: { name: "Deniz Tekstil" },
+  });
+  const source = await session.app.invoke<{ id: number }>("create_xml_source", {
+    request: {
+      supplier_id: supplier.id,
+      name: "Deniz ürünleri",
+      source_type: "file",
+      file_path: feedFile,
+      product_node_path: "/Urunler/Urun",
+      variant_mode: "nested",
+    },
+  });
+  sourceId = source.id;
+  await session.app.invoke("save_field_mappings", { request: { xml_source_id: sourceId, mappings } });
+
+  const result = await importFeed();
+  expect(result).toMatchObject({ total_items: 2, created_items: 2, first_error_message: null });
+
+  const { page } = session.opened;
+  await sidebarNav(page).getByRole("button", { name: "Ürün Havuzu" }).click();
+  await pageHeading(page, "Ürün Havuzu").waitFor();
+  await expectTexts(page, ["Basic Tişört", "Kapüşonlu Sweat", "2 ürün / 3 varyant / 7 stok"]);
+  await page.screenshot({ path: screenshotPath("feed-import-pool"), fullPage: true });
+
+  const products = await session.app.invoke<{ id: number; name: string }[]>("list_products", {});
+  const tshirt = products.find((product) => product.name === "Basic Tişört")!;
+  const variants = await session.app.invoke<{ barcode: string; image_url: string | null }[]>(
+    "list_product_variants",
+    { productId: tshirt.id },
+  );
+  expect(variants.map((variant) => [variant.barcode, variant.image_url])).toEqual([
+    ["8691111111111", "https://cdn.tedarikci.example/nv-100.jpg"],
+    ["8691111111128", "https://cdn.tedarikci.example/nv-100.jpg"],
+  ]);
+});
+
+test("a re-import with a changed price lists the change", async () => {
+  writeFileSync(feedFile, nested.replace("<Fiyat>149,90</Fiyat>", "<Fiyat>159,90</Fiyat>"));
+  const result = await importFeed();
+  expect(result).toMatchObject({ total_items: 2, updated_items: 2 });
+  const changes = await session.app.invoke<Record<string, unknown>[]>(
+    "list_xml_price_stock_changes",
+    { request: {} },
+  );
+  expect(changes).toHaveLength(1);
+  expect(changes[0]).toMatchObject({
+    product_name: "Basic Tişört",
+    change_type: "price",
+    old_sale_price: 149.9,
+    new_sale_price: 159.9,
+    status: "pending",
+  });
+});
+
+test("a feed cut off part-way fails its batch and leaves the rest of the catalog alone", async () => {
+  const firstProductOnly = nested.slice(0, nested.indexOf("<Urun>", nested.indexOf("</Urun>")));
+  writeFileSync(feedFile, `${firstProductOnly}<Urun><UrunKodu>NV-200</UrunKodu><UrunAdi>Kap`);
+  const result = await importFeed();
+  expect(result.total_items).toBe(1);
+  expect(result.missing_summary.safety_blocked).toBe(true);
+  expect(result.first_error_message).toMatch(/okunan 1 kayıt aktarıldı, eksik ürün kontrolü uygulanmadı\.$/);
+
+  const [source] = await session.app.invoke<{ last_import_status: string }[]>("list_xml_sources", {});
+  expect(source.last_import_status).toBe("failed");
+  const products = await session.app.invoke<{ id: number; name: string; status: string }[]>(
+    "list_products",
+    {},
+  );
+  const sweat = products.find((product) => product.name === "Kapüşonlu Sweat")!;
+  expect(sweat.status).toBe("active");
+  const variants = await session.app.invoke<{ stock_quantity: number }[]>("list_product_variants", {
+    productId: sweat.id,
+  });
+  expect(variants.map((variant) => variant.stock_quantity)).toEqual([2]);
+});
