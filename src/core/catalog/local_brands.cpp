@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/catalog/dictionary_text.h"
+#include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -107,23 +108,24 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
   return read_brands(select);
 }
 
-std::vector<LocalBrandDto> save_local_brand(const AppState& state,
-                                            const SaveLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
-  const std::string key = dictionary_key(name);
-  const std::string now = shared::now_rfc3339();
-
-  database::PooledConnection connection = state.profile_db()->acquire();
-  SQLite::Statement upsert(*connection, R"(
+void upsert_local_brand(SQLite::Database& db, const std::string& name, const std::string& now) {
+  SQLite::Statement upsert(db, R"(
     INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
     VALUES (?1, ?2, 1, ?3, ?3)
     ON CONFLICT (normalized_name) DO UPDATE
       SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)");
-  upsert.bind(1, name);
-  upsert.bind(2, key);
-  upsert.bind(3, now);
+  database::bind_values(upsert, name, dictionary_key(name), now);
   upsert.exec();
+}
+
+std::vector<LocalBrandDto> save_local_brand(const AppState& state,
+                                            const SaveLocalBrandRequest& request) {
+  state.ensure_catalog_owner();
+  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
+  const std::string now = shared::now_rfc3339();
+
+  database::PooledConnection connection = state.profile_db()->acquire();
+  upsert_local_brand(*connection, name, now);
   return list_brands(*connection);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +46,10 @@ std::vector<LocalBrandDto> list_local_brands(const database::PoolHandle& db);
 // the query first, then keys that begin with it, then the rest, each group in name order.
 std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
                                                std::string_view query);
+
+// Saves a trimmed, non-empty name by its key on an open connection: a new active row, or the
+// row of that key, active or deleted, takes the name, becomes active and is dated `now`.
+void upsert_local_brand(SQLite::Database& db, const std::string& name, const std::string& now);
 
 // The writers answer the refreshed brand list. A save by a key that exists, active or deleted,
 // gives that row the new name and makes it active; products are not touched.

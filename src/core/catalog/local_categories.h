@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -55,6 +57,14 @@ std::vector<LocalCategoryDto> list_local_categories(const database::PoolHandle& 
 // key is the query first, then keys that begin with it, then the rest, each group in path order.
 std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle& db,
                                                       std::string_view query);
+
+// Saves one level by the key of its path on an open connection and answers the row's id: a new
+// active row, or the row of that key, active or deleted, takes the parent, name and path, becomes
+// active and is dated `now`; it keeps its id. `name` is trimmed and not empty; `path` is its
+// parent's path joined with it.
+std::int64_t upsert_local_category(SQLite::Database& db, std::optional<std::int64_t> parent_id,
+                                   const std::string& name, const std::string& path,
+                                   const std::string& now);
 
 // The writers answer the refreshed category list.
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/user_error.h"
 
@@ -177,9 +178,7 @@ MembershipAccountDto default_membership(const database::PoolHandle& registry) {
   database::PooledConnection db = registry->acquire();
   SQLite::Statement query(*db, kSelectMembership);
   query.bind(1, kDefaultAccountCode);
-  if (!query.executeStep()) {
-    throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
-  }
+  if (!query.executeStep()) database::throw_row_not_found();
   MembershipAccountDto account;
   account.id = typed_column(query, "id", SQLITE_INTEGER).getInt64();
   account.account_code = text_column(query, "account_code");
