@@ -122,14 +122,14 @@ void time_case(const char* label, const std::function<exports::ProductExportResu
 }
 
 void run_bench(const fs::path& scratch) {
-  const auto state = kalvento::setup_step(scratch / "data");
+  const auto profile = kalvento::setup_step(scratch / "data")->profile_scope();
   const Clock::time_point generating = Clock::now();
-  generate_catalog(state->profile_db_path());
+  generate_catalog(profile.database_path);
   fmt::print("generated {} products, {} variants in {:.1f} s\n\n", kProducts,
              kProducts * kVariantsPerProduct, elapsed_ms(generating) / 1000);
 
-  const auto db = state->profile_db();
-  const auto folder = exports::export_folder(state->profile_db_path());
+  const auto db = profile.db;
+  const auto folder = exports::export_folder(profile.database_path);
   const exports::ProductCsvExportFilter all;
   time_case("standard CSV", [&] { return exports::CsvExporter(db, folder).export_products(all); });
   time_case("OpenCart CSV",

@@ -199,9 +199,9 @@ void time_case(const std::string& label, const std::function<std::size_t()>& act
 }
 
 void run_bench(const fs::path& scratch) {
-  const auto state = kalvento::setup_step(scratch / "data");
+  const auto profile = kalvento::setup_step(scratch / "data")->profile_scope();
   const Clock::time_point generating = Clock::now();
-  generate_catalog(state->profile_db_path());
+  generate_catalog(profile.database_path);
   fmt::print("generated {} products, {} variants in {:.1f} s\n\n", kProducts,
              kProducts * kVariantsPerProduct + kLongVariantList, elapsed_ms(generating) / 1000);
 
@@ -227,17 +227,17 @@ void run_bench(const fs::path& scratch) {
         .xml_source_id = 3}},
   };
   for (const auto& c : cases) {
-    time_case(c.label, [&] { return products::list_products(*state, c.request).size(); });
+    time_case(c.label, [&] { return products::list_products(profile, c.request).size(); });
   }
   time_case("list_product_variants, 3 variants",
-            [&] { return products::list_product_variants(*state, 2).size(); });
+            [&] { return products::list_product_variants(profile, 2).size(); });
   time_case("list_product_variants, 603 variants (500 read)",
-            [&] { return products::list_product_variants(*state, 1).size(); });
+            [&] { return products::list_product_variants(profile, 1).size(); });
 
   std::vector<std::int64_t> ids;
   for (int i = 0; i < 200; ++i) ids.push_back(kProducts - 2 * i);
   const Clock::time_point deleting = Clock::now();
-  const auto result = products::delete_products(*state, {ids});
+  const auto result = products::delete_products(profile, {ids});
   fmt::print("\ndelete_products, {} products with their cascade: {:.1f} ms\n", result.deleted_count,
              elapsed_ms(deleting));
 }

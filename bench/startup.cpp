@@ -2,6 +2,8 @@
 // empty data directory (registry and profile database created and migrated) and a warm start on
 // the same directory again. Prints median and minimum of several runs beside the targets, and, to
 // tell the data layer from process loading, the profile system's start-up alone, in-process.
+#include "core/profiles/startup.h"
+
 #include <fmt/format.h>
 #include <stdlib.h>
 
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/profiles/startup.h"
 #include "support/spawned_app.h"
 
 namespace {

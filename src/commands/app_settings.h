@@ -1,11 +1,12 @@
 #pragma once
 
-#include "lib/command_context.h"
+#include <vector>
+
+#include "commands/command_spec.h"
 
 namespace kalvento::commands {
 
-ordered_json get_bunny_settings(const CommandContext& context, const json& args);
-ordered_json save_bunny_settings(const CommandContext& context, const json& args);
-ordered_json upload_product_image_to_bunny(const CommandContext& context, const json& args);
+// The rows of the app_settings module's commands.
+std::vector<CommandSpec> app_settings_commands();
 
 }  // namespace kalvento::commands

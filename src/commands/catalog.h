@@ -1,24 +1,12 @@
 #pragma once
 
-#include "lib/command_context.h"
+#include <vector>
+
+#include "commands/command_spec.h"
 
 namespace kalvento::commands {
 
-ordered_json list_local_brands(const CommandContext& context, const json& args);
-ordered_json search_local_brands(const CommandContext& context, const json& args);
-ordered_json save_local_brand(const CommandContext& context, const json& args);
-ordered_json update_local_brand(const CommandContext& context, const json& args);
-ordered_json delete_local_brand(const CommandContext& context, const json& args);
-
-ordered_json list_local_categories(const CommandContext& context, const json& args);
-ordered_json search_local_categories(const CommandContext& context, const json& args);
-ordered_json save_local_category(const CommandContext& context, const json& args);
-ordered_json update_local_category(const CommandContext& context, const json& args);
-ordered_json delete_local_category(const CommandContext& context, const json& args);
-
-ordered_json list_local_options(const CommandContext& context, const json& args);
-ordered_json save_local_option(const CommandContext& context, const json& args);
-ordered_json list_local_option_values(const CommandContext& context, const json& args);
-ordered_json save_local_option_value(const CommandContext& context, const json& args);
+// The rows of the catalog module's commands.
+std::vector<CommandSpec> catalog_commands();
 
 }  // namespace kalvento::commands

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "lib/command_context.h"
+#include <vector>
+
+#include "commands/command_spec.h"
 
 namespace kalvento::commands {
 
-// The running profile database's state: engine, journal mode, paths and supplier count.
-ordered_json database_status(const CommandContext& context, const json& args);
+// The rows of the database module's commands.
+std::vector<CommandSpec> database_commands();
 
 }  // namespace kalvento::commands

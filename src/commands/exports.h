@@ -1,10 +1,12 @@
 #pragma once
 
-#include "lib/command_context.h"
+#include <vector>
+
+#include "commands/command_spec.h"
 
 namespace kalvento::commands {
 
-ordered_json export_products_csv(const CommandContext& context, const json& args);
-ordered_json export_products_xlsx(const CommandContext& context, const json& args);
+// The rows of the exports module's commands.
+std::vector<CommandSpec> exports_commands();
 
 }  // namespace kalvento::commands

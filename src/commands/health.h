@@ -1,9 +1,12 @@
 #pragma once
 
-#include "lib/command_context.h"
+#include <vector>
+
+#include "commands/command_spec.h"
 
 namespace kalvento::commands {
 
-ordered_json health_check(const CommandContext& context, const json& args);
+// The rows of the health module's commands.
+std::vector<CommandSpec> health_commands();
 
 }  // namespace kalvento::commands

@@ -3,20 +3,13 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/arguments.h"
-#include "lib/command_context.h"
+#include "commands/command_spec.h"
 
 namespace kalvento {
 
-struct CommandSpec {
-  std::string_view name;
-  std::string_view module;
-  std::vector<ArgSpec> args;  // in the order the body reads them
-  CommandBody body;           // null while the command's body is not built yet
-};
-
-// The program's 120 commands. `restart_app` is in the table but never reaches a body: the
-// dispatcher hands it to the running face at once.
+// The program's 120 commands: every module's own rows, then the rows whose bodies are not built
+// yet. `restart_app` is in the table but never reaches a body: the dispatcher hands it to the
+// running face at once.
 const std::vector<CommandSpec>& command_table();
 
 // Exact, case-sensitive lookup; null when the name is not a command.

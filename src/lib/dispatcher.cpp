@@ -3,15 +3,25 @@
 #include <fmt/format.h>
 
 #include <asio/post.hpp>
+#include <cstdio>
 
 #include "lib/command_table.h"
+#include "platform/user_error.h"
 
 namespace kalvento {
 namespace {
 
-// Bodies may block on the network or the database, and parallel work inside a command posts to
-// this same pool, so it is wider than the machine.
+// Bodies may block on the network or the database, so the pool is wider than the machine. Parallel
+// work inside a command runs on threads of its own (shared::fan_out), never on this pool.
 constexpr std::size_t kCommandThreads = 16;
+
+// A failure that is not a text meant for the user: a fault of the caller or of the program. The
+// user still sees its text; the log keeps it with the command's name.
+CommandReply unexpected_failure(std::string_view command, std::string text) {
+  fmt::print(stderr, "Kalvento Desktop: {} failed: {}\n", command, text);
+  std::fflush(stderr);
+  return CommandReply::failure(std::move(text));
+}
 
 }  // namespace
 
@@ -20,9 +30,10 @@ std::string unknown_command_text(std::string_view name) {
 }
 
 Dispatcher::Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
-                       std::function<void()> restart)
+                       platform::Keyring& keyring, std::function<void()> restart)
     : state_(std::move(state)),
       events_(events),
+      keyring_(keyring),
       restart_(std::move(restart)),
       pool_(kCommandThreads) {}
 
@@ -36,7 +47,7 @@ void Dispatcher::shut_down() {
 void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn reply) {
   const CommandSpec* spec = find_command(name);
   if (spec == nullptr) {
-    reply(CommandReply::failure(unknown_command_text(name)));
+    reply(unexpected_failure(name, unknown_command_text(name)));
     return;
   }
   if (spec->name == "restart_app") {
@@ -48,14 +59,21 @@ void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn re
   });
 }
 
+platform::CommandHandler Dispatcher::handler() {
+  return [this](std::string_view name, nlohmann::json args, ReplyFn reply) {
+    dispatch(name, std::move(args), std::move(reply));
+  };
+}
+
 CommandReply Dispatcher::call(std::string_view name, nlohmann::json args) {
   const CommandSpec* spec = find_command(name);
-  if (spec == nullptr) return CommandReply::failure(unknown_command_text(name));
+  if (spec == nullptr) return unexpected_failure(name, unknown_command_text(name));
   return run(*spec, args);
 }
 
 CommandReply Dispatcher::run(const CommandSpec& spec, const nlohmann::json& args) {
-  const CommandContext context{*state_, events_};
+  const core::ProfileScope profile = state_->profile_scope();
+  const CommandContext context{*state_, profile, events_, keyring_};
   return run_command(spec, context, args);
 }
 
@@ -70,16 +88,18 @@ CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
       return CommandReply::failure(fmt::format("Bu komut henüz hazır değil: {}", spec.name));
     }
     return CommandReply::success(spec.body(context, args));
-  } catch (const MissingArgument& missing) {
-    return CommandReply::failure(
-        fmt::format("command {} missing required key {}", spec.name, missing.key()));
-  } catch (const ArgumentError& invalid) {
-    return CommandReply::failure(fmt::format("invalid args `{}` for command `{}`: {}",
-                                             invalid.key(), spec.name, invalid.what()));
-  } catch (const std::exception& error) {
+  } catch (const UserError& error) {
     return CommandReply::failure(error.what());
+  } catch (const MissingArgument& missing) {
+    return unexpected_failure(
+        spec.name, fmt::format("command {} missing required key {}", spec.name, missing.key()));
+  } catch (const ArgumentError& invalid) {
+    return unexpected_failure(spec.name, fmt::format("invalid args `{}` for command `{}`: {}",
+                                                     invalid.key(), spec.name, invalid.what()));
+  } catch (const std::exception& error) {
+    return unexpected_failure(spec.name, error.what());
   } catch (...) {
-    return CommandReply::failure(fmt::format("{} failed with an unknown error", spec.name));
+    return unexpected_failure(spec.name, fmt::format("{} failed with an unknown error", spec.name));
   }
 }
 

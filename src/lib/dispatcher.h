@@ -8,24 +8,17 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "platform/command_handler.h"
 #include "platform/event_sink.h"
+#include "platform/keyring.h"
 
 namespace kalvento {
 
 struct CommandSpec;
 struct CommandContext;
 
-// One command's answer: a JSON value, or the error text the front-end shows.
-struct CommandReply {
-  bool ok = false;
-  nlohmann::ordered_json value;
-  std::string error;
-
-  static CommandReply success(nlohmann::ordered_json value) { return {true, std::move(value), {}}; }
-  static CommandReply failure(std::string text) { return {false, nullptr, std::move(text)}; }
-};
-
-using ReplyFn = std::function<void(CommandReply)>;
+using platform::CommandReply;
+using platform::ReplyFn;
 
 // Matches a command name against the table and runs its body on the command pool. Dispatch never
 // blocks: the reply function is called later, from a pool thread (or at once for a name that is
@@ -34,10 +27,13 @@ using ReplyFn = std::function<void(CommandReply)>;
 class Dispatcher {
  public:
   Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
-             std::function<void()> restart);
+             platform::Keyring& keyring, std::function<void()> restart);
   ~Dispatcher();
 
   void dispatch(std::string_view name, nlohmann::json args, ReplyFn reply);
+
+  // dispatch() as the faces take it.
+  platform::CommandHandler handler();
 
   // Runs a command to its end on the calling thread; for tools and tests.
   CommandReply call(std::string_view name, nlohmann::json args);
@@ -50,12 +46,14 @@ class Dispatcher {
 
   std::shared_ptr<core::AppState> state_;
   platform::EventSink& events_;
+  platform::Keyring& keyring_;
   std::function<void()> restart_;
   asio::thread_pool pool_;
 };
 
 // Reads the command's argument keys in table order and runs its body; the first key that is
-// missing or unreadable ends the call before the body runs.
+// missing or unreadable ends the call before the body runs. Every failure but a UserError is
+// also written to standard error with the command's name.
 CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
                          const nlohmann::json& args);
 

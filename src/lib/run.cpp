@@ -12,6 +12,7 @@
 #include "lib/restart.h"
 #include "lib/setup.h"
 #include "platform/browser_server.h"
+#include "platform/secret_service_keyring.h"
 #include "platform/webview_window.h"
 
 namespace kalvento {
@@ -37,9 +38,10 @@ std::string take_restart_token() {
 int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
                   const std::vector<std::string>& arguments) {
   platform::BrowserServer server(take_restart_token());
-  Dispatcher dispatcher(std::move(state), server,
+  platform::SecretServiceKeyring keyring;
+  Dispatcher dispatcher(std::move(state), server, keyring,
                         [&] { restart_process(arguments, server.port(), server.token()); });
-  server.attach(dispatcher);
+  server.attach(dispatcher.handler());
   server.bind(flags.port);
   std::cout << "Kalvento Desktop: " << server.url() << std::endl;
   server.serve();
@@ -57,9 +59,10 @@ int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<cor
     throw std::runtime_error(fmt::format("failed to run Kalvento Desktop: {}", error.what()));
   }
   platform::DesktopWindow& window = *shell;
-  Dispatcher dispatcher(std::move(state), window,
+  platform::SecretServiceKeyring keyring;
+  Dispatcher dispatcher(std::move(state), window, keyring,
                         [&] { restart_process(arguments, std::nullopt); });
-  window.attach(dispatcher);
+  window.attach(dispatcher.handler());
   return window.run();
 }
 

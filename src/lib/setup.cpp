@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/profiles/startup.h"
-#include "core/shared/user_error.h"
 #include "platform/data_dir.h"
+#include "platform/user_error.h"
 
 namespace kalvento {
 
@@ -18,12 +18,13 @@ std::shared_ptr<core::AppState> setup_step(const std::optional<std::filesystem::
         fmt::format("Uygulama veri klasörü oluşturulamadı: {}: {}", dir.string(), error.message()));
   }
   core::profiles::ProfileBootstrap bootstrap = core::profiles::initialize_profile_system(dir);
-  return std::make_shared<core::AppState>(
-      std::move(bootstrap.registry_db), std::move(bootstrap.app_db_path),
-      std::move(bootstrap.profiles_dir),
-      core::ActiveProfileRuntime{
-          bootstrap.active_profile.main_catalog_profile_id, std::move(bootstrap.active_db_path),
-          std::move(bootstrap.active_profile.catalog_scope), std::move(bootstrap.active_db)});
+  core::ProfileScope running = core::make_profile_scope(
+      bootstrap.registry_db, bootstrap.active_profile.main_catalog_profile_id,
+      std::move(bootstrap.active_db_path), std::move(bootstrap.active_profile.catalog_scope),
+      std::move(bootstrap.active_db));
+  return std::make_shared<core::AppState>(std::move(bootstrap.registry_db),
+                                          std::move(bootstrap.app_db_path),
+                                          std::move(bootstrap.profiles_dir), std::move(running));
 }
 
 }  // namespace kalvento

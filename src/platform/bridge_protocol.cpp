@@ -33,8 +33,8 @@ BridgeMessage read_invoke(const nlohmann::json& message) {
   if (command == message.end() || !command->is_string()) {
     return RejectedMessage{id, "invoke without a command name"};
   }
-  // Like browser mode, a value that is not an object reaches the dispatcher as it is; it then
-  // reads every key as missing.
+  // Like browser mode, a value that is not an object reaches the command handler as it is; the
+  // command then reads every key as missing.
   const auto args = message.find("args");
   return InvokeMessage{*id, command->get<std::string>(),
                        args == message.end() ? nlohmann::json::object() : *args};

@@ -7,9 +7,8 @@
 
 #include <future>
 
-#include "core/shared/user_error.h"
-#include "lib/dispatcher.h"
 #include "platform/embedded_assets.h"
+#include "platform/user_error.h"
 
 namespace kalvento::platform {
 namespace {
@@ -105,8 +104,8 @@ void BrowserServer::install_routes() {
     }
     std::promise<CommandReply> answer;
     auto answered = answer.get_future();
-    dispatcher_->dispatch(request.matches[1].str(), std::move(args),
-                          [&answer](CommandReply reply) { answer.set_value(std::move(reply)); });
+    handler_(request.matches[1].str(), std::move(args),
+             [&answer](CommandReply reply) { answer.set_value(std::move(reply)); });
     const CommandReply reply = answered.get();
     const nlohmann::ordered_json body = reply.ok ? nlohmann::ordered_json{{"ok", reply.value}}
                                                  : nlohmann::ordered_json{{"error", reply.error}};

@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_handler.h"
 #include "platform/event_sink.h"
 
 namespace httplib {
 class Server;
 }
 
-namespace kalvento {
-class Dispatcher;
-}
-
 namespace kalvento::platform {
 
-// Browser mode: the embedded assets and the command dispatcher over HTTP on 127.0.0.1 only.
+// Browser mode: the embedded assets and the command handler over HTTP on 127.0.0.1 only.
 // Commands are POST /ipc/<name> with the X-Kalvento-Token header; events are a Server-Sent Events
 // stream at GET /events?token=<token>. Requests naming another host are refused, so a page of
 // another site cannot reach the program through DNS rebinding.
@@ -29,7 +26,7 @@ class BrowserServer : public EventSink {
   explicit BrowserServer(std::string token);
   ~BrowserServer() override;
 
-  void attach(Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
+  void attach(CommandHandler handler) { handler_ = std::move(handler); }
 
   // Binds 127.0.0.1:port (0 = a free port) and answers the bound port; throws on failure.
   int bind(int port);
@@ -57,7 +54,7 @@ class BrowserServer : public EventSink {
   void unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
 
   std::unique_ptr<httplib::Server> server_;
-  Dispatcher* dispatcher_ = nullptr;
+  CommandHandler handler_;
   std::string token_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::platform {
 

@@ -3,10 +3,7 @@
 #include <fmt/format.h>
 #include <unicode/utf8.h>
 
-#include <mutex>
 #include <utility>
-
-#include "platform/secret_service_keyring.h"
 
 namespace kalvento::platform {
 
@@ -43,24 +40,6 @@ std::string password_text(std::string bytes) {
     if (c < 0) throw KeyringError::not_utf8();
   }
   return bytes;
-}
-
-namespace {
-
-std::mutex default_mutex;
-std::shared_ptr<Keyring> installed_keyring;
-
-}  // namespace
-
-std::shared_ptr<Keyring> default_keyring() {
-  std::lock_guard lock(default_mutex);
-  if (!installed_keyring) installed_keyring = std::make_shared<SecretServiceKeyring>();
-  return installed_keyring;
-}
-
-void set_default_keyring(std::shared_ptr<Keyring> keyring) {
-  std::lock_guard lock(default_mutex);
-  installed_keyring = std::move(keyring);
 }
 
 }  // namespace kalvento::platform

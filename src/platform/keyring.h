@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,10 +49,5 @@ class Keyring {
 
 // The password bytes as text, or KeyringError::not_utf8() when they are not valid UTF-8.
 std::string password_text(std::string bytes);
-
-// The keyring of the whole process: the desktop's Secret Service, unless a test installed another.
-std::shared_ptr<Keyring> default_keyring();
-// Installs `keyring` as the process's keyring; nullptr goes back to the desktop's Secret Service.
-void set_default_keyring(std::shared_ptr<Keyring> keyring);
 
 }  // namespace kalvento::platform

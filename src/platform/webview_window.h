@@ -3,11 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/command_handler.h"
 #include "platform/event_sink.h"
-
-namespace kalvento {
-class Dispatcher;
-}
 
 namespace kalvento::platform {
 
@@ -24,10 +21,10 @@ struct WindowOptions {
 };
 
 // The desktop face: one GTK window with a WebKitGTK view on the embedded front-end, served under
-// the application's own URI scheme, and the IPC bridge between the page and the dispatcher.
+// the application's own URI scheme, and the IPC bridge between the page and the command handler.
 class DesktopWindow : public EventSink {
  public:
-  virtual void attach(Dispatcher& dispatcher) = 0;
+  virtual void attach(CommandHandler handler) = 0;
 
   // Shows the window and runs the GTK main loop until the window closes. Answers the process exit
   // status (in smoke mode, whether the round trip succeeded).

@@ -35,7 +35,7 @@ class AppSettingsCommandsTest : public ::testing::Test {
   kalvento::testing::BunnyTestEnvironment environment_;
   NullEvents events_;
   std::shared_ptr<core::AppState> state_ = setup_step(dir_.path() / "data");
-  Dispatcher dispatcher_{state_, events_, [] {}};
+  Dispatcher dispatcher_{state_, events_, environment_.keyring(), [] {}};
 };
 
 TEST_F(AppSettingsCommandsTest, SettingsRoundTripWithoutTheKeyEverComingBack) {
@@ -54,7 +54,8 @@ TEST_F(AppSettingsCommandsTest, SettingsRoundTripWithoutTheKeyEverComingBack) {
   EXPECT_EQ(saved.value.dump(), expected);
   EXPECT_EQ(call("get_bunny_settings").value.dump(), expected);
 
-  const auto rows = testing::db_rows(state_->profile_db_path(), "SELECT * FROM app_settings");
+  const auto rows =
+      testing::db_rows(state_->profile_scope().database_path, "SELECT * FROM app_settings");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_THAT(rows[0], Not(HasSubstr("top-secret")));
   EXPECT_EQ(environment_.stored_access_key(), "top-secret");

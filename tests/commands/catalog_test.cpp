@@ -100,6 +100,7 @@ TEST_F(CatalogCommandsTest, AMainCatalogProfileReadsItsOwnDictionaryAndChangesNo
   EXPECT_EQ(column(ok("search_local_categories", {{"query", "giy"}}), "full_path"), Names{"Giyim"});
   EXPECT_EQ(ok("list_local_options", json::object()).size(), 10u);
   EXPECT_EQ(ok("list_local_option_values", {{"optionId", nullptr}}).size(), 31u);
+  EXPECT_EQ(ok("list_local_option_values", json::object()).size(), 31u) << "no key is every option";
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "fakes/fake_http_server.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
-#include "platform/memory_keyring.h"
 #include "support/db_rows.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::commands {
@@ -35,9 +35,6 @@ constexpr const char* kLinkedAnswer = R"({"ok":true,"token":" tok-1",
 
 class CentralAccountTest : public ::testing::Test {
  protected:
-  CentralAccountTest() { platform::set_default_keyring(keyring_); }
-  ~CentralAccountTest() override { platform::set_default_keyring(nullptr); }
-
   ordered_json ok(std::string_view command, const json& args = json::object()) {
     const CommandReply reply = dispatcher_.call(command, args);
     EXPECT_TRUE(reply.ok) << command << ": " << reply.error;
@@ -73,13 +70,13 @@ FROM membership_accounts WHERE account_code = 'local-main-account')sql")
         {{"email", " ada@example.com "}, {"password", "  "}, {"server_base_url", base_url}});
   }
 
-  std::shared_ptr<platform::MemoryKeyring> keyring_ = std::make_shared<platform::MemoryKeyring>();
+  std::shared_ptr<testing::MemoryKeyring> keyring_ = std::make_shared<testing::MemoryKeyring>();
   kalvento::testing::FakeHttpServer service_;
   kalvento::testing::TempDir dir_;
   std::filesystem::path data_ = dir_.path() / "data";
   NullEvents events_;
   std::shared_ptr<core::AppState> state_ = setup_step(data_);
-  Dispatcher dispatcher_{state_, events_, [] {}};
+  Dispatcher dispatcher_{state_, events_, *keyring_, [] {}};
 };
 
 TEST_F(CentralAccountTest, SignInStoresTheTokenLinksTheRowAndAnswersTheOverview) {
@@ -207,7 +204,7 @@ TEST_F(CentralAccountTest, RefreshReadsTheAccountWithTheStoredTokenAtTheRowsAddr
 
   ok("update_membership_sync_mode",
      request({{"sync_mode", "local"}, {"server_base_url", service_.base_url() + "/"}}));
-  core::security::store_central_api_token("tok-3");
+  core::security::store_central_api_token(*keyring_, "tok-3");
   service_.reply_with(200, kLinkedAnswer);
   const ordered_json result = ok("refresh_central_account");
 

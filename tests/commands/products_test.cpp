@@ -46,6 +46,11 @@ TEST_F(ProductCommandsTest, ArgumentsOfTheWrongShapeAreRefusedBeforeTheBody) {
       {"delete_products", request({{"ids", {nullptr}}}),
        "invalid args `request` for command `delete_products`: invalid type: null for field "
        "`ids`, expected an integer"},
+      {"update_product", request({{"id", 1}}),
+       "invalid args `request` for command `update_product`: missing field `name`"},
+      {"update_product", request({{"id", 1}, {"name", "X"}, {"shipping_time_days", 1.5}}),
+       "invalid args `request` for command `update_product`: invalid type: floating point number "
+       "for field `shipping_time_days`, expected an integer"},
       {"delete_products_by_xml_source", request({{"xml_source_id", nullptr}}),
        "invalid args `request` for command `delete_products_by_xml_source`: missing field "
        "`xml_source_id`"},
@@ -107,6 +112,14 @@ TEST_F(ProductCommandsTest, AMainCatalogProfileSeesItsOwnPublications) {
 
   EXPECT_EQ(ok("list_product_variants", {{"productId", shirt}}).size(), 1u);
   EXPECT_EQ(ok("list_products", request({{"marketplace_status", "sold"}})), ordered_json::array());
+}
+
+TEST_F(ProductCommandsTest, AnAbsentOrNullListRequestIsNoFilter) {
+  insert_product("Tişört");
+  insert_product("Kupa");
+  EXPECT_EQ(ok("list_products", json::object()).size(), 2u);
+  EXPECT_EQ(ok("list_products", {{"request", nullptr}}).size(), 2u);
+  EXPECT_EQ(ok("list_products", request({{"status", "passive"}})).size(), 0u);
 }
 
 }  // namespace

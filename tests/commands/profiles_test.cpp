@@ -13,6 +13,7 @@
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "support/db_rows.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::commands {
@@ -71,8 +72,9 @@ class ProfileCommandsTest : public ::testing::Test {
   kalvento::testing::TempDir dir_;
   fs::path data_ = dir_.path() / "data";
   NullEvents events_;
+  testing::MemoryKeyring keyring_;
   std::shared_ptr<core::AppState> state_ = setup_step(data_);
-  Dispatcher dispatcher_{state_, events_, [] {}};
+  Dispatcher dispatcher_{state_, events_, keyring_, [] {}};
 };
 
 TEST_F(ProfileCommandsTest, CreatesAnInactiveProfileWithItsOwnMigratedDatabase) {
@@ -150,7 +152,7 @@ TEST_F(ProfileCommandsTest, ASwitchLetsRunningCommandsFinishOnTheOldDatabase) {
   const std::string old_path = database_of("default").string();
   const std::string new_path = database_of("magaza").string();
 
-  const core::database::PoolHandle old_pool = state_->profile_db();
+  const core::database::PoolHandle old_pool = state_->profile_scope().db;
   std::vector<core::database::PooledConnection> held;
   for (std::size_t i = 0; i < core::database::Pool::kMaxConnections; ++i) {
     held.push_back(old_pool->acquire());

@@ -12,7 +12,7 @@
 #include "core/database/initialize.h"
 #include "core/database/migrations.h"
 #include "core/profiles/startup.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"
 
@@ -44,10 +44,10 @@ class AppStateTest : public ::testing::Test {
   // A state whose running profile is "shop" with the given scope and main-catalog link.
   std::unique_ptr<AppState> shop_state(std::string scope, std::optional<std::int64_t> main_id) {
     fs::create_directories(shop_path_.parent_path());
-    return std::make_unique<AppState>(bootstrap_.registry_db, bootstrap_.app_db_path,
-                                      bootstrap_.profiles_dir,
-                                      ActiveProfileRuntime{main_id, shop_path_, std::move(scope),
-                                                           database::initialize(shop_path_)});
+    return std::make_unique<AppState>(
+        bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
+        make_profile_scope(bootstrap_.registry_db, main_id, shop_path_, std::move(scope),
+                           database::initialize(shop_path_)));
   }
 
   kalvento::testing::TempDir dir_;
@@ -62,33 +62,37 @@ TEST_F(AppStateTest, OnlyAnExactMainCatalogScopeRefusesCatalogChanges) {
     SCOPED_TRACE(scope);
     const auto state = shop_state(scope, 1);
     if (owns) {
-      EXPECT_NO_THROW(state->ensure_catalog_owner());
+      EXPECT_NO_THROW(state->profile_scope().ensure_catalog_owner());
     } else {
       try {
-        state->ensure_catalog_owner();
+        state->profile_scope().ensure_catalog_owner();
         ADD_FAILURE() << "catalog change allowed";
       } catch (const UserError& error) {
         EXPECT_STREQ(error.what(), kNotOwnerText);
       }
-      EXPECT_EQ(state->profile_db()->path(), shop_path_);
+      EXPECT_EQ(state->profile_scope().db->path(), shop_path_);
     }
   }
 }
 
 TEST_F(AppStateTest, ACommandKeepsThePoolItTookAcrossAProfileSwitch) {
   AppState state(bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
-                 ActiveProfileRuntime{std::nullopt, bootstrap_.active_db_path, "private",
-                                      bootstrap_.active_db});
-  const database::PoolHandle taken = state.profile_db();
+                 make_profile_scope(bootstrap_.registry_db, std::nullopt, bootstrap_.active_db_path,
+                                    "private", bootstrap_.active_db));
+  const ProfileScope taken = state.profile_scope();
 
   state.switch_profile(profiles::get_profile(bootstrap_.registry_db, 2));
 
-  EXPECT_EQ(state.profile_db_path(), shop_path_);
-  EXPECT_EQ(state.profile_db()->path(), shop_path_);
-  EXPECT_EQ(state.active_profile_catalog_scope(), "main_catalog");
-  EXPECT_EQ(state.active_profile_main_catalog_profile_id(), 1);
-  EXPECT_EQ(taken->path(), bootstrap_.active_db_path);
-  database::PooledConnection db = taken->acquire();
+  const ProfileScope running = state.profile_scope();
+  EXPECT_EQ(running.database_path, shop_path_);
+  EXPECT_EQ(running.db->path(), shop_path_);
+  EXPECT_EQ(running.catalog_scope, "main_catalog");
+  EXPECT_EQ(running.catalog_db()->path(), bootstrap_.active_db_path) << "profile 1's catalog";
+  EXPECT_EQ(taken.database_path, bootstrap_.active_db_path);
+  EXPECT_EQ(taken.catalog_scope, "private");
+  EXPECT_EQ(taken.catalog_db(), taken.db);
+  EXPECT_EQ(taken.db->path(), bootstrap_.active_db_path);
+  database::PooledConnection db = taken.db->acquire();
   EXPECT_EQ(db->execAndGet("SELECT COUNT(*) FROM _schema_migrations").getInt64(),
             static_cast<std::int64_t>(database::migrations::embedded().size()));
 }
@@ -111,16 +115,18 @@ TEST_F(AppStateTest, CatalogReadsGoToTheCatalogTheProfileReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", c.scope, c.main_id.value_or(0)));
     const auto state = shop_state(c.scope, c.main_id);
+    const ProfileScope profile = state->profile_scope();
     try {
-      const database::PoolHandle catalog = state->catalog_read_db();
+      const database::PoolHandle catalog = profile.catalog_db();
       ASSERT_EQ(c.error, nullptr);
       if (c.reads_main_catalog) {
         EXPECT_EQ(catalog->path(), bootstrap_.active_db_path);
-        EXPECT_EQ(state->catalog_read_db(), catalog) << "the main catalog's pool is kept";
+        EXPECT_EQ(state->profile_scope().catalog_db(), catalog)
+            << "the main catalog's pool is kept";
       } else {
-        EXPECT_EQ(catalog, state->profile_db());
+        EXPECT_EQ(catalog, profile.db);
       }
-      EXPECT_EQ(state->profile_db()->path(), shop_path_);
+      EXPECT_EQ(profile.db->path(), shop_path_);
     } catch (const UserError& error) {
       EXPECT_STREQ(error.what(), c.error);
     }
@@ -140,7 +146,7 @@ TEST_F(AppStateTest, ConcurrentCatalogReadsMigrateTheMainCatalogOnce) {
   for (std::size_t i = 0; i < pools.size(); ++i) {
     readers.emplace_back([&, i] {
       try {
-        pools[i] = state->catalog_read_db();
+        pools[i] = state->profile_scope().catalog_db();
       } catch (const std::exception& error) {
         errors[i] = error.what();
       }

@@ -36,16 +36,19 @@ std::string joined_keys(const CommandSpec& spec) {
   return keys;
 }
 
+// The rows come from the module files and the list of unbuilt commands, so the table's order is
+// theirs; every documented row must be there once, with its keys in order and its module.
 TEST(CommandTable, MatchesTheDocumentedTableExactly) {
   const auto expected = read_fixture();
   const auto& table = command_table();
   ASSERT_EQ(expected.size(), 120u);
   ASSERT_EQ(table.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(table[i].name, expected[i].name);
-    EXPECT_EQ(joined_keys(table[i]), expected[i].keys);
-    EXPECT_EQ(table[i].module, expected[i].module);
+  for (const Row& row : expected) {
+    SCOPED_TRACE(row.name);
+    const CommandSpec* spec = find_command(row.name);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(joined_keys(*spec), row.keys);
+    EXPECT_EQ(spec->module, row.module);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "lib/dispatcher.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,8 @@
 
 #include "lib/command_table.h"
 #include "lib/setup.h"
+#include "platform/user_error.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento {
@@ -28,14 +31,16 @@ class DispatcherTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
   NullEvents events;
+  testing::MemoryKeyring keyring;
   std::shared_ptr<core::AppState> state = setup_step(dir.path() / "data");
-  Dispatcher dispatcher{state, events, [] {}};
+  Dispatcher dispatcher{state, events, keyring, [] {}};
 };
 
 TEST_F(DispatcherTest, ArgumentDecodingCases) {
   const CommandSpec spec{
       "list_product_variants", "products", {{"productId", ArgKind::Integer}}, counting_body};
-  const CommandContext context{*state, events};
+  const core::ProfileScope profile = state->profile_scope();
+  const CommandContext context{*state, profile, events, keyring};
   struct Case {
     const char* label;
     json args;
@@ -76,6 +81,47 @@ TEST_F(DispatcherTest, ArgumentDecodingCases) {
     EXPECT_EQ(reply.ok, c.ok);
     EXPECT_EQ(reply.error, c.text);
     EXPECT_EQ(body_runs.load(), c.ok ? 1 : 0);
+  }
+}
+
+// The user sees every failure's text; the log gets the ones that are not meant for the user.
+TEST_F(DispatcherTest, FailuresThatAreNotUserTextsAreLoggedWithTheCommandName) {
+  const core::ProfileScope profile = state->profile_scope();
+  const CommandContext context{*state, profile, events, keyring};
+  const struct {
+    CommandSpec spec;
+    const char* text;
+    bool logged;
+  } cases[] = {
+      {{"fails_unexpectedly",
+        "products",
+        {},
+        [](const CommandContext&, const json&) -> ordered_json {
+          throw std::runtime_error("database disk image is malformed");
+        }},
+       "database disk image is malformed",
+       true},
+      {{"fails_for_the_user",
+        "products",
+        {},
+        [](const CommandContext&, const json&) -> ordered_json {
+          throw UserError("Ürün bulunamadı.");
+        }},
+       "Ürün bulunamadı.",
+       false},
+      {{"list_product_variants", "products", {{"productId", ArgKind::Integer}}, counting_body},
+       "command list_product_variants missing required key productId",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec.name);
+    ::testing::internal::CaptureStderr();
+    const CommandReply reply = run_command(c.spec, context, json::object());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, c.text);
+    EXPECT_EQ(
+        log, c.logged ? fmt::format("Kalvento Desktop: {} failed: {}\n", c.spec.name, c.text) : "");
   }
 }
 
@@ -120,7 +166,7 @@ TEST_F(DispatcherTest, ConcurrentCallsAreAllAnswered) {
 
 TEST_F(DispatcherTest, RestartGoesToTheHandlerAndIsNeverAnswered) {
   bool restarted = false;
-  Dispatcher restarting(state, events, [&] { restarted = true; });
+  Dispatcher restarting(state, events, keyring, [&] { restarted = true; });
   bool answered = false;
   restarting.dispatch("restart_app", json::object(), [&](CommandReply) { answered = true; });
   restarting.shut_down();

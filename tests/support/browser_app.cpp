@@ -7,10 +7,10 @@
 namespace kalvento::testing {
 
 BrowserApp::BrowserApp() : server_(platform::random_token()) {
-  dispatcher_ = std::make_unique<Dispatcher>(setup_step(dir_.path() / "data"), server_, [] {
-    throw std::logic_error("restart_app is not available in tests");
-  });
-  server_.attach(*dispatcher_);
+  dispatcher_ = std::make_unique<Dispatcher>(
+      setup_step(dir_.path() / "data"), server_, keyring_,
+      [] { throw std::logic_error("restart_app is not available in tests"); });
+  server_.attach(dispatcher_->handler());
   server_.bind(0);
   serving_ = std::thread([this] { server_.serve(); });
   client().Get("/");  // returns once the server accepts connections

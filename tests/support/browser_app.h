@@ -9,6 +9,7 @@
 
 #include "lib/dispatcher.h"
 #include "platform/browser_server.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::testing {
@@ -35,6 +36,7 @@ class BrowserApp {
 
  private:
   TempDir dir_;
+  MemoryKeyring keyring_;
   platform::BrowserServer server_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::thread serving_;

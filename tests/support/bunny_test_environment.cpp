@@ -21,11 +21,9 @@ BunnyTestEnvironment::BunnyTestEnvironment() {
     unsetenv(name);
   }
   setenv(core::images::kBunnyStorageBaseUrlOverride, cdn_.base_url().c_str(), 1);
-  platform::set_default_keyring(keyring_);
 }
 
 BunnyTestEnvironment::~BunnyTestEnvironment() {
-  platform::set_default_keyring(nullptr);
   for (const auto& [name, value] : saved_env_) {
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);

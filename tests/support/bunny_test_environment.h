@@ -6,12 +6,12 @@
 #include <string>
 
 #include "fakes/fake_http_server.h"
-#include "platform/memory_keyring.h"
+#include "support/memory_keyring.h"
 
 namespace kalvento::testing {
 
-// What the image CDN tests run in: an in-memory keyring as the process's keyring, a fake storage
-// API on 127.0.0.1 in place of Bunny.net's, and none of the BUNNY_* variables set. Everything is
+// What the image CDN tests run in: an in-memory keyring to hand to the calls, a fake storage API
+// on 127.0.0.1 in place of Bunny.net's, and none of the BUNNY_* variables set. The variables are
 // put back when it goes.
 class BunnyTestEnvironment {
  public:
@@ -21,7 +21,7 @@ class BunnyTestEnvironment {
   BunnyTestEnvironment& operator=(const BunnyTestEnvironment&) = delete;
 
   FakeHttpServer& cdn() { return cdn_; }
-  platform::MemoryKeyring& keyring() { return *keyring_; }
+  MemoryKeyring& keyring() { return *keyring_; }
 
   // The image CDN access key item's password, or none when there is no item.
   std::optional<std::string> stored_access_key();
@@ -31,7 +31,7 @@ class BunnyTestEnvironment {
 
  private:
   FakeHttpServer cdn_;
-  std::shared_ptr<platform::MemoryKeyring> keyring_ = std::make_shared<platform::MemoryKeyring>();
+  std::shared_ptr<MemoryKeyring> keyring_ = std::make_shared<MemoryKeyring>();
   std::map<std::string, std::optional<std::string>> saved_env_;
 };
 

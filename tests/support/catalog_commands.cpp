@@ -10,8 +10,8 @@ namespace kalvento::testing {
 
 CatalogCommandsTest::CatalogCommandsTest()
     : state_(setup_step(dir_.path() / "data")),
-      dispatcher_(std::make_unique<Dispatcher>(state_, events_, [] {})),
-      db_path_(state_->profile_db_path()) {}
+      dispatcher_(std::make_unique<Dispatcher>(state_, events_, keyring_, [] {})),
+      db_path_(state_->profile_scope().database_path) {}
 
 CatalogCommandsTest::~CatalogCommandsTest() = default;
 

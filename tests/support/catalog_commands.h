@@ -12,12 +12,14 @@
 
 #include "lib/dispatcher.h"
 #include "platform/event_sink.h"
+#include "support/memory_keyring.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::testing {
 
 // A started data directory whose running profile owns its catalog, driven through the command
-// dispatcher, with direct access to the running profile's database for seeding and checking.
+// dispatcher or through core with the running profile's snapshot, with direct access to the
+// running profile's database for seeding and checking.
 class CatalogCommandsTest : public ::testing::Test {
  protected:
   CatalogCommandsTest();
@@ -30,6 +32,8 @@ class CatalogCommandsTest : public ::testing::Test {
   // The command's error text; a success fails the test.
   std::string error(std::string_view command, const nlohmann::json& args);
 
+  // The running profile, as a command takes it at its start.
+  core::ProfileScope profile() const { return state_->profile_scope(); }
   const std::filesystem::path& db_path() const { return db_path_; }
   std::vector<std::string> rows(const std::string& sql) const;
   std::string row(const std::string& sql) const;
@@ -49,6 +53,7 @@ class CatalogCommandsTest : public ::testing::Test {
 
   TempDir dir_;
   NullEvents events_;
+  MemoryKeyring keyring_;
   std::shared_ptr<core::AppState> state_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::filesystem::path db_path_;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/keyring.h"
-#include "platform/memory_keyring.h"
 #include "platform/secret_service_keyring.h"
+#include "support/memory_keyring.h"
 
 namespace kalvento::testing {
 
@@ -54,7 +54,7 @@ struct MemoryKeyringBackend {
   [[nodiscard]] std::unique_ptr<Restorer> cut_off();
 
  private:
-  std::shared_ptr<platform::MemoryKeyring> keyring_ = std::make_shared<platform::MemoryKeyring>();
+  std::shared_ptr<MemoryKeyring> keyring_ = std::make_shared<MemoryKeyring>();
 };
 
 struct SecretServiceBackend {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::testing {
 
@@ -12,6 +13,17 @@ std::string user_error_text(Action&& action) {
   try {
     action();
   } catch (const UserError& error) {
+    return error.what();
+  }
+  return "<no error>";
+}
+
+// The text of any exception `action` throws (a database error as well), or "<no error>".
+template <typename Action>
+std::string error_text(Action&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
     return error.what();
   }
   return "<no error>";

@@ -7,7 +7,7 @@
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {
@@ -118,25 +118,25 @@ void upsert_local_brand(SQLite::Database& db, const std::string& name, const std
   upsert.exec();
 }
 
-std::vector<LocalBrandDto> save_local_brand(const AppState& state,
+std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string name = shared::required_trimmed(request.name, kBrandLabel);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   upsert_local_brand(*connection, name, now);
   return list_brands(*connection);
 }
 
-std::vector<LocalBrandDto> update_local_brand(const AppState& state,
+std::vector<LocalBrandDto> update_local_brand(const ProfileScope& profile,
                                               const UpdateLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string name = shared::required_trimmed(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   if (!is_active_brand(*connection, request.id)) throw UserError("Marka bulunamadı.");
   // Only active holders of the key count; a deleted one makes the rename below fail on the
   // table's unique key with the database's own text.
@@ -162,12 +162,12 @@ std::vector<LocalBrandDto> update_local_brand(const AppState& state,
   return list_brands(*connection);
 }
 
-std::vector<LocalBrandDto> delete_local_brand(const AppState& state,
+std::vector<LocalBrandDto> delete_local_brand(const ProfileScope& profile,
                                               const DeleteLocalBrandRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   SQLite::Statement deactivate(
       *connection, "UPDATE local_brands SET is_active = 0, updated_at = ?1 WHERE id = ?2");
   deactivate.bind(1, now);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::catalog {
 
@@ -53,13 +53,13 @@ void upsert_local_brand(SQLite::Database& db, const std::string& name, const std
 
 // The writers answer the refreshed brand list. A save by a key that exists, active or deleted,
 // gives that row the new name and makes it active; products are not touched.
-std::vector<LocalBrandDto> save_local_brand(const AppState& state,
+std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request);
 // Renames an active brand and rewrites the brand text of its linked products.
-std::vector<LocalBrandDto> update_local_brand(const AppState& state,
+std::vector<LocalBrandDto> update_local_brand(const ProfileScope& profile,
                                               const UpdateLocalBrandRequest& request);
 // Deactivates the brand and unlinks its products, which keep their brand text.
-std::vector<LocalBrandDto> delete_local_brand(const AppState& state,
+std::vector<LocalBrandDto> delete_local_brand(const ProfileScope& profile,
                                               const DeleteLocalBrandRequest& request);
 
 }  // namespace kalvento::core::catalog

@@ -9,7 +9,7 @@
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {
@@ -190,12 +190,12 @@ std::int64_t upsert_local_category(SQLite::Database& db, std::optional<std::int6
   return upsert.getColumn(0).getInt64();
 }
 
-std::vector<LocalCategoryDto> save_local_category(const AppState& state,
+std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
                                                   const SaveLocalCategoryRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   std::optional<std::string> parent_path;
   if (request.parent_id) {
     parent_path = active_path(*connection, *request.parent_id);
@@ -206,12 +206,12 @@ std::vector<LocalCategoryDto> save_local_category(const AppState& state,
   return list_categories(*connection);
 }
 
-std::vector<LocalCategoryDto> update_local_category(const AppState& state,
+std::vector<LocalCategoryDto> update_local_category(const ProfileScope& profile,
                                                     const UpdateLocalCategoryRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   const std::optional<std::string> old_path = active_path(*connection, request.id);
   if (!old_path) throw UserError("Kategori bulunamadı.");
 
@@ -274,10 +274,10 @@ std::vector<LocalCategoryDto> update_local_category(const AppState& state,
   return list_categories(*connection);
 }
 
-std::vector<LocalCategoryDto> delete_local_category(const AppState& state,
+std::vector<LocalCategoryDto> delete_local_category(const ProfileScope& profile,
                                                     const DeleteLocalCategoryRequest& request) {
-  state.ensure_catalog_owner();
-  database::PooledConnection connection = state.profile_db()->acquire();
+  profile.ensure_catalog_owner();
+  database::PooledConnection connection = profile.db->acquire();
   const std::optional<std::string> path = active_path(*connection, request.id);
   if (!path) throw UserError("Kategori bulunamadı.");
   const std::string now = shared::now_rfc3339();

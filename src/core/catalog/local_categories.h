@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::catalog {
 
@@ -71,17 +71,17 @@ std::int64_t upsert_local_category(SQLite::Database& db, std::optional<std::int6
 // Saves the name under an active parent (or as a root) by the key of its path. An existing row
 // of that key takes the new parent, name and path and becomes active; no other row and no
 // product changes.
-std::vector<LocalCategoryDto> save_local_category(const AppState& state,
+std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
                                                   const SaveLocalCategoryRequest& request);
 
 // Moves or renames an active category. The paths of its subtree and the category texts of the
 // products linked to any of them follow, all in one transaction; the subtree keeps its parents.
-std::vector<LocalCategoryDto> update_local_category(const AppState& state,
+std::vector<LocalCategoryDto> update_local_category(const ProfileScope& profile,
                                                     const UpdateLocalCategoryRequest& request);
 
 // Deactivates an active category with its whole subtree and unlinks the products of every level;
 // the products keep their category texts.
-std::vector<LocalCategoryDto> delete_local_category(const AppState& state,
+std::vector<LocalCategoryDto> delete_local_category(const ProfileScope& profile,
                                                     const DeleteLocalCategoryRequest& request);
 
 }  // namespace kalvento::core::catalog

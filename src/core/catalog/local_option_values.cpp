@@ -6,7 +6,7 @@
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::catalog {
 namespace {
@@ -70,12 +70,12 @@ std::vector<LocalOptionValueDto> list_local_option_values(const database::PoolHa
 }
 
 std::vector<LocalOptionValueDto> save_local_option_value(
-    const AppState& state, const SaveLocalOptionValueRequest& request) {
-  state.ensure_catalog_owner();
+    const ProfileScope& profile, const SaveLocalOptionValueRequest& request) {
+  profile.ensure_catalog_owner();
   const std::string value = shared::required_trimmed(request.value, "Seçenek değeri");
   const std::string key = dictionary_key(value);
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   if (!is_active_option(*connection, request.option_id)) throw UserError("Seçenek bulunamadı.");
   const std::string now = shared::now_rfc3339();
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::catalog {
 
@@ -36,6 +36,6 @@ std::vector<LocalOptionValueDto> list_local_option_values(const database::PoolHa
 // Saves the value under an active option by the key of the value (an existing row of that option
 // takes the new text and becomes active) and answers the values of that option.
 std::vector<LocalOptionValueDto> save_local_option_value(
-    const AppState& state, const SaveLocalOptionValueRequest& request);
+    const ProfileScope& profile, const SaveLocalOptionValueRequest& request);
 
 }  // namespace kalvento::core::catalog

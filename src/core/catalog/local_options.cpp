@@ -48,14 +48,14 @@ std::vector<LocalOptionDto> list_local_options(const database::PoolHandle& db) {
   return list_options(*connection);
 }
 
-std::vector<LocalOptionDto> save_local_option(const AppState& state,
+std::vector<LocalOptionDto> save_local_option(const ProfileScope& profile,
                                               const SaveLocalOptionRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   const std::string name = shared::required_trimmed(request.name, "Seçenek adı");
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection connection = state.profile_db()->acquire();
+  database::PooledConnection connection = profile.db->acquire();
   SQLite::Statement upsert(*connection, R"(
     INSERT INTO local_options (name, normalized_name, is_active, created_at, updated_at)
     VALUES (?1, ?2, 1, ?3, ?3)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::catalog {
 
@@ -30,7 +30,7 @@ std::vector<LocalOptionDto> list_local_options(const database::PoolHandle& db);
 
 // Saves the option by the key of its name (an existing row takes the new name and becomes
 // active) and answers the refreshed option list. Options are never renamed or deleted otherwise.
-std::vector<LocalOptionDto> save_local_option(const AppState& state,
+std::vector<LocalOptionDto> save_local_option(const ProfileScope& profile,
                                               const SaveLocalOptionRequest& request);
 
 }  // namespace kalvento::core::catalog

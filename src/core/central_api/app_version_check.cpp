@@ -11,9 +11,8 @@ void to_json(nlohmann::ordered_json& out, const CentralAppVersionResult& result)
   out["latest"] = result.latest ? nlohmann::ordered_json(*result.latest) : nullptr;
 }
 
-CentralAppVersionResult check_central_app_version(const AppState& state) {
-  const profiles::MembershipAccountDto membership =
-      profiles::default_membership(state.registry_db());
+CentralAppVersionResult check_central_app_version(const database::PoolHandle& registry) {
+  const profiles::MembershipAccountDto membership = profiles::default_membership(registry);
   return {KALVENTO_VERSION,
           app_version(normalize_base_url(membership.server_base_url), kCentralAppPlatform)};
 }

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/central_api/central_records.h"
+#include "core/database/connection.h"
 
 namespace kalvento::core::central_api {
 
@@ -20,6 +20,6 @@ void to_json(nlohmann::ordered_json& out, const CentralAppVersionResult& result)
 
 // Asks the address of the local account row (or the default one), with no sign-in and in either
 // connection mode; stores nothing.
-CentralAppVersionResult check_central_app_version(const AppState& state);
+CentralAppVersionResult check_central_app_version(const database::PoolHandle& registry);
 
 }  // namespace kalvento::core::central_api

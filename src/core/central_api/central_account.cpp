@@ -10,22 +10,24 @@
 #include "core/security/credential_store.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::central_api {
 namespace {
 
-profiles::MembershipProfilesOverview overview_of(const AppState& state) {
-  return profiles::profiles_overview(state.registry_db(), state.profile_db_path());
+profiles::MembershipProfilesOverview overview_of(const database::PoolHandle& registry,
+                                                 const ProfileScope& running) {
+  return profiles::profiles_overview(registry, running.database_path);
 }
 
 // The token goes to the keyring before the account is read, so a failed read leaves it stored.
-CentralAccountResult link_account(const AppState& state, const std::string& base_url,
+CentralAccountResult link_account(const database::PoolHandle& registry, const ProfileScope& running,
+                                  platform::Keyring& keyring, const std::string& base_url,
                                   const AuthData& auth) {
-  security::store_central_api_token(auth.token);
+  security::store_central_api_token(keyring, auth.token);
   const CentralAccount linked = account(base_url, auth.token);
-  apply_central_account(state.registry_db(), base_url, linked);
-  return {overview_of(state)};
+  apply_central_account(registry, base_url, linked);
+  return {overview_of(registry, running)};
 }
 
 }  // namespace
@@ -35,17 +37,21 @@ void to_json(nlohmann::ordered_json& out, const CentralAccountResult& result) {
   out["overview"] = result.overview;
 }
 
-CentralAccountResult connect_central_account_with_login(const AppState& state,
+CentralAccountResult connect_central_account_with_login(const database::PoolHandle& registry,
+                                                        const ProfileScope& running,
+                                                        platform::Keyring& keyring,
                                                         const CentralLoginRequest& request) {
   const std::string base_url = normalize_base_url(request.server_base_url);
   const std::string email(shared::trim_whitespace(request.email));
   // The password is sent exactly as typed, blanks included.
   if (email.empty() || request.password.empty()) throw UserError("E-posta ve şifre zorunlu.");
   const AuthData auth = login(base_url, email, request.password, kCentralDeviceName);
-  return link_account(state, base_url, auth);
+  return link_account(registry, running, keyring, base_url, auth);
 }
 
-CentralAccountResult connect_central_account_with_register(const AppState& state,
+CentralAccountResult connect_central_account_with_register(const database::PoolHandle& registry,
+                                                           const ProfileScope& running,
+                                                           platform::Keyring& keyring,
                                                            const CentralRegisterRequest& request) {
   const std::string base_url = normalize_base_url(request.server_base_url);
   const std::string name(shared::trim_whitespace(request.name));
@@ -55,24 +61,27 @@ CentralAccountResult connect_central_account_with_register(const AppState& state
   }
   const AuthData auth =
       register_account(base_url, name, email, request.password, kCentralDeviceName);
-  return link_account(state, base_url, auth);
+  return link_account(registry, running, keyring, base_url, auth);
 }
 
-CentralAccountResult refresh_central_account(const AppState& state) {
-  const profiles::MembershipAccountDto membership =
-      profiles::default_membership(state.registry_db());
+CentralAccountResult refresh_central_account(const database::PoolHandle& registry,
+                                             const ProfileScope& running,
+                                             platform::Keyring& keyring) {
+  const profiles::MembershipAccountDto membership = profiles::default_membership(registry);
   const std::string base_url = normalize_base_url(membership.server_base_url);
-  const std::optional<std::string> token =
-      security::resolve_app_secret(security::keyring_reference(security::kCentralApiTokenAccount));
+  const std::optional<std::string> token = security::resolve_app_secret(
+      keyring, security::keyring_reference(security::kCentralApiTokenAccount));
   if (!token) throw UserError("Merkez hesap oturumu bulunamadı. Önce giriş yapın.");
-  apply_central_account(state.registry_db(), base_url, account(base_url, *token));
-  return {overview_of(state)};
+  apply_central_account(registry, base_url, account(base_url, *token));
+  return {overview_of(registry, running)};
 }
 
-CentralAccountResult disconnect_central_account(const AppState& state) {
-  security::store_central_api_token(std::nullopt);
+CentralAccountResult disconnect_central_account(const database::PoolHandle& registry,
+                                                const ProfileScope& running,
+                                                platform::Keyring& keyring) {
+  security::store_central_api_token(keyring, std::nullopt);
   {
-    database::PooledConnection db = state.registry_db()->acquire();
+    database::PooledConnection db = registry->acquire();
     SQLite::Statement update(*db, R"sql(
 UPDATE membership_accounts
 SET sync_mode = 'local', server_account_id = NULL, last_synced_at = ?1, updated_at = ?1
@@ -81,11 +90,12 @@ WHERE account_code = ?2)sql");
     update.bind(2, profiles::kDefaultAccountCode);
     update.exec();
   }
-  return {overview_of(state)};
+  return {overview_of(registry, running)};
 }
 
 profiles::MembershipProfilesOverview update_membership_sync_mode(
-    const AppState& state, const UpdateMembershipSyncModeRequest& request) {
+    const database::PoolHandle& registry, const ProfileScope& running,
+    const UpdateMembershipSyncModeRequest& request) {
   const std::string_view mode = shared::trim_whitespace(request.sync_mode);
   if (mode != "local" && mode != "server") {
     throw UserError("Senkronizasyon modu local veya server olmalı.");
@@ -98,7 +108,7 @@ profiles::MembershipProfilesOverview update_membership_sync_mode(
     if (!text.empty()) base_url = std::string(text);
   }
   {
-    database::PooledConnection db = state.registry_db()->acquire();
+    database::PooledConnection db = registry->acquire();
     SQLite::Statement update(*db, R"sql(
 UPDATE membership_accounts SET sync_mode = ?1, server_base_url = ?2, updated_at = ?3
 WHERE account_code = ?4)sql");
@@ -112,7 +122,7 @@ WHERE account_code = ?4)sql");
     update.bind(4, profiles::kDefaultAccountCode);
     update.exec();
   }
-  return overview_of(state);
+  return overview_of(registry, running);
 }
 
 void apply_central_account(const database::PoolHandle& registry, const std::string& base_url,

@@ -10,7 +10,7 @@
 #include "core/shared/http_client.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::central_api {
 namespace {

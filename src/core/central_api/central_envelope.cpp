@@ -7,7 +7,7 @@
 
 #include "core/shared/json_duplicate_keys.h"
 #include "core/shared/json_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::central_api {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/exports/export_files.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::exports {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::exports {
 

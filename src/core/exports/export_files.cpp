@@ -9,7 +9,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::exports {
 

@@ -1,7 +1,7 @@
 #include "core/exports/export_request.h"
 
-#include "core/products/product_text_rules.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/trim.h"
 
 namespace kalvento::core::exports {
 
@@ -12,8 +12,8 @@ void from_json(const nlohmann::json& in, ProductCsvExportRequest& request) {
 }
 
 ProductCsvExportFilter export_filter(const ProductCsvExportRequest& request) {
-  return {.query = products::optional_trimmed(request.query),
-          .status = products::optional_trimmed(request.status)};
+  return {.query = shared::trimmed_non_empty(request.query),
+          .status = shared::trimmed_non_empty(request.status)};
 }
 
 void to_json(nlohmann::ordered_json& out, const ProductExportResult& result) {

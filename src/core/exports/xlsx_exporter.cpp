@@ -6,7 +6,7 @@
 
 #include "core/exports/export_files.h"
 #include "core/exports/export_pages.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::exports {
 

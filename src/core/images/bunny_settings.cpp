@@ -6,11 +6,11 @@
 #include <exception>
 #include <mutex>
 
-#include "core/products/product_text_rules.h"
 #include "core/security/credential_store.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::images {
 namespace {
@@ -58,10 +58,10 @@ void write_row(const database::PoolHandle& profile_db, const std::string& value,
 }
 
 // The access key the keyring holds now, or none when it holds none that can be read.
-std::optional<std::string> current_access_key() {
+std::optional<std::string> current_access_key(platform::Keyring& keyring) {
   try {
     return security::resolve_app_secret(
-        security::keyring_reference(security::kBunnyStorageAccessKeyAccount));
+        keyring, security::keyring_reference(security::kBunnyStorageAccessKeyAccount));
   } catch (const UserError&) {
     return std::nullopt;
   }
@@ -114,22 +114,23 @@ std::optional<BunnySettingsDto> read_bunny_settings(const database::PoolHandle& 
                           std::move(value.pull_zone_url), row->secret_reference.has_value()};
 }
 
-BunnySettingsDto save_bunny_settings(const database::PoolHandle& profile_db,
+BunnySettingsDto save_bunny_settings(platform::Keyring& keyring,
+                                     const database::PoolHandle& profile_db,
                                      const SaveBunnySettingsRequest& request) {
-  const auto storage_zone = security::trimmed_non_empty(request.storage_zone);
+  const auto storage_zone = shared::trimmed_non_empty(request.storage_zone);
   if (!storage_zone) throw UserError("Storage zone boş olamaz.");
-  const auto pull_zone_url = security::trimmed_non_empty(request.pull_zone_url);
+  const auto pull_zone_url = shared::trimmed_non_empty(request.pull_zone_url);
   if (!pull_zone_url) throw UserError("Pull zone URL boş olamaz.");
-  const auto storage_region = products::optional_trimmed(request.storage_region);
-  const auto access_key = products::optional_trimmed(request.access_key);
+  const auto storage_region = shared::trimmed_non_empty(request.storage_region);
+  const auto access_key = shared::trimmed_non_empty(request.access_key);
 
   const std::lock_guard lock(save_mutex);
   std::optional<std::string> secret_reference;
   std::optional<std::string> previous_key;
   if (access_key) {
-    previous_key = current_access_key();
+    previous_key = current_access_key(keyring);
     secret_reference =
-        security::store_app_secret(security::kBunnyStorageAccessKeyAccount, access_key);
+        security::store_app_secret(keyring, security::kBunnyStorageAccessKeyAccount, access_key);
   } else {
     const auto row = read_bunny_setting_row(profile_db);
     if (row) secret_reference = row->secret_reference;
@@ -142,7 +143,7 @@ BunnySettingsDto save_bunny_settings(const database::PoolHandle& profile_db,
     // Other profiles point at the same item: leave it as it was before this failed save.
     if (access_key) {
       try {
-        security::store_app_secret(security::kBunnyStorageAccessKeyAccount, previous_key);
+        security::store_app_secret(keyring, security::kBunnyStorageAccessKeyAccount, previous_key);
       } catch (const UserError&) {
         // The row's own failure is the one to report.
       }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/database/connection.h"
+#include "platform/keyring.h"
 
 namespace kalvento::core::images {
 
@@ -53,7 +54,8 @@ std::optional<BunnySettingsDto> read_bunny_settings(const database::PoolHandle& 
 
 // Writes the access key (when one is given) to the keyring, then the row, and answers the row as
 // stored. A failed row write puts the keyring's previous key back.
-BunnySettingsDto save_bunny_settings(const database::PoolHandle& profile_db,
+BunnySettingsDto save_bunny_settings(platform::Keyring& keyring,
+                                     const database::PoolHandle& profile_db,
                                      const SaveBunnySettingsRequest& request);
 
 }  // namespace kalvento::core::images

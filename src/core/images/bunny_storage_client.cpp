@@ -8,7 +8,7 @@
 
 #include "core/shared/base_url_override.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::images {
 namespace {

@@ -16,7 +16,7 @@
 #include "core/shared/http_status.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::images {
 namespace {
@@ -59,11 +59,12 @@ std::string read_bytes(const nlohmann::json& in) {
 }
 
 // The profile's settings, or none when it has no row, no value, or no key behind its reference.
-std::optional<UploadSettings> profile_settings(const database::PoolHandle& profile_db) {
+std::optional<UploadSettings> profile_settings(platform::Keyring& keyring,
+                                               const database::PoolHandle& profile_db) {
   const auto row = read_bunny_setting_row(profile_db);
   if (!row || !row->value) return std::nullopt;
   BunnySettingsValue value = parse_bunny_settings_value(*row->value);
-  auto access_key = security::resolve_app_secret(row->secret_reference);
+  auto access_key = security::resolve_app_secret(keyring, row->secret_reference);
   if (!access_key) return std::nullopt;
   return UploadSettings{std::move(value.storage_zone), std::move(value.storage_region),
                         std::move(value.pull_zone_url), std::move(*access_key)};
@@ -123,10 +124,11 @@ void to_json(nlohmann::ordered_json& out, const UploadProductImageResult& result
   out = nlohmann::ordered_json{{"image_url", result.image_url}};
 }
 
-UploadProductImageResult upload_product_image_to_bunny(const database::PoolHandle& profile_db,
+UploadProductImageResult upload_product_image_to_bunny(platform::Keyring& keyring,
+                                                       const database::PoolHandle& profile_db,
                                                        UploadProductImageRequest request) {
   if (request.bytes.empty()) throw UserError("Görsel dosyası boş olamaz.");
-  auto from_profile = profile_settings(profile_db);
+  auto from_profile = profile_settings(keyring, profile_db);
   UploadSettings settings = from_profile ? std::move(*from_profile) : environment_settings();
 
   const std::string object_path =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/database/connection.h"
+#include "platform/keyring.h"
 
 namespace kalvento::core::images {
 
@@ -24,7 +25,8 @@ void to_json(nlohmann::ordered_json& out, const UploadProductImageResult& result
 
 // Uploads one image to the profile's Bunny.net storage zone (or the one the BUNNY_* environment
 // variables name, when the profile has no usable settings) and answers its public URL.
-UploadProductImageResult upload_product_image_to_bunny(const database::PoolHandle& profile_db,
+UploadProductImageResult upload_product_image_to_bunny(platform::Keyring& keyring,
+                                                       const database::PoolHandle& profile_db,
                                                        UploadProductImageRequest request);
 
 }  // namespace kalvento::core::images

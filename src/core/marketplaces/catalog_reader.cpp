@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/marketplaces/response_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 namespace {

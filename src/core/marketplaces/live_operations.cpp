@@ -13,7 +13,7 @@
 #include "core/shared/ascii_case.h"
 #include "core/shared/json_errors.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/marketplaces/marketplace_requests.h"
 #include "core/marketplaces/response_fields.h"
 #include "core/shared/json_errors.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/shared/base_url_override.h"
 #include "core/shared/http_status.h"
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 namespace {

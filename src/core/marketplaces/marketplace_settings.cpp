@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/security/credential_store.h"
 #include "core/shared/json_duplicate_keys.h"
 #include "core/shared/json_errors.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 namespace {
@@ -92,7 +92,7 @@ Record read_text_record(std::string_view text, const std::array<TextField<Record
 bool is_live(const std::optional<std::string>& mode) { return mode == "live"; }
 
 std::optional<MarketplaceHttpSettings> parse_settings(const std::optional<std::string>& text) {
-  const auto trimmed = text ? security::trimmed_non_empty(*text) : std::nullopt;
+  const auto trimmed = shared::trimmed_non_empty(text);
   if (!trimmed) return std::nullopt;
   try {
     return read_text_record(*trimmed, kSettingsFields);
@@ -103,7 +103,7 @@ std::optional<MarketplaceHttpSettings> parse_settings(const std::optional<std::s
 }
 
 MarketplaceCredentials parse_credentials(const std::optional<std::string>& text) {
-  const auto trimmed = text ? security::trimmed_non_empty(*text) : std::nullopt;
+  const auto trimmed = shared::trimmed_non_empty(text);
   if (!trimmed) return {};
   try {
     return read_text_record(*trimmed, kCredentialFields);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 namespace {

@@ -16,7 +16,8 @@
 #include "core/products/variant_rows.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 namespace {
@@ -65,17 +66,17 @@ std::int64_t insert_product_row(SQLite::Database& db, const CreateManualProductR
   bind_optional(insert, 3, product.external_product_code);
   insert.bind(4, product.group_code);
   insert.bind(5, product.name);
-  bind_optional(insert, 6, optional_trimmed(request.description));
+  bind_optional(insert, 6, shared::trimmed_non_empty(request.description));
   bind_optional(insert, 7, product.brand);
   bind_optional(insert, 8, product.category_path);
   for (int k = 0; k < 3; ++k) bind_optional(insert, 9 + k, product.option_names[k]);
   bind_optional(insert, 12, request.warranty_period_months);
   bind_optional(insert, 13, request.shipping_time_days);
-  bind_optional(insert, 14, optional_trimmed(request.cargo_company));
-  bind_optional(insert, 15, optional_trimmed(request.cargo_payment_type));
-  bind_optional(insert, 16, optional_trimmed(request.product_condition));
-  bind_optional(insert, 17, optional_trimmed(request.origin_country));
-  bind_optional(insert, 18, optional_trimmed(request.gtin));
+  bind_optional(insert, 14, shared::trimmed_non_empty(request.cargo_company));
+  bind_optional(insert, 15, shared::trimmed_non_empty(request.cargo_payment_type));
+  bind_optional(insert, 16, shared::trimmed_non_empty(request.product_condition));
+  bind_optional(insert, 17, shared::trimmed_non_empty(request.origin_country));
+  bind_optional(insert, 18, shared::trimmed_non_empty(request.gtin));
   bind_optional(insert, 19, local_brand_id);
   bind_optional(insert, 20, local_category_id);
   insert.bind(21, now);
@@ -86,13 +87,13 @@ std::int64_t insert_product_row(SQLite::Database& db, const CreateManualProductR
 ProductVariantValues explicit_variant_values(const CreateManualProductVariantRequest& variant,
                                              const OptionNames& option_names) {
   ProductVariantValues values;
-  values.external_variant_code = optional_trimmed(variant.external_variant_code);
-  values.sku = optional_trimmed(variant.sku);
-  values.barcode = optional_trimmed(variant.barcode);
+  values.external_variant_code = shared::trimmed_non_empty(variant.external_variant_code);
+  values.sku = shared::trimmed_non_empty(variant.sku);
+  values.barcode = shared::trimmed_non_empty(variant.barcode);
   values.option_names = option_names;
-  values.option_values = {optional_trimmed(variant.option_1_value),
-                          optional_trimmed(variant.option_2_value),
-                          optional_trimmed(variant.option_3_value)};
+  values.option_values = {shared::trimmed_non_empty(variant.option_1_value),
+                          shared::trimmed_non_empty(variant.option_2_value),
+                          shared::trimmed_non_empty(variant.option_3_value)};
   values.purchase_price = variant.purchase_price;
   values.sale_price = variant.sale_price;
   values.currency = validate_currency(variant.currency);
@@ -101,7 +102,7 @@ ProductVariantValues explicit_variant_values(const CreateManualProductVariantReq
   values.weight = variant.weight;
   values.desi = variant.desi;
   values.status = validate_status(variant.status);
-  values.image_url = optional_trimmed(variant.image_url);
+  values.image_url = shared::trimmed_non_empty(variant.image_url);
   return values;
 }
 
@@ -110,14 +111,14 @@ ProductVariantValues single_variant_values(const CreateManualProductRequest& req
                                            const TrimmedProduct& product, double sale_price,
                                            const std::string& currency) {
   ProductVariantValues values;
-  values.sku = optional_trimmed(request.sku);
+  values.sku = shared::trimmed_non_empty(request.sku);
   values.external_variant_code =
       product.external_product_code ? product.external_product_code : values.sku;
-  values.barcode = optional_trimmed(request.barcode);
+  values.barcode = shared::trimmed_non_empty(request.barcode);
   values.option_names = product.option_names;
-  values.option_values = {optional_trimmed(request.option_1_value),
-                          optional_trimmed(request.option_2_value),
-                          optional_trimmed(request.option_3_value)};
+  values.option_values = {shared::trimmed_non_empty(request.option_1_value),
+                          shared::trimmed_non_empty(request.option_2_value),
+                          shared::trimmed_non_empty(request.option_3_value)};
   values.purchase_price = request.purchase_price;
   values.sale_price = sale_price;
   values.currency = currency;
@@ -126,7 +127,7 @@ ProductVariantValues single_variant_values(const CreateManualProductRequest& req
   values.weight = request.weight;
   values.desi = request.desi;
   values.status = "active";
-  values.image_url = optional_trimmed(request.image_url);
+  values.image_url = shared::trimmed_non_empty(request.image_url);
   return values;
 }
 
@@ -135,9 +136,9 @@ ProductVariantValues single_variant_values(const CreateManualProductRequest& req
 std::vector<std::string> product_image_urls(const CreateManualProductRequest& request) {
   std::vector<std::string> urls;
   for (const std::string& url : request.image_urls.value_or(std::vector<std::string>{})) {
-    if (auto trimmed = optional_trimmed(url)) urls.push_back(std::move(*trimmed));
+    if (auto trimmed = shared::trimmed_non_empty(url)) urls.push_back(std::move(*trimmed));
   }
-  const auto main_url = optional_trimmed(request.image_url);
+  const auto main_url = shared::trimmed_non_empty(request.image_url);
   if (main_url && std::find(urls.begin(), urls.end(), *main_url) == urls.end()) {
     urls.insert(urls.begin(), *main_url);
   }
@@ -231,11 +232,12 @@ void validate_manual_product_variants(const CreateManualProductRequest& request)
     }
     validate_currency(variant.currency);
     validate_status(variant.status);
-    const auto code = optional_trimmed(variant.external_variant_code);
-    const auto sku = optional_trimmed(variant.sku);
-    const auto barcode = optional_trimmed(variant.barcode);
-    if (!code && !sku && !barcode && !optional_trimmed(variant.option_1_value) &&
-        !optional_trimmed(variant.option_2_value) && !optional_trimmed(variant.option_3_value)) {
+    const auto code = shared::trimmed_non_empty(variant.external_variant_code);
+    const auto sku = shared::trimmed_non_empty(variant.sku);
+    const auto barcode = shared::trimmed_non_empty(variant.barcode);
+    if (!code && !sku && !barcode && !shared::trimmed_non_empty(variant.option_1_value) &&
+        !shared::trimmed_non_empty(variant.option_2_value) &&
+        !shared::trimmed_non_empty(variant.option_3_value)) {
       throw UserError(fmt::format(
           "{}. varyant için en az SKU, barkod, varyant kodu veya seçenek değeri girilmeli.", n));
     }
@@ -245,9 +247,9 @@ void validate_manual_product_variants(const CreateManualProductRequest& request)
   }
 }
 
-std::int64_t create_manual_product(const AppState& state,
+std::int64_t create_manual_product(const ProfileScope& profile,
                                    const CreateManualProductRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   TrimmedProduct product;
   product.name = required_product_name(request.name);
   ensure_not_negative(request.sale_price, "Satış fiyatı");
@@ -260,20 +262,20 @@ std::int64_t create_manual_product(const AppState& state,
   const std::string currency = validate_currency(request.currency);
   const std::string now = shared::now_rfc3339();
 
-  database::PooledConnection db = state.profile_db()->acquire();
+  database::PooledConnection db = profile.db->acquire();
   // Immediate: the find-or-create look-ups and the inserts see one state, and a concurrent writer
   // makes this wait at the start instead of failing halfway.
   SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
   const std::int64_t supplier_id = ensure_manual_supplier(*db, now);
   const std::int64_t xml_source_id = ensure_manual_xml_source(*db, supplier_id, now);
 
-  product.brand = optional_trimmed(request.brand);
-  product.category_path = optional_trimmed(request.category_path);
-  product.external_product_code = optional_trimmed(request.external_product_code);
-  product.option_names = {optional_trimmed(request.option_1_name),
-                          optional_trimmed(request.option_2_name),
-                          optional_trimmed(request.option_3_name)};
-  auto group_code = optional_trimmed(request.group_code);
+  product.brand = shared::trimmed_non_empty(request.brand);
+  product.category_path = shared::trimmed_non_empty(request.category_path);
+  product.external_product_code = shared::trimmed_non_empty(request.external_product_code);
+  product.option_names = {shared::trimmed_non_empty(request.option_1_name),
+                          shared::trimmed_non_empty(request.option_2_name),
+                          shared::trimmed_non_empty(request.option_3_name)};
+  auto group_code = shared::trimmed_non_empty(request.group_code);
   product.group_code = group_code ? std::move(*group_code) : made_group_code();
 
   std::optional<std::int64_t> local_brand_id;

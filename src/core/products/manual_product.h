@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::products {
 
@@ -71,7 +71,7 @@ void from_json(const nlohmann::json& in, CreateManualProductRequest& request);
 
 // Writes the product, its variants and images, and the manual supplier and source and the local
 // brand and category it needs, in one transaction; answers the new product's id.
-std::int64_t create_manual_product(const AppState& state,
+std::int64_t create_manual_product(const ProfileScope& profile,
                                    const CreateManualProductRequest& request);
 
 // The checks of the explicit variants, before any database work; messages name the variant's

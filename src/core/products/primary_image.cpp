@@ -3,10 +3,10 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/database/sql_values.h"
-#include "core/products/product_text_rules.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 
@@ -26,10 +26,10 @@ std::optional<std::string> get_primary_product_image(const database::PoolHandle&
   return database::optional_text(query.getColumn(0));
 }
 
-void save_primary_product_image(const AppState& state, const ProductImageRequest& request) {
-  state.ensure_catalog_owner();
+void save_primary_product_image(const ProfileScope& profile, const ProductImageRequest& request) {
+  profile.ensure_catalog_owner();
   if (request.product_id < 1) throw UserError("Geçerli bir ürün seçilmeli.");
-  database::PooledConnection db = state.profile_db()->acquire();
+  database::PooledConnection db = profile.db->acquire();
 
   std::optional<std::int64_t> image_id;
   {
@@ -39,7 +39,7 @@ void save_primary_product_image(const AppState& state, const ProductImageRequest
     find.bind(1, request.product_id);
     if (find.executeStep()) image_id = find.getColumn(0).getInt64();
   }
-  const auto image_url = optional_trimmed(request.image_url);
+  const auto image_url = shared::trimmed_non_empty(request.image_url);
   const std::string now = shared::now_rfc3339();
 
   if (image_id && image_url) {

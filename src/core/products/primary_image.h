@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::products {
 
@@ -23,6 +23,6 @@ std::optional<std::string> get_primary_product_image(const database::PoolHandle&
                                                      std::int64_t product_id);
 
 // Sets, replaces (URL and status only) or removes the primary image; no other image row changes.
-void save_primary_product_image(const AppState& state, const ProductImageRequest& request);
+void save_primary_product_image(const ProfileScope& profile, const ProductImageRequest& request);
 
 }  // namespace kalvento::core::products

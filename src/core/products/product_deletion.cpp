@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "core/shared/json_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 namespace {
@@ -126,22 +126,23 @@ void to_json(nlohmann::ordered_json& out, const DeleteProductsResult& result) {
   out = nlohmann::ordered_json{{"deleted_count", result.deleted_count}};
 }
 
-DeleteProductsResult delete_products(const AppState& state, const DeleteProductsRequest& request) {
-  state.ensure_catalog_owner();
+DeleteProductsResult delete_products(const ProfileScope& profile,
+                                     const DeleteProductsRequest& request) {
+  profile.ensure_catalog_owner();
   std::vector<std::int64_t> ids;
   std::copy_if(request.ids.begin(), request.ids.end(), std::back_inserter(ids),
                [](std::int64_t id) { return id >= 1; });
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   if (ids.empty()) throw UserError("Silinecek ürün seçilmeli.");
-  return {delete_product_ids(state.profile_db(), ids)};
+  return {delete_product_ids(profile.db, ids)};
 }
 
 DeleteProductsResult delete_products_by_xml_source(
-    const AppState& state, const DeleteProductsByXmlSourceRequest& request) {
-  state.ensure_catalog_owner();
+    const ProfileScope& profile, const DeleteProductsByXmlSourceRequest& request) {
+  profile.ensure_catalog_owner();
   if (request.xml_source_id <= 0) throw UserError("Geçerli bir XML kaynağı seçilmeli.");
-  const database::PoolHandle pool = state.profile_db();
+  const database::PoolHandle pool = profile.db;
   std::vector<std::int64_t> ids;
   {
     database::PooledConnection db = pool->acquire();

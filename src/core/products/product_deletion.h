@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::products {
 
@@ -25,10 +25,11 @@ void from_json(const nlohmann::json& in, DeleteProductsByXmlSourceRequest& reque
 void to_json(nlohmann::ordered_json& out, const DeleteProductsResult& result);
 
 // Deletes the chosen products (ids below 1 and repeats dropped) with their cascade.
-DeleteProductsResult delete_products(const AppState& state, const DeleteProductsRequest& request);
+DeleteProductsResult delete_products(const ProfileScope& profile,
+                                     const DeleteProductsRequest& request);
 
 // Deletes every product of one feed source; the source itself stays.
-DeleteProductsResult delete_products_by_xml_source(const AppState& state,
+DeleteProductsResult delete_products_by_xml_source(const ProfileScope& profile,
                                                    const DeleteProductsByXmlSourceRequest& request);
 
 // The one cascade over other subsystems' tables: in a single transaction, for each id in the

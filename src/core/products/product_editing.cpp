@@ -9,7 +9,8 @@
 #include "core/products/product_text_rules.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 
@@ -38,20 +39,20 @@ void from_json(const nlohmann::json& in, UpdateProductRequest& request) {
   request.status = optional_field<std::string>(in, "status");
 }
 
-void update_product(const AppState& state, const UpdateProductRequest& request) {
-  state.ensure_catalog_owner();
+void update_product(const ProfileScope& profile, const UpdateProductRequest& request) {
+  profile.ensure_catalog_owner();
   if (request.id < 1) throw UserError("Geçerli bir ürün seçilmeli.");
   const std::string name = required_product_name(request.name);
-  const auto description = optional_trimmed(request.description);
+  const auto description = shared::trimmed_non_empty(request.description);
   const std::string status = validate_status(request.status);
   const std::string now = shared::now_rfc3339();
-  const auto brand = optional_trimmed(request.brand);
-  const auto category_path = optional_trimmed(request.category_path);
-  const auto option_1_name = optional_trimmed(request.option_1_name);
-  const auto option_2_name = optional_trimmed(request.option_2_name);
-  const auto option_3_name = optional_trimmed(request.option_3_name);
+  const auto brand = shared::trimmed_non_empty(request.brand);
+  const auto category_path = shared::trimmed_non_empty(request.category_path);
+  const auto option_1_name = shared::trimmed_non_empty(request.option_1_name);
+  const auto option_2_name = shared::trimmed_non_empty(request.option_2_name);
+  const auto option_3_name = shared::trimmed_non_empty(request.option_3_name);
 
-  database::PooledConnection db = state.profile_db()->acquire();
+  database::PooledConnection db = profile.db->acquire();
   // Immediate: the existence check and the writes see one state, and a concurrent writer makes
   // this wait at the start instead of failing halfway.
   SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -77,8 +78,8 @@ void update_product(const AppState& state, const UpdateProductRequest& request) 
       cargo_payment_type = ?13, product_condition = ?14, origin_country = ?15, gtin = ?16,
       local_brand_id = ?17, local_category_id = ?18, status = ?19, updated_at = ?20
     WHERE id = ?21)");
-  bind_optional(update, 1, optional_trimmed(request.external_product_code));
-  bind_optional(update, 2, optional_trimmed(request.group_code));
+  bind_optional(update, 1, shared::trimmed_non_empty(request.external_product_code));
+  bind_optional(update, 2, shared::trimmed_non_empty(request.group_code));
   update.bind(3, name);
   bind_optional(update, 4, description);
   bind_optional(update, 5, brand);
@@ -88,11 +89,11 @@ void update_product(const AppState& state, const UpdateProductRequest& request) 
   bind_optional(update, 9, option_3_name);
   bind_optional(update, 10, request.warranty_period_months);
   bind_optional(update, 11, request.shipping_time_days);
-  bind_optional(update, 12, optional_trimmed(request.cargo_company));
-  bind_optional(update, 13, optional_trimmed(request.cargo_payment_type));
-  bind_optional(update, 14, optional_trimmed(request.product_condition));
-  bind_optional(update, 15, optional_trimmed(request.origin_country));
-  bind_optional(update, 16, optional_trimmed(request.gtin));
+  bind_optional(update, 12, shared::trimmed_non_empty(request.cargo_company));
+  bind_optional(update, 13, shared::trimmed_non_empty(request.cargo_payment_type));
+  bind_optional(update, 14, shared::trimmed_non_empty(request.product_condition));
+  bind_optional(update, 15, shared::trimmed_non_empty(request.origin_country));
+  bind_optional(update, 16, shared::trimmed_non_empty(request.gtin));
   bind_optional(update, 17, local_brand_id);
   bind_optional(update, 18, local_category_id);
   update.bind(19, status);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::products {
 
@@ -36,6 +36,6 @@ void from_json(const nlohmann::json& in, UpdateProductRequest& request);
 
 // Replaces the product row's editable columns and links it to the local brand and category its
 // texts name (creating them), all in one transaction. Variants and images are not touched.
-void update_product(const AppState& state, const UpdateProductRequest& request);
+void update_product(const ProfileScope& profile, const UpdateProductRequest& request);
 
 }  // namespace kalvento::core::products

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/products/product_text_rules.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 
@@ -12,7 +12,7 @@ void ensure_not_negative(double value, std::string_view label) {
 }
 
 std::string required_product_name(const std::string& name) {
-  auto trimmed = optional_trimmed(name);
+  auto trimmed = shared::trimmed_non_empty(name);
   // The message has always been written without the Turkish letter in "boş".
   if (!trimmed) throw UserError(fmt::format("{} bos olamaz.", "Ürün adı"));
   return std::move(*trimmed);

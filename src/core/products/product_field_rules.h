@@ -17,7 +17,8 @@ void ensure_not_negative(const std::optional<Number>& value, std::string_view la
   if (value) ensure_not_negative(static_cast<double>(*value), label);
 }
 
-// The product name trimmed by `optional_trimmed`; nothing left answers "Ürün adı bos olamaz.".
+// The product name trimmed by `shared::trimmed_non_empty`; nothing left answers "Ürün adı bos
+// olamaz.".
 std::string required_product_name(const std::string& name);
 
 }  // namespace kalvento::core::products

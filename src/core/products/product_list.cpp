@@ -6,7 +6,8 @@
 
 #include "core/database/sql_values.h"
 #include "core/products/product_marketplace_summary.h"
-#include "core/products/product_text_rules.h"
+#include "core/products/publication_rules.h"
+#include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 
 namespace kalvento::core::products {
@@ -71,12 +72,17 @@ std::string marketplace_condition(const std::string& state) {
   constexpr const char* kSent = "COALESCE(mp.marketplace_sync_count, 0) > 0";
   if (state == "not_sent") return "COALESCE(mp.marketplace_sync_count, 0) = 0";
   if (state == "published") {
+    std::string on_sale;
+    for (const std::string_view status : kOnSaleListingStatuses) {
+      on_sale += fmt::format(
+          "',' || COALESCE(mp.marketplace_listing_statuses, '') || ',' LIKE '%,{},%'\n      OR ",
+          status);
+    }
     return fmt::format(R"(({} AND (
-      ',' || COALESCE(mp.marketplace_listing_statuses, '') || ',' LIKE '%,on_sale,%'
-      OR mp.marketplace_last_statuses LIKE '%success%'
+      {}mp.marketplace_last_statuses LIKE '%success%'
       OR mp.marketplace_last_statuses LIKE '%matched%'
       OR mp.marketplace_last_statuses LIKE '%imported%')))",
-                       kSent);
+                       kSent, on_sale);
   }
   if (state == "price_stock_pending") {
     return fmt::format(R"(({} AND (
@@ -85,15 +91,16 @@ std::string marketplace_condition(const std::string& state) {
                        kSent);
   }
   if (state == "price_stock_diff") {
-    return R"(EXISTS (
+    return fmt::format(R"(EXISTS (
       SELECT 1 FROM product_marketplace_syncs d
       WHERE d.product_id = p.id AND COALESCE(d.is_managed, 1) = 1
         AND ((d.marketplace_sale_price IS NOT NULL
               AND pv.min_sale_price IS NOT NULL AND pv.max_sale_price IS NOT NULL
-              AND (d.marketplace_sale_price < pv.min_sale_price - 0.01
-                   OR d.marketplace_sale_price > pv.max_sale_price + 0.01))
+              AND (d.marketplace_sale_price < pv.min_sale_price - {0}
+                   OR d.marketplace_sale_price > pv.max_sale_price + {0}))
              OR (d.marketplace_stock_quantity IS NOT NULL
-                 AND d.marketplace_stock_quantity <> COALESCE(pv.total_stock, 0)))))";
+                 AND d.marketplace_stock_quantity <> COALESCE(pv.total_stock, 0)))))",
+                       kPriceTolerance);
   }
   if (state == "managed" || state == "unmanaged") {
     return fmt::format(
@@ -113,14 +120,14 @@ std::string marketplace_condition(const std::string& state) {
 // wildcards, the two named checks lower-cased.
 ProductListRequest normalized(const ProductListRequest& request) {
   ProductListRequest out;
-  out.query = optional_trimmed(request.query);
+  out.query = shared::trimmed_non_empty(request.query);
   if (out.query) out.query = "%" + *out.query + "%";
-  out.status = optional_trimmed(request.status);
-  out.marketplace_status = optional_trimmed(request.marketplace_status);
+  out.status = shared::trimmed_non_empty(request.status);
+  out.marketplace_status = shared::trimmed_non_empty(request.marketplace_status);
   if (out.marketplace_status) {
     out.marketplace_status = shared::default_lowercase(*out.marketplace_status);
   }
-  out.issue_filter = optional_trimmed(request.issue_filter);
+  out.issue_filter = shared::trimmed_non_empty(request.issue_filter);
   if (out.issue_filter) out.issue_filter = shared::default_lowercase(*out.issue_filter);
   out.xml_source_id = request.xml_source_id;
   return out;
@@ -245,25 +252,27 @@ ProductListItemDto read_list_item(const SQLite::Statement& row) {
 
 }  // namespace
 
-std::vector<ProductListItemDto> list_products(AppState& state, const ProductListRequest& request) {
+std::vector<ProductListItemDto> list_products(const ProfileScope& profile,
+                                              const ProductListRequest& request) {
   const ProductListRequest filters = normalized(request);
   std::vector<ProductListItemDto> items;
   {
-    database::PooledConnection db = state.catalog_read_db()->acquire();
+    database::PooledConnection db = profile.catalog_db()->acquire();
     SQLite::Statement query(*db, list_sql(filters));
     if (filters.status) query.bind(1, *filters.status);
     if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
     if (filters.query) query.bind(3, *filters.query);
     while (query.executeStep()) items.push_back(read_list_item(query));
   }
-  apply_active_profile_marketplace_overlay(state, items);
+  apply_profile_marketplace_overlay(profile, items);
   return items;
 }
 
 // The first image of every listed variant is found in one pass over the images: a lookup per
 // variant would read the whole image table once for each of them.
-std::vector<ProductVariantDto> list_product_variants(AppState& state, std::int64_t product_id) {
-  database::PooledConnection db = state.catalog_read_db()->acquire();
+std::vector<ProductVariantDto> list_product_variants(const ProfileScope& profile,
+                                                     std::int64_t product_id) {
+  database::PooledConnection db = profile.catalog_db()->acquire();
   SQLite::Statement query(*db, fmt::format(R"(
     SELECT {}, first_image.image_url
     FROM product_variants v

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "core/database/sql_values.h"
-#include "core/profiles/profile_rules.h"
 
 namespace kalvento::core::products {
 
@@ -47,11 +46,9 @@ ProductMarketplaceSummary read_marketplace_summary(const SQLite::Statement& row,
   return summary;
 }
 
-void apply_active_profile_marketplace_overlay(const AppState& state,
-                                              std::vector<ProductListItemDto>& items) {
-  if (state.active_profile_catalog_scope() != profiles::kMainCatalogScope) return;
-  const database::PoolHandle own_db = state.profile_db();
-  if (items.empty()) return;
+void apply_profile_marketplace_overlay(const ProfileScope& profile,
+                                       std::vector<ProductListItemDto>& items) {
+  if (!profile.reads_main_catalog() || items.empty()) return;
 
   // One placeholder per listed id; the ids themselves are bound.
   std::string placeholders;
@@ -60,7 +57,7 @@ void apply_active_profile_marketplace_overlay(const AppState& state,
   }
   std::unordered_map<std::int64_t, ProductMarketplaceSummary> own_summaries;
   {
-    database::PooledConnection db = own_db->acquire();
+    database::PooledConnection db = profile.db->acquire();
     SQLite::Statement query(*db, fmt::format(R"(
           SELECT pms.product_id, {}
           FROM product_marketplace_syncs pms

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/products/product_records.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::products {
 
@@ -19,7 +19,7 @@ ProductMarketplaceSummary read_marketplace_summary(const SQLite::Statement& row,
 
 // In a profile that reads a main catalog, replaces every item's publication summary with the one
 // its own database holds: publications belong to the profile, not to the catalog.
-void apply_active_profile_marketplace_overlay(const AppState& state,
-                                              std::vector<ProductListItemDto>& items);
+void apply_profile_marketplace_overlay(const ProfileScope& profile,
+                                       std::vector<ProductListItemDto>& items);
 
 }  // namespace kalvento::core::products

@@ -1,26 +1,19 @@
 #include "core/products/product_text_rules.h"
 
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 
-std::optional<std::string> optional_trimmed(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  const std::string_view trimmed = shared::trim_whitespace(*text);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
-}
-
 std::string validate_status(const std::optional<std::string>& status) {
-  const auto value = optional_trimmed(status);
+  const auto value = shared::trimmed_non_empty(status);
   if (!value) return "active";
   if (*value == "active" || *value == "passive") return *value;
   throw UserError("Varyant durumu active veya passive olmalı.");
 }
 
 std::string validate_currency(const std::optional<std::string>& currency) {
-  const auto value = optional_trimmed(currency);
+  const auto value = shared::trimmed_non_empty(currency);
   if (!value) return "TRY";
   if (*value == "TRY" || *value == "USD" || *value == "EUR") return *value;
   throw UserError("Para birimi TRY, USD veya EUR olmalı.");

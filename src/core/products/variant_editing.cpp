@@ -12,7 +12,8 @@
 #include "core/products/variant_request_fields.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 namespace {
@@ -81,12 +82,12 @@ ProductVariantValues checked_variant_values(const CreateProductVariantRequest& r
   ProductVariantValues values;
   values.status = validate_status(request.status);
   values.currency = validate_currency(request.currency);
-  values.external_variant_code = optional_trimmed(request.external_variant_code);
-  values.sku = optional_trimmed(request.sku);
-  values.barcode = optional_trimmed(request.barcode);
-  values.option_values = {optional_trimmed(request.option_1_value),
-                          optional_trimmed(request.option_2_value),
-                          optional_trimmed(request.option_3_value)};
+  values.external_variant_code = shared::trimmed_non_empty(request.external_variant_code);
+  values.sku = shared::trimmed_non_empty(request.sku);
+  values.barcode = shared::trimmed_non_empty(request.barcode);
+  values.option_values = {shared::trimmed_non_empty(request.option_1_value),
+                          shared::trimmed_non_empty(request.option_2_value),
+                          shared::trimmed_non_empty(request.option_3_value)};
   const bool identified = values.external_variant_code || values.sku || values.barcode ||
                           std::any_of(values.option_values.begin(), values.option_values.end(),
                                       [](const auto& value) { return value.has_value(); });
@@ -99,7 +100,7 @@ ProductVariantValues checked_variant_values(const CreateProductVariantRequest& r
   values.stock_quantity = request.stock_quantity;
   values.weight = request.weight;
   values.desi = request.desi;
-  values.image_url = optional_trimmed(request.image_url);
+  values.image_url = shared::trimmed_non_empty(request.image_url);
   return values;
 }
 
@@ -194,13 +195,13 @@ ProductVariantDto fetch_product_variant(const database::PoolHandle& pool, std::i
   return read_product_variant_dto(query);
 }
 
-ProductVariantDto create_product_variant(const AppState& state,
+ProductVariantDto create_product_variant(const ProfileScope& profile,
                                          const CreateProductVariantRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   if (request.product_id < 1) throw UserError("Geçerli bir ürün seçilmeli.");
   ProductVariantValues values = checked_variant_values(request);
 
-  const database::PoolHandle pool = state.profile_db();
+  const database::PoolHandle pool = profile.db;
   if (count_rows(pool, "SELECT COUNT(*) FROM products WHERE id = ?1", request.product_id) == 0) {
     throw UserError("Ürün bulunamadı.");
   }
@@ -222,13 +223,13 @@ ProductVariantDto create_product_variant(const AppState& state,
   return fetch_product_variant(pool, variant_id);
 }
 
-ProductVariantDto update_product_variant(const AppState& state,
+ProductVariantDto update_product_variant(const ProfileScope& profile,
                                          const UpdateProductVariantRequest& request) {
-  state.ensure_catalog_owner();
+  profile.ensure_catalog_owner();
   if (request.id < 1 || request.product_id < 1) throw UserError("Geçerli bir varyant seçilmeli.");
   ProductVariantValues values = checked_variant_values(request);
 
-  const database::PoolHandle pool = state.profile_db();
+  const database::PoolHandle pool = profile.db;
   if (count_rows(pool, "SELECT COUNT(*) FROM product_variants WHERE id = ?1 AND product_id = ?2",
                  request.id, request.product_id) == 0) {
     throw UserError("Varyant bulunamadı.");

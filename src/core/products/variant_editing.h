@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_state.h"
 #include "core/products/product_records.h"
 #include "core/products/variant_rows.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::products {
 
@@ -44,9 +44,9 @@ void from_json(const nlohmann::json& in, UpdateProductVariantRequest& request);
 // Both check the request, give the variant its product's option names, keep its code, SKU and
 // barcode unique within the product, write the variant and its image in one transaction and
 // answer the stored variant.
-ProductVariantDto create_product_variant(const AppState& state,
+ProductVariantDto create_product_variant(const ProfileScope& profile,
                                          const CreateProductVariantRequest& request);
-ProductVariantDto update_product_variant(const AppState& state,
+ProductVariantDto update_product_variant(const ProfileScope& profile,
                                          const UpdateProductVariantRequest& request);
 
 // The stored variant as the front-end reads it, from the running profile's own database; an id of

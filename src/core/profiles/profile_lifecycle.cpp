@@ -12,7 +12,7 @@
 #include "core/profiles/profile_folder.h"
 #include "core/profiles/profile_rules.h"
 #include "core/shared/timestamps.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 namespace {
@@ -70,7 +70,8 @@ void to_json(nlohmann::ordered_json& out, const ActivateProfileResult& result) {
                                {"message", result.message}};
 }
 
-MembershipProfilesOverview create_profile(AppState& state, const CreateProfileRequest& request) {
+MembershipProfilesOverview create_profile(const AppState& state, const ProfileScope& running,
+                                          const CreateProfileRequest& request) {
   const database::PoolHandle& registry = state.registry_db();
   ProfileDto profile;
   profile.name = required_profile_name(request.name);
@@ -94,7 +95,7 @@ MembershipProfilesOverview create_profile(AppState& state, const CreateProfileRe
   const std::int64_t id = insert_profile(registry, profile);
   // The new row must read back before the overview shows it.
   get_profile(registry, id);
-  return profiles_overview(registry, state.profile_db_path());
+  return profiles_overview(registry, running.database_path);
 }
 
 ActivateProfileResult activate_profile(AppState& state, const ActivateProfileRequest& request) {
@@ -120,7 +121,7 @@ ActivateProfileResult activate_profile(AppState& state, const ActivateProfileReq
   return {profile, false, "Profil değiştirildi. Yeni çalışma alanı hazır."};
 }
 
-MembershipProfilesOverview update_profile_theme(AppState& state,
+MembershipProfilesOverview update_profile_theme(const AppState& state, const ProfileScope& running,
                                                 const UpdateProfileThemeRequest& request) {
   if (request.profile_id < 1) throw UserError("Tema güncellenecek profil seçilmeli.");
   const std::string theme_key = normalize_profile_theme_key(request.theme_key);
@@ -135,11 +136,12 @@ MembershipProfilesOverview update_profile_theme(AppState& state,
     if (update.exec() == 0) throw UserError("Profil bulunamadı.");
   }
   get_profile(registry, request.profile_id);
-  return profiles_overview(registry, state.profile_db_path());
+  return profiles_overview(registry, running.database_path);
 }
 
-MembershipProfilesOverview delete_profile(AppState& state, const DeleteProfileRequest& request) {
-  const fs::path running_path = state.profile_db_path();
+MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope& running,
+                                          const DeleteProfileRequest& request) {
+  const fs::path& running_path = running.database_path;
   if (request.profile_id < 1) throw UserError("Silinecek profil seçilmeli.");
   const database::PoolHandle& registry = state.registry_db();
   const ProfileDto profile = get_profile(registry, request.profile_id);

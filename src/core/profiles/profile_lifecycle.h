@@ -18,9 +18,13 @@ struct ActivateProfileResult {
 
 void to_json(nlohmann::ordered_json& out, const ActivateProfileResult& result);
 
+// `running` is the command's snapshot of the running profile: the overviews mark it, and it is
+// never deleted.
+
 // Creates a profile, its folder and its migrated database; the new profile starts inactive
 // unless it is the first one. Answers the refreshed overview.
-MembershipProfilesOverview create_profile(AppState& state, const CreateProfileRequest& request);
+MembershipProfilesOverview create_profile(const AppState& state, const ProfileScope& running,
+                                          const CreateProfileRequest& request);
 
 // Flags the profile active in the registry, then makes its database the running one. When the
 // second half fails, the registry already names the new profile while the previous one keeps
@@ -28,11 +32,12 @@ MembershipProfilesOverview create_profile(AppState& state, const CreateProfileRe
 ActivateProfileResult activate_profile(AppState& state, const ActivateProfileRequest& request);
 
 // Stores the profile's theme; the running state is not touched.
-MembershipProfilesOverview update_profile_theme(AppState& state,
+MembershipProfilesOverview update_profile_theme(const AppState& state, const ProfileScope& running,
                                                 const UpdateProfileThemeRequest& request);
 
 // Deletes a profile that is neither running, flagged active nor another profile's main catalog,
 // then what it left on disk.
-MembershipProfilesOverview delete_profile(AppState& state, const DeleteProfileRequest& request);
+MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope& running,
+                                          const DeleteProfileRequest& request);
 
 }  // namespace kalvento::core::profiles

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 

@@ -6,7 +6,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 namespace {

@@ -3,8 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/shared/trim.h"
-#include "core/shared/user_error.h"
-#include "platform/keyring.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::security {
 namespace {
@@ -22,39 +21,34 @@ platform::KeyringItem open_item(std::string_view service, std::string_view accou
 }
 
 // Writes the trimmed value and answers true, or deletes the item when there is nothing to write.
-bool store_credentials(const platform::KeyringItem& item, const std::optional<std::string>& value) {
-  const auto keyring = platform::default_keyring();
-  const auto secret = value ? trimmed_non_empty(*value) : std::nullopt;
+bool store_credentials(platform::Keyring& keyring, const platform::KeyringItem& item,
+                       const std::optional<std::string>& value) {
+  const auto secret = shared::trimmed_non_empty(value);
   if (!secret) {
     try {
-      keyring->delete_password(item);
+      keyring.delete_password(item);
     } catch (const platform::KeyringError&) {
       // Clearing answers as if the item were gone: a missing item is what the caller asked for.
     }
     return false;
   }
   try {
-    keyring->set_password(item, *secret);
+    keyring.set_password(item, *secret);
   } catch (const platform::KeyringError& error) {
     throw UserError(fmt::format(kWriteFailed, error.what()));
   }
   return true;
 }
 
-std::optional<std::string> store_secret(std::string_view service, std::string_view account_name,
+std::optional<std::string> store_secret(platform::Keyring& keyring, std::string_view service,
+                                        std::string_view account_name,
                                         const std::optional<std::string>& value) {
   const auto item = open_item(service, account_name);
-  if (!store_credentials(item, value)) return std::nullopt;
+  if (!store_credentials(keyring, item, value)) return std::nullopt;
   return keyring_reference(account_name);
 }
 
 }  // namespace
-
-std::optional<std::string> trimmed_non_empty(std::string_view value) {
-  const auto trimmed = shared::trim_whitespace(value);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
-}
 
 std::string keyring_reference(std::string_view account_name) {
   return fmt::format("{}{}", kKeyringReferencePrefix, account_name);
@@ -64,24 +58,26 @@ std::string invoice_provider_account_name(std::string_view profile_code, std::in
   return fmt::format("invoice-provider-account:{}:{}", profile_code, account_id);
 }
 
-std::optional<std::string> store_app_secret(std::string_view account_name,
+std::optional<std::string> store_app_secret(platform::Keyring& keyring,
+                                            std::string_view account_name,
                                             const std::optional<std::string>& value) {
-  return store_secret(kAppSecretsService, account_name, value);
+  return store_secret(keyring, kAppSecretsService, account_name, value);
 }
 
-void store_central_api_token(const std::optional<std::string>& token) {
-  store_app_secret(kCentralApiTokenAccount, token);
+void store_central_api_token(platform::Keyring& keyring, const std::optional<std::string>& token) {
+  store_app_secret(keyring, kCentralApiTokenAccount, token);
 }
 
 std::optional<std::string> store_invoice_provider_credentials(
-    std::string_view profile_code, std::int64_t invoice_provider_account_id,
-    const std::optional<std::string>& value) {
-  return store_secret(kInvoiceProviderCredentialsService,
+    platform::Keyring& keyring, std::string_view profile_code,
+    std::int64_t invoice_provider_account_id, const std::optional<std::string>& value) {
+  return store_secret(keyring, kInvoiceProviderCredentialsService,
                       invoice_provider_account_name(profile_code, invoice_provider_account_id),
                       value);
 }
 
-std::optional<std::string> resolve_app_secret(const std::optional<std::string>& stored) {
+std::optional<std::string> resolve_app_secret(platform::Keyring& keyring,
+                                              const std::optional<std::string>& stored) {
   if (!stored) return std::nullopt;
   const auto text = shared::trim_whitespace(*stored);
   if (text.empty()) return std::nullopt;
@@ -90,16 +86,17 @@ std::optional<std::string> resolve_app_secret(const std::optional<std::string>& 
 
   const auto item = open_item(kAppSecretsService, text.substr(kKeyringReferencePrefix.size()));
   try {
-    return platform::default_keyring()->get_password(item);
+    return keyring.get_password(item);
   } catch (const platform::KeyringError& error) {
     throw UserError(fmt::format(kReadFailed, error.what()));
   }
 }
 
-std::optional<std::string> resolve_credentials(const std::optional<std::string>& stored) {
+std::optional<std::string> resolve_credentials(platform::Keyring& keyring,
+                                               const std::optional<std::string>& stored) {
   // Older marketplace accounts keep the credentials JSON in the column itself, which reads back
   // exactly as a stored secret does.
-  return resolve_app_secret(stored);
+  return resolve_app_secret(keyring, stored);
 }
 
 }  // namespace kalvento::core::security

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyring.h"
+
 namespace kalvento::core::security {
 
-// Secrets live in the desktop keyring (platform::default_keyring()); databases keep only a
+// Secrets live in the keyring the command hands down; databases keep only a
 // reference to their item: "keyring:v1:" followed by the item's account name. Every failure is a
 // UserError with the Turkish wrapper and the keyring's own text; no text ever holds a secret.
 
@@ -22,9 +24,6 @@ inline constexpr std::string_view kKeyringReferencePrefix = "keyring:v1:";
 inline constexpr const char* kBunnyStorageAccessKeyAccount = "bunny-storage-access-key";
 inline constexpr const char* kCentralApiTokenAccount = "central-api-token";
 
-// The value without Unicode white space at either end, or none when nothing is left.
-std::optional<std::string> trimmed_non_empty(std::string_view value);
-
 // "keyring:v1:" followed by the account name.
 std::string keyring_reference(std::string_view account_name);
 
@@ -36,24 +35,27 @@ std::string invoice_provider_account_name(std::string_view profile_code, std::in
 // Writes the trimmed value as the password of the application secret `account_name` and returns
 // its reference; a value that is absent or blank deletes the item instead (a failed delete is
 // ignored) and returns none.
-std::optional<std::string> store_app_secret(std::string_view account_name,
+std::optional<std::string> store_app_secret(platform::Keyring& keyring,
+                                            std::string_view account_name,
                                             const std::optional<std::string>& value);
 
 // store_app_secret for "central-api-token", without the reference; none signs out.
-void store_central_api_token(const std::optional<std::string>& token);
+void store_central_api_token(platform::Keyring& keyring, const std::optional<std::string>& token);
 
 // As store_app_secret, for the credentials JSON of one invoice provider account of a profile, in
 // the invoice provider credentials service.
 std::optional<std::string> store_invoice_provider_credentials(
-    std::string_view profile_code, std::int64_t invoice_provider_account_id,
-    const std::optional<std::string>& value);
+    platform::Keyring& keyring, std::string_view profile_code,
+    std::int64_t invoice_provider_account_id, const std::optional<std::string>& value);
 
 // A reference is read from the application secrets service and its password returned as stored;
 // any other text is the secret itself and is returned trimmed; absent or blank gives none.
-std::optional<std::string> resolve_app_secret(const std::optional<std::string>& stored);
+std::optional<std::string> resolve_app_secret(platform::Keyring& keyring,
+                                              const std::optional<std::string>& stored);
 
 // A marketplace account's `credentials_encrypted`: a reference, resolved as resolve_app_secret
 // does, or the credentials JSON kept in the column itself, returned trimmed.
-std::optional<std::string> resolve_credentials(const std::optional<std::string>& stored);
+std::optional<std::string> resolve_credentials(platform::Keyring& keyring,
+                                               const std::optional<std::string>& stored);
 
 }  // namespace kalvento::core::security

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -30,7 +30,8 @@ std::optional<T> optional_field(const nlohmann::json& record, const char* key) {
                                 static_cast<std::uint64_t>(std::numeric_limits<T>::max())
                           : std::in_range<T>(it->template get<std::int64_t>());
     if (!fits) {
-      throw std::out_of_range(fmt::format("number {} out of range for field `{}`", it->dump(), key));
+      throw std::out_of_range(
+          fmt::format("number {} out of range for field `{}`", it->dump(), key));
     }
   }
   return it->template get<T>();

@@ -4,7 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::shared {
 
@@ -31,11 +31,18 @@ std::string_view trim_whitespace(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::string required_trimmed(std::optional<std::string_view> text, std::string_view label) {
-  const std::string_view trimmed = text ? trim_whitespace(*text) : std::string_view();
-  // The message has always been written without the Turkish letter in "boş".
-  if (trimmed.empty()) throw UserError(fmt::format("{} bos olamaz.", label));
+std::optional<std::string> trimmed_non_empty(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  const std::string_view trimmed = trim_whitespace(*text);
+  if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
+}
+
+std::string required_trimmed(std::optional<std::string_view> text, std::string_view label) {
+  std::optional<std::string> trimmed = trimmed_non_empty(text);
+  // The message has always been written without the Turkish letter in "boş".
+  if (!trimmed) throw UserError(fmt::format("{} bos olamaz.", label));
+  return std::move(*trimmed);
 }
 
 }  // namespace kalvento::core::shared

@@ -10,8 +10,10 @@ namespace kalvento::core::shared {
 // U+3000 and the like) at either end. Bytes that are not valid UTF-8 count as text.
 std::string_view trim_whitespace(std::string_view text);
 
-// The text without white space at either end; no text, or nothing left, answers the UserError
-// "<label> bos olamaz.".
+// The trimmed text, or none when the text is absent or nothing is left of it.
+std::optional<std::string> trimmed_non_empty(std::optional<std::string_view> text);
+
+// The trimmed text; no text, or nothing left, answers the UserError "<label> bos olamaz.".
 std::string required_trimmed(std::optional<std::string_view> text, std::string_view label);
 
 }  // namespace kalvento::core::shared

@@ -9,7 +9,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "lib/dispatcher.h"
 #include "platform/bridge_protocol.h"
 #include "platform/embedded_assets.h"
 #include "platform/navigation_policy.h"
@@ -23,7 +22,7 @@ class WebviewWindow final : public DesktopWindow {
   explicit WebviewWindow(WindowOptions options);
   ~WebviewWindow() override;
 
-  void attach(Dispatcher& dispatcher) override;
+  void attach(CommandHandler handler) override;
   int run() override;
   void emit(const std::string& name, const nlohmann::ordered_json& payload) override;
 
@@ -138,7 +137,7 @@ struct WebviewWindow::Impl {
   static void on_window_destroyed(GtkWidget*, gpointer self);
 
   WindowOptions options;
-  Dispatcher* dispatcher = nullptr;
+  CommandHandler handler;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<WindowSmoke> smoke;
@@ -229,12 +228,12 @@ void WebviewWindow::Impl::handle_message(const std::string& text) {
 }
 
 void WebviewWindow::Impl::invoke(InvokeMessage message) {
-  if (dispatcher == nullptr) {
+  if (!handler) {
     evaluate(settle_script(message.id, false, "Kalvento Desktop is not ready for commands"));
     return;
   }
   const std::int64_t id = message.id;
-  dispatcher->dispatch(
+  handler(
       message.command, std::move(message.args),
       [this, id, page = generation, window_alive = std::weak_ptr<int>(alive)](CommandReply reply) {
         // Encoding happens on the pool thread; the main thread only hands the text over.
@@ -385,7 +384,7 @@ WebviewWindow::~WebviewWindow() {
   if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
 }
 
-void WebviewWindow::attach(Dispatcher& dispatcher) { impl_->dispatcher = &dispatcher; }
+void WebviewWindow::attach(CommandHandler handler) { impl_->handler = std::move(handler); }
 
 int WebviewWindow::run() {
   gtk_widget_show_all(impl_->window);

@@ -10,21 +10,21 @@
 #include "core/shared/trim.h"
 #include "support/catalog_commands.h"
 #include "support/json_columns.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
+using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
-using nlohmann::json;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;
 
 class LocalBrandsTest : public kalvento::testing::CatalogCommandsTest {
  protected:
-  ordered_json save(const std::string& name) {
-    return ok("save_local_brand", request({{"name", name}}));
-  }
+  ordered_json save(const std::string& name) { return save_local_brand(profile(), {name}); }
+  ordered_json search(std::string_view query) { return search_local_brands(profile().db, query); }
   // The id of the saved brand, found in the answer by its trimmed name.
   std::int64_t saved_id(const std::string& name) {
     const std::string_view trimmed = shared::trim_whitespace(name);
@@ -78,7 +78,7 @@ TEST_F(LocalBrandsTest, SavingUpsertsByTheKeyAndLeavesProductsAlone) {
   const std::int64_t silk = saved_id("İpek");
   EXPECT_EQ(row(fmt::format("SELECT normalized_name FROM local_brands WHERE id = {}", silk)),
             "i\u0307pek");
-  EXPECT_EQ(ok("search_local_brands", {{"query", "ipek"}}), ordered_json::array());
+  EXPECT_EQ(search("ipek"), ordered_json::array());
   EXPECT_NE(saved_id("ipek"), silk);
   EXPECT_EQ(saved_id("IŞIK"), saved_id("işik"));
 }
@@ -88,7 +88,7 @@ TEST_F(LocalBrandsTest, DeleteDeactivatesAndUnlinksAndSavingBringsTheRowBack) {
   saved_id("Koton");
   const std::int64_t product = linked_product(id, "Mavi");
 
-  const ordered_json after_delete = ok("delete_local_brand", request({{"id", id}}));
+  const ordered_json after_delete = delete_local_brand(profile(), {id});
   EXPECT_EQ(column(after_delete, "name"), Names{"Koton"});
   EXPECT_EQ(row(fmt::format("SELECT is_active FROM local_brands WHERE id = {}", id)), "0");
   const std::string unlinked =
@@ -105,7 +105,7 @@ TEST_F(LocalBrandsTest, DeleteDeactivatesAndUnlinksAndSavingBringsTheRowBack) {
 
   // Deleting an id of no row changes nothing and still answers the list.
   const std::string before = brands_table();
-  EXPECT_EQ(ok("delete_local_brand", request({{"id", 999}})), back);
+  EXPECT_EQ(ordered_json(delete_local_brand(profile(), {999})), back);
   EXPECT_EQ(brands_table(), before);
 }
 
@@ -115,8 +115,7 @@ TEST_F(LocalBrandsTest, UpdateRenamesTheBrandAndItsProductsBrandText) {
   const std::int64_t other = linked_product(saved_id("Defacto"), "Defacto");
 
   // Its own key in other letters passes the duplicate check.
-  const ordered_json list =
-      ok("update_local_brand", request({{"id", id}, {"name", " LC Waikiki "}}));
+  const ordered_json list = update_local_brand(profile(), {id, " LC Waikiki "});
   EXPECT_EQ(column(list, "name"), (Names{"Defacto", "LC Waikiki"}));
   EXPECT_EQ(row(fmt::format("SELECT brand, updated_at > '2020-01-02' FROM products WHERE id = {}",
                             product)),
@@ -124,7 +123,7 @@ TEST_F(LocalBrandsTest, UpdateRenamesTheBrandAndItsProductsBrandText) {
   EXPECT_EQ(row(fmt::format("SELECT brand, updated_at FROM products WHERE id = {}", other)),
             "Defacto|2020-01-01T00:00:00+00:00");
 
-  ok("update_local_brand", request({{"id", id}, {"name", "Waikiki"}}));
+  update_local_brand(profile(), {id, "Waikiki"});
   EXPECT_EQ(row(fmt::format("SELECT name, normalized_name FROM local_brands WHERE id = {}", id)),
             "Waikiki|waikiki");
 }
@@ -134,27 +133,25 @@ TEST_F(LocalBrandsTest, RefusedWritesChangeNothing) {
   const std::int64_t gone = saved_id("Colins");
   saved_id("Koton");
   linked_product(id, "Mavi");
-  ok("delete_local_brand", request({{"id", gone}}));
+  delete_local_brand(profile(), {gone});
   const std::string brands = brands_table();
   const std::string products = products_table();
 
+  EXPECT_EQ(error_text([&] { save_local_brand(profile(), {" \t\u00a0"}); }),
+            "Marka adı bos olamaz.");
   const struct {
-    const char* command;
-    json record;
+    UpdateLocalBrandRequest request;
     std::string text;
   } cases[] = {
-      {"save_local_brand", {{"name", " \t\u00a0"}}, "Marka adı bos olamaz."},
-      {"update_local_brand", {{"id", 999}, {"name", " "}}, "Marka adı bos olamaz."},
-      {"update_local_brand", {{"id", 999}, {"name", "Yeni"}}, "Marka bulunamadı."},
-      {"update_local_brand", {{"id", gone}, {"name", "Yeni"}}, "Marka bulunamadı."},
-      {"update_local_brand", {{"id", id}, {"name", "KOTON"}}, "Bu marka zaten kayıtlı."},
-      {"update_local_brand",
-       {{"id", id}, {"name", "colins"}},
-       "UNIQUE constraint failed: local_brands.normalized_name"},
+      {{999, " "}, "Marka adı bos olamaz."},
+      {{999, "Yeni"}, "Marka bulunamadı."},
+      {{gone, "Yeni"}, "Marka bulunamadı."},
+      {{id, "KOTON"}, "Bu marka zaten kayıtlı."},
+      {{id, "colins"}, "UNIQUE constraint failed: local_brands.normalized_name"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(error(c.command, request(c.record)), c.text);
+    SCOPED_TRACE(c.request.name);
+    EXPECT_EQ(error_text([&] { update_local_brand(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(brands_table(), brands);
   EXPECT_EQ(products_table(), products);
@@ -166,11 +163,11 @@ TEST_F(LocalBrandsTest, SearchRanksTheWholeKeyThenPrefixesThenTheRest) {
   exec(R"(INSERT INTO local_brands (name, normalized_name, created_at, updated_at)
           VALUES ('Kelebek AB', 'kelebek', 't', 't'))");
 
-  EXPECT_EQ(column(ok("search_local_brands", {{"query", " AB "}}), "name"),
+  EXPECT_EQ(column(search(" AB "), "name"),
             (Names{"ab", "Aby", "Abz", "Kelebek AB", "Zab", "cAb"}));
   // "_" keeps its LIKE meaning: any one character.
-  EXPECT_EQ(column(ok("search_local_brands", {{"query", "a_b"}}), "name"), (Names{"a-b"}));
-  EXPECT_EQ(column(ok("search_local_brands", {{"query", "xyz"}}), "product_count"), (Names{"0"}));
+  EXPECT_EQ(column(search("a_b"), "name"), (Names{"a-b"}));
+  EXPECT_EQ(column(search("xyz"), "product_count"), (Names{"0"}));
 }
 
 TEST_F(LocalBrandsTest, ListsAreCappedInNameOrder) {
@@ -183,7 +180,7 @@ TEST_F(LocalBrandsTest, ListsAreCappedInNameOrder) {
   EXPECT_EQ(list.back()["name"], "Marka 500");
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands WHERE name = 'Zeytin'"), "1");
 
-  const ordered_json empty_search = ok("search_local_brands", {{"query", ""}});
+  const ordered_json empty_search = search("");
   ASSERT_EQ(empty_search.size(), 40u);
   EXPECT_EQ(empty_search.front()["name"], "Marka 001");
   EXPECT_EQ(empty_search.back()["name"], "Marka 040");

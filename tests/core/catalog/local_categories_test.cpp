@@ -14,13 +14,14 @@
 #include "core/shared/trim.h"
 #include "support/catalog_commands.h"
 #include "support/json_columns.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
+using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
-using nlohmann::json;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;
 
@@ -33,8 +34,7 @@ class LocalCategoriesTest : public kalvento::testing::CatalogCommandsTest {
       parent_path =
           row(fmt::format("SELECT full_path FROM local_categories WHERE id = {}", parent));
     }
-    ok("save_local_category",
-       request({{"parent_id", parent == 0 ? json(nullptr) : json(parent)}, {"name", name}}));
+    save_local_category(profile(), {parent == 0 ? std::nullopt : std::optional(parent), name});
     const std::string key =
         dictionary_key(category_path(parent_path, shared::trim_whitespace(name)));
     SQLite::Database db(db_path().string());
@@ -42,6 +42,9 @@ class LocalCategoriesTest : public kalvento::testing::CatalogCommandsTest {
     find.bind(1, key);
     EXPECT_TRUE(find.executeStep()) << key;
     return find.getColumn(0).getInt64();
+  }
+  ordered_json search(std::string_view query) {
+    return search_local_categories(profile().db, query);
   }
   std::int64_t linked_product(std::int64_t category_id) {
     const std::int64_t id = insert_product("Ürün");
@@ -81,8 +84,7 @@ TEST_F(LocalCategoriesTest, SavingBuildsPathsFromActiveParentsAndUpsertsByPathKe
 
   // Another letter case of an existing path rewrites that row's texts and nothing else. ("KADIN"
   // would be another key: its "I" lower-cases to "i", not "ı".)
-  const ordered_json list =
-      ok("save_local_category", request({{"parent_id", giyim}, {"name", "kadın"}}));
+  const ordered_json list = save_local_category(profile(), {giyim, "kadın"});
   EXPECT_EQ(keys_of(list[0]), (Names{"id", "parent_id", "name", "full_path", "product_count",
                                      "is_active", "created_at", "updated_at"}));
   EXPECT_EQ(column(list, "full_path"), (Names{"Giyim", "Giyim > Kadın > Elbise", "Giyim > kadın"}));
@@ -94,8 +96,10 @@ TEST_F(LocalCategoriesTest, SavingBuildsPathsFromActiveParentsAndUpsertsByPathKe
   EXPECT_EQ(product(shirt), fmt::format("{}|Giyim > Kadın|0", kadin));
 
   saved("Kadın", giyim);
-  ok("delete_local_category", request({{"id", kadin}}));
-  EXPECT_EQ(error("save_local_category", request({{"parent_id", kadin}, {"name", "Etek"}})),
+  delete_local_category(profile(), {kadin});
+  EXPECT_EQ(error_text([&] {
+              save_local_category(profile(), {kadin, "Etek"});
+            }),
             "Üst kategori bulunamadı.");
   // The deleted path comes back under its old id, alone: its child and product stay apart.
   saved("kadın", giyim);
@@ -123,7 +127,7 @@ TEST_F(LocalCategoriesTest, MovingRewritesTheWholeSubtreeByPath) {
   const std::int64_t flat_product = linked_product(flat);
   const std::int64_t lookalike_product = linked_product(lookalike);
 
-  ok("update_local_category", request({{"id", kadin}, {"parent_id", moda}, {"name", "Bayan"}}));
+  update_local_category(profile(), {kadin, moda, "Bayan"});
   EXPECT_EQ(category(kadin), fmt::format("{}|Bayan|Moda > Bayan|moda > bayan|1", moda));
   EXPECT_EQ(category(elbise),
             fmt::format("{}|Elbise|Moda > Bayan > Elbise|moda > bayan > elbise|1", kadin));
@@ -139,8 +143,7 @@ TEST_F(LocalCategoriesTest, MovingRewritesTheWholeSubtreeByPath) {
   EXPECT_EQ(product(lookalike_product), fmt::format("{}|Giyim > Kadınlar|0", lookalike));
 
   // Without a parent the category becomes a root and its subtree loses the old ancestors.
-  const ordered_json list =
-      ok("update_local_category", request({{"id", elbise}, {"name", "Elbise"}}));
+  const ordered_json list = update_local_category(profile(), {elbise, std::nullopt, "Elbise"});
   EXPECT_EQ(category(elbise), "NULL|Elbise|Elbise|elbise|1");
   EXPECT_EQ(category(mini), fmt::format("{}|Mini|Elbise > Mini|elbise > mini|1", elbise));
   EXPECT_EQ(column(list, "full_path"),
@@ -155,7 +158,7 @@ TEST_F(LocalCategoriesTest, RefusedMovesChangeNothing) {
   const std::int64_t ev = saved("Ev");
   const std::int64_t gone = saved("Bahçe");
   saved("Elbise", ev);
-  ok("delete_local_category", request({{"id", gone}}));
+  delete_local_category(profile(), {gone});
   // A move of "Giyim" under "Ev" would give its child the path of this deleted row.
   exec(R"(INSERT INTO local_categories
             (name, full_path, normalized_path, is_active, created_at, updated_at)
@@ -164,40 +167,31 @@ TEST_F(LocalCategoriesTest, RefusedMovesChangeNothing) {
   linked_product(elbise);
   const std::string before = tables();
 
+  EXPECT_EQ(error_text([&] {
+              save_local_category(profile(), {std::nullopt, "\u3000"});
+            }),
+            "Kategori adı bos olamaz.");
+  EXPECT_EQ(error_text([&] { delete_local_category(profile(), {gone}); }), "Kategori bulunamadı.");
   const struct {
-    const char* command;
-    json record;
+    UpdateLocalCategoryRequest request;
     std::string text;
   } cases[] = {
-      {"save_local_category", {{"name", "\u3000"}}, "Kategori adı bos olamaz."},
-      {"update_local_category", {{"id", 999}, {"name", " "}}, "Kategori adı bos olamaz."},
-      {"update_local_category", {{"id", 999}, {"name", "X"}}, "Kategori bulunamadı."},
-      {"update_local_category", {{"id", gone}, {"name", "X"}}, "Kategori bulunamadı."},
-      {"update_local_category",
-       {{"id", kadin}, {"parent_id", kadin}, {"name", "X"}},
-       "Kategori kendi üst kategorisi olamaz."},
-      {"update_local_category",
-       {{"id", kadin}, {"parent_id", gone}, {"name", "X"}},
-       "Üst kategori bulunamadı."},
-      {"update_local_category",
-       {{"id", giyim}, {"parent_id", elbise}, {"name", "Giyim"}},
-       "Alt kategori üst kategori olarak seçilemez."},
-      {"update_local_category",
-       {{"id", kadin}, {"parent_id", ev}, {"name", "ELBISE"}},
-       "Bu kategori yolu zaten kayıtlı."},
-      {"update_local_category",
-       {{"id", kadin}, {"name", "bahçe"}},
+      {{999, std::nullopt, " "}, "Kategori adı bos olamaz."},
+      {{999, std::nullopt, "X"}, "Kategori bulunamadı."},
+      {{gone, std::nullopt, "X"}, "Kategori bulunamadı."},
+      {{kadin, kadin, "X"}, "Kategori kendi üst kategorisi olamaz."},
+      {{kadin, gone, "X"}, "Üst kategori bulunamadı."},
+      {{giyim, elbise, "Giyim"}, "Alt kategori üst kategori olarak seçilemez."},
+      {{kadin, ev, "ELBISE"}, "Bu kategori yolu zaten kayıtlı."},
+      {{kadin, std::nullopt, "bahçe"},
        "UNIQUE constraint failed: local_categories.normalized_path"},
       // The category itself is free to move, but its child's new path belongs to a deleted row;
       // the whole move is undone.
-      {"update_local_category",
-       {{"id", giyim}, {"parent_id", ev}, {"name", "Giyim"}},
-       "UNIQUE constraint failed: local_categories.normalized_path"},
-      {"delete_local_category", {{"id", gone}}, "Kategori bulunamadı."},
+      {{giyim, ev, "Giyim"}, "UNIQUE constraint failed: local_categories.normalized_path"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(error(c.command, request(c.record)), c.text);
+    SCOPED_TRACE(fmt::format("{} {}", c.request.id, c.request.name));
+    EXPECT_EQ(error_text([&] { update_local_category(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(tables(), before);
 }
@@ -208,13 +202,14 @@ TEST_F(LocalCategoriesTest, AMoveUnderADescendantByParentLinkIsRefused) {
   const std::int64_t giyim = saved("Giyim");
   const std::int64_t kadin = saved("Kadın", giyim);
   saved("GIYIM");
-  EXPECT_EQ(error("update_local_category",
-                  request({{"id", giyim}, {"parent_id", kadin}, {"name", "GIYIM"}})),
+  EXPECT_EQ(error_text([&] {
+              update_local_category(profile(), {giyim, kadin, "GIYIM"});
+            }),
             "Alt kategori üst kategori olarak seçilemez.");
 
   // A category whose path merely begins with the same letters is a valid parent.
   const std::int64_t lookalike = saved("GIYIM Aksesuar");
-  ok("update_local_category", request({{"id", giyim}, {"parent_id", lookalike}, {"name", "G"}}));
+  update_local_category(profile(), {giyim, lookalike, "G"});
   EXPECT_EQ(category(giyim),
             fmt::format("{}|G|GIYIM Aksesuar > G|giyim aksesuar > g|1", lookalike));
 }
@@ -227,7 +222,7 @@ TEST_F(LocalCategoriesTest, DeleteDeactivatesTheSubtreeAndUnlinksEveryLevel) {
   const std::int64_t products[] = {linked_product(giyim), linked_product(kadin),
                                    linked_product(elbise), linked_product(ev)};
 
-  const ordered_json list = ok("delete_local_category", request({{"id", kadin}}));
+  const ordered_json list = delete_local_category(profile(), {kadin});
   EXPECT_EQ(column(list, "full_path"), (Names{"Ev", "Giyim"}));
   EXPECT_EQ(column(list, "product_count"), (Names{"1", "1"}));
   EXPECT_EQ(product(products[0]), fmt::format("{}|Giyim|0", giyim));
@@ -246,12 +241,11 @@ TEST_F(LocalCategoriesTest, SearchRanksTheWholePathThenPrefixesThenTheRest) {
   saved("Giyim Aksesuar", saved("Ev"));
   saved("Ayakkabı");
 
-  EXPECT_EQ(column(ok("search_local_categories", {{"query", " GİYİM "}}), "full_path"), Names{})
-      << "the dotted capital keeps its dot";
-  EXPECT_EQ(column(ok("search_local_categories", {{"query", " GIYIM "}}), "full_path"),
+  EXPECT_EQ(column(search(" GİYİM "), "full_path"), Names{}) << "the dotted capital keeps its dot";
+  EXPECT_EQ(column(search(" GIYIM "), "full_path"),
             (Names{"Giyim", "Giyim > Erkek", "Giyim > Erkek > Kadın", "Giyim > Kadın",
                    "Ev > Giyim Aksesuar"}));
-  EXPECT_EQ(column(ok("search_local_categories", {{"query", "kadın"}}), "full_path"),
+  EXPECT_EQ(column(search("kadın"), "full_path"),
             (Names{"Giyim > Erkek > Kadın", "Giyim > Kadın"}));
 }
 
@@ -260,7 +254,7 @@ TEST_F(LocalCategoriesTest, TheListIsCappedInPathOrder) {
     WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)
     INSERT INTO local_categories (name, full_path, normalized_path, created_at, updated_at)
     SELECT printf('K%03d', i), printf('K%03d', i), printf('k%03d', i), 't', 't' FROM n)");
-  const ordered_json list = ok("save_local_category", request({{"name", "Z"}}));
+  const ordered_json list = save_local_category(profile(), {std::nullopt, "Z"});
   ASSERT_EQ(list.size(), 500u);
   EXPECT_EQ(list.back()["full_path"], "K500");
   EXPECT_EQ(row("SELECT is_active FROM local_categories WHERE full_path = 'Z'"), "1");

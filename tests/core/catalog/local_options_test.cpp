@@ -11,13 +11,14 @@
 #include "core/catalog/local_option_values.h"
 #include "support/catalog_commands.h"
 #include "support/json_columns.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::catalog {
 namespace {
 
 using kalvento::testing::column;
+using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
-using nlohmann::json;
 using nlohmann::ordered_json;
 using Names = std::vector<std::string>;
 
@@ -28,7 +29,11 @@ class LocalOptionsTest : public kalvento::testing::CatalogCommandsTest {
         row(fmt::format("SELECT id FROM local_options WHERE normalized_name = '{}'", key)));
   }
   ordered_json save_value(std::int64_t option, const std::string& value) {
-    return ok("save_local_option_value", request({{"option_id", option}, {"value", value}}));
+    return save_local_option_value(profile(), {option, value});
+  }
+  ordered_json options() { return list_local_options(profile().db); }
+  ordered_json values(std::optional<std::int64_t> option = std::nullopt) {
+    return list_local_option_values(profile().db, option);
   }
   std::string tables() {
     return fmt::format("{}\n{}", fmt::join(rows("SELECT * FROM local_options ORDER BY id"), "\n"),
@@ -37,56 +42,54 @@ class LocalOptionsTest : public kalvento::testing::CatalogCommandsTest {
 };
 
 TEST_F(LocalOptionsTest, ANewProfileListsTheSeededOptionsAndValues) {
-  const ordered_json options = ok("list_local_options", json::object());
-  EXPECT_EQ(column(options, "name"), (Names{"Ağırlık", "Beden", "Boy", "Boyut", "Desen", "Hacim",
-                                            "Materyal", "Numara", "Renk", "Uzunluk"}));
-  EXPECT_EQ(column(options, "value_count"),
+  const ordered_json seeded = options();
+  EXPECT_EQ(column(seeded, "name"), (Names{"Ağırlık", "Beden", "Boy", "Boyut", "Desen", "Hacim",
+                                           "Materyal", "Numara", "Renk", "Uzunluk"}));
+  EXPECT_EQ(column(seeded, "value_count"),
             (Names{"0", "6", "0", "0", "3", "0", "3", "9", "10", "0"}));
-  EXPECT_EQ(keys_of(options[0]),
+  EXPECT_EQ(keys_of(seeded[0]),
             (Names{"id", "name", "value_count", "is_active", "created_at", "updated_at"}));
   // The seed carries the SQL engine's own time text.
-  EXPECT_TRUE(std::regex_match(options[0]["created_at"].get<std::string>(),
+  EXPECT_TRUE(std::regex_match(seeded[0]["created_at"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
 
-  const ordered_json values = ok("list_local_option_values", {{"optionId", nullptr}});
-  ASSERT_EQ(values.size(), 31u);
-  EXPECT_EQ(keys_of(values[0]), (Names{"id", "option_id", "option_name", "value", "is_active",
-                                       "created_at", "updated_at"}));
-  const Names all = column(values, "value");
+  const ordered_json all_values = values();
+  ASSERT_EQ(all_values.size(), 31u);
+  EXPECT_EQ(keys_of(all_values[0]), (Names{"id", "option_id", "option_name", "value", "is_active",
+                                           "created_at", "updated_at"}));
+  const Names all = column(all_values, "value");
   EXPECT_EQ(Names(all.begin(), all.begin() + 12),
             (Names{"L", "M", "S", "XL", "XS", "XXL", "Desenli", "Düz", "Çizgili", "Deri", "Pamuk",
                    "Polyester"}));
   EXPECT_EQ(Names(all.end() - 10, all.end()),
             (Names{"Bej", "Beyaz", "Gri", "Kahverengi", "Kırmızı", "Lacivert", "Mavi", "Sarı",
                    "Siyah", "Yeşil"}));
-  EXPECT_EQ(values[0]["option_name"], "Beden");
+  EXPECT_EQ(all_values[0]["option_name"], "Beden");
 
-  const ordered_json beden = ok("list_local_option_values", {{"optionId", option_id("beden")}});
-  EXPECT_EQ(column(beden, "value"), (Names{"L", "M", "S", "XL", "XS", "XXL"}));
-  EXPECT_EQ(ok("list_local_option_values", json::object()).size(), 31u);
-  EXPECT_EQ(ok("list_local_option_values", {{"optionId", 999}}), ordered_json::array());
+  EXPECT_EQ(column(values(option_id("beden")), "value"), (Names{"L", "M", "S", "XL", "XS", "XXL"}));
+  EXPECT_EQ(values(999), ordered_json::array());
 }
 
 // The seed's keys fold Turkish letters and the dictionary's do not: a save meets a seeded row
 // only when the two keys agree.
 TEST_F(LocalOptionsTest, SavesMeetSeededRowsOnlyByTheSameKey) {
   const std::int64_t renk = option_id("renk");
-  ordered_json options = ok("save_local_option", request({{"name", " renk "}}));
-  EXPECT_EQ(options.back()["name"], "renk");
-  EXPECT_EQ(options.back()["id"], renk);
-  EXPECT_EQ(options.back()["value_count"], 10);
+  ordered_json saved = save_local_option(profile(), {" renk "});
+  EXPECT_EQ(saved.back()["name"], "renk");
+  EXPECT_EQ(saved.back()["id"], renk);
+  EXPECT_EQ(saved.back()["value_count"], 10);
 
-  options = ok("save_local_option", request({{"name", "Ağırlık"}}));
-  EXPECT_EQ(column(options, "name")[0], "Ağırlık");
-  EXPECT_EQ(column(options, "name")[1], "Ağırlık");
+  saved = save_local_option(profile(), {"Ağırlık"});
+  EXPECT_EQ(column(saved, "name")[0], "Ağırlık");
+  EXPECT_EQ(column(saved, "name")[1], "Ağırlık");
   EXPECT_EQ(row("SELECT group_concat(normalized_name, ',') FROM local_options WHERE name = "
                 "'Ağırlık'"),
             "agirlik,ağırlık");
 
   save_value(renk, "Kırmızı");
-  const ordered_json values = save_value(renk, " siyah ");
-  ASSERT_EQ(values.size(), 11u);
-  EXPECT_EQ(column(values, "option_name"), Names(11, "renk"));
+  const ordered_json renk_values = save_value(renk, " siyah ");
+  ASSERT_EQ(renk_values.size(), 11u);
+  EXPECT_EQ(column(renk_values, "option_name"), Names(11, "renk"));
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'Kırmızı'"), "2");
   EXPECT_EQ(row("SELECT value, normalized_value, created_at <> updated_at FROM "
                 "local_option_values WHERE normalized_value = 'siyah'"),
@@ -95,7 +98,7 @@ TEST_F(LocalOptionsTest, SavesMeetSeededRowsOnlyByTheSameKey) {
   // The same text under another option is another row.
   save_value(option_id("materyal"), "Kırmızı");
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'Kırmızı'"), "3");
-  EXPECT_EQ(ok("list_local_option_values", {{"optionId", nullptr}}).size(), 33u);
+  EXPECT_EQ(values().size(), 33u);
 }
 
 TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {
@@ -103,24 +106,21 @@ TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {
   exec(fmt::format("UPDATE local_options SET is_active = 0 WHERE id = {}", hidden));
   const std::string before = tables();
 
+  EXPECT_EQ(error_text([&] { save_local_option(profile(), {"\t "}); }), "Seçenek adı bos olamaz.");
   const struct {
-    const char* command;
-    json record;
+    SaveLocalOptionValueRequest request;
     std::string text;
   } cases[] = {
-      {"save_local_option", {{"name", "\t "}}, "Seçenek adı bos olamaz."},
-      {"save_local_option_value",
-       {{"option_id", 999}, {"value", "\u00a0"}},
-       "Seçenek değeri bos olamaz."},
-      {"save_local_option_value", {{"option_id", 999}, {"value", "Mor"}}, "Seçenek bulunamadı."},
-      {"save_local_option_value", {{"option_id", hidden}, {"value", "1 L"}}, "Seçenek bulunamadı."},
+      {{999, "\u00a0"}, "Seçenek değeri bos olamaz."},
+      {{999, "Mor"}, "Seçenek bulunamadı."},
+      {{hidden, "1 L"}, "Seçenek bulunamadı."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(error(c.command, request(c.record)), c.text);
+    SCOPED_TRACE(c.request.value);
+    EXPECT_EQ(error_text([&] { save_local_option_value(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(tables(), before);
-  EXPECT_EQ(ok("list_local_options", json::object()).size(), 9u);
+  EXPECT_EQ(options().size(), 9u);
 }
 
 }  // namespace

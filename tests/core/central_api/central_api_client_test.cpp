@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/shared/user_error.h"
 #include "fakes/cut_off_http_server.h"
 #include "fakes/fake_http_server.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::central_api {
 namespace {

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "core/database/initialize.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::images {
 namespace {
 
+using kalvento::testing::error_text;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -25,20 +27,10 @@ using ::testing::MatchesRegex;
 constexpr const char* kSelectRow =
     "SELECT key, value, secret_reference, created_at = updated_at FROM app_settings";
 
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "the call did not fail";
-  return {};
-}
-
 class BunnySettingsTest : public ::testing::Test {
  protected:
   BunnySettingsDto save(const SaveBunnySettingsRequest& request) {
-    return save_bunny_settings(db_, request);
+    return save_bunny_settings(environment_.keyring(), db_, request);
   }
   std::vector<std::string> rows() { return testing::db_rows(path_, kSelectRow); }
 
@@ -75,11 +67,11 @@ TEST_F(BunnySettingsTest, ASaveWithoutAKeyKeepsTheStoredOne) {
 }
 
 TEST_F(BunnySettingsTest, BlankRequiredValuesAreRefusedBeforeAnythingIsWritten) {
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"   ", std::nullopt, "https://cdn", std::string("k")});
             }),
             "Storage zone boş olamaz.");
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"zone", std::nullopt, " \t", std::string("k")});
             }),
             "Pull zone URL boş olamaz.");
@@ -89,7 +81,7 @@ TEST_F(BunnySettingsTest, BlankRequiredValuesAreRefusedBeforeAnythingIsWritten) 
 
 TEST_F(BunnySettingsTest, AnUnreachableKeyringEndsTheSaveBeforeTheRow) {
   environment_.keyring().set_reachable(false);
-  EXPECT_THAT(error_of([&] {
+  EXPECT_THAT(error_text([&] {
                 save({"zone", std::nullopt, "https://cdn", std::string("k")});
               }),
               MatchesRegex("Credential keychain'e yazilamadi: Couldn't access platform secure "
@@ -103,7 +95,7 @@ TEST_F(BunnySettingsTest, AFailedRowWritePutsThePreviousKeyBack) {
     CREATE TRIGGER refuse_settings BEFORE UPDATE ON app_settings
     BEGIN SELECT RAISE(ABORT, 'disk is full'); END;)sql");
 
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"zone2", std::nullopt, "https://cdn", std::string("new")});
             }),
             "disk is full");
@@ -116,7 +108,7 @@ TEST_F(BunnySettingsTest, AFailedFirstRowWriteLeavesNoKeyBehind) {
     CREATE TRIGGER refuse_settings BEFORE INSERT ON app_settings
     BEGIN SELECT RAISE(ABORT, 'disk is full'); END;)sql");
 
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(error_text([&] {
               save({"zone", std::nullopt, "https://cdn", std::string("new")});
             }),
             "disk is full");
@@ -138,7 +130,8 @@ TEST_F(BunnySettingsTest, AStoredValueThatIsNotTheRecordIsReportedWithTheReaders
                              "VALUES ('bunny_storage', ?1, 'now', 'now')");
     insert.bind(1, value);
     insert.exec();
-    EXPECT_THAT(error_of([&] { read_bunny_settings(db_); }), ::testing::StartsWith(error)) << value;
+    EXPECT_THAT(error_text([&] { read_bunny_settings(db_); }), ::testing::StartsWith(error))
+        << value;
   }
 }
 

@@ -11,10 +11,11 @@
 #include "core/images/bunny_settings.h"
 #include "core/security/credential_store.h"
 #include "core/shared/http_client.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/bunny_test_environment.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::images {
 namespace {
@@ -38,22 +39,18 @@ class ProductImageUploadTest : public ::testing::Test {
                                   std::optional<std::string> content_type = "image/png",
                                   std::string bytes = kImage) {
     return upload_product_image_to_bunny(
-        db_, {std::move(file_name), std::move(content_type), std::move(bytes)});
+        environment_.keyring(), db_,
+        {std::move(file_name), std::move(content_type), std::move(bytes)});
   }
 
   std::string upload_error() {
-    try {
-      upload();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the upload did not fail";
-    return {};
+    return kalvento::testing::error_text([&] { upload(); });
   }
 
   void save_settings(const char* zone, const char* pull_zone_url,
                      std::optional<std::string> access_key = "zone-key") {
-    save_bunny_settings(db_, {zone, std::nullopt, pull_zone_url, std::move(access_key)});
+    save_bunny_settings(environment_.keyring(), db_,
+                        {zone, std::nullopt, pull_zone_url, std::move(access_key)});
   }
 
   void set_environment(const char* zone, const char* pull_zone_url, const char* access_key) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
+using kalvento::testing::error_text;
 using nlohmann::json;
 
 constexpr const char* kCountAll =
@@ -27,7 +29,7 @@ constexpr const char* kVariantColumns =
 class ManualProductTest : public kalvento::testing::CatalogCommandsTest {
  protected:
   std::int64_t create(const json& record) {
-    return ok("create_manual_product", request(record)).get<std::int64_t>();
+    return create_manual_product(profile(), record.get<CreateManualProductRequest>());
   }
 
   std::vector<std::string> images() {
@@ -129,7 +131,7 @@ TEST_F(ManualProductTest, RefusesWithTheFirstFailingCheckAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(error("create_manual_product", request(c.record)), c.text);
+    EXPECT_EQ(error_text([&] { create(c.record); }), c.text);
   }
   EXPECT_EQ(row(kCountAll), "0|0|0|0|0|0|0");
 }
@@ -237,12 +239,14 @@ TEST_F(ManualProductTest, AFailureLateInTheTransactionLeavesNothingBehind) {
   exec(
       "CREATE TRIGGER refuse_images BEFORE INSERT ON product_images "
       "BEGIN SELECT RAISE(ABORT, 'görsel yazılamadı'); END");
-  EXPECT_EQ(error("create_manual_product", request({{"name", "X"},
-                                                    {"brand", "Yeni"},
-                                                    {"category_path", "Yeni"},
-                                                    {"sale_price", 1},
-                                                    {"sku", "S"},
-                                                    {"image_urls", {"y"}}})),
+  EXPECT_EQ(error_text([&] {
+              create({{"name", "X"},
+                      {"brand", "Yeni"},
+                      {"category_path", "Yeni"},
+                      {"sale_price", 1},
+                      {"sku", "S"},
+                      {"image_urls", {"y"}}});
+            }),
             "görsel yazılamadı");
   EXPECT_EQ(row(kCountAll), "0|0|0|0|0|0|0");
 }
@@ -257,8 +261,7 @@ TEST_F(ManualProductTest, TheRequestReaderRefusesMissingKeysAndWrongTypes) {
   };
   for (const json& record : cases) {
     SCOPED_TRACE(record.dump());
-    EXPECT_TRUE(error("create_manual_product", request(record))
-                    .starts_with("invalid args `request` for command `create_manual_product`"));
+    EXPECT_THROW(record.get<CreateManualProductRequest>(), std::exception);
   }
   EXPECT_EQ(row(kCountAll), "0|0|0|0|0|0|0");
 }

@@ -2,26 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/catalog_commands.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using nlohmann::json;
-using nlohmann::ordered_json;
-
+using kalvento::testing::error_text;
 class PrimaryImageTest : public kalvento::testing::CatalogCommandsTest {
  protected:
-  ordered_json get(std::int64_t product_id) {
-    return ok("get_primary_product_image", {{"productId", product_id}});
+  std::optional<std::string> get(std::int64_t product_id) {
+    return get_primary_product_image(profile().db, product_id);
   }
 
-  ordered_json save(std::int64_t product_id, json image_url) {
-    return ok("save_primary_product_image",
-              request({{"product_id", product_id}, {"image_url", image_url}}));
+  void save(std::int64_t product_id, std::optional<std::string> image_url) {
+    save_primary_product_image(profile(), {product_id, std::move(image_url)});
   }
 
   std::vector<std::string> images() {
@@ -52,7 +51,7 @@ TEST_F(PrimaryImageTest, EditsOnlyTheFirstProductLevelImage) {
        p_ + ", NULL, 'three.jpg', 2, 'local', 'then')");
   EXPECT_EQ(get(product_), "one.jpg");
 
-  EXPECT_TRUE(save(product_, "  new.jpg ").is_null());
+  save(product_, "  new.jpg ");
   EXPECT_EQ(images(), (std::vector<std::string>{
                           "1|5|v.jpg|0|remote|then", "2|NULL|two.jpg|1|local|then",
                           "3|NULL|new.jpg|0|remote|then", "4|NULL|three.jpg|2|local|then"}));
@@ -77,8 +76,8 @@ TEST_F(PrimaryImageTest, AProductWithoutOneGetsARowAtSortOrderZero) {
        "INSERT INTO product_images (product_id, variant_id, image_url, sort_order, created_at) "
        "VALUES (" +
        p_ + ", 5, 'v.jpg', 0, 'then')");
-  EXPECT_TRUE(get(product_).is_null());
-  EXPECT_TRUE(save(product_, nullptr).is_null());
+  EXPECT_EQ(get(product_), std::nullopt);
+  save(product_, std::nullopt);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_images"), std::vector<std::string>{"1"});
 
   save(product_, "https://img/a.jpg");
@@ -89,14 +88,11 @@ TEST_F(PrimaryImageTest, AProductWithoutOneGetsARowAtSortOrderZero) {
 }
 
 TEST_F(PrimaryImageTest, IdsOfNoProduct) {
-  EXPECT_TRUE(get(0).is_null());
-  EXPECT_TRUE(get(product_ + 1).is_null());
-  EXPECT_EQ(error("save_primary_product_image",
-                  request({{"product_id", 0}, {"image_url", "https://img/a.jpg"}})),
-            "Geçerli bir ürün seçilmeli.");
-  EXPECT_TRUE(save(product_ + 1, nullptr).is_null());
-  EXPECT_EQ(error("save_primary_product_image",
-                  request({{"product_id", product_ + 1}, {"image_url", "https://img/a.jpg"}})),
+  EXPECT_EQ(get(0), std::nullopt);
+  EXPECT_EQ(get(product_ + 1), std::nullopt);
+  EXPECT_EQ(error_text([&] { save(0, "https://img/a.jpg"); }), "Geçerli bir ürün seçilmeli.");
+  save(product_ + 1, std::nullopt);
+  EXPECT_EQ(error_text([&] { save(product_ + 1, "https://img/a.jpg"); }),
             "FOREIGN KEY constraint failed");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_images"), std::vector<std::string>{"0"});
 }

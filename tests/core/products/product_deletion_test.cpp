@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
-using nlohmann::json;
+using kalvento::testing::error_text;
+using nlohmann::ordered_json;
+using Ids = std::vector<std::int64_t>;
 
 // Product {0} of feed source {1} with a row in every table that points at it: variants {0}1 and
 // {0}2, a product image and a variant image, a snapshot, a change with a history row, a
@@ -106,7 +109,7 @@ class ProductDeletionTest : public kalvento::testing::CatalogCommandsTest {
 
 TEST_F(ProductDeletionTest, TheCascadeTakesOnlyTheDeletedProductsRows) {
   const auto expected = without(dependents(), 2);
-  EXPECT_EQ(ok("delete_products", request({{"ids", {2}}})).dump(), R"({"deleted_count":1})");
+  EXPECT_EQ(ordered_json(delete_products(profile(), {{2}})).dump(), R"({"deleted_count":1})");
   EXPECT_EQ(dependents(), expected);
   EXPECT_EQ(rows("SELECT id FROM suppliers"), std::vector<std::string>{"1"});
   EXPECT_EQ(rows("SELECT id FROM xml_sources"), (std::vector<std::string>{"1", "2", "3"}));
@@ -115,20 +118,20 @@ TEST_F(ProductDeletionTest, TheCascadeTakesOnlyTheDeletedProductsRows) {
 
 TEST_F(ProductDeletionTest, IdsAreCleanedBeforeTheCascade) {
   const struct {
-    json ids;
+    Ids ids;
     std::int64_t deleted;
   } cases[] = {
       {{3, 3, 0, -5}, 1},
       {{3, 99}, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.ids.dump());
-    EXPECT_EQ(ok("delete_products", request({{"ids", c.ids}}))["deleted_count"], c.deleted);
+    SCOPED_TRACE(c.ids.size());
+    EXPECT_EQ(delete_products(profile(), {c.ids}).deleted_count, c.deleted);
   }
   EXPECT_EQ(product_count(), 2);
 
-  for (const json& ids : {json::array(), json{0, -1}}) {
-    EXPECT_EQ(error("delete_products", request({{"ids", ids}})), "Silinecek ürün seçilmeli.");
+  for (const Ids& ids : {Ids{}, Ids{0, -1}}) {
+    EXPECT_EQ(error_text([&] { delete_products(profile(), {ids}); }), "Silinecek ürün seçilmeli.");
   }
 }
 
@@ -146,7 +149,9 @@ TEST_F(ProductDeletionTest, ARowStillNamingAProductRollsTheWholeCallBack) {
     SCOPED_TRACE(blocker.label);
     const auto before = dependents();
     exec(blocker.sql);
-    EXPECT_EQ(error("delete_products", request({{"ids", {1, 2}}})),
+    EXPECT_EQ(error_text([&] {
+                delete_products(profile(), {{1, 2}});
+              }),
               "FOREIGN KEY constraint failed");
     exec("DELETE FROM marketplace_variant_links");
     EXPECT_EQ(dependents(), before) << "product 1 went although product 2 was refused";
@@ -157,21 +162,20 @@ TEST_F(ProductDeletionTest, ARowStillNamingAProductRollsTheWholeCallBack) {
 TEST_F(ProductDeletionTest, AHistoryRowNamingTheProductsOwnJobDoesNotBlockTheDelete) {
   exec("UPDATE product_change_price_stock_history SET job_id = 2 WHERE product_id = 2");
   const auto expected = without(dependents(), 2);
-  EXPECT_EQ(ok("delete_products", request({{"ids", {2}}}))["deleted_count"], 1);
+  EXPECT_EQ(delete_products(profile(), {{2}}).deleted_count, 1);
   EXPECT_EQ(dependents(), expected);
 }
 
 TEST_F(ProductDeletionTest, ASourcesProductsGoAndTheSourceStays) {
   const auto expected = without(dependents(), 3);
-  EXPECT_EQ(ok("delete_products_by_xml_source", request({{"xml_source_id", 2}})).dump(),
+  EXPECT_EQ(ordered_json(delete_products_by_xml_source(profile(), {2})).dump(),
             R"({"deleted_count":1})");
   EXPECT_EQ(dependents(), expected);
 
-  EXPECT_EQ(ok("delete_products_by_xml_source", request({{"xml_source_id", 3}}))["deleted_count"],
-            0);
+  EXPECT_EQ(delete_products_by_xml_source(profile(), {3}).deleted_count, 0);
   EXPECT_EQ(rows("SELECT id FROM xml_sources"), (std::vector<std::string>{"1", "2", "3"}));
   for (const int id : {0, -4}) {
-    EXPECT_EQ(error("delete_products_by_xml_source", request({{"xml_source_id", id}})),
+    EXPECT_EQ(error_text([&] { delete_products_by_xml_source(profile(), {id}); }),
               "Geçerli bir XML kaynağı seçilmeli.");
   }
 }
@@ -181,10 +185,10 @@ TEST_F(ProductDeletionTest, AMainCatalogProfileIsRefusedBeforeAnythingElse) {
   const std::string refusal =
       "Bu profil ana katalogdan ürün kullanıyor. Ürün, XML, marka, kategori ve seçenek ana "
       "verileri sadece ana katalog profilinde düzenlenebilir.";
-  EXPECT_EQ(error("delete_products", request({{"ids", json::array()}})), refusal);
-  EXPECT_EQ(error("delete_products", request({{"ids", {1}}})), refusal);
-  EXPECT_EQ(error("delete_products_by_xml_source", request({{"xml_source_id", 0}})), refusal);
-  EXPECT_EQ(error("delete_products_by_xml_source", request({{"xml_source_id", 1}})), refusal);
+  EXPECT_EQ(error_text([&] { delete_products(profile(), {Ids{}}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products(profile(), {{1}}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products_by_xml_source(profile(), {0}); }), refusal);
+  EXPECT_EQ(error_text([&] { delete_products_by_xml_source(profile(), {1}); }), refusal);
   EXPECT_EQ(product_count(), 3);
 }
 

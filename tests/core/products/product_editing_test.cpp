@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/products/manual_product.h"
+#include "core/products/primary_image.h"
+#include "core/products/variant_editing.h"
 #include "support/catalog_commands.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
+using kalvento::testing::error_text;
 using nlohmann::json;
 
 constexpr const char* kEditableColumns =
@@ -55,7 +61,7 @@ TEST_F(UpdateProductTest, ReplacesEveryEditableColumnAndClearsWhatIsNotSent) {
                      {"gtin", " 869 "},
                      {"status", " passive "},
                      {"unknown", 1}};
-  EXPECT_TRUE(ok("update_product", request(full)).is_null());
+  update_product(profile(), full.get<UpdateProductRequest>());
   EXPECT_EQ(editable(),
             "P-1|G-1|Kazak|Yün|Marka|Giyim > Kadın|Renk|Beden|NULL|24|0|Yurtiçi|seller_pays|Yeni|"
             "TR|869|1|1|passive");
@@ -63,7 +69,7 @@ TEST_F(UpdateProductTest, ReplacesEveryEditableColumnAndClearsWhatIsNotSent) {
                 "local_categories"),
             "Giyim > Kadın|Giyim > Kadın|giyim > kadın|NULL|1");
 
-  ok("update_product", request({{"id", id_}, {"name", "Kazak"}, {"brand", "  "}}));
+  update_product(profile(), {.id = id_, .name = "Kazak", .brand = "  "});
   EXPECT_EQ(editable(),
             "NULL|NULL|Kazak|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
             "NULL|NULL|active");
@@ -75,28 +81,28 @@ TEST_F(UpdateProductTest, ReplacesEveryEditableColumnAndClearsWhatIsNotSent) {
 
 TEST_F(UpdateProductTest, RefusesInOrderAndWritesNothing) {
   struct Case {
-    json record;
+    UpdateProductRequest request;
     std::string text;
   };
   const Case cases[] = {
-      {{{"id", 0}, {"name", ""}}, "Geçerli bir ürün seçilmeli."},
-      {{{"id", id_}, {"name", " \u00a0 "}}, "Ürün adı bos olamaz."},
-      {{{"id", id_}, {"name", "X"}, {"status", "Active"}, {"warranty_period_months", -1}},
+      {{.id = 0, .name = ""}, "Geçerli bir ürün seçilmeli."},
+      {{.id = id_, .name = " \u00a0 "}, "Ürün adı bos olamaz."},
+      {{.id = id_, .name = "X", .warranty_period_months = -1, .status = "Active"},
        "Varyant durumu active veya passive olmalı."},
-      {{{"id", id_ + 1}, {"name", "X"}, {"brand", "Yeni Marka"}}, "Ürün bulunamadı."},
-      {{{"id", id_},
-        {"name", "X"},
-        {"brand", "Yeni Marka"},
-        {"category_path", "Yeni"},
-        {"warranty_period_months", -1}},
+      {{.id = id_ + 1, .name = "X", .brand = "Yeni Marka"}, "Ürün bulunamadı."},
+      {{.id = id_,
+        .name = "X",
+        .brand = "Yeni Marka",
+        .category_path = "Yeni",
+        .warranty_period_months = -1},
        "Garanti süresi negatif olamaz."},
-      {{{"id", id_}, {"name", "X"}, {"brand", "Yeni Marka"}, {"shipping_time_days", -3}},
+      {{.id = id_, .name = "X", .brand = "Yeni Marka", .shipping_time_days = -3},
        "Kargo süresi negatif olamaz."},
   };
   const std::string before = editable();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(error("update_product", request(c.record)), c.text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(error_text([&] { update_product(profile(), c.request); }), c.text);
   }
   EXPECT_EQ(editable(), before);
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
@@ -106,25 +112,16 @@ TEST_F(UpdateProductTest, RefusesInOrderAndWritesNothing) {
 TEST_F(UpdateProductTest, LinksTheExistingLocalBrandByItsDefaultLowerCaseKey) {
   exec(R"(INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)
           VALUES (7, 'Işık', 'işik', 0, 'then', 'then'))");
-  ok("update_product", request({{"id", id_}, {"name", "X"}, {"brand", "  IŞIK "}}));
+  update_product(profile(), {.id = id_, .name = "X", .brand = "  IŞIK "});
   EXPECT_EQ(row("SELECT brand, local_brand_id FROM products WHERE id = " + std::to_string(id_)),
             "IŞIK|7");
   EXPECT_EQ(rows("SELECT id, name, is_active, updated_at FROM local_brands"),
             std::vector<std::string>{"7|Işık|0|then"});
 
   // "I" lower-cases to "i" by the default rules, never to the Turkish dotless letter.
-  ok("update_product", request({{"id", id_}, {"name", "X"}, {"brand", "ILIK"}}));
+  update_product(profile(), {.id = id_, .name = "X", .brand = "ILIK"});
   EXPECT_EQ(row("SELECT name, normalized_name, is_active FROM local_brands WHERE id <> 7"),
             "ILIK|ilik|1");
-}
-
-TEST_F(UpdateProductTest, TheRequestReaderRefusesMissingKeysAndWrongTypes) {
-  EXPECT_EQ(error("update_product", request({{"id", id_}})),
-            "invalid args `request` for command `update_product`: missing field `name`");
-  EXPECT_NE(
-      error("update_product", request({{"id", id_}, {"name", "X"}, {"shipping_time_days", 1.5}})),
-      "");
-  EXPECT_EQ(row("SELECT name FROM products WHERE id = " + std::to_string(id_)), "Eski");
 }
 
 TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCatalog) {
@@ -132,19 +129,26 @@ TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCata
   const std::string refusal =
       "Bu profil ana katalogdan ürün kullanıyor. Ürün, XML, marka, kategori ve seçenek ana "
       "verileri sadece ana katalog profilinde düzenlenebilir.";
-  const std::pair<const char*, json> writes[] = {
-      {"update_product", {{"id", 0}, {"name", ""}}},
-      {"create_product_variant", {{"product_id", 0}, {"sale_price", 1}, {"stock_quantity", 1}}},
+  const ProfileScope shop = profile();
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"update_product", [&] { update_product(shop, {.id = 0, .name = ""}); }},
+      {"create_product_variant",
+       [&] { create_product_variant(shop, {.product_id = 0, .sale_price = 1}); }},
       {"update_product_variant",
-       {{"id", 0}, {"product_id", 0}, {"sale_price", 1}, {"stock_quantity", 1}}},
-      {"save_primary_product_image", {{"product_id", 0}, {"image_url", "x"}}},
-      {"create_manual_product", {{"name", ""}}},
+       [&] {
+         UpdateProductVariantRequest request;
+         request.sale_price = request.stock_quantity = 1;
+         update_product_variant(shop, request);
+       }},
+      {"save_primary_product_image",
+       [&] {
+         save_primary_product_image(shop, {0, "x"});
+       }},
+      {"create_manual_product", [&] { create_manual_product(shop, {}); }},
   };
-  for (const auto& [command, record] : writes) {
-    EXPECT_EQ(error(command, request(record)), refusal) << command;
-  }
+  for (const auto& [write, action] : writes) EXPECT_EQ(error_text(action), refusal) << write;
   // Reading the primary image asks nothing of the catalog owner.
-  EXPECT_TRUE(ok("get_primary_product_image", {{"productId", id_}}).is_null());
+  EXPECT_EQ(get_primary_product_image(shop.db, id_), std::nullopt);
 }
 
 }  // namespace

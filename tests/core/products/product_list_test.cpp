@@ -1,5 +1,6 @@
 #include "core/products/product_list.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 namespace kalvento::core::products {
 namespace {
 
-using nlohmann::json;
 using nlohmann::ordered_json;
 
 // Seven products over three feed sources. Product 6 shares product 5's change time; product 7's
@@ -71,68 +71,79 @@ class ProductListTest : public kalvento::testing::CatalogCommandsTest {
  protected:
   void SetUp() override { exec(kCatalog); }
 
-  std::vector<std::int64_t> listed_ids(const json& filters) {
+  ordered_json list(const ProductListRequest& filters = {}) {
+    return list_products(profile(), filters);
+  }
+  ordered_json variants(std::int64_t product_id) {
+    return list_product_variants(profile(), product_id);
+  }
+  std::vector<std::int64_t> listed_ids(const ProductListRequest& filters) {
     std::vector<std::int64_t> ids;
-    for (const auto& item : ok("list_products", request(filters))) ids.push_back(item["id"]);
+    for (const ProductListItemDto& item : list_products(profile(), filters)) ids.push_back(item.id);
     return ids;
   }
 };
 
 using Ids = std::vector<std::int64_t>;
 
+std::string described(const ProductListRequest& filters) {
+  return fmt::format("query {} status {} marketplace {} source {} issue {}",
+                     filters.query.value_or("-"), filters.status.value_or("-"),
+                     filters.marketplace_status.value_or("-"), filters.xml_source_id.value_or(0),
+                     filters.issue_filter.value_or("-"));
+}
+
 TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
   const struct {
-    json filters;
+    ProductListRequest filters;
     Ids expected;
   } cases[] = {
       // Latest change first; the same change time puts the higher id first.
-      {json::object(), {6, 5, 4, 3, 2, 1}},
-      {{{"query", "  "}, {"status", ""}, {"marketplace_status", " "}, {"issue_filter", "\t"}},
+      {{}, {6, 5, 4, 3, 2, 1}},
+      {{.query = "  ", .status = "", .marketplace_status = " ", .issue_filter = "\t"},
        {6, 5, 4, 3, 2, 1}},
-      {{{"status", "passive"}}, {3}},
-      {{{"status", " active "}}, {6, 5, 4, 2, 1}},
-      {{{"status", "Active"}}, {}},
-      {{{"xml_source_id", 2}}, {4, 3}},
-      {{{"xml_source_id", 3}}, {}},
+      {{.status = "passive"}, {3}},
+      {{.status = " active "}, {6, 5, 4, 2, 1}},
+      {{.status = "Active"}, {}},
+      {{.xml_source_id = 2}, {4, 3}},
+      {{.xml_source_id = 3}, {}},
       // The query: name, brand, category, codes, supplier and source names; ASCII letters only
       // ignore their case, and "%" is a wildcard.
-      {{{"query", "  tişört "}}, {5, 1}},
-      {{{"query", "NOVA"}}, {6, 5, 2, 1}},
-      {{{"query", "beta supply"}}, {4, 3}},
-      {{{"query", "alfa xml"}}, {6, 5, 2, 1}},
-      {{{"query", "kt-1"}}, {1}},
-      {{{"query", "G1"}}, {1}},
-      {{{"query", "Deri%anta"}}, {3}},
-      {{{"query", "çanta"}}, {}},
-      {{{"issue_filter", "category_missing"}}, {6, 4, 3, 2}},
-      {{{"issue_filter", "brand_missing"}}, {4, 3}},
-      {{{"issue_filter", " Catalog_Pending "}}, {6, 4, 3, 2}},
-      {{{"issue_filter", "image_missing"}}, {6, 4, 3}},
-      {{{"issue_filter", "price_missing"}}, {5, 2}},
-      {{{"issue_filter", "stock_problem"}}, {3}},
-      {{{"issue_filter", "barcode_missing"}}, {5, 2}},
-      {{{"issue_filter", "missing"}}, {}},
-      {{{"marketplace_status", "not_sent"}}, {6, 4}},
-      {{{"marketplace_status", " Published "}}, {3, 1}},
-      {{{"marketplace_status", "price_stock_pending"}}, {2, 1}},
-      {{{"marketplace_status", "price_stock_diff"}}, {3}},
-      {{{"marketplace_status", "managed"}}, {5, 3, 2, 1}},
-      {{{"marketplace_status", "unmanaged"}}, {1}},
-      {{{"marketplace_status", "error"}}, {5, 2}},
-      {{{"marketplace_status", "sold"}}, {}},
-      {{{"status", "active"},
-        {"xml_source_id", 1},
-        {"query", "pantolon"},
-        {"issue_filter", "barcode_missing"},
-        {"marketplace_status", "error"}},
+      {{.query = "  tişört "}, {5, 1}},
+      {{.query = "NOVA"}, {6, 5, 2, 1}},
+      {{.query = "beta supply"}, {4, 3}},
+      {{.query = "alfa xml"}, {6, 5, 2, 1}},
+      {{.query = "kt-1"}, {1}},
+      {{.query = "G1"}, {1}},
+      {{.query = "Deri%anta"}, {3}},
+      {{.query = "çanta"}, {}},
+      {{.issue_filter = "category_missing"}, {6, 4, 3, 2}},
+      {{.issue_filter = "brand_missing"}, {4, 3}},
+      {{.issue_filter = " Catalog_Pending "}, {6, 4, 3, 2}},
+      {{.issue_filter = "image_missing"}, {6, 4, 3}},
+      {{.issue_filter = "price_missing"}, {5, 2}},
+      {{.issue_filter = "stock_problem"}, {3}},
+      {{.issue_filter = "barcode_missing"}, {5, 2}},
+      {{.issue_filter = "missing"}, {}},
+      {{.marketplace_status = "not_sent"}, {6, 4}},
+      {{.marketplace_status = " Published "}, {3, 1}},
+      {{.marketplace_status = "price_stock_pending"}, {2, 1}},
+      {{.marketplace_status = "price_stock_diff"}, {3}},
+      {{.marketplace_status = "managed"}, {5, 3, 2, 1}},
+      {{.marketplace_status = "unmanaged"}, {1}},
+      {{.marketplace_status = "error"}, {5, 2}},
+      {{.marketplace_status = "sold"}, {}},
+      {{.query = "pantolon",
+        .status = "active",
+        .marketplace_status = "error",
+        .xml_source_id = 1,
+        .issue_filter = "barcode_missing"},
        {2}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.filters.dump());
+    SCOPED_TRACE(described(c.filters));
     EXPECT_EQ(listed_ids(c.filters), c.expected);
   }
-  EXPECT_EQ(ok("list_products", json::object()).size(), 6u) << "no request is no filter";
-  EXPECT_EQ(ok("list_products", {{"request", nullptr}}).size(), 6u);
 }
 
 // Variant prices 100 and 120, total stock 7: a difference is more than 0.01 outside the price
@@ -153,14 +164,14 @@ TEST_F(ProductListTest, PriceStockDiffComparesManagedRecordsWithTheVariants) {
     exec("UPDATE product_marketplace_syncs SET marketplace_sale_price = " + std::string(c.price) +
          ", marketplace_stock_quantity = " + c.stock +
          ", is_managed = " + std::to_string(c.managed) + " WHERE id = 1");
-    const Ids ids = listed_ids({{"marketplace_status", "price_stock_diff"}});
+    const Ids ids = listed_ids({.marketplace_status = "price_stock_diff"});
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), c.listed);
   }
 }
 
 TEST_F(ProductListTest, RowsCarryBothSummariesInTheirKeyOrder) {
-  const ordered_json list = ok("list_products", json::object());
-  const ordered_json& first = list.back();
+  const ordered_json listed = list();
+  const ordered_json& first = listed.back();
   std::vector<std::string> keys;
   for (const auto& [key, value] : first.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{
@@ -247,7 +258,7 @@ TEST_F(ProductListTest, RowsCarryBothSummariesInTheirKeyOrder) {
                 .dump());
 
   // A product without variants or publication records.
-  const ordered_json& vase = list[2];
+  const ordered_json& vase = listed[2];
   ASSERT_EQ(vase["id"], 4);
   EXPECT_EQ(vase["variant_count"], 0);
   EXPECT_EQ(vase["total_stock"], 0);
@@ -266,9 +277,9 @@ TEST_F(ProductListTest, TheListStopsAt200) {
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)
     INSERT INTO products (supplier_id, xml_source_id, name, created_at, updated_at)
       SELECT 1, 3, 'Toplu ' || i, 't', '2025-01-01T00:00:00+00:00' FROM n;)");
-  const ordered_json list = ok("list_products", request({{"xml_source_id", 3}}));
-  ASSERT_EQ(list.size(), 200u);
-  EXPECT_GT(list.front()["id"], list.back()["id"]);
+  const ordered_json listed = list({.xml_source_id = 3});
+  ASSERT_EQ(listed.size(), 200u);
+  EXPECT_GT(listed.front()["id"], listed.back()["id"]);
 }
 
 TEST_F(ProductListTest, VariantsComeInIdOrderWithTheirFirstImage) {
@@ -279,36 +290,34 @@ TEST_F(ProductListTest, VariantsComeInIdOrderWithTheirFirstImage) {
     UPDATE product_variants SET sku = 'SKU-1', option_1_name = 'Renk', option_1_value = 'Kırmızı',
       purchase_price = 60, tax_rate = NULL, weight = 0.5, last_seen_at = 'seen', updated_at = 'u'
       WHERE id = 1;)");
-  const ordered_json variants = ok("list_product_variants", {{"productId", 1}});
-  ASSERT_EQ(variants.size(), 2u);
-  EXPECT_EQ(variants[0].dump(), ordered_json({{"id", 1},
-                                              {"product_id", 1},
-                                              {"external_variant_code", nullptr},
-                                              {"sku", "SKU-1"},
-                                              {"barcode", "111"},
-                                              {"option_1_name", "Renk"},
-                                              {"option_1_value", "Kırmızı"},
-                                              {"option_2_name", nullptr},
-                                              {"option_2_value", nullptr},
-                                              {"option_3_name", nullptr},
-                                              {"option_3_value", nullptr},
-                                              {"purchase_price", 60.0},
-                                              {"sale_price", 100.0},
-                                              {"currency", "TRY"},
-                                              {"tax_rate", nullptr},
-                                              {"stock_quantity", 5},
-                                              {"weight", 0.5},
-                                              {"desi", nullptr},
-                                              {"status", "active"},
-                                              {"image_url", "c.jpg"},
-                                              {"last_seen_at", "seen"},
-                                              {"updated_at", "u"}})
-                                    .dump());
-  EXPECT_TRUE(variants[1]["image_url"].is_null()) << "the product's own image is no variant's";
+  const ordered_json first = variants(1);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].dump(), ordered_json({{"id", 1},
+                                           {"product_id", 1},
+                                           {"external_variant_code", nullptr},
+                                           {"sku", "SKU-1"},
+                                           {"barcode", "111"},
+                                           {"option_1_name", "Renk"},
+                                           {"option_1_value", "Kırmızı"},
+                                           {"option_2_name", nullptr},
+                                           {"option_2_value", nullptr},
+                                           {"option_3_name", nullptr},
+                                           {"option_3_value", nullptr},
+                                           {"purchase_price", 60.0},
+                                           {"sale_price", 100.0},
+                                           {"currency", "TRY"},
+                                           {"tax_rate", nullptr},
+                                           {"stock_quantity", 5},
+                                           {"weight", 0.5},
+                                           {"desi", nullptr},
+                                           {"status", "active"},
+                                           {"image_url", "c.jpg"},
+                                           {"last_seen_at", "seen"},
+                                           {"updated_at", "u"}})
+                                 .dump());
+  EXPECT_TRUE(first[1]["image_url"].is_null()) << "the product's own image is no variant's";
 
-  for (const int id : {0, -3, 4, 999}) {
-    EXPECT_EQ(ok("list_product_variants", {{"productId", id}}), ordered_json::array()) << id;
-  }
+  for (const int id : {0, -3, 4, 999}) EXPECT_EQ(variants(id), ordered_json::array()) << id;
 }
 
 TEST_F(ProductListTest, TheVariantListStopsAtTheLowest500Ids) {
@@ -316,10 +325,10 @@ TEST_F(ProductListTest, TheVariantListStopsAtTheLowest500Ids) {
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)
     INSERT INTO product_variants (id, product_id, created_at, updated_at)
       SELECT 1000 + i, 4, 't', 't' FROM n;)");
-  const ordered_json variants = ok("list_product_variants", {{"productId", 4}});
-  ASSERT_EQ(variants.size(), 500u);
-  EXPECT_EQ(variants.front()["id"], 1001);
-  EXPECT_EQ(variants.back()["id"], 1500);
+  const ordered_json listed = variants(4);
+  ASSERT_EQ(listed.size(), 500u);
+  EXPECT_EQ(listed.front()["id"], 1001);
+  EXPECT_EQ(listed.back()["id"], 1500);
 }
 
 }  // namespace

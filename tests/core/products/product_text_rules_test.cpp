@@ -2,25 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::products {
 namespace {
-
-using Text = std::optional<std::string>;
-
-TEST(ProductTextRules, OptionalTrimmedDropsUnicodeBlanks) {
-  const struct {
-    Text given, expected;
-  } cases[] = {
-      {std::nullopt, std::nullopt},
-      {"", std::nullopt},
-      {" \t\n\u00a0\u3000", std::nullopt},
-      {"  Kırmızı \u00a0", "Kırmızı"},
-      {"a b", "a b"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(optional_trimmed(c.given), c.expected);
-}
 
 TEST(ProductTextRules, StatusAndCurrencyTakeOnlyTheirValues) {
   EXPECT_EQ(validate_status(std::nullopt), "active");

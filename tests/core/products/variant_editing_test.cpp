@@ -5,24 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "core/products/product_editing.h"
 #include "support/catalog_commands.h"
+#include "support/user_error_text.h"
 
 namespace kalvento::core::products {
 namespace {
 
+using kalvento::testing::error_text;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-class VariantCommandsTest : public kalvento::testing::CatalogCommandsTest {
+class VariantEditingTest : public kalvento::testing::CatalogCommandsTest {
  protected:
-  VariantCommandsTest() {
+  VariantEditingTest() {
     exec("UPDATE products SET option_1_name = 'Renk', option_2_name = 'Beden' WHERE id = " +
          std::to_string(product_));
   }
 
   ordered_json create(json record) {
     record["product_id"] = record.value("product_id", product_);
-    return ok("create_product_variant", request(record));
+    return create_product_variant(profile(), record.get<CreateProductVariantRequest>());
+  }
+  ordered_json update(const json& record) {
+    return update_product_variant(profile(), record.get<UpdateProductVariantRequest>());
   }
 
   std::string variant_row(std::int64_t id) {
@@ -37,7 +43,7 @@ class VariantCommandsTest : public kalvento::testing::CatalogCommandsTest {
   std::int64_t product_ = insert_product("Kazak");
 };
 
-TEST_F(VariantCommandsTest, CreatesAVariantWithDefaultsAndAnswersTheStoredRecord) {
+TEST_F(VariantEditingTest, CreatesAVariantWithDefaultsAndAnswersTheStoredRecord) {
   const ordered_json variant = create({{"sale_price", 12.5},
                                        {"stock_quantity", 3},
                                        {"sku", " A1 "},
@@ -80,7 +86,7 @@ TEST_F(VariantCommandsTest, CreatesAVariantWithDefaultsAndAnswersTheStoredRecord
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_images"), std::vector<std::string>{"0"});
 }
 
-TEST_F(VariantCommandsTest, ChecksTheRequestInItsFixedOrderAndWritesNothing) {
+TEST_F(VariantEditingTest, ChecksTheRequestInItsFixedOrderAndWritesNothing) {
   struct Case {
     json record;
     std::string text;
@@ -109,7 +115,7 @@ TEST_F(VariantCommandsTest, ChecksTheRequestInItsFixedOrderAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record.dump());
-    EXPECT_EQ(error("create_product_variant", request(c.record)), c.text);
+    EXPECT_EQ(error_text([&] { create(c.record); }), c.text);
   }
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_variants"), std::vector<std::string>{"0"});
 
@@ -119,36 +125,31 @@ TEST_F(VariantCommandsTest, ChecksTheRequestInItsFixedOrderAndWritesNothing) {
   EXPECT_EQ(variant["option_2_name"], "Beden");
 }
 
-TEST_F(VariantCommandsTest, CodesAreUniqueWithinTheProductOnly) {
+TEST_F(VariantEditingTest, CodesAreUniqueWithinTheProductOnly) {
   create({{"sale_price", 1},
           {"stock_quantity", 1},
           {"sku", "A1"},
           {"barcode", "B1"},
           {"external_variant_code", "V1"}});
-  EXPECT_EQ(error("create_product_variant", request({{"product_id", product_},
-                                                     {"sale_price", 1},
-                                                     {"stock_quantity", 1},
-                                                     {"sku", " A1 "},
-                                                     {"external_variant_code", "V1"}})),
-            "Varyant kodu bu ürün altında zaten kullanılıyor.");
-  EXPECT_EQ(error("create_product_variant", request({{"product_id", product_},
-                                                     {"sale_price", 1},
-                                                     {"stock_quantity", 1},
-                                                     {"sku", " A1 "},
-                                                     {"barcode", "B1"}})),
-            "SKU bu ürün altında zaten kullanılıyor.");
-  EXPECT_EQ(error("create_product_variant", request({{"product_id", product_},
-                                                     {"sale_price", 1},
-                                                     {"stock_quantity", 1},
-                                                     {"barcode", "B1"}})),
-            "Barkod bu ürün altında zaten kullanılıyor.");
+  const struct {
+    json record;
+    const char* text;
+  } taken[] = {
+      {{{"sale_price", 1}, {"stock_quantity", 1}, {"sku", " A1 "}, {"external_variant_code", "V1"}},
+       "Varyant kodu bu ürün altında zaten kullanılıyor."},
+      {{{"sale_price", 1}, {"stock_quantity", 1}, {"sku", " A1 "}, {"barcode", "B1"}},
+       "SKU bu ürün altında zaten kullanılıyor."},
+      {{{"sale_price", 1}, {"stock_quantity", 1}, {"barcode", "B1"}},
+       "Barkod bu ürün altında zaten kullanılıyor."},
+  };
+  for (const auto& t : taken) EXPECT_EQ(error_text([&] { create(t.record); }), t.text);
   create({{"sale_price", 1}, {"stock_quantity", 1}, {"sku", "a1"}});
   const std::int64_t other = insert_product("Başka");
   create({{"product_id", other}, {"sale_price", 1}, {"stock_quantity", 1}, {"sku", "A1"}});
   EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants"), "3");
 }
 
-TEST_F(VariantCommandsTest, UpdateReplacesEveryColumnWithTheProductsCurrentOptionNames) {
+TEST_F(VariantEditingTest, UpdateReplacesEveryColumnWithTheProductsCurrentOptionNames) {
   const ordered_json created = create({{"sale_price", 5},
                                        {"purchase_price", 3},
                                        {"stock_quantity", 2},
@@ -163,19 +164,18 @@ TEST_F(VariantCommandsTest, UpdateReplacesEveryColumnWithTheProductsCurrentOptio
   const std::int64_t id = created["id"];
   const std::string kept_dates =
       row("SELECT created_at, last_seen_at FROM product_variants WHERE id = " + std::to_string(id));
-  ok("update_product", request({{"id", product_},
-                                {"name", "Kazak"},
-                                {"option_1_name", "Renk"},
-                                {"option_2_name", "Numara"}}));
+  update_product(
+      profile(),
+      {.id = product_, .name = "Kazak", .option_1_name = "Renk", .option_2_name = "Numara"});
 
-  const ordered_json updated = ok("update_product_variant", request({{"id", id},
-                                                                     {"product_id", product_},
-                                                                     {"sku", "A1"},
-                                                                     {"sale_price", 12.5},
-                                                                     {"stock_quantity", 4},
-                                                                     {"option_2_value", "42"},
-                                                                     {"option_3_value", "Yün"},
-                                                                     {"currency", " EUR "}}));
+  const ordered_json updated = update({{"id", id},
+                                       {"product_id", product_},
+                                       {"sku", "A1"},
+                                       {"sale_price", 12.5},
+                                       {"stock_quantity", 4},
+                                       {"option_2_value", "42"},
+                                       {"option_3_value", "Yün"},
+                                       {"currency", " EUR "}});
   EXPECT_EQ(updated["id"], id);
   EXPECT_EQ(variant_row(id),
             "NULL|A1|NULL|Renk|NULL|Numara|42|NULL|Yün|NULL|12.5|12.5|EUR|20.0|4|NULL|NULL|active");
@@ -184,32 +184,30 @@ TEST_F(VariantCommandsTest, UpdateReplacesEveryColumnWithTheProductsCurrentOptio
       kept_dates);
 }
 
-TEST_F(VariantCommandsTest, UpdateRefusesAVariantOfAnotherProductOrATakenCode) {
+TEST_F(VariantEditingTest, UpdateRefusesAVariantOfAnotherProductOrATakenCode) {
   const std::int64_t first =
       create({{"sale_price", 1}, {"stock_quantity", 1}, {"sku", "A1"}})["id"];
   const std::int64_t second =
       create({{"sale_price", 1}, {"stock_quantity", 1}, {"sku", "A2"}})["id"];
   const std::int64_t other = insert_product("Başka");
-  auto update = [&](std::int64_t id, std::int64_t product_id, const char* sku) {
-    return request({{"id", id},
-                    {"product_id", product_id},
-                    {"sale_price", 1},
-                    {"stock_quantity", 1},
-                    {"sku", sku}});
+  auto with = [&](std::int64_t id, std::int64_t product_id, const char* sku) {
+    return json{{"id", id},
+                {"product_id", product_id},
+                {"sale_price", 1},
+                {"stock_quantity", 1},
+                {"sku", sku}};
   };
-  EXPECT_EQ(error("update_product_variant", update(0, product_, "A1")),
-            "Geçerli bir varyant seçilmeli.");
-  EXPECT_EQ(error("update_product_variant", update(first, 0, "A1")),
-            "Geçerli bir varyant seçilmeli.");
-  EXPECT_EQ(error("update_product_variant", update(first, other, "A1")), "Varyant bulunamadı.");
-  EXPECT_EQ(error("update_product_variant", update(second, product_, "A1")),
+  EXPECT_EQ(error_text([&] { update(with(0, product_, "A1")); }), "Geçerli bir varyant seçilmeli.");
+  EXPECT_EQ(error_text([&] { update(with(first, 0, "A1")); }), "Geçerli bir varyant seçilmeli.");
+  EXPECT_EQ(error_text([&] { update(with(first, other, "A1")); }), "Varyant bulunamadı.");
+  EXPECT_EQ(error_text([&] { update(with(second, product_, "A1")); }),
             "SKU bu ürün altında zaten kullanılıyor.");
-  ok("update_product_variant", update(first, product_, "A1"));
+  update(with(first, product_, "A1"));
   EXPECT_EQ(rows("SELECT sku FROM product_variants ORDER BY id"),
             (std::vector<std::string>{"A1", "A2"}));
 }
 
-TEST_F(VariantCommandsTest, TheVariantImageIsItsFirstImageRowOnly) {
+TEST_F(VariantEditingTest, TheVariantImageIsItsFirstImageRowOnly) {
   const std::int64_t id = create({{"sale_price", 1},
                                   {"stock_quantity", 1},
                                   {"sku", "A1"},
@@ -222,25 +220,20 @@ TEST_F(VariantCommandsTest, TheVariantImageIsItsFirstImageRowOnly) {
       "UPDATE product_images SET status = 'local'; INSERT INTO product_images (product_id, "
       "variant_id, image_url, sort_order, created_at) VALUES (" +
       std::to_string(product_) + ", " + v + ", 'https://img/b.jpg', 1, 'then')");
-  auto update = [&](json image_url) {
-    return request({{"id", id},
-                    {"product_id", product_},
-                    {"sale_price", 1},
-                    {"stock_quantity", 1},
-                    {"sku", "A1"},
-                    {"image_url", image_url}});
+  auto with_image = [&](json image_url) {
+    return json{{"id", id},    {"product_id", product_}, {"sale_price", 1}, {"stock_quantity", 1},
+                {"sku", "A1"}, {"image_url", image_url}};
   };
-  EXPECT_EQ(ok("update_product_variant", update("https://img/c.jpg"))["image_url"],
-            "https://img/c.jpg");
+  EXPECT_EQ(update(with_image("https://img/c.jpg"))["image_url"], "https://img/c.jpg");
   EXPECT_EQ(rows("SELECT image_url, sort_order, status FROM product_images ORDER BY id"),
             (std::vector<std::string>{"https://img/c.jpg|0|remote", "https://img/b.jpg|1|remote"}));
 
-  EXPECT_EQ(ok("update_product_variant", update(" "))["image_url"], "https://img/b.jpg");
+  EXPECT_EQ(update(with_image(" "))["image_url"], "https://img/b.jpg");
   EXPECT_EQ(rows("SELECT image_url FROM product_images"),
             std::vector<std::string>{"https://img/b.jpg"});
 }
 
-TEST_F(VariantCommandsTest, AFailedWriteLeavesTheVariantAsItWas) {
+TEST_F(VariantEditingTest, AFailedWriteLeavesTheVariantAsItWas) {
   const std::int64_t id = create({{"sale_price", 1}, {"stock_quantity", 1}, {"sku", "A1"}})["id"];
   const std::string before = variant_row(id);
   exec(
@@ -251,15 +244,15 @@ TEST_F(VariantCommandsTest, AFailedWriteLeavesTheVariantAsItWas) {
                         {"stock_quantity", 9},
                         {"sku", "A9"},
                         {"image_url", "https://img/x.jpg"}};
-  json update = changes;
-  update["id"] = id;
-  EXPECT_EQ(error("update_product_variant", request(update)), "görsel yazılamadı");
+  json replacement = changes;
+  replacement["id"] = id;
+  EXPECT_EQ(error_text([&] { update(replacement); }), "görsel yazılamadı");
   EXPECT_EQ(variant_row(id), before);
-  EXPECT_EQ(error("create_product_variant", request(changes)), "görsel yazılamadı");
+  EXPECT_EQ(error_text([&] { create(changes); }), "görsel yazılamadı");
   EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants"), "1");
 }
 
-TEST_F(VariantCommandsTest, TheRequestReaderRefusesMissingKeysAndWrongTypes) {
+TEST_F(VariantEditingTest, TheRequestReaderRefusesMissingKeysAndWrongTypes) {
   const json cases[] = {
       {{"product_id", product_}, {"stock_quantity", 1}, {"sku", "A"}},
       {{"product_id", product_}, {"sale_price", 1}, {"stock_quantity", 1.5}, {"sku", "A"}},
@@ -268,8 +261,7 @@ TEST_F(VariantCommandsTest, TheRequestReaderRefusesMissingKeysAndWrongTypes) {
   };
   for (const json& record : cases) {
     SCOPED_TRACE(record.dump());
-    EXPECT_TRUE(error("create_product_variant", request(record))
-                    .starts_with("invalid args `request` for command `create_product_variant`"));
+    EXPECT_THROW(record.get<CreateProductVariantRequest>(), std::exception);
   }
   EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants"), "0");
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 namespace {
@@ -13,8 +13,9 @@ TEST(ProfileRules, CatalogScopeIsTrimmedAndChecked) {
     std::optional<std::string> given;
     const char* expected;
   } cases[] = {
-      {std::nullopt, "private"}, {"", "private"},         {"  private ", "private"},
-      {padded, "main_catalog"},  {"main_catalog", "main_catalog"},
+      {std::nullopt, "private"},        {"", "private"},
+      {"  private ", "private"},        {padded, "main_catalog"},
+      {"main_catalog", "main_catalog"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_catalog_scope(c.given), c.expected);
   for (const char* wrong : {"Main_Catalog", "shared", "main catalog"}) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/profiles/startup.h"
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 #include "support/db_rows.h"
 #include "support/temp_dir.h"
 

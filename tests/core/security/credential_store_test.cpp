@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shared/user_error.h"
 #include "platform/keyring.h"
+#include "platform/user_error.h"
 #include "support/keyring_backends.h"
 
 namespace kalvento::core::security {
@@ -44,13 +44,11 @@ class CredentialStoreTest : public ::testing::Test {
   void SetUp() override {
     backend_.require_available();
     if (this->IsSkipped() || this->HasFatalFailure()) return;
-    platform::set_default_keyring(backend_.keyring());
     forget_items();
   }
 
   void TearDown() override {
     if (!this->IsSkipped()) forget_items();
-    platform::set_default_keyring(nullptr);
   }
 
   // The item's password, or none when the keyring has no such item.
@@ -85,6 +83,7 @@ using Backends = ::testing::Types<testing::MemoryKeyringBackend, testing::Secret
 TYPED_TEST_SUITE(CredentialStoreTest, Backends, testing::KeyringBackendName);
 
 TYPED_TEST(CredentialStoreTest, StoresTheTrimmedSecretAndAnswersItsReference) {
+  platform::Keyring& keyring = *this->backend_.keyring();
   const struct {
     std::string value;
     std::string kept;
@@ -95,55 +94,60 @@ TYPED_TEST(CredentialStoreTest, StoresTheTrimmedSecretAndAnswersItsReference) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(store_app_secret(kBunnyStorageAccessKeyAccount, c.value), kBunnyReference);
+    EXPECT_EQ(store_app_secret(keyring, kBunnyStorageAccessKeyAccount, c.value), kBunnyReference);
     EXPECT_EQ(this->stored(kAppSecretsService, kBunnyStorageAccessKeyAccount), c.kept);
-    EXPECT_EQ(resolve_app_secret(fmt::format(" \n{}  ", kBunnyReference)), c.kept);
-    EXPECT_EQ(resolve_credentials(kBunnyReference), c.kept);
+    EXPECT_EQ(resolve_app_secret(keyring, fmt::format(" \n{}  ", kBunnyReference)), c.kept);
+    EXPECT_EQ(resolve_credentials(keyring, kBunnyReference), c.kept);
   }
 }
 
 TYPED_TEST(CredentialStoreTest, ABlankValueDeletesTheItemAndAnswersNone) {
+  platform::Keyring& keyring = *this->backend_.keyring();
   const std::optional<std::string> blanks[] = {std::nullopt, "", "   ", "\t\n\u00a0"};
   for (const auto& blank : blanks) {
     SCOPED_TRACE(blank.value_or("(none)"));
-    store_app_secret(kBunnyStorageAccessKeyAccount, "old-key");
-    EXPECT_EQ(store_app_secret(kBunnyStorageAccessKeyAccount, blank), std::nullopt);
+    store_app_secret(keyring, kBunnyStorageAccessKeyAccount, "old-key");
+    EXPECT_EQ(store_app_secret(keyring, kBunnyStorageAccessKeyAccount, blank), std::nullopt);
     EXPECT_EQ(this->stored(kAppSecretsService, kBunnyStorageAccessKeyAccount), std::nullopt);
     // Nothing left to delete is no failure either.
-    EXPECT_EQ(store_app_secret(kBunnyStorageAccessKeyAccount, blank), std::nullopt);
+    EXPECT_EQ(store_app_secret(keyring, kBunnyStorageAccessKeyAccount, blank), std::nullopt);
   }
 }
 
 TYPED_TEST(CredentialStoreTest, TheCentralApiTokenIsWrittenAndClearedUnderItsOwnName) {
-  store_central_api_token("  bearer-token ");
+  platform::Keyring& keyring = *this->backend_.keyring();
+  store_central_api_token(keyring, "  bearer-token ");
   EXPECT_EQ(this->stored(kAppSecretsService, kCentralApiTokenAccount), "bearer-token");
-  EXPECT_EQ(resolve_app_secret(keyring_reference(kCentralApiTokenAccount)), "bearer-token");
+  EXPECT_EQ(resolve_app_secret(keyring, keyring_reference(kCentralApiTokenAccount)),
+            "bearer-token");
 
-  store_central_api_token(std::nullopt);
+  store_central_api_token(keyring, std::nullopt);
   EXPECT_EQ(this->stored(kAppSecretsService, kCentralApiTokenAccount), std::nullopt);
-  EXPECT_EQ(user_error_of([] { resolve_app_secret("keyring:v1:central-api-token"); }),
+  EXPECT_EQ(user_error_of([&] { resolve_app_secret(keyring, "keyring:v1:central-api-token"); }),
             kMissingItem);
 }
 
 TYPED_TEST(CredentialStoreTest, InvoiceProviderCredentialsAreKeptPerProfileInTheirOwnService) {
+  platform::Keyring& keyring = *this->backend_.keyring();
   const std::string account_a = "invoice-provider-account:shop-a:7";
   const std::string account_b = "invoice-provider-account:shop-b:7";
   EXPECT_EQ(invoice_provider_account_name("shop-a", 7), account_a);
 
-  EXPECT_EQ(store_invoice_provider_credentials("shop-a", 7, R"( {"username":"a"} )"),
+  EXPECT_EQ(store_invoice_provider_credentials(keyring, "shop-a", 7, R"( {"username":"a"} )"),
             "keyring:v1:" + account_a);
-  EXPECT_EQ(store_invoice_provider_credentials("shop-b", 7, R"({"username":"b"})"),
+  EXPECT_EQ(store_invoice_provider_credentials(keyring, "shop-b", 7, R"({"username":"b"})"),
             "keyring:v1:" + account_b);
   EXPECT_EQ(this->stored(kInvoiceProviderCredentialsService, account_a), R"({"username":"a"})");
   EXPECT_EQ(this->stored(kInvoiceProviderCredentialsService, account_b), R"({"username":"b"})");
   EXPECT_EQ(this->stored(kAppSecretsService, account_a), std::nullopt);
 
-  EXPECT_EQ(store_invoice_provider_credentials("shop-a", 7, "  "), std::nullopt);
+  EXPECT_EQ(store_invoice_provider_credentials(keyring, "shop-a", 7, "  "), std::nullopt);
   EXPECT_EQ(this->stored(kInvoiceProviderCredentialsService, account_a), std::nullopt);
   EXPECT_EQ(this->stored(kInvoiceProviderCredentialsService, account_b), R"({"username":"b"})");
 }
 
 TYPED_TEST(CredentialStoreTest, TextsThatAreNotReferencesAreTheSecretItself) {
+  platform::Keyring& keyring = *this->backend_.keyring();
   // Not a single keyring call: these must resolve with the keyring out of reach.
   const auto outage = this->backend_.cut_off();
   const struct {
@@ -162,12 +166,13 @@ TYPED_TEST(CredentialStoreTest, TextsThatAreNotReferencesAreTheSecretItself) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.value_or("(none)"));
-    EXPECT_EQ(resolve_app_secret(c.stored), c.resolved);
-    EXPECT_EQ(resolve_credentials(c.stored), c.resolved);
+    EXPECT_EQ(resolve_app_secret(keyring, c.stored), c.resolved);
+    EXPECT_EQ(resolve_credentials(keyring, c.stored), c.resolved);
   }
 }
 
 TYPED_TEST(CredentialStoreTest, KeyringFailuresCarryTheirTexts) {
+  platform::Keyring& keyring = *this->backend_.keyring();
   this->backend_.keyring()->set_password(
       platform::KeyringItem(kAppSecretsService, kCentralApiTokenAccount), "\xff\xfe");
   const struct {
@@ -175,21 +180,21 @@ TYPED_TEST(CredentialStoreTest, KeyringFailuresCarryTheirTexts) {
     std::function<void()> action;
     std::string text;
   } cases[] = {
-      {"reference without a name", [] { resolve_app_secret("keyring:v1:"); }, kEmptyName},
-      {"blank-padded reference without a name", [] { resolve_credentials("  keyring:v1:  "); },
-       kEmptyName},
-      {"store without a name", [] { store_app_secret("", "secret"); }, kEmptyName},
-      {"clear without a name", [] { store_app_secret("", std::nullopt); }, kEmptyName},
-      {"missing secret", [] { resolve_app_secret(kBunnyReference); }, kMissingItem},
-      {"missing credentials", [] { resolve_credentials("keyring:v1:marketplace-account:3"); },
-       kMissingItem},
+      {"reference without a name", [&] { resolve_app_secret(keyring, "keyring:v1:"); }, kEmptyName},
+      {"blank-padded reference without a name",
+       [&] { resolve_credentials(keyring, "  keyring:v1:  "); }, kEmptyName},
+      {"store without a name", [&] { store_app_secret(keyring, "", "secret"); }, kEmptyName},
+      {"clear without a name", [&] { store_app_secret(keyring, "", std::nullopt); }, kEmptyName},
+      {"missing secret", [&] { resolve_app_secret(keyring, kBunnyReference); }, kMissingItem},
+      {"missing credentials",
+       [&] { resolve_credentials(keyring, "keyring:v1:marketplace-account:3"); }, kMissingItem},
       {"invoice reference, read from the application secrets",
-       [] {
-         store_invoice_provider_credentials("shop-a", 7, "{}");
-         resolve_credentials("keyring:v1:invoice-provider-account:shop-a:7");
+       [&] {
+         store_invoice_provider_credentials(keyring, "shop-a", 7, "{}");
+         resolve_credentials(keyring, "keyring:v1:invoice-provider-account:shop-a:7");
        },
        kMissingItem},
-      {"not UTF-8", [] { resolve_app_secret("keyring:v1:central-api-token"); },
+      {"not UTF-8", [&] { resolve_app_secret(keyring, "keyring:v1:central-api-token"); },
        "Credential keychain'den okunamadi: Data is not UTF-8 encoded"},
   };
   for (const auto& c : cases) {
@@ -199,7 +204,8 @@ TYPED_TEST(CredentialStoreTest, KeyringFailuresCarryTheirTexts) {
 }
 
 TYPED_TEST(CredentialStoreTest, AnUnreachableKeyringFailsWritesAndReadsButNotClears) {
-  store_app_secret(kBunnyStorageAccessKeyAccount, "kept-key");
+  platform::Keyring& keyring = *this->backend_.keyring();
+  store_app_secret(keyring, kBunnyStorageAccessKeyAccount, "kept-key");
   {
     const auto outage = this->backend_.cut_off();
     const std::string write_failed =
@@ -210,11 +216,13 @@ TYPED_TEST(CredentialStoreTest, AnUnreachableKeyringFailsWritesAndReadsButNotCle
       std::function<void()> action;
       std::string prefix;
     } cases[] = {
-        {[] { store_app_secret(kBunnyStorageAccessKeyAccount, "s3cr3t-value"); }, write_failed},
-        {[] { store_central_api_token("s3cr3t-value"); }, write_failed},
-        {[] { store_invoice_provider_credentials("shop-a", 7, "s3cr3t-value"); }, write_failed},
-        {[] { resolve_app_secret(kBunnyReference); }, read_failed},
-        {[] { resolve_credentials(kBunnyReference); }, read_failed},
+        {[&] { store_app_secret(keyring, kBunnyStorageAccessKeyAccount, "s3cr3t-value"); },
+         write_failed},
+        {[&] { store_central_api_token(keyring, "s3cr3t-value"); }, write_failed},
+        {[&] { store_invoice_provider_credentials(keyring, "shop-a", 7, "s3cr3t-value"); },
+         write_failed},
+        {[&] { resolve_app_secret(keyring, kBunnyReference); }, read_failed},
+        {[&] { resolve_credentials(keyring, kBunnyReference); }, read_failed},
     };
     for (const auto& c : cases) {
       const auto text = user_error_of(c.action);
@@ -222,27 +230,25 @@ TYPED_TEST(CredentialStoreTest, AnUnreachableKeyringFailsWritesAndReadsButNotCle
       EXPECT_THAT(text, Not(HasSubstr("s3cr3t")));
       EXPECT_THAT(text, Not(HasSubstr("kept-key")));
     }
-    EXPECT_EQ(store_app_secret(kBunnyStorageAccessKeyAccount, std::nullopt), std::nullopt);
-    EXPECT_NO_THROW(store_central_api_token(std::nullopt));
+    EXPECT_EQ(store_app_secret(keyring, kBunnyStorageAccessKeyAccount, std::nullopt), std::nullopt);
+    EXPECT_NO_THROW(store_central_api_token(keyring, std::nullopt));
   }
   // The failed clear left the item, and the failed write did not replace it.
-  EXPECT_EQ(resolve_app_secret(kBunnyReference), "kept-key");
+  EXPECT_EQ(resolve_app_secret(keyring, kBunnyReference), "kept-key");
 }
 
 TEST(CredentialStoreOnTheDesktopKeyring, SecretToolReadsWhatTheStoreWrote) {
   testing::require_secret_service();
   if (IsSkipped() || HasFatalFailure()) return;
-  platform::set_default_keyring(
-      std::make_shared<platform::SecretServiceKeyring>(testing::secret_service_test_options()));
-  const testing::Restorer back_to_default([] { platform::set_default_keyring(nullptr); });
+  platform::SecretServiceKeyring keyring(testing::secret_service_test_options());
   // secret-tool matches on the attributes alone, so the profile code is this process's own.
   const std::string profile_code = fmt::format("tool-check-{}", getpid());
   const std::string account = invoice_provider_account_name(profile_code, 42);
   const std::string credentials = R"({"username":"fatura","password":"gizli şifre"})";
-  ASSERT_EQ(store_invoice_provider_credentials(profile_code, 42, credentials),
+  ASSERT_EQ(store_invoice_provider_credentials(keyring, profile_code, 42, credentials),
             "keyring:v1:" + account);
   const testing::Restorer forget(
-      [&] { store_invoice_provider_credentials(profile_code, 42, std::nullopt); });
+      [&] { store_invoice_provider_credentials(keyring, profile_code, 42, std::nullopt); });
 
   const gchar* argv[] = {
       "secret-tool", "lookup",        "service", kInvoiceProviderCredentialsService,

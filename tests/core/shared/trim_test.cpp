@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/shared/user_error.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::shared {
 namespace {
@@ -28,6 +28,16 @@ TEST(TrimWhitespace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     EXPECT_EQ(trim_whitespace(c.input), c.expected);
   }
+}
+
+TEST(TrimmedNonEmpty, DropsUnicodeBlanksAndAnswersNoneForNothingLeft) {
+  const struct {
+    std::optional<std::string> given, expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt},    {"", std::nullopt}, {" \t\n\u00a0\u3000", std::nullopt},
+      {"  Kırmızı \u00a0", "Kırmızı"}, {"a b", "a b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trimmed_non_empty(c.given), c.expected);
 }
 
 TEST(RequiredTrimmed, AnswersTheTrimmedTextOrTheLabelledRefusal) {

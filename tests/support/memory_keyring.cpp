@@ -1,6 +1,10 @@
-#include "platform/memory_keyring.h"
+#include "support/memory_keyring.h"
 
-namespace kalvento::platform {
+namespace kalvento::testing {
+
+using platform::KeyringError;
+using platform::KeyringItem;
+using platform::password_text;
 
 std::string MemoryKeyring::get_password(const KeyringItem& item) {
   std::lock_guard lock(mutex_);
@@ -31,4 +35,4 @@ void MemoryKeyring::check_reachable() const {
   if (!reachable_) throw KeyringError::no_storage_access("the in-memory keyring is switched off");
 }
 
-}  // namespace kalvento::platform
+}  // namespace kalvento::testing

@@ -7,15 +7,15 @@
 
 #include "platform/keyring.h"
 
-namespace kalvento::platform {
+namespace kalvento::testing {
 
 // A keyring held in memory, for tests: it answers like the Secret Service, and can be made to
 // answer like an unreachable one.
-class MemoryKeyring final : public Keyring {
+class MemoryKeyring final : public platform::Keyring {
  public:
-  std::string get_password(const KeyringItem& item) override;
-  void set_password(const KeyringItem& item, std::string_view password) override;
-  void delete_password(const KeyringItem& item) override;
+  std::string get_password(const platform::KeyringItem& item) override;
+  void set_password(const platform::KeyringItem& item, std::string_view password) override;
+  void delete_password(const platform::KeyringItem& item) override;
 
   // While false, every call fails as an unreachable keyring does.
   void set_reachable(bool reachable);
@@ -28,4 +28,4 @@ class MemoryKeyring final : public Keyring {
   std::map<std::pair<std::string, std::string>, std::string> passwords_;
 };
 
-}  // namespace kalvento::platform
+}  // namespace kalvento::testing

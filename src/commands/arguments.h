@@ -9,7 +9,7 @@
 namespace kalvento {
 
 // How a command's argument key is read. Optional keys read a missing key or a null as absent.
-enum class ArgKind { Request, OptionalRequest, Integer, OptionalInteger, Text, OptionalText };
+enum class ArgKind { Request, OptionalRequest, Integer, OptionalInteger, Text };
 
 struct ArgSpec {
   const char* key;
@@ -44,7 +44,6 @@ void check_argument(const nlohmann::json& args, const ArgSpec& spec);
 std::int64_t integer_arg(const nlohmann::json& args, const char* key);
 std::optional<std::int64_t> optional_integer_arg(const nlohmann::json& args, const char* key);
 std::string text_arg(const nlohmann::json& args, const char* key);
-std::optional<std::string> optional_text_arg(const nlohmann::json& args, const char* key);
 
 // Reads `request` into its record type; a record the type cannot take becomes an ArgumentError
 // carrying the JSON reader's message.

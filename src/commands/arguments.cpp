@@ -1,4 +1,4 @@
-#include "lib/arguments.h"
+#include "commands/arguments.h"
 
 #include <fmt/format.h>
 
@@ -39,7 +39,6 @@ void read_value(const nlohmann::json& value, ArgKind kind) {
       read_integer(value);
       return;
     case ArgKind::Text:
-    case ArgKind::OptionalText:
       if (!value.is_string()) {
         throw std::invalid_argument(
             fmt::format("invalid type: {}, expected a text", type_name(value)));
@@ -49,8 +48,7 @@ void read_value(const nlohmann::json& value, ArgKind kind) {
 }
 
 bool is_optional(ArgKind kind) {
-  return kind == ArgKind::OptionalRequest || kind == ArgKind::OptionalInteger ||
-         kind == ArgKind::OptionalText;
+  return kind == ArgKind::OptionalRequest || kind == ArgKind::OptionalInteger;
 }
 
 }  // namespace
@@ -81,12 +79,6 @@ std::optional<std::int64_t> optional_integer_arg(const nlohmann::json& args, con
 
 std::string text_arg(const nlohmann::json& args, const char* key) {
   return args.at(key).get<std::string>();
-}
-
-std::optional<std::string> optional_text_arg(const nlohmann::json& args, const char* key) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 }  // namespace kalvento
