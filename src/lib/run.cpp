@@ -12,6 +12,7 @@
 #include "lib/restart.h"
 #include "lib/setup.h"
 #include "platform/browser_server.h"
+#include "platform/random_token.h"
 #include "platform/secret_service_keyring.h"
 #include "platform/webview_window.h"
 

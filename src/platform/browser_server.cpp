@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <httplib.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <future>
 
@@ -30,14 +29,6 @@ std::string format_event(const std::string& name, const nlohmann::ordered_json& 
 }
 
 }  // namespace
-
-std::string random_token() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random source for token");
-  std::string token;
-  for (unsigned char byte : bytes) token += fmt::format("{:02x}", byte);
-  return token;
-}
 
 BrowserServer::BrowserServer(std::string token)
     : server_(std::make_unique<httplib::Server>()), token_(std::move(token)) {

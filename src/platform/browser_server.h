@@ -65,7 +65,4 @@ class BrowserServer : public EventSink {
   std::deque<std::string> backlog_;
 };
 
-// A random token of 128 bits as 32 hexadecimal digits.
-std::string random_token();
-
 }  // namespace kalvento::platform

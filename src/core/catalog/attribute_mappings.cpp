@@ -4,7 +4,6 @@
 
 #include "core/catalog/mapping_rows.h"
 #include "core/database/sql_values.h"
-#include "core/security/credential_store.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -14,8 +13,8 @@ namespace {
 
 using database::optional_int64;
 using database::optional_text;
-using shared::optional_json;
 using shared::optional_field;
+using shared::optional_json;
 using shared::required_field;
 
 constexpr const char* kCategoryLabel = "Pazaryeri kategori";
@@ -128,7 +127,8 @@ std::vector<AttributeValueMappingDto> list_attribute_value_mappings(
 }
 
 std::vector<AttributeMappingDto> save_attribute_mapping(
-    const database::PoolHandle& db, const SaveAttributeMappingRequest& request) {
+    const ProfileScope& profile, const SaveAttributeMappingRequest& request) {
+  profile.ensure_catalog_owner();
   const std::string category =
       shared::required_trimmed(request.marketplace_category_id, kCategoryLabel);
   const std::string field = shared::required_trimmed(request.source_field, "Kaynak alan");
@@ -136,7 +136,7 @@ std::vector<AttributeMappingDto> save_attribute_mapping(
       shared::required_trimmed(request.marketplace_attribute_id, kAttributeLabel);
   const std::string now = shared::now_rfc3339();
   save_mapping_row(
-      db,
+      profile.db,
       [&](SQLite::Database& connection) {
         return database::query_int64(connection, R"(
           SELECT id FROM attribute_mappings
@@ -159,11 +159,12 @@ std::vector<AttributeMappingDto> save_attribute_mapping(
           VALUES (?1, ?2, ?3, ?4, 1, ?5, ?5))",
                           request.marketplace_id, category, field, attribute, now);
       });
-  return list_attribute_mappings(db, request.marketplace_id, category);
+  return list_attribute_mappings(profile.db, request.marketplace_id, category);
 }
 
 std::vector<AttributeValueMappingDto> save_attribute_value_mapping(
-    const database::PoolHandle& db, const SaveAttributeValueMappingRequest& request) {
+    const ProfileScope& profile, const SaveAttributeValueMappingRequest& request) {
+  profile.ensure_catalog_owner();
   const std::string category =
       shared::required_trimmed(request.marketplace_category_id, kCategoryLabel);
   const std::string attribute =
@@ -172,11 +173,10 @@ std::vector<AttributeValueMappingDto> save_attribute_value_mapping(
   const std::string value_name =
       shared::required_trimmed(request.marketplace_value_name, "Pazaryeri attribute value");
   const std::optional<std::string> value_id =
-      request.marketplace_value_id ? security::trimmed_non_empty(*request.marketplace_value_id)
-                                   : std::nullopt;
+      shared::trimmed_non_empty(request.marketplace_value_id);
   const std::string now = shared::now_rfc3339();
   save_mapping_row(
-      db,
+      profile.db,
       [&](SQLite::Database& connection) {
         return database::query_int64(connection, R"(
           SELECT id FROM attribute_value_mappings
@@ -199,10 +199,10 @@ std::vector<AttributeValueMappingDto> save_attribute_value_mapping(
             (marketplace_id, marketplace_category_id, marketplace_attribute_id, source_value,
              marketplace_value_id, marketplace_value_name, is_active, created_at, updated_at)
           VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7, ?7))",
-                          request.marketplace_id, category, attribute, source, value_id,
-                          value_name, now);
+                          request.marketplace_id, category, attribute, source, value_id, value_name,
+                          now);
       });
-  return list_attribute_value_mappings(db, request.marketplace_id, category, attribute);
+  return list_attribute_value_mappings(profile.db, request.marketplace_id, category, attribute);
 }
 
 }  // namespace kalvento::core::catalog

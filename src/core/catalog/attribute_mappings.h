@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/database/connection.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::catalog {
 
@@ -82,9 +83,9 @@ std::vector<AttributeValueMappingDto> list_attribute_value_mappings(
 // keeping its id and creation time) and answer the refreshed list of the trimmed category (and
 // attribute). Lookup and write share one transaction. A value saved without an id clears a
 // stored one.
-std::vector<AttributeMappingDto> save_attribute_mapping(const database::PoolHandle& db,
+std::vector<AttributeMappingDto> save_attribute_mapping(const ProfileScope& profile,
                                                         const SaveAttributeMappingRequest& request);
 std::vector<AttributeValueMappingDto> save_attribute_value_mapping(
-    const database::PoolHandle& db, const SaveAttributeValueMappingRequest& request);
+    const ProfileScope& profile, const SaveAttributeValueMappingRequest& request);
 
 }  // namespace kalvento::core::catalog

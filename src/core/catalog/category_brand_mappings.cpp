@@ -85,22 +85,24 @@ std::vector<BrandMappingDto> list_brand_mappings(const database::PoolHandle& db,
   while (query.executeStep()) {
     mappings.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64(),
                         query.getColumn(2).getString(), query.getColumn(3).getString(),
-                        query.getColumn(4).getString(), database::optional_double(query.getColumn(5)),
+                        query.getColumn(4).getString(),
+                        database::optional_double(query.getColumn(5)),
                         query.getColumn(6).getInt64(), query.getColumn(7).getString(),
                         query.getColumn(8).getString()});
   }
   return mappings;
 }
 
-std::vector<CategoryMappingDto> save_category_mapping(const database::PoolHandle& db,
+std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profile,
                                                       const SaveCategoryMappingRequest& request) {
+  profile.ensure_catalog_owner();
   const std::string source =
       shared::required_trimmed(request.source_category_path, "Kaynak kategori");
   const std::string target =
       shared::required_trimmed(request.marketplace_category_id, "Pazaryeri kategori");
   const std::string now = shared::now_rfc3339();
   save_mapping_row(
-      db,
+      profile.db,
       [&](SQLite::Database& connection) {
         return database::query_int64(connection, R"(
           SELECT id FROM category_mappings WHERE marketplace_id = ?1 AND source_category_path = ?2
@@ -121,17 +123,18 @@ std::vector<CategoryMappingDto> save_category_mapping(const database::PoolHandle
           VALUES (?1, ?2, ?3, 1, ?4, ?4))",
                           request.marketplace_id, source, target, now);
       });
-  return list_category_mappings(db, request.marketplace_id);
+  return list_category_mappings(profile.db, request.marketplace_id);
 }
 
-std::vector<BrandMappingDto> save_brand_mapping(const database::PoolHandle& db,
+std::vector<BrandMappingDto> save_brand_mapping(const ProfileScope& profile,
                                                 const SaveBrandMappingRequest& request) {
+  profile.ensure_catalog_owner();
   const std::string source = shared::required_trimmed(request.source_brand, "Kaynak marka");
   const std::string target =
       shared::required_trimmed(request.marketplace_brand_id, "Pazaryeri marka");
   const std::string now = shared::now_rfc3339();
   save_mapping_row(
-      db,
+      profile.db,
       [&](SQLite::Database& connection) {
         return database::query_int64(connection, R"(
           SELECT id FROM brand_mappings WHERE marketplace_id = ?1 AND source_brand = ?2
@@ -153,7 +156,7 @@ std::vector<BrandMappingDto> save_brand_mapping(const database::PoolHandle& db,
           VALUES (?1, ?2, ?3, 1.0, 1, ?4, ?4))",
                           request.marketplace_id, source, target, now);
       });
-  return list_brand_mappings(db, request.marketplace_id);
+  return list_brand_mappings(profile.db, request.marketplace_id);
 }
 
 }  // namespace kalvento::core::catalog

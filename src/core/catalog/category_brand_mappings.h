@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/database/connection.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::catalog {
 
@@ -68,9 +69,9 @@ std::vector<BrandMappingDto> list_brand_mappings(const database::PoolHandle& db,
 // it keeps its id and creation time) and answers the marketplace's refreshed list. The lookup
 // and the write share one transaction, so two saves of one key never make two rows. A brand
 // mapping keeps the confidence another writer gave it; a new one gets 1.0.
-std::vector<CategoryMappingDto> save_category_mapping(const database::PoolHandle& db,
+std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profile,
                                                       const SaveCategoryMappingRequest& request);
-std::vector<BrandMappingDto> save_brand_mapping(const database::PoolHandle& db,
+std::vector<BrandMappingDto> save_brand_mapping(const ProfileScope& profile,
                                                 const SaveBrandMappingRequest& request);
 
 }  // namespace kalvento::core::catalog

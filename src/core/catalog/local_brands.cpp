@@ -108,14 +108,17 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
   return read_brands(select);
 }
 
-void upsert_local_brand(SQLite::Database& db, const std::string& name, const std::string& now) {
-  SQLite::Statement upsert(db, R"(
-    INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
-    VALUES (?1, ?2, 1, ?3, ?3)
-    ON CONFLICT (normalized_name) DO UPDATE
-      SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)");
-  database::bind_values(upsert, name, dictionary_key(name), now);
-  upsert.exec();
+LocalBrandUpsert::LocalBrandUpsert(SQLite::Database& db)
+    : upsert_(db, R"(
+        INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
+        VALUES (?1, ?2, 1, ?3, ?3)
+        ON CONFLICT (normalized_name) DO UPDATE
+          SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)") {}
+
+void LocalBrandUpsert::save(const std::string& name, const std::string& now) {
+  upsert_.reset();
+  database::bind_values(upsert_, name, dictionary_key(name), now);
+  upsert_.exec();
 }
 
 std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
@@ -125,7 +128,7 @@ std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
   const std::string now = shared::now_rfc3339();
 
   database::PooledConnection connection = profile.db->acquire();
-  upsert_local_brand(*connection, name, now);
+  LocalBrandUpsert(*connection).save(name, now);
   return list_brands(*connection);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -47,9 +48,18 @@ std::vector<LocalBrandDto> list_local_brands(const database::PoolHandle& db);
 std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
                                                std::string_view query);
 
-// Saves a trimmed, non-empty name by its key on an open connection: a new active row, or the
-// row of that key, active or deleted, takes the name, becomes active and is dated `now`.
-void upsert_local_brand(SQLite::Database& db, const std::string& name, const std::string& now);
+// Saves brands by the key of their names on an open connection, as the brand save does: a new
+// active row, or the row of that key, active or deleted, takes the name, becomes active and is
+// dated `now`. One prepared statement serves every save of a transfer.
+class LocalBrandUpsert {
+ public:
+  explicit LocalBrandUpsert(SQLite::Database& db);
+  // `name` is trimmed and not empty.
+  void save(const std::string& name, const std::string& now);
+
+ private:
+  SQLite::Statement upsert_;
+};
 
 // The writers answer the refreshed brand list. A save by a key that exists, active or deleted,
 // gives that row the new name and makes it active; products are not touched.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -58,13 +59,20 @@ std::vector<LocalCategoryDto> list_local_categories(const database::PoolHandle& 
 std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle& db,
                                                       std::string_view query);
 
-// Saves one level by the key of its path on an open connection and answers the row's id: a new
-// active row, or the row of that key, active or deleted, takes the parent, name and path, becomes
-// active and is dated `now`; it keeps its id. `name` is trimmed and not empty; `path` is its
-// parent's path joined with it.
-std::int64_t upsert_local_category(SQLite::Database& db, std::optional<std::int64_t> parent_id,
-                                   const std::string& name, const std::string& path,
-                                   const std::string& now);
+// Saves categories by the key of their paths on an open connection, as the category save does: a
+// new active row, or the row of that key, active or deleted, takes the parent, name and path,
+// becomes active and is dated `now`; it keeps its id. One prepared statement serves every save of
+// a transfer.
+class LocalCategoryUpsert {
+ public:
+  explicit LocalCategoryUpsert(SQLite::Database& db);
+  // `name` is trimmed and not empty; `path` is its parent's path joined with it. Answers the id.
+  std::int64_t save(std::optional<std::int64_t> parent_id, const std::string& name,
+                    const std::string& path, const std::string& now);
+
+ private:
+  SQLite::Statement upsert_;
+};
 
 // The writers answer the refreshed category list.
 

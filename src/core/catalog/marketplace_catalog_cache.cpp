@@ -81,9 +81,21 @@ std::vector<MarketplaceDto> list_marketplaces(const database::PoolHandle& db) {
   return marketplaces;
 }
 
-MarketplaceDto get_marketplace(SQLite::Database& db, std::int64_t marketplace_id) {
-  SQLite::Statement query(db, "SELECT id, code, name, is_active FROM marketplaces WHERE id = ?1");
+MarketplaceDto get_marketplace(const database::PoolHandle& db, std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement query(*connection,
+                          "SELECT id, code, name, is_active FROM marketplaces WHERE id = ?1");
   query.bind(1, marketplace_id);
+  if (!query.executeStep()) database::throw_row_not_found();
+  return read_marketplace(query);
+}
+
+MarketplaceDto get_offered_marketplace(const database::PoolHandle& db, std::string_view code) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement query(*connection, R"(
+    SELECT id, code, name, is_active FROM marketplaces WHERE code = ?1 AND is_active = 1
+    ORDER BY id ASC LIMIT 1)");
+  query.bind(1, std::string(code));
   if (!query.executeStep()) database::throw_row_not_found();
   return read_marketplace(query);
 }

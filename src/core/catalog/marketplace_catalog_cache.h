@@ -75,7 +75,9 @@ void to_json(nlohmann::ordered_json& out, const MarketplaceAttributeValueDto& va
 std::vector<MarketplaceDto> list_marketplaces(const database::PoolHandle& db);
 
 // One marketplace by id, offered or not; the database's not-found error when there is none.
-MarketplaceDto get_marketplace(SQLite::Database& db, std::int64_t marketplace_id);
+MarketplaceDto get_marketplace(const database::PoolHandle& db, std::int64_t marketplace_id);
+// The offered marketplace with this code (exact text); the not-found error when there is none.
+MarketplaceDto get_offered_marketplace(const database::PoolHandle& db, std::string_view code);
 
 // The lists compare and order texts byte for byte, as stored; ids are never trimmed. Categories,
 // brands and values stop at 500 rows.
