@@ -133,8 +133,8 @@ TEST_F(AccountChecksTest, OtherMarketplacesAreTestedByReadingTheirCatalog) {
   insert_account(2, 2, json{{"base_url", fake.base_url()}, {"catalog_mode", "live"}});
   insert_account(3, 4, json::object());
 
-  const auto local = marketplaces::marketplace_adapter_for("pazarama")->fetch_catalog(
-      {1, 2, "pazarama", std::nullopt, std::nullopt});
+  const auto local = marketplaces::marketplace_adapter_for("pazarama")
+                         ->fetch_catalog({1, 2, "pazarama", std::nullopt, std::nullopt});
   const ordered_json local_result = test(1);
   EXPECT_EQ(local_result["message"],
             fmt::format("Bağlantı başarılı. {} kategori ve {} marka okunabildi.",

@@ -38,13 +38,11 @@ class MarketplaceAccountsTest : public kalvento::testing::CatalogCommandsTest {
   using CatalogCommandsTest::CatalogCommandsTest;
 
   ordered_json save(json record) { return ok("save_marketplace_account", request(record)); }
-  std::string save_error(json record) {
-    return error("save_marketplace_account", request(record));
-  }
+  std::string save_error(json record) { return error("save_marketplace_account", request(record)); }
 
   // An account row as earlier versions or other profiles may have left it.
-  void insert_account(int id, int marketplace_id, const std::string& credentials_sql,
-                      int is_active, const std::string& updated_at = kTime) {
+  void insert_account(int id, int marketplace_id, const std::string& credentials_sql, int is_active,
+                      const std::string& updated_at = kTime) {
     exec(fmt::format(
         "INSERT INTO marketplace_accounts (id, marketplace_id, name, credentials_encrypted, "
         "settings, is_active, created_at, updated_at) VALUES ({}, {}, 'Hesap {}', {}, "
@@ -53,8 +51,8 @@ class MarketplaceAccountsTest : public kalvento::testing::CatalogCommandsTest {
   }
 
   std::string stored_credentials(std::int64_t id) {
-    return row(fmt::format("SELECT credentials_encrypted FROM marketplace_accounts WHERE id = {}",
-                           id));
+    return row(
+        fmt::format("SELECT credentials_encrypted FROM marketplace_accounts WHERE id = {}", id));
   }
 
   // The password of the app-secrets item a stored reference names, or none when it is gone.
@@ -163,7 +161,8 @@ TEST_F(MarketplaceAccountsTest, NamesAndJsonTextsAreCheckedInOrderWithoutQuoting
   EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_accounts"), "0");
 
   for (const char* accepted : {"null", "123", " [1, \"a\"]\n"}) {
-    save({{"marketplace_id", 1}, {"name", "Hesap"}, {"credentials", accepted}, {"is_active", true}});
+    save(
+        {{"marketplace_id", 1}, {"name", "Hesap"}, {"credentials", accepted}, {"is_active", true}});
   }
   EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_accounts"), "1");
   EXPECT_EQ(item_of(stored_credentials(1)), "[1, \"a\"]");
@@ -290,10 +289,12 @@ TYPED_TEST(AccountKeyringTest, ProfilesKeepTheirItemsApartAndADeletedProfileTake
       db_rows(branch_db, "SELECT credentials_encrypted FROM marketplace_accounts").at(0));
   const auto invoice_reference = security::store_invoice_provider_credentials(
       this->keyring(), "sube", 1, std::string("{\"user\":\"fatura\"}"));
-  db_exec(branch_db, fmt::format(
-      "INSERT INTO invoice_provider_accounts (id, provider_code, name, credentials_encrypted, "
-      "is_active, created_at, updated_at) VALUES (1, 'mock', 'Fatura', '{}', 1, '{}', '{}')",
-      *invoice_reference, kTime, kTime));
+  db_exec(
+      branch_db,
+      fmt::format(
+          "INSERT INTO invoice_provider_accounts (id, provider_code, name, credentials_encrypted, "
+          "is_active, created_at, updated_at) VALUES (1, 'mock', 'Fatura', '{}', 1, '{}', '{}')",
+          *invoice_reference, kTime, kTime));
   EXPECT_THAT(branch_reference, StartsWith("keyring:v1:marketplace-account:sube:"));
   EXPECT_NE(branch_reference, main_reference);
   EXPECT_EQ(this->item_of(branch_reference), "{\"api_key\":\"sube\"}");
