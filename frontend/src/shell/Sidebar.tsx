@@ -1,6 +1,6 @@
 import { syncModeLabel } from "../lib/labels";
+import type { MembershipProfilesOverview, ProfileDto } from "../lib/records/profiles";
 import { type ViewKey, visibleNavEntries } from "./navigation";
-import type { MembershipProfilesOverview, ProfileDto } from "./records";
 
 interface SidebarProps {
   overview: MembershipProfilesOverview | null;

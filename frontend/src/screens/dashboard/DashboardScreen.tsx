@@ -11,8 +11,9 @@ import {
 } from "lucide-react";
 import { syncModeLabel } from "../../lib/labels";
 import { formatCount } from "../../lib/numberFormat";
+import type { DatabaseStatus } from "../../lib/records/database";
+import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 import type { ViewKey } from "../../shell/navigation";
-import type { DatabaseStatus, MembershipProfilesOverview } from "../../shell/records";
 import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
 import {
   type CardIcon,
@@ -39,7 +40,7 @@ export interface DashboardScreenProps extends DashboardLists {
   onNavigateFocus: (target: string) => void;
 }
 
-/** The first screen: the state of the active profile's work, computed from the frame's lists. */
+/** The first screen: the state of the active profile's work, computed from the shared lists. */
 export function DashboardScreen(props: DashboardScreenProps) {
   const { profileOverview: overview, onNavigateFocus } = props;
   const counters = dashboardCounters(props);

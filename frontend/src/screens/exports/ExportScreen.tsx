@@ -1,5 +1,5 @@
 import { FileDown, FileSpreadsheet } from "lucide-react";
-import type { ProductExportResult } from "../../shell/records";
+import type { ProductExportResult } from "../../lib/records/exports";
 import "./exports.css";
 
 export interface ExportScreenProps {

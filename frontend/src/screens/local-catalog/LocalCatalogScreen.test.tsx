@@ -6,25 +6,13 @@ import { CategoriesPage } from "./CategoriesPage";
 import type { LocalCatalogFrame, LocalCatalogPage } from "./localCatalogFrame";
 import type { BrandEdit, CategoryEdit } from "./localCatalogModel";
 import { LocalCatalogScreen } from "./LocalCatalogScreen";
+import { initialLocalCatalogState } from "./localCatalogState";
 
 const resolved = async () => {};
 
 function frame(fields: Partial<LocalCatalogFrame> = {}): LocalCatalogFrame {
   return {
-    localBrands: [],
-    localCategories: [],
-    localOptions: [],
-    localOptionValues: [],
-    localBrandName: "",
-    localCategoryName: "",
-    localCategoryParentId: "",
-    localOptionName: "",
-    localOptionValueOptionId: "",
-    localOptionValueName: "",
-    localCatalogMessage: null,
-    isSavingLocalCatalog: false,
-    isSyncingTrendyolCategories: false,
-    isSyncingTrendyolBrands: false,
+    ...initialLocalCatalogState(),
     setLocalBrandName: () => {},
     setLocalCategoryName: () => {},
     setLocalCategoryParentId: () => {},

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeBackEnd, fakeBackEnd } from "../../shell/testing";
+import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import {
   createManualProductStore,
   handleAddBrand,
@@ -7,10 +7,10 @@ import {
   handleChooseOption,
   handleImageFile,
   handleSubmit,
-  type LocalCategory,
   type ManualProductStore,
   setField,
 } from "./manualProductActions";
+import type { LocalCategoryDto } from "../../lib/records/catalog";
 
 vi.mock("../../lib/ipc");
 
@@ -102,7 +102,7 @@ describe("adding a brand", () => {
 });
 
 describe("adding a category path", () => {
-  const giyim: LocalCategory = { id: 7, full_path: "Giyim", product_count: 3 };
+  const giyim: LocalCategoryDto = { id: 7, parent_id: null, name: "Giyim", full_path: "Giyim", product_count: 3 };
 
   it("walks through existing levels and saves only the missing ones under them", async () => {
     backEnd.answer("save_local_category", (args: Record<string, unknown>) => {

@@ -8,8 +8,9 @@ import {
   uploadProductImage,
 } from "../../lib/productImageUpload";
 import { turkishLower } from "../../components/autocompleteOptions";
+import type { LocalBrandDto, LocalCategoryDto } from "../../lib/records/catalog";
+import { createStore, type Store } from "../../lib/store";
 import type { ViewKey } from "../../shell/navigation";
-import { createStore, type Store } from "../../shell/store";
 import {
   chooseOptionName,
   emptyManualProductForm,
@@ -21,18 +22,6 @@ import {
   withOptionNames,
   withoutImageRow,
 } from "./manualProductForm";
-
-export interface LocalBrand {
-  id: number;
-  name: string;
-  product_count: number;
-}
-
-export interface LocalCategory {
-  id: number;
-  full_path: string;
-  product_count: number;
-}
 
 export type PickerKind = "brand" | "category";
 
@@ -51,8 +40,8 @@ export type ManualProductStore = Store<ManualProductState>;
 
 /** What the frame hands the screen: the dictionary lists and the frame's own handlers. */
 export interface ManualProductFrame {
-  localBrands: LocalBrand[];
-  localCategories: LocalCategory[];
+  localBrands: readonly LocalBrandDto[];
+  localCategories: readonly LocalCategoryDto[];
   refreshLocalCatalogs: () => Promise<void>;
   refreshProducts: () => Promise<void>;
   handleSelectProduct: (productId: number) => Promise<void> | void;
@@ -130,7 +119,7 @@ export async function handleAddBrand(
   }
   store.update({ message: null, isSavingDictionary: true });
   try {
-    const brands = await invokeCommand<LocalBrand[]>("save_local_brand", {
+    const brands = await invokeCommand("save_local_brand", {
       request: { name: brand },
     });
     store.update({ openPicker: null });
@@ -144,7 +133,7 @@ export async function handleAddBrand(
   }
 }
 
-const findCategory = (categories: readonly LocalCategory[], path: string) =>
+const findCategory = (categories: readonly LocalCategoryDto[], path: string) =>
   categories.find((category) => turkishLower(category.full_path) === turkishLower(path));
 
 /**
@@ -176,7 +165,7 @@ export async function handleAddCategoryPath(
         parentId = existing.id;
         continue;
       }
-      categories = await invokeCommand<LocalCategory[]>("save_local_category", {
+      categories = await invokeCommand("save_local_category", {
         request: { parent_id: parentId, name: part },
       });
       parentId = findCategory(categories, path)?.id ?? null;
@@ -217,7 +206,7 @@ export async function handleSubmit(
   store.update({ message: null, isSaving: true });
   try {
     const request = manualProductRequest(store.get().form);
-    const productId = await invokeCommand<number>("create_manual_product", { request });
+    const productId = await invokeCommand("create_manual_product", { request });
     await frame.refreshProducts();
     await frame.refreshLocalCatalogs();
     await frame.handleSelectProduct(productId);

@@ -1,7 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it, vi } from "vitest";
-import { EMPTY_PRODUCT_FILTERS } from "../../shell/frameState";
-import { listItem, publishedItem } from "./fixtures";
+import { EMPTY_PRODUCT_FILTERS } from "./productListState";
+import { listItem, publishedItem } from "../../../test/productFixtures";
 import { READ_ONLY_NOTICE } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
 import { ProductPoolScreen, type ProductPoolScreenProps } from "./ProductPoolScreen";

@@ -1,8 +1,8 @@
 import { Plus, RefreshCw, Trash2 } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
-import type { FocusRequest, ProductFilters } from "../../shell/frameState";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import type { FocusRequest, ProductFilters } from "./productListState";
 import type { ViewKey } from "../../shell/navigation";
-import { useStoreState } from "../../shell/store";
+import { useStoreState } from "../../lib/store";
 import { closeDeleteDialog, confirmDelete, requestDelete } from "./deleteProducts";
 import { DeleteProductsDialog } from "./DeleteProductsDialog";
 import { canQueueDifferences, queueTickedDifferences } from "./differenceQueueing";
@@ -11,7 +11,8 @@ import { ProductEditPanel } from "./ProductEditPanel";
 import { ProductFilterBar } from "./ProductFilterBar";
 import { ProductOperationsPanel } from "./ProductOperationsPanel";
 import { ProductPublicationsPanel } from "./ProductPublicationsPanel";
-import type { JobRecord, ProductListItemDto, PublicationRecord } from "./productRecords";
+import type { JobRecord } from "../../lib/records/jobs";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { openProductEdit } from "./productEdit";
 import { ProductTable } from "./ProductTable";
 import { keepListedTicks } from "./selection";
@@ -63,7 +64,7 @@ function useRowHighlight(selectedId: number | null, products: ProductListItemDto
       setHighlightedId(null);
     };
   }, [selectedId, products]);
-  return { rows: rows.current, highlightedId };
+  return { rows, highlightedId };
 }
 
 export function ProductPoolScreen(props: ProductPoolScreenProps) {
@@ -73,7 +74,9 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
   const pool = useStoreState(store);
   // Actions read the frame's values when they need them, which may be after several replies.
   const latest = useRef(props);
-  latest.current = props;
+  useLayoutEffect(() => {
+    latest.current = props;
+  });
   const [frame] = useState<PoolFrame>(() => ({
     products: () => latest.current.products,
     isCatalogReadOnly: () => latest.current.isCatalogReadOnly,

@@ -1,8 +1,8 @@
 import { RefreshCw, ScanSearch, ShieldCheck, ShieldOff, Store } from "lucide-react";
 import { formatDateTime } from "../../lib/dateFormat";
-import { PanelEmptyState } from "./PanelEmptyState";
+import { EmptyState } from "../../components/EmptyState";
 import type { PoolFrame, PoolStore } from "./poolState";
-import type { ProductListItemDto, PublicationRecord } from "./productRecords";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { hasPriceDifference, hasStockDifference, marketplaceShortCode } from "./productRowModel";
 import { queuePublicationPriceStock, recheckBatch, toggleManagement } from "./publicationActions";
 import {
@@ -126,21 +126,21 @@ export function ProductPublicationsPanel(props: ProductPublicationsPanelProps) {
   let body;
   if (product === null) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Henüz ürün seçilmedi."
         text="Listeden bir ürün satırına tıklayın; hangi pazaryerlerinde ne durumda olduğunu burada takip edin."
       />
     );
   } else if (isLoading) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Yayın kayıtları yükleniyor."
         text="Pazaryeri bağlantıları, son gönderim ve fiyat/stok durumları okunuyor."
       />
     );
   } else if (records.length === 0) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Bu ürün henüz hiçbir pazaryerine bağlı değil."
         text="Ürün gönderildiğinde veya yayındaki ürünlerle eşleştiğinde burada pazaryeri kayıtları oluşacak."
       />

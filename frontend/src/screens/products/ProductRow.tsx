@@ -5,7 +5,7 @@ import { requestDelete } from "./deleteProducts";
 import { queueRowDifference } from "./differenceQueueing";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 import { openProductEdit } from "./productEdit";
 import {
   formatPriceRange,
@@ -27,7 +27,8 @@ interface ProductRowProps {
   queueingRowId: number | null;
   isBulkQueueing: boolean;
   isDeleting: boolean;
-  rowRef: (element: HTMLElement | null) => void;
+  /** Hands the row's element to the table, which scrolls the selected row into view. */
+  attachRow: (element: HTMLElement | null) => void;
 }
 
 interface RowActionProps {
@@ -59,7 +60,7 @@ function RowAction({ label, tooltip, tone, disabled, onClick, children }: RowAct
 }
 
 export function ProductRow(props: ProductRowProps) {
-  const { store, frame, product, isCatalogReadOnly: readOnly } = props;
+  const { store, frame, product, attachRow, isCatalogReadOnly: readOnly } = props;
   const difference = hasManagedDifference(product);
   const queueingThis = props.queueingRowId === product.id;
   const tone = stockTone(product.total_stock);
@@ -73,7 +74,7 @@ export function ProductRow(props: ProductRowProps) {
 
   return (
     <div
-      ref={props.rowRef}
+      ref={attachRow}
       className={rowClass}
       role="row"
       aria-selected={props.isSelected}

@@ -1,6 +1,7 @@
+import type { RefObject } from "react";
 import { formatCount } from "../../lib/numberFormat";
+import type { ProductListItemDto } from "../../lib/records/products";
 import type { PoolFrame, PoolState, PoolStore } from "./poolState";
-import type { ProductListItemDto } from "./productRecords";
 import { ProductRow } from "./ProductRow";
 import { isEverythingTicked, toggleAllTicked } from "./selection";
 
@@ -16,7 +17,7 @@ interface ProductTableProps {
   selectedProductId: number | null;
   highlightedId: number | null;
   /** Filled with each shown row's element, so the selected one can be scrolled to. */
-  rows: Map<number, HTMLElement>;
+  rows: RefObject<Map<number, HTMLElement>>;
 }
 
 export function ProductTable(props: ProductTableProps) {
@@ -75,9 +76,9 @@ export function ProductTable(props: ProductTableProps) {
               queueingRowId={pool.queueingRowId}
               isBulkQueueing={pool.isBulkQueueing}
               isDeleting={pool.isDeleting}
-              rowRef={(element) => {
-                if (element) props.rows.set(product.id, element);
-                else props.rows.delete(product.id);
+              attachRow={(element) => {
+                if (element) props.rows.current.set(product.id, element);
+                else props.rows.current.delete(product.id);
               }}
             />
           ))

@@ -1,15 +1,10 @@
 import type { FormEvent } from "react";
-import { useStoreState } from "../../shell/store";
-import { DialogFooter } from "./DialogFooter";
-import { DialogHeader } from "./DialogHeader";
-import {
-  ChoiceField,
-  ImageField,
-  NumberField,
-  PriceField,
-  STATUS_CHOICES,
-  TextField,
-} from "./FormFields";
+import { DialogFooter } from "../../components/DialogFooter";
+import { DialogHeader } from "../../components/DialogHeader";
+import { ChoiceField, ImageField, TextField } from "../../components/FormFields";
+import { SalesFields } from "../../components/SalesFields";
+import { STATUS_CHOICES } from "../../lib/productChoices";
+import { useStoreState } from "../../lib/store";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { chooseVariantImage, closeVariantEdit, submitVariant } from "./variantEdit";
 import type { VariantForm } from "./variantForm";
@@ -59,29 +54,18 @@ export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
               placeholder="Tedarikçi varyant kodu"
               {...field("external_variant_code")}
             />
-            <TextField label="SKU" {...field("sku")} />
-            <TextField label="Barkod" {...field("barcode")} />
-            {optionNames.map((name, i) =>
-              name ? (
-                <TextField
-                  key={OPTION_VALUE_FIELDS[i]}
-                  label={name}
-                  placeholder={`${name} değeri`}
-                  {...field(OPTION_VALUE_FIELDS[i])}
-                />
-              ) : null,
-            )}
-            <PriceField
-              label="Satış fiyatı"
-              required
-              {...field("sale_price")}
-              currency={field("currency")}
-            />
-            <PriceField label="Alış fiyatı" {...field("purchase_price")} />
-            <NumberField label="Stok" step={1} required {...field("stock_quantity")} />
-            <NumberField label="KDV %" step={0.01} {...field("tax_rate")} />
-            <NumberField label="Desi" step={0.01} {...field("desi")} />
-            <NumberField label="Ağırlık" step={0.01} {...field("weight")} />
+            <SalesFields layout="dialog" field={field}>
+              {optionNames.map((name, i) =>
+                name ? (
+                  <TextField
+                    key={OPTION_VALUE_FIELDS[i]}
+                    label={name}
+                    placeholder={`${name} değeri`}
+                    {...field(OPTION_VALUE_FIELDS[i])}
+                  />
+                ) : null,
+              )}
+            </SalesFields>
             <ChoiceField label="Durum" choices={STATUS_CHOICES} {...field("status")} />
             <div className="product-wide-field">
               <ImageField

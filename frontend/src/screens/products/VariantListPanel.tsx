@@ -1,7 +1,7 @@
 import { Pencil } from "lucide-react";
 import { formatMoney } from "../../lib/numberFormat";
-import { useStoreState } from "../../shell/store";
-import { DialogHeader } from "./DialogHeader";
+import { useStoreState } from "../../lib/store";
+import { DialogHeader } from "../../components/DialogHeader";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { closeVariantList, openVariantChange, variantOptionsText } from "./variantEdit";
 import "./product-dialogs.css";

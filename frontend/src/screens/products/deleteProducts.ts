@@ -38,7 +38,7 @@ export async function confirmDelete(store: PoolStore, frame: PoolFrame): Promise
   }
   store.update({ isDeleting: true, message: null });
   try {
-    const result = await invokeCommand<{ deleted_count: number }>("delete_products", {
+    const result = await invokeCommand("delete_products", {
       request: { ids },
     });
     const deleted = new Set(ids);

@@ -3,7 +3,7 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { PoolFrame, PoolStore } from "./poolState";
-import type { ProductListItemDto, PublicationRecord } from "./productRecords";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { hasManagedDifference, hasPriceDifference, hasStockDifference } from "./productRowModel";
 
 /** "Farkları Güncelle" is offered while some ticked product shows a managed difference. */
@@ -19,7 +19,7 @@ export function canQueueDifferences(
 
 /** The managed publications of a product whose price or stock differ from its list values. */
 async function differingRecords(product: ProductListItemDto): Promise<PublicationRecord[]> {
-  const records = await invokeCommand<PublicationRecord[]>("list_product_marketplace_syncs", {
+  const records = await invokeCommand("list_product_marketplace_syncs", {
     productId: product.id,
   });
   return (Array.isArray(records) ? records : []).filter(

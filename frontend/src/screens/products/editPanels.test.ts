@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeBackEnd, fakeBackEnd } from "../../shell/testing";
-import { fakeFrame, listItem, variant } from "./fixtures";
+import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
+import { fakeFrame, listItem, variant } from "../../../test/productFixtures";
 import { createPoolStore, type PoolStore, READ_ONLY_NOTICE, updateProductEdit } from "./poolState";
 import { chooseProductImage, closeProductEdit, openProductEdit, submitProductEdit } from "./productEdit";
 import {

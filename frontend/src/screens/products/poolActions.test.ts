@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeBackEnd, fakeBackEnd } from "../../shell/testing";
+import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { closeDeleteDialog, confirmDelete, requestDelete } from "./deleteProducts";
 import { canQueueDifferences, queueRowDifference, queueTickedDifferences } from "./differenceQueueing";
-import { fakeFrame, listItem, publication, publishedItem } from "./fixtures";
+import { fakeFrame, listItem, publication, publishedItem } from "../../../test/productFixtures";
 import { createPoolStore, type PoolStore, READ_ONLY_NOTICE } from "./poolState";
 import { queuePublicationPriceStock, recheckBatch, toggleManagement } from "./publicationActions";
 import { keepListedTicks, toggleAllTicked, toggleTicked } from "./selection";

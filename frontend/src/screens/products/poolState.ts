@@ -1,8 +1,8 @@
 // The product pool's own state (selection, confirmations, message lines, dialogs) and what the
 // screen's actions need of the frame. The state lives as long as the screen is shown.
-import { createStore, type Store } from "../../shell/store";
+import { createStore, type Store } from "../../lib/store";
 import type { OperationsFilter } from "./operationsModel";
-import type { ProductListItemDto, ProductVariantDto } from "./productRecords";
+import type { ProductListItemDto, ProductVariantDto } from "../../lib/records/products";
 import { DEFAULT_VARIANT_FORM, type VariantForm } from "./variantForm";
 
 /** Shown above the filters of a profile that reads a main catalog, and as its refusal text. */

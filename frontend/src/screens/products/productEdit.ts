@@ -13,7 +13,11 @@ import {
   READ_ONLY_NOTICE,
   updateProductEdit,
 } from "./poolState";
-import type { ProductListItemDto, ProductVariantDto } from "./productRecords";
+import type {
+  CreateProductVariantRequest,
+  ProductListItemDto,
+  UpdateProductRequest,
+} from "../../lib/records/products";
 import {
   DEFAULT_VARIANT_FORM,
   decimalText,
@@ -74,8 +78,8 @@ export function openProductEdit(
 async function fillFromStoredValues(store: PoolStore, productId: number): Promise<void> {
   try {
     const [imageUrl, variants] = await Promise.all([
-      invokeCommand<string | null>("get_primary_product_image", { productId }),
-      invokeCommand<ProductVariantDto[]>("list_product_variants", { productId }),
+      invokeCommand("get_primary_product_image", { productId }),
+      invokeCommand("list_product_variants", { productId }),
     ]);
     if (store.get().productEdit.product?.id !== productId) return;
     const first = Array.isArray(variants) ? variants[0] : undefined;
@@ -95,7 +99,7 @@ export function closeProductEdit(store: PoolStore): void {
   store.update({ productEdit: { ...CLOSED_PRODUCT_EDIT, form: productEdit.form } });
 }
 
-export function updateProductRequest(productId: number, form: ProductForm) {
+export function updateProductRequest(productId: number, form: ProductForm): UpdateProductRequest {
   return {
     id: productId,
     external_product_code: trimmedOrNull(form.external_product_code),
@@ -119,7 +123,11 @@ export function updateProductRequest(productId: number, form: ProductForm) {
 }
 
 /** The first variant's request: without a code of its own it takes the product's codes. */
-export function firstVariantRequest(productId: number, form: ProductForm, variant: VariantForm) {
+export function firstVariantRequest(
+  productId: number,
+  form: ProductForm,
+  variant: VariantForm,
+): CreateProductVariantRequest {
   return {
     product_id: productId,
     external_variant_code:

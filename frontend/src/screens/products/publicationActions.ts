@@ -3,7 +3,7 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { PoolFrame, PoolStore } from "./poolState";
-import type { PublicationRecord, QueuedJob } from "./productRecords";
+import type { PublicationRecord } from "../../lib/records/products";
 import { isManaged, recheckTarget } from "./publicationModel";
 
 async function runCardAction(
@@ -28,7 +28,7 @@ export function queuePublicationPriceStock(
   record: PublicationRecord,
 ): Promise<void> {
   return runCardAction(store, record, async () => {
-    const job = await invokeCommand<QueuedJob>("enqueue_sync_price_stock", {
+    const job = await invokeCommand("enqueue_sync_price_stock", {
       productId: record.product_id,
       marketplaceId: record.marketplace_id,
     });
@@ -77,7 +77,7 @@ export function recheckBatch(
       store.update({ publicationMessage: "Bu yayın kaydında kontrol edilecek batch ID yok." });
       return;
     }
-    const job = await invokeCommand<QueuedJob>("enqueue_marketplace_batch_recheck", {
+    const job = await invokeCommand("enqueue_marketplace_batch_recheck", {
       productId: record.product_id,
       marketplaceId: record.marketplace_id,
       ...target,

@@ -13,7 +13,11 @@ import {
   updateVariantEdit,
   updateVariantList,
 } from "./poolState";
-import type { ProductListItemDto, ProductVariantDto } from "./productRecords";
+import type {
+  CreateProductVariantRequest,
+  ProductListItemDto,
+  ProductVariantDto,
+} from "../../lib/records/products";
 import {
   DEFAULT_VARIANT_FORM,
   decimalText,
@@ -24,7 +28,7 @@ import {
 } from "./variantForm";
 
 const readVariants = async (productId: number) => {
-  const variants = await invokeCommand<ProductVariantDto[]>("list_product_variants", { productId });
+  const variants = await invokeCommand("list_product_variants", { productId });
   return Array.isArray(variants) ? variants : [];
 };
 
@@ -105,7 +109,10 @@ export function closeVariantEdit(store: PoolStore): void {
   store.update({ variantEdit: CLOSED_VARIANT_EDIT });
 }
 
-export function variantRequest(product: ProductListItemDto, form: VariantForm) {
+export function variantRequest(
+  product: ProductListItemDto,
+  form: VariantForm,
+): CreateProductVariantRequest {
   return {
     product_id: product.id,
     external_variant_code: trimmedOrNull(form.external_variant_code),

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { ProfileDto } from "../../shell/records";
+import type { ProfileDto } from "../../lib/records/profiles";
 import { DeleteProfileDialog } from "./DeleteProfileDialog";
 import { ProfileTab, type ProfileTabProps } from "./ProfileTab";
 import { SettingsSummary } from "./SettingsSummary";
