@@ -43,6 +43,9 @@ describe("applyActiveDatabasePath", () => {
     "list_local_brands",
     "list_local_options",
     "list_local_option_values",
+    "list_marketplaces",
+    "list_source_categories",
+    "list_source_brands",
   ];
 
   it("ignores an empty path and the path already seen", async () => {

@@ -8,6 +8,16 @@ import type { MembershipProfilesOverview } from "../lib/records/profiles";
 import { createStore, type Store } from "../lib/store";
 import type { ViewKey } from "./navigation";
 
+/**
+ * A request from another screen to open the catalog mapping screen at one of its forms, about one
+ * source value; every request carries a fresh `requestedAt` (milliseconds).
+ */
+export interface CatalogFocusTarget {
+  kind: "category" | "brand" | "attribute";
+  sourceValue: string | null;
+  requestedAt: number;
+}
+
 export interface FrameState {
   requestedView: ViewKey;
   lastProfileDatabasePath: string;
@@ -17,6 +27,7 @@ export interface FrameState {
   isRestartingApp: boolean;
   publishedImportProgress: ImportProgress | null;
   orderImportProgress: ImportProgress | null;
+  catalogFocusTarget: CatalogFocusTarget | null;
 }
 
 export type FrameStore = Store<FrameState>;
@@ -31,6 +42,7 @@ export function initialFrameState(): FrameState {
     isRestartingApp: false,
     publishedImportProgress: null,
     orderImportProgress: null,
+    catalogFocusTarget: null,
   };
 }
 
@@ -39,4 +51,12 @@ export const frameStore: FrameStore = createStore(initialFrameState());
 /** Any valid key may be asked for; one the profile may not use is shown as its fallback. */
 export function setActiveView(view: ViewKey): void {
   frameStore.update({ requestedView: view });
+}
+
+export function setCatalogFocusTarget(catalogFocusTarget: CatalogFocusTarget): void {
+  frameStore.update({ catalogFocusTarget });
+}
+
+export function clearCatalogFocusTarget(): void {
+  frameStore.update({ catalogFocusTarget: null });
 }

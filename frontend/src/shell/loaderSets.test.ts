@@ -130,8 +130,11 @@ describe("the loader sets", () => {
       "list_local_categories",
       "list_local_option_values",
       "list_local_options",
+      "list_marketplaces",
       "list_membership_profiles",
       "list_products",
+      "list_source_brands",
+      "list_source_categories",
       "list_xml_sources",
     ]);
     backEnd.calls.length = 0;

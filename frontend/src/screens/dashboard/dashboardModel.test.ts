@@ -10,9 +10,14 @@ const source = (id: number, fields: Partial<XmlSource> = {}): XmlSource => ({ id
 const account = (id: number, code: string, credentials: string | null, active = 1): MarketplaceAccount => ({
   id,
   marketplace_id: id,
+  marketplace_name: code,
   marketplace_code: code,
+  name: `Hesap ${id}`,
   credentials_encrypted: credentials,
+  settings: null,
   is_active: active,
+  created_at: "2024-01-01T00:00:00+00:00",
+  updated_at: "2024-01-01T00:00:00+00:00",
 });
 
 function blocks(lists: Partial<DashboardLists>) {

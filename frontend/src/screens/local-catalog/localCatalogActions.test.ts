@@ -251,7 +251,7 @@ describe("pulling Trendyol's catalog into the dictionary", () => {
     },
   ];
 
-  it.each(pulls)("$name: reloads the dictionary, then reports", async (pull) => {
+  it.each(pulls)("$name: reloads the dictionary and the mapping sources, then reports", async (pull) => {
     const result = {
       marketplace_id: 1,
       marketplace_name: "Trendyol",
@@ -269,11 +269,16 @@ describe("pulling Trendyol's catalog into the dictionary", () => {
     held.resolve(result);
     await running;
     expect(backEnd.calls[0]).toEqual({ command: pull.command, args: {} });
-    expect(backEnd.commands().slice(1).sort()).toEqual([
+    expect(backEnd.commands().slice(1, 5).sort()).toEqual([
       "list_local_brands",
       "list_local_categories",
       "list_local_option_values",
       "list_local_options",
+    ]);
+    expect(backEnd.commands().slice(5).sort()).toEqual([
+      "list_marketplaces",
+      "list_source_brands",
+      "list_source_categories",
     ]);
     expect(store.get()).toMatchObject({
       localBrands: NEW_LIST,

@@ -6,6 +6,7 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { LocalCatalogSyncResult } from "../../lib/records/catalog";
+import { loadCatalogSources } from "../catalog/catalogMappingState";
 import { loadProducts } from "../products/productListState";
 import {
   brandSyncMessage,
@@ -132,6 +133,7 @@ async function pullFromTrendyol(
 ): Promise<void> {
   const result = await invokeCommand(command);
   await loadLocalCatalog();
+  await loadCatalogSources();
   store.update({ localCatalogMessage: message(result) });
 }
 

@@ -137,12 +137,20 @@ const findCategory = (categories: readonly LocalCategoryDto[], path: string) =>
   categories.find((category) => turkishLower(category.full_path) === turkishLower(path));
 
 /**
+ * The category of the path, looked up by the back end's search: the screen's list stops at 500
+ * categories, the search always ranks the exact path first.
+ */
+async function categoryAt(path: string): Promise<LocalCategoryDto | undefined> {
+  return findCategory(await invokeCommand("search_local_categories", { query: path }), path);
+}
+
+/**
  * Adds the typed category path level by level: levels that exist already are only walked through,
  * each missing one is saved under the level before it. A failure keeps the levels saved so far.
  */
 export async function handleAddCategoryPath(
   store: ManualProductStore,
-  frame: Pick<ManualProductFrame, "localCategories" | "refreshLocalCatalogs">,
+  frame: Pick<ManualProductFrame, "refreshLocalCatalogs">,
 ): Promise<void> {
   const parts = store
     .get()
@@ -155,20 +163,16 @@ export async function handleAddCategoryPath(
   }
   store.update({ message: null, isSavingDictionary: true });
   try {
-    let categories = frame.localCategories;
     let parentId: number | null = null;
     let path = "";
     for (const part of parts) {
       path = path === "" ? part : `${path} > ${part}`;
-      const existing = findCategory(categories, path);
-      if (existing) {
-        parentId = existing.id;
-        continue;
+      let level = await categoryAt(path);
+      if (!level) {
+        await invokeCommand("save_local_category", { request: { parent_id: parentId, name: part } });
+        level = await categoryAt(path);
       }
-      categories = await invokeCommand("save_local_category", {
-        request: { parent_id: parentId, name: part },
-      });
-      parentId = findCategory(categories, path)?.id ?? null;
+      parentId = level?.id ?? null;
     }
     store.update({ openPicker: null });
     updateForm(store, { category_path: parts.join(" > ") });
