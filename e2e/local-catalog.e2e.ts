@@ -117,17 +117,11 @@ test("the brand page adds, refuses blanks, renames and deletes brands", async ()
   await page.screenshot({ path: screenshotPath("dictionary-brands"), fullPage: true });
 });
 
-test("a Trendyol pull without a live account shows the back end's refusal", async () => {
+test("a Trendyol pull without a Trendyol account shows the back end's refusal", async () => {
   const { page } = session.opened;
   const pull = page.getByRole("button", { name: "Trendyol Markalarını Güncelle" });
   await pull.click();
-  // Until the pull's command is built the back end says so; once it is, a profile without a
-  // Trendyol account is refused.
-  const refusals = [
-    "Bu komut henüz hazır değil: sync_trendyol_brands_to_local",
-    "Aktif Trendyol hesabı bulunamadı.",
-  ];
-  await expect.poll(() => messageLine(page).textContent()).toBeOneOf(refusals);
+  await expectMessage(page, "Aktif Trendyol hesabı bulunamadı.");
   expect(await pull.isEnabled()).toBe(true);
 });
 
