@@ -35,6 +35,18 @@ LiveCatalog fetch_trendyol_live_catalog(const ProfileScope& profile, platform::K
   return {std::move(marketplace), std::move(payload), shared::now_rfc3339()};
 }
 
+// One transfer: the owner check, the fetch, then every write in one transaction.
+template <typename Write>
+LiveCatalog transfer(const ProfileScope& profile, platform::Keyring& keyring, Write write) {
+  profile.ensure_catalog_owner();
+  LiveCatalog live = fetch_trendyol_live_catalog(profile, keyring);
+  database::PooledConnection connection = profile.db->acquire();
+  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+  write(*connection, live);
+  transaction.commit();
+  return live;
+}
+
 // A text member of the settings object; anything else counts as missing.
 std::optional<std::string> text_member(const nlohmann::json& settings, const char* key) {
   if (!settings.is_object()) return std::nullopt;
@@ -109,39 +121,31 @@ std::vector<std::string> category_path_levels(std::string_view full_path) {
 
 LocalCatalogSyncResult sync_trendyol_brands_to_local(const ProfileScope& profile,
                                                      platform::Keyring& keyring) {
-  profile.ensure_catalog_owner();
-  const LiveCatalog live = fetch_trendyol_live_catalog(profile, keyring);
-  {
-    database::PooledConnection connection = profile.db->acquire();
-    SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-    upsert_marketplace_brands(*connection, live.marketplace.id, live.payload.brands,
-                              live.synced_at);
-    LocalBrandUpsert local_brands(*connection);
-    for (const auto& brand : live.payload.brands) {
-      local_brands.save(shared::required_trimmed(brand.name, "Marka adı"), live.synced_at);
-    }
-    transaction.commit();
-  }
+  const LiveCatalog live =
+      transfer(profile, keyring, [](SQLite::Database& db, const LiveCatalog& catalog) {
+        upsert_marketplace_brands(db, catalog.marketplace.id, catalog.payload.brands,
+                                  catalog.synced_at);
+        LocalBrandUpsert local_brands(db);
+        for (const auto& brand : catalog.payload.brands) {
+          local_brands.save(shared::required_trimmed(brand.name, "Marka adı"), catalog.synced_at);
+        }
+      });
   return {live.marketplace.id, live.marketplace.name, 0, live.payload.brands.size(),
           live.synced_at};
 }
 
 LocalCatalogSyncResult sync_trendyol_categories_to_local(const ProfileScope& profile,
                                                          platform::Keyring& keyring) {
-  profile.ensure_catalog_owner();
-  const LiveCatalog live = fetch_trendyol_live_catalog(profile, keyring);
-  {
-    database::PooledConnection connection = profile.db->acquire();
-    SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-    upsert_marketplace_categories(*connection, live.marketplace.id, live.payload.categories,
-                                  live.synced_at);
-    LocalCategoryUpsert local_categories(*connection);
-    for (const auto& category : live.payload.categories) {
-      ensure_local_category_path(local_categories, category_path_levels(category.full_path),
-                                 live.synced_at);
-    }
-    transaction.commit();
-  }
+  const LiveCatalog live =
+      transfer(profile, keyring, [](SQLite::Database& db, const LiveCatalog& catalog) {
+        upsert_marketplace_categories(db, catalog.marketplace.id, catalog.payload.categories,
+                                      catalog.synced_at);
+        LocalCategoryUpsert local_categories(db);
+        for (const auto& category : catalog.payload.categories) {
+          ensure_local_category_path(local_categories, category_path_levels(category.full_path),
+                                     catalog.synced_at);
+        }
+      });
   return {live.marketplace.id, live.marketplace.name, live.payload.categories.size(), 0,
           live.synced_at};
 }

@@ -90,7 +90,7 @@ export function CatalogMappingScreen(frame: CatalogMappingFrame) {
         </div>
       )}
 
-      <div className="panel catalog-toolbar">
+      <div className="panel inline-form catalog-toolbar">
         <label>
           Pazaryeri
           <select
