@@ -82,7 +82,7 @@ std::vector<AttributeValueMappingDto> list_attribute_value_mappings(
 // Save the trimmed key's mapping (a found row takes the new field or value and counts again,
 // keeping its id and creation time) and answer the refreshed list of the trimmed category (and
 // attribute). Lookup and write share one transaction. A value saved without an id clears a
-// stored one.
+// stored one. Refused in a profile that reads a main catalog.
 std::vector<AttributeMappingDto> save_attribute_mapping(const ProfileScope& profile,
                                                         const SaveAttributeMappingRequest& request);
 std::vector<AttributeValueMappingDto> save_attribute_value_mapping(
