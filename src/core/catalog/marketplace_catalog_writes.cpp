@@ -179,21 +179,21 @@ void seed_default_category_attributes(SQLite::Database& db, std::int64_t marketp
   value.bind(1, marketplace_id);
   for (const std::string& category_id : marketplace_category_ids) {
     if (!seeded.insert(category_id).second) continue;
-    for (const DefaultAttribute& spec : default_attributes()) {
+    for (const DefaultAttribute& defaults : default_attributes()) {
       attribute.reset();
       attribute.bind(2, category_id);
-      attribute.bind(3, std::string(spec.id));
-      attribute.bind(4, std::string(spec.name));
-      attribute.bind(5, spec.is_required);
-      attribute.bind(6, spec.is_variant_attribute);
-      attribute.bind(7, spec.allows_custom_value);
+      attribute.bind(3, std::string(defaults.id));
+      attribute.bind(4, std::string(defaults.name));
+      attribute.bind(5, defaults.is_required);
+      attribute.bind(6, defaults.is_variant_attribute);
+      attribute.bind(7, defaults.allows_custom_value);
       attribute.exec();
-      for (const std::string_view name : spec.values) {
+      for (const std::string_view name : defaults.values) {
         const std::string key = dictionary_key(name);
-        std::string value_id = fmt::format("{}-{}", spec.id, key);
-        if (!values.emplace(std::string(spec.id), value_id).second) continue;
+        std::string value_id = fmt::format("{}-{}", defaults.id, key);
+        if (!values.emplace(std::string(defaults.id), value_id).second) continue;
         value.reset();
-        value.bind(2, std::string(spec.id));
+        value.bind(2, std::string(defaults.id));
         value.bind(3, value_id);
         value.bind(4, std::string(name));
         value.bind(5, key);
