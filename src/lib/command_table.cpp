@@ -19,22 +19,6 @@ namespace {
 // A row leaves this list for its module's own rows when its body lands.
 std::vector<CommandSpec> unbuilt_commands() {
   return {
-      {"delete_marketplace_variant_link",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"import_trendyol_published_products",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"list_marketplace_variant_links",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"save_published_product_manual_match",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
       {"import_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
       {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"create_supplier", "xml_sources", {{"request", ArgKind::Request}}, nullptr},

@@ -194,7 +194,12 @@ std::vector<MarketplaceAccountDto> save_marketplace_account(
 MarketplaceAccountContextRow load_marketplace_account_context(const database::PoolHandle& db,
                                                               std::int64_t account_id) {
   database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, std::string(kContextColumns) + " WHERE a.id = ?1 LIMIT 1");
+  return load_marketplace_account_context(*connection, account_id);
+}
+
+MarketplaceAccountContextRow load_marketplace_account_context(SQLite::Database& db,
+                                                              std::int64_t account_id) {
+  SQLite::Statement query(db, std::string(kContextColumns) + " WHERE a.id = ?1 LIMIT 1");
   query.bind(1, account_id);
   if (!query.executeStep()) throw UserError("Pazaryeri hesabı bulunamadı.");
   return read_context_row(query);

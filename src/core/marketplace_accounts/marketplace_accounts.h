@@ -35,6 +35,9 @@ std::vector<MarketplaceAccountDto> save_marketplace_account(
 // One account with its marketplace, active or not; "Pazaryeri hesabı bulunamadı." when none.
 MarketplaceAccountContextRow load_marketplace_account_context(const database::PoolHandle& db,
                                                               std::int64_t account_id);
+// The same on a connection the caller holds, inside its transaction.
+MarketplaceAccountContextRow load_marketplace_account_context(SQLite::Database& db,
+                                                              std::int64_t account_id);
 
 // The marketplace's newest active account (latest change, then highest id), or none.
 std::optional<MarketplaceAccountContextRow> newest_active_account(const database::PoolHandle& db,

@@ -24,6 +24,22 @@ TrendyolAddress trendyol_address(const MarketplaceHttpSettings& settings) {
           shared::required_trimmed(settings.supplier_id, "supplier_id")};
 }
 
+// What every read of the seller's listings needs of the account, checked in this order.
+struct TrendyolReadParts {
+  TrendyolAddress address;
+  std::optional<std::string> auth_type;
+  MarketplaceCredentials credentials;
+};
+
+TrendyolReadParts trendyol_read_parts(const marketplaces::MarketplaceAccountContext& context) {
+  const std::optional<MarketplaceHttpSettings> settings =
+      marketplaces::parse_settings(context.settings);
+  if (!settings) throw UserError("Trendyol HTTP ayarları bulunamadı.");
+  TrendyolAddress address = trendyol_address(*settings);
+  return {std::move(address), settings->auth_type,
+          marketplaces::parse_credentials(context.credentials)};
+}
+
 }  // namespace
 
 std::optional<std::string> test_connection_if_live(
@@ -74,21 +90,27 @@ std::optional<std::string> test_connection_if_live(
 PublishedProductCounts fetch_trendyol_published_product_counts(
     const marketplaces::MarketplaceHttpClient& client,
     const marketplaces::MarketplaceAccountContext& context) {
-  const std::optional<MarketplaceHttpSettings> settings =
-      marketplaces::parse_settings(context.settings);
-  if (!settings) throw UserError("Trendyol HTTP ayarları bulunamadı.");
-  const TrendyolAddress address = trendyol_address(*settings);
-  const MarketplaceCredentials credentials = marketplaces::parse_credentials(context.credentials);
-
+  const TrendyolReadParts parts = trendyol_read_parts(context);
   const auto count = [&](const std::optional<std::string>& status) {
     return client.fetch_trendyol_product_count_with_status(
-        address.base_url, address.supplier_id, settings->auth_type, credentials, status);
+        parts.address.base_url, parts.address.supplier_id, parts.auth_type, parts.credentials,
+        status);
   };
   PublishedProductCounts counts;
   counts.total = count(std::nullopt);
   counts.on_sale = count("onSale");
   counts.not_on_sale = count("notOnSale");
   return counts;
+}
+
+marketplaces::PublishedMarketplaceProductPage fetch_trendyol_published_product_page(
+    const marketplaces::MarketplaceHttpClient& client,
+    const marketplaces::MarketplaceAccountContext& context, std::uint64_t page, std::uint64_t size,
+    const std::optional<std::string>& token) {
+  const TrendyolReadParts parts = trendyol_read_parts(context);
+  return client.fetch_trendyol_published_product_page_with_parts(
+      parts.address.base_url, parts.address.supplier_id, parts.auth_type, parts.credentials, page,
+      size, token);
 }
 
 }  // namespace kalvento::core::marketplace_accounts

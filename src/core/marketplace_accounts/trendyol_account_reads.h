@@ -40,4 +40,12 @@ PublishedProductCounts fetch_trendyol_published_product_counts(
     const marketplaces::MarketplaceHttpClient& client,
     const marketplaces::MarketplaceAccountContext& context);
 
+// One page of the seller's approved listings (see
+// MarketplaceHttpClient::fetch_trendyol_published_product_page_with_parts), after the same checks
+// of the account's settings and credentials as the counts, with the same texts.
+marketplaces::PublishedMarketplaceProductPage fetch_trendyol_published_product_page(
+    const marketplaces::MarketplaceHttpClient& client,
+    const marketplaces::MarketplaceAccountContext& context, std::uint64_t page, std::uint64_t size,
+    const std::optional<std::string>& token);
+
 }  // namespace kalvento::core::marketplace_accounts
