@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/database/checkpoint_interval.h"
 #include "core/marketplace_accounts/account_checks.h"
 #include "core/marketplace_accounts/listing_products.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
@@ -23,6 +24,8 @@ using shared::required_field;
 
 constexpr std::uint64_t kMaxPageLimit = 500;
 constexpr std::uint64_t kMaxNumberedPages = 200;
+// Each listing is its own transaction: the log is copied back less often meanwhile.
+constexpr int kProcessingCheckpointPages = 10'000;
 
 std::uint64_t parallel_tasks_for(std::uint64_t total) {
   if (total <= 500) return 1;
@@ -176,6 +179,7 @@ ImportPublishedProductsResult run_import(const database::PoolHandle& db, platfor
   result.items.reserve(listings.size());
   {
     database::PooledConnection connection = db->acquire();
+    const database::CheckpointInterval wide(*connection, kProcessingCheckpointPages);
     process_listings(*connection, account, listings, request.create_missing, progress, result);
   }
   result.message = summary(result, request.create_missing);

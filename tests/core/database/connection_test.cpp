@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/database/checkpoint_interval.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::core::database {
@@ -28,6 +29,18 @@ TEST(ConnectionTest, EveryConnectionRunsWithTheFixedSettings) {
   EXPECT_EQ(db->execAndGet("PRAGMA synchronous").getInt(), 1);  // NORMAL
   EXPECT_EQ(db->execAndGet("PRAGMA foreign_keys").getInt(), 1);
   EXPECT_EQ(db->execAndGet("PRAGMA busy_timeout").getInt(), 5000);
+}
+
+TEST(ConnectionTest, AWiderCheckpointIntervalLastsOnlyWhileItsScopeDoes) {
+  const kalvento::testing::TempDir dir;
+  const PoolHandle pool = connection::connect(dir.path() / "db.sqlite");
+  PooledConnection db = pool->acquire();
+  {
+    const CheckpointInterval wide(*db, 10'000);
+    EXPECT_EQ(db->execAndGet("PRAGMA wal_autocheckpoint").getInt(), 10'000);
+  }
+  EXPECT_EQ(db->execAndGet("PRAGMA wal_autocheckpoint").getInt(), 1000)
+      << "the connection goes back to its pool as it came";
 }
 
 TEST(ConnectionTest, AFileThatCannotBeCreatedFailsAtConnect) {

@@ -138,6 +138,8 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
                 "(product_id, sale_price, stock_quantity)",
                 "  index idx_products_list_order unique=0 origin=c "
                 "(updated_at, id, supplier_id, xml_source_id, status)",
+                "  index idx_products_source_code unique=0 origin=c "
+                "(xml_source_id, external_product_code)",
                 "  index idx_raw_import_items_batch_status unique=0 origin=c "
                 "(import_batch_id, status)",
                 "  index idx_readiness_product unique=0 origin=c (product_id)",
