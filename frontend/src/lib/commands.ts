@@ -49,10 +49,16 @@ import type { ProductExportRequest, ProductExportResult } from "./records/export
 import type { XmlSource } from "./records/feedSources";
 import type { JobRecord, QueuedJob } from "./records/jobs";
 import type {
+  DeleteMarketplaceVariantLinkRequest,
+  ImportPublishedProductsRequest,
+  ImportPublishedProductsResult,
   MarketplaceAccount,
   MarketplaceAccountIdRequest,
+  MarketplaceVariantLink,
   PublishedProductCounts,
   SaveMarketplaceAccountRequest,
+  SavePublishedProductManualMatchRequest,
+  SavePublishedProductManualMatchResult,
   TestMarketplaceAccountResult,
 } from "./records/marketplaces";
 import type {
@@ -163,19 +169,31 @@ export const COMMANDS = {
   >("request"),
 
   // marketplace accounts and published listings
-  delete_marketplace_variant_link: command<{ request: unknown }, unknown>("request"),
+  delete_marketplace_variant_link: command<
+    { request: DeleteMarketplaceVariantLinkRequest },
+    MarketplaceVariantLink[]
+  >("request"),
   get_trendyol_published_product_counts: command<
     { request: MarketplaceAccountIdRequest },
     PublishedProductCounts
   >("request"),
-  import_trendyol_published_products: command<{ request: unknown }, unknown>("request"),
+  import_trendyol_published_products: command<
+    { request: ImportPublishedProductsRequest },
+    ImportPublishedProductsResult
+  >("request"),
   list_marketplace_accounts: command<NoArgs, MarketplaceAccount[]>(),
-  list_marketplace_variant_links: command<{ request: unknown }, unknown>("request"),
+  list_marketplace_variant_links: command<
+    { request: MarketplaceAccountIdRequest },
+    MarketplaceVariantLink[]
+  >("request"),
   save_marketplace_account: command<
     { request: SaveMarketplaceAccountRequest },
     MarketplaceAccount[]
   >("request"),
-  save_published_product_manual_match: command<{ request: unknown }, unknown>("request"),
+  save_published_product_manual_match: command<
+    { request: SavePublishedProductManualMatchRequest },
+    SavePublishedProductManualMatchResult
+  >("request"),
   test_marketplace_account: command<
     { request: MarketplaceAccountIdRequest },
     TestMarketplaceAccountResult

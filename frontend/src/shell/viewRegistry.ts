@@ -15,6 +15,10 @@ import { ManualProductView } from "../screens/manual-product/ManualProductView";
 import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
 import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
+import {
+  loadMarketplaceList,
+  resetMarketplaces,
+} from "../screens/marketplaces/marketplacesState";
 import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
 import { loadProducts, resetProductSelection } from "../screens/products/productListState";
 import { ProductsView } from "../screens/products/ProductsView";
@@ -61,7 +65,8 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   },
   marketplaces: {
     component: MarketplacesScreen,
-    loaders: [loadMarketplaceAccounts, loadProducts],
+    loaders: [loadMarketplaceAccounts, loadProducts, loadMarketplaceList],
+    reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },
   "orders-invoices": { component: OrdersScreen, loaders: [] },

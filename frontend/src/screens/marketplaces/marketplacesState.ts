@@ -1,0 +1,115 @@
+// The marketplaces screen's state: the account form with the screen's message line, the mode and
+// tab of the screen, the listing import with its counts, result and manual match queue, and the
+// link list. All of it outlives leaving the screen; a change of the running profile starts it over.
+import { attempt, listAnswer } from "../../lib/loading";
+import type { MarketplaceDto } from "../../lib/records/catalog";
+import type {
+  ImportPublishedProductsResult,
+  MarketplaceVariantLink,
+  PublishedProductCounts,
+  SavePublishedProductManualMatchResult,
+} from "../../lib/records/marketplaces";
+import type { ProductVariantDto } from "../../lib/records/products";
+import { createStore } from "../../lib/store";
+import { type AccountForm, initialAccountForm } from "./accountFormModel";
+
+export type ManagementTab =
+  | "connection"
+  | "defaults"
+  | "publish-readiness"
+  | "published-import"
+  | "mappings"
+  | "logs";
+
+export interface MarketplacesState {
+  marketplaces: MarketplaceDto[];
+  accountForm: AccountForm;
+  /** Whether the message line reports a failure. */
+  accountMessageIsError: boolean;
+  isVerifying: boolean;
+  /** "trendyol" while its management is open. */
+  selectedChannel: string | null;
+  /** The connection tab must stay open: the account is not verified. */
+  forcedConnection: boolean;
+  activeTab: ManagementTab;
+  /** The account verified in this visit. */
+  verifiedAccountId: number | null;
+  /** Never filled from stored data. */
+  sellerNumberInput: string;
+
+  counts: PublishedProductCounts | null;
+  isCountsBusy: boolean;
+  countsLoadedOnce: boolean;
+  isImportBusy: boolean;
+  importResult: ImportPublishedProductsResult | null;
+  /** Per queue row (by its row key): the candidate typed or picked. */
+  candidateTexts: Record<string, string>;
+  /** Per queue row: the chosen local variant id as text. */
+  chosenVariants: Record<string, string>;
+  variantLists: Record<string, ProductVariantDto[]>;
+  variantsLoadingRow: string | null;
+  savingRow: string | null;
+  savedMatches: Record<string, SavePublishedProductManualMatchResult>;
+  manualMatchMessage: string | null;
+  manualMatchMessageIsError: boolean;
+
+  links: MarketplaceVariantLink[];
+  isLinksBusy: boolean;
+  linksMessage: string | null;
+  linksMessageIsError: boolean;
+}
+
+export function initialMarketplacesState(): MarketplacesState {
+  return {
+    marketplaces: [],
+    accountForm: initialAccountForm(),
+    accountMessageIsError: false,
+    isVerifying: false,
+    selectedChannel: null,
+    forcedConnection: false,
+    activeTab: "connection",
+    verifiedAccountId: null,
+    sellerNumberInput: "",
+    counts: null,
+    isCountsBusy: false,
+    countsLoadedOnce: false,
+    isImportBusy: false,
+    importResult: null,
+    candidateTexts: {},
+    chosenVariants: {},
+    variantLists: {},
+    variantsLoadingRow: null,
+    savingRow: null,
+    savedMatches: {},
+    manualMatchMessage: null,
+    manualMatchMessageIsError: false,
+    links: [],
+    isLinksBusy: false,
+    linksMessage: null,
+    linksMessageIsError: false,
+  };
+}
+
+export const marketplacesStore = createStore(initialMarketplacesState());
+
+export function resetMarketplaces(): void {
+  marketplacesStore.update(initialMarketplacesState());
+}
+
+export function updateAccountForm(change: Partial<AccountForm>): void {
+  marketplacesStore.update(({ accountForm }) => ({ accountForm: { ...accountForm, ...change } }));
+}
+
+/** Sets the screen's message line; a failure shows in the danger tone. */
+export function setAccountMessage(accountMessage: string | null, isError = false): void {
+  updateAccountForm({ accountMessage });
+  marketplacesStore.update({ accountMessageIsError: isError });
+}
+
+/** The marketplaces the form chooses from; a failure leaves the list empty. */
+export async function loadMarketplaceList(): Promise<void> {
+  const isCurrent = marketplacesStore.begin("marketplaces");
+  const result = await attempt(() => listAnswer("list_marketplaces"));
+  if (!isCurrent()) return;
+  marketplacesStore.update({ marketplaces: result.ok ? result.value : [] });
+}
