@@ -4,6 +4,7 @@
 
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -110,7 +111,7 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
 std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_name(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
@@ -130,7 +131,7 @@ std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
 std::vector<LocalBrandDto> update_local_brand(const ProfileScope& profile,
                                               const UpdateLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_name(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 
