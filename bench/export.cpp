@@ -5,10 +5,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +18,7 @@
 #include "core/exports/woocommerce_exporter.h"
 #include "core/exports/xlsx_exporter.h"
 #include "lib/setup.h"
+#include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
@@ -145,20 +144,4 @@ void run_bench(const fs::path& scratch) {
 
 }  // namespace
 
-int main() {
-  std::string pattern = (fs::temp_directory_path() / "kalvento-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path scratch = pattern;
-  int status = 0;
-  try {
-    run_bench(scratch);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "export bench failed: {}\n", error.what());
-    status = 1;
-  }
-  fs::remove_all(scratch);
-  return status;
-}
+int main() { return kalvento::bench::run_in_scratch_dir("export", run_bench); }

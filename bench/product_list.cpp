@@ -1,23 +1,24 @@
-// Times the product list on a generated catalog of 100,000 products with three variants each,
-// in-process on a temporary profile: the unfiltered list, each kind of filter, the variant list,
-// and, last because it changes the catalog, one deletion of 200 products with their cascade.
+// Times the product list in-process on generated catalogs of three variants per product, one per
+// size given on the command line in variants ("10k", "100k", "1M"; all three when none is given):
+// the unfiltered list, each kind of filter and the variant list against the targets, and, last
+// because it changes the catalog, one deletion of 200 products with their cascade.
 #include "core/products/product_list.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/products/product_deletion.h"
 #include "lib/setup.h"
+#include "support/catalog_references.h"
 #include "support/spawned_app.h"
 
 namespace {
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 namespace products = kalvento::core::products;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kProducts = 100'000;
 constexpr int kVariantsPerProduct = 3;
 constexpr int kSources = 10;
 constexpr int kBrands = 200;
@@ -34,11 +34,24 @@ constexpr int kCategories = 500;
 constexpr int kLongVariantList = 600;
 constexpr int kRuns = 7;
 
+struct Size {
+  std::string label;
+  int variants;
+  std::optional<double> target_ms;  // every list case, where the size has a target
+};
+
+std::optional<Size> parse_size(const std::string& text) {
+  if (text == "10k") return Size{text, 10'000, std::nullopt};
+  if (text == "100k") return Size{text, 100'000, 40};
+  if (text == "1M") return Size{text, 1'000'000, 300};
+  return std::nullopt;
+}
+
 // Deterministic spread of the generated values: product i gets feed source i % 10, brand i % 200,
 // category i % 500; every 10th product is passive; 70% have a product image and half a variant
 // image; 30% are on Trendyol and 10% also on Pazarama; one variant in 50 has no price, one in
 // 97 negative stock, one in 40 no barcode. Half of the brands and categories are mapped.
-void generate_catalog(const fs::path& db_path) {
+void generate_catalog(const fs::path& db_path, int product_count) {
   SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
   const std::string t = "2024-01-01T00:00:00+00:00";
@@ -88,7 +101,7 @@ void generate_catalog(const fs::path& db_path) {
     statement.reset();
   };
 
-  for (int i = 1; i <= kProducts; ++i) {
+  for (int i = 1; i <= product_count; ++i) {
     const int source = 1 + i % kSources;
     product.bind(1, i);
     product.bind(2, 1 + source % 2);
@@ -161,7 +174,7 @@ void generate_catalog(const fs::path& db_path) {
   }
   // One product with a long variant list, each variant with two images.
   for (int v = 0; v < kLongVariantList; ++v) {
-    const int id = kProducts * kVariantsPerProduct + v + 1;
+    const int id = product_count * kVariantsPerProduct + v + 1;
     variant.bind(1, id);
     variant.bind(2, 1);
     variant.bind(3, fmt::format("SKU-{}", id));
@@ -179,14 +192,17 @@ void generate_catalog(const fs::path& db_path) {
     }
   }
   transaction.commit();
+  kalvento::bench::add_catalog_references(db);
 }
 
 double elapsed_ms(Clock::time_point started) {
   return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
-// Runs `action` once to warm the page cache, then kRuns times; prints median and minimum.
-void time_case(const std::string& label, const std::function<std::size_t()>& action) {
+// Runs `action` once to warm the page cache, then kRuns times; prints median and minimum, and
+// whether the median meets the target.
+void time_case(const std::string& label, std::optional<double> target_ms,
+               const std::function<std::size_t()>& action) {
   const std::size_t rows = action();
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
@@ -194,32 +210,48 @@ void time_case(const std::string& label, const std::function<std::size_t()>& act
     action();
     times.push_back(elapsed_ms(started));
   }
-  fmt::print("{:<44} {:>4} rows   median {:8.1f} ms   min {:8.1f} ms\n", label, rows,
-             kalvento::bench::percentile(times, 0.5), kalvento::bench::percentile(times, 0.0));
+  const double median = kalvento::bench::percentile(times, 0.5);
+  const std::string verdict = target_ms ? fmt::format("target {:4.0f} ms {}", *target_ms,
+                                                      median <= *target_ms ? "met" : "MISSED")
+                                        : std::string();
+  fmt::print("{:<48} {:>4} rows   median {:7.1f} ms   min {:7.1f} ms   {}\n", label, rows, median,
+             kalvento::bench::percentile(times, 0.0), verdict);
 }
 
-void run_bench(const fs::path& scratch) {
-  const auto profile = kalvento::setup_step(scratch / "data")->profile_scope();
+void run_size(const Size& size) {
+  const kalvento::bench::ScratchDir scratch;
+  const auto profile = kalvento::setup_step(scratch.path() / "data")->profile_scope();
+  const int product_count = size.variants / kVariantsPerProduct;
   const Clock::time_point generating = Clock::now();
-  generate_catalog(profile.database_path);
-  fmt::print("generated {} products, {} variants in {:.1f} s\n\n", kProducts,
-             kProducts * kVariantsPerProduct + kLongVariantList, elapsed_ms(generating) / 1000);
+  generate_catalog(profile.database_path, product_count);
+  fmt::print("== {} variants: {} products, {} variants, generated in {:.1f} s\n", size.label,
+             product_count, product_count * kVariantsPerProduct + kLongVariantList,
+             elapsed_ms(generating) / 1000);
 
   const struct {
     const char* label;
     products::ProductListRequest request;
   } cases[] = {
       {"list_products, no filter", {}},
-      {"query \" Ürün 4242 \" (matches 11)", {.query = " Ürün 4242 "}},
+      {"query \" Ürün 4242 \"", {.query = " Ürün 4242 "}},
       {"query \"tişört\" (matches all)", {.query = "tişört"}},
       {"status passive", {.status = "passive"}},
+      {"status active", {.status = "active"}},
       {"xml_source_id 3", {.xml_source_id = 3}},
+      {"issue_filter category_missing", {.issue_filter = "category_missing"}},
+      {"issue_filter brand_missing", {.issue_filter = "brand_missing"}},
       {"issue_filter catalog_pending", {.issue_filter = "catalog_pending"}},
       {"issue_filter image_missing", {.issue_filter = "image_missing"}},
       {"issue_filter price_missing", {.issue_filter = "price_missing"}},
-      {"marketplace_status published", {.marketplace_status = "published"}},
-      {"marketplace_status price_stock_diff", {.marketplace_status = "price_stock_diff"}},
+      {"issue_filter stock_problem", {.issue_filter = "stock_problem"}},
+      {"issue_filter barcode_missing", {.issue_filter = "barcode_missing"}},
       {"marketplace_status not_sent", {.marketplace_status = "not_sent"}},
+      {"marketplace_status published", {.marketplace_status = "published"}},
+      {"marketplace_status price_stock_pending", {.marketplace_status = "price_stock_pending"}},
+      {"marketplace_status price_stock_diff", {.marketplace_status = "price_stock_diff"}},
+      {"marketplace_status managed", {.marketplace_status = "managed"}},
+      {"marketplace_status unmanaged (matches none)", {.marketplace_status = "unmanaged"}},
+      {"marketplace_status error", {.marketplace_status = "error"}},
       {"source 3 + active + published + query",
        {.query = "tişört",
         .status = "active",
@@ -227,37 +259,35 @@ void run_bench(const fs::path& scratch) {
         .xml_source_id = 3}},
   };
   for (const auto& c : cases) {
-    time_case(c.label, [&] { return products::list_products(profile, c.request).size(); });
+    time_case(c.label, size.target_ms,
+              [&] { return products::list_products(profile, c.request).size(); });
   }
-  time_case("list_product_variants, 3 variants",
+  time_case("list_product_variants, 3 variants", size.target_ms,
             [&] { return products::list_product_variants(profile, 2).size(); });
-  time_case("list_product_variants, 603 variants (500 read)",
+  time_case("list_product_variants, 603 variants (500 read)", size.target_ms,
             [&] { return products::list_product_variants(profile, 1).size(); });
-
-  std::vector<std::int64_t> ids;
-  for (int i = 0; i < 200; ++i) ids.push_back(kProducts - 2 * i);
-  const Clock::time_point deleting = Clock::now();
-  const auto result = products::delete_products(profile, {ids});
-  fmt::print("\ndelete_products, {} products with their cascade: {:.1f} ms\n", result.deleted_count,
-             elapsed_ms(deleting));
+  kalvento::bench::time_product_deletion(profile, product_count, 200);
+  fmt::print("\n");
 }
 
 }  // namespace
 
-int main() {
-  std::string pattern = (fs::temp_directory_path() / "kalvento-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
+int main(int argc, char** argv) {
+  std::vector<Size> sizes;
+  for (int i = 1; i < argc; ++i) {
+    const auto size = parse_size(argv[i]);
+    if (!size) {
+      fmt::print(stderr, "usage: product_list [10k] [100k] [1M]   (sizes in variants)\n");
+      return 2;
+    }
+    sizes.push_back(*size);
   }
-  const fs::path scratch = pattern;
-  int status = 0;
+  if (sizes.empty()) sizes = {*parse_size("10k"), *parse_size("100k"), *parse_size("1M")};
   try {
-    run_bench(scratch);
+    for (const Size& size : sizes) run_size(size);
   } catch (const std::exception& error) {
     fmt::print(stderr, "product list bench failed: {}\n", error.what());
-    status = 1;
+    return 1;
   }
-  fs::remove_all(scratch);
-  return status;
+  return 0;
 }

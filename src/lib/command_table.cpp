@@ -9,6 +9,7 @@
 #include "commands/health.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
+#include "commands/xml_sources.h"
 
 namespace kalvento {
 namespace {
@@ -80,8 +81,6 @@ std::vector<CommandSpec> unbuilt_commands() {
       {"sync_trendyol_categories_to_local", "catalog", {}, nullptr},
       {"import_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
       {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"analyze_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
-      {"analyze_xml_url", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"create_supplier", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"create_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"delete_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
@@ -97,8 +96,6 @@ std::vector<CommandSpec> unbuilt_commands() {
       {"list_xml_sources", "xml_sources", {}, nullptr},
       {"save_field_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"save_xml_catalog_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"simulate_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"simulate_xml_template", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"update_xml_source_missing_policy", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"update_xml_source_product_node_path",
        "xml_sources",
@@ -188,7 +185,7 @@ const std::vector<CommandSpec>& command_table() {
     for (auto module :
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
-          commands::exports_commands, unbuilt_commands}) {
+          commands::exports_commands, commands::xml_sources_commands, unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/database/migrations.h"
+#include "core/database/workload_indexes.h"
 
 namespace kalvento::core::database {
 namespace {
@@ -30,6 +31,11 @@ PoolHandle initialize(const std::filesystem::path& path) {
     migrations::run(pool);
   } catch (const migrations::MigrateError& error) {
     std::throw_with_nested(DatabaseInitError(DatabaseInitError::Kind::Migration, error.what()));
+  }
+  try {
+    create_workload_indexes(*pool->acquire());
+  } catch (const std::exception& error) {
+    std::throw_with_nested(DatabaseInitError(DatabaseInitError::Kind::Database, error.what()));
   }
   return pool;
 }

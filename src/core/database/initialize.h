@@ -21,8 +21,8 @@ class DatabaseInitError : public std::runtime_error {
   Kind kind_;
 };
 
-// Opens a new pool on a profile database (creating the file when missing) and applies every
-// embedded migration the file has not recorded yet.
+// Opens a new pool on a profile database (creating the file when missing), applies every
+// embedded migration the file has not recorded yet, then creates the workload indexes it lacks.
 PoolHandle initialize(const std::filesystem::path& path);
 
 }  // namespace kalvento::core::database

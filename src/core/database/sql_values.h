@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <optional>
@@ -34,5 +35,14 @@ inline std::optional<std::int64_t> optional_int64(const SQLite::Column& column) 
   if (column.isNull()) return std::nullopt;
   return column.getInt64();
 }
+
+// Record columns read by name and type: a value of another type, NULL included, fails the read
+// with "mismatched type in column "{name}"" instead of yielding a half-filled record.
+SQLite::Column typed_column(const SQLite::Statement& row, const char* name, int type);
+std::string text_column(const SQLite::Statement& row, const char* name);
+std::optional<std::string> optional_text_column(const SQLite::Statement& row, const char* name);
+std::int64_t integer_column(const SQLite::Statement& row, const char* name);
+// A REAL column; an integer stored in it reads as its value.
+double real_column(const SQLite::Statement& row, const char* name);
 
 }  // namespace kalvento::core::database

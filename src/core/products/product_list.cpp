@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/database/sql_values.h"
+#include "core/products/product_list_filters.h"
 #include "core/products/product_marketplace_summary.h"
-#include "core/products/publication_rules.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 
@@ -21,96 +21,15 @@ constexpr int kListLimit = 200;
 constexpr int kVariantLimit = 500;
 
 // The parameters of the filters that compare a value: ?1 status, ?2 feed source, ?3 pattern.
-// Every other filter is a fixed condition chosen by its name.
-constexpr const char* kStatusCondition = "p.status = ?1";
-constexpr const char* kSourceCondition = "p.xml_source_id = ?2";
+// Every other filter is a fixed condition chosen by its name. Status and source are marked with a
+// unary plus so that the planner walks the list order (see list_sql) rather than their own
+// indexes, which would make it sort every product of a common status or source.
+constexpr const char* kStatusCondition = "+p.status = ?1";
+constexpr const char* kSourceCondition = "+p.xml_source_id = ?2";
 constexpr const char* kQueryCondition = R"((
   p.name LIKE ?3 OR p.brand LIKE ?3 OR p.category_path LIKE ?3
   OR p.external_product_code LIKE ?3 OR p.group_code LIKE ?3
   OR s.name LIKE ?3 OR xs.name LIKE ?3))";
-constexpr const char* kNothingPasses = "0";
-
-// Mapping sources are never null, so NOT IN reads as "no mapping names it"; a product without a
-// category (or brand) has none. The sets are built once per statement, not looked up per product.
-constexpr const char* kCategoryMissing = R"((p.category_path IS NULL OR p.category_path NOT IN (
-  SELECT cm.source_category_path FROM category_mappings cm
-  JOIN marketplaces cmm ON cmm.id = cm.marketplace_id
-  WHERE cmm.code = 'trendyol' AND cm.is_active = 1)))";
-constexpr const char* kBrandMissing = R"((p.brand IS NULL OR p.brand NOT IN (
-  SELECT bm.source_brand FROM brand_mappings bm
-  JOIN marketplaces bmm ON bmm.id = bm.marketplace_id
-  WHERE bmm.code = 'trendyol' AND bm.is_approved = 1)))";
-
-// Each check reads its table once, as a set, rather than once per product: product_images has
-// no index on product_id.
-std::string issue_condition(const std::string& issue) {
-  if (issue == "category_missing") return kCategoryMissing;
-  if (issue == "brand_missing") return kBrandMissing;
-  if (issue == "catalog_pending") return fmt::format("({} OR {})", kCategoryMissing, kBrandMissing);
-  if (issue == "image_missing") return "p.id NOT IN (SELECT product_id FROM product_images)";
-  if (issue == "price_missing") {
-    return R"(p.id IN (SELECT product_id FROM product_variants
-                       WHERE sale_price IS NULL OR sale_price <= 0))";
-  }
-  if (issue == "stock_problem") {
-    return "p.id IN (SELECT product_id FROM product_variants WHERE stock_quantity < 0)";
-  }
-  if (issue == "barcode_missing") {
-    return R"(p.id IN (SELECT product_id FROM product_variants
-                       WHERE barcode IS NULL OR TRIM(barcode) = ''))";
-  }
-  return kNothingPasses;
-}
-
-// "Contains" tests a joined list's text; "has the element" tests whole elements by matching the
-// list with a comma added at both ends.
-std::string marketplace_condition(const std::string& state) {
-  constexpr const char* kSent = "COALESCE(mp.marketplace_sync_count, 0) > 0";
-  if (state == "not_sent") return "COALESCE(mp.marketplace_sync_count, 0) = 0";
-  if (state == "published") {
-    std::string on_sale;
-    for (const std::string_view status : kOnSaleListingStatuses) {
-      on_sale += fmt::format(
-          "',' || COALESCE(mp.marketplace_listing_statuses, '') || ',' LIKE '%,{},%'\n      OR ",
-          status);
-    }
-    return fmt::format(R"(({} AND (
-      {}mp.marketplace_last_statuses LIKE '%success%'
-      OR mp.marketplace_last_statuses LIKE '%matched%'
-      OR mp.marketplace_last_statuses LIKE '%imported%')))",
-                       kSent, on_sale);
-  }
-  if (state == "price_stock_pending") {
-    return fmt::format(R"(({} AND (
-      mp.price_stock_statuses LIKE '%pending%' OR mp.price_stock_statuses LIKE '%submitted%'
-      OR mp.marketplace_last_statuses LIKE '%pending%')))",
-                       kSent);
-  }
-  if (state == "price_stock_diff") {
-    return fmt::format(R"(EXISTS (
-      SELECT 1 FROM product_marketplace_syncs d
-      WHERE d.product_id = p.id AND COALESCE(d.is_managed, 1) = 1
-        AND ((d.marketplace_sale_price IS NOT NULL
-              AND pv.min_sale_price IS NOT NULL AND pv.max_sale_price IS NOT NULL
-              AND (d.marketplace_sale_price < pv.min_sale_price - {0}
-                   OR d.marketplace_sale_price > pv.max_sale_price + {0}))
-             OR (d.marketplace_stock_quantity IS NOT NULL
-                 AND d.marketplace_stock_quantity <> COALESCE(pv.total_stock, 0)))))",
-                       kPriceTolerance);
-  }
-  if (state == "managed" || state == "unmanaged") {
-    return fmt::format(
-        "({} AND ',' || COALESCE(mp.marketplace_managed_flags, '') || ',' LIKE '%,{},%')", kSent,
-        state == "managed" ? "1" : "0");
-  }
-  if (state == "error") {
-    return fmt::format(R"(({} AND (
-      mp.price_stock_statuses LIKE '%failed%' OR mp.marketplace_last_statuses LIKE '%failed%'
-      OR mp.marketplace_last_statuses LIKE '%error%')))",
-                       kSent);
-  }
-  return kNothingPasses;
-}
 
 // The request as the list reads it: texts trimmed (blank is absent), the pattern wrapped in
 // wildcards, the two named checks lower-cased.
@@ -129,36 +48,36 @@ ProductListRequest normalized(const ProductListRequest& request) {
   return out;
 }
 
-// The summaries per product over the rows that `scope` admits: every row, or those of the
-// listed products.
-constexpr const char* kEveryProduct = "";
-constexpr const char* kListedProducts = "WHERE product_id IN (SELECT id FROM listed)";
-
-std::string variant_summary(const char* scope) {
-  return fmt::format(R"(
-      SELECT product_id, COUNT(*) AS variant_count, SUM(stock_quantity) AS total_stock,
+// The summaries of the listed products. The total stock is summed as a real and turned back into
+// an integer, so a sum beyond the integer range reads as the largest integer instead of failing
+// the whole list.
+constexpr const char* kVariantSummary = R"(
+      SELECT product_id, COUNT(*) AS variant_count,
+             CAST(TOTAL(stock_quantity) AS INTEGER) AS total_stock,
              MIN(sale_price) AS min_sale_price, MAX(sale_price) AS max_sale_price,
              MIN(currency) AS currency
       FROM product_variants
-      {}
-      GROUP BY product_id)",
-                     scope);
-}
+      WHERE product_id IN (SELECT id FROM listed)
+      GROUP BY product_id)";
 
-std::string marketplace_summary(const char* scope) {
+std::string marketplace_summary() {
   return fmt::format(R"(
-      SELECT pms.product_id, {},
-             GROUP_CONCAT(DISTINCT pms.last_price_stock_status) AS price_stock_statuses
+      SELECT pms.product_id, {}
       FROM product_marketplace_syncs pms
       LEFT JOIN marketplaces m ON m.id = pms.marketplace_id
-      {}
+      WHERE pms.product_id IN (SELECT id FROM listed)
       GROUP BY pms.product_id)",
-                     kMarketplaceSummaryColumns, scope);
+                     kMarketplaceSummaryColumns);
 }
 
 // The page of products is chosen first and the summaries are then computed for its products
-// only. Only the publication-state filters read summaries, so only they make the choice join
-// those of every product: the publication summary, and for the price comparison the variants'.
+// only. The choice walks the products newest change first through the list-order index, which
+// also holds each product's supplier, feed source and status, and stops at the 200th product that
+// passes: status, source and the conditions that look another table up by the product's id need
+// nothing of the product's own row, so even a walk over the whole catalog stays short. The query
+// and the mapping checks read the product's texts, and fetching the row of every walked product
+// out of table order would cost more than reading the table in its own order once and keeping
+// the newest 200; with those filters the ordering term is marked so that the index is not used.
 std::string list_sql(const ProductListRequest& filters) {
   std::string conditions;
   const auto add = [&conditions](const std::string& condition) {
@@ -168,16 +87,9 @@ std::string list_sql(const ProductListRequest& filters) {
   if (filters.xml_source_id) add(kSourceCondition);
   if (filters.query) add(kQueryCondition);
   if (filters.issue_filter) add(issue_condition(*filters.issue_filter));
-  std::string summaries_for_choice;
-  if (filters.marketplace_status) {
-    add(marketplace_condition(*filters.marketplace_status));
-    if (*filters.marketplace_status == "price_stock_diff") {
-      summaries_for_choice = fmt::format("LEFT JOIN ({}) pv ON pv.product_id = p.id\n      ",
-                                         variant_summary(kEveryProduct));
-    }
-    summaries_for_choice += fmt::format("LEFT JOIN ({}) mp ON mp.product_id = p.id",
-                                        marketplace_summary(kEveryProduct));
-  }
+  if (filters.marketplace_status) add(marketplace_condition(*filters.marketplace_status));
+  const bool reads_product_texts =
+      filters.query || (filters.issue_filter && issue_reads_product_texts(*filters.issue_filter));
 
   return fmt::format(R"(
     WITH listed AS (
@@ -185,9 +97,8 @@ std::string list_sql(const ProductListRequest& filters) {
       FROM products p
       JOIN suppliers s ON s.id = p.supplier_id
       JOIN xml_sources xs ON xs.id = p.xml_source_id
-      {0}
-      WHERE 1{1}
-      ORDER BY p.updated_at DESC, p.id DESC
+      WHERE 1{0}
+      ORDER BY {1}p.updated_at DESC, p.id DESC
       LIMIT {2})
     SELECT p.id, s.name, xs.name, xs.id, p.external_product_code, p.group_code, p.name,
            p.description, p.brand, p.category_path, p.option_1_name, p.option_2_name,
@@ -208,8 +119,8 @@ std::string list_sql(const ProductListRequest& filters) {
     LEFT JOIN ({3}) pv ON pv.product_id = p.id
     LEFT JOIN ({4}) mp ON mp.product_id = p.id
     ORDER BY p.updated_at DESC, p.id DESC)",
-                     summaries_for_choice, conditions, kListLimit, variant_summary(kListedProducts),
-                     marketplace_summary(kListedProducts));
+                     conditions, reads_product_texts ? "+" : "", kListLimit, kVariantSummary,
+                     marketplace_summary());
 }
 
 ProductListItemDto read_list_item(const SQLite::Statement& row) {

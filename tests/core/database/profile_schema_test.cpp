@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/profiles/startup.h"
 #include "support/profile_migrations.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +91,62 @@ TEST(ProfileSchema, AllMigrationsBuildTheDocumentedSchema) {
   apply_profile_migrations(db, 1, kLatestVersion);
 
   EXPECT_EQ(dump_schema(db), read_fixture("profile_schema.txt"));
+}
+
+// Start-up adds the program's own indexes to the schema's and to nothing else; the bookkeeping
+// table still records exactly the schema's versions, so any reader of the schema can open the file.
+TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
+  TempDir dir;
+  const auto bootstrap = core::profiles::initialize_profile_system(dir.path());
+  SQLite::Database db(bootstrap.active_db_path);
+
+  std::set<std::string> schema_lines;
+  std::istringstream golden(read_fixture("profile_schema.txt"));
+  for (std::string line; std::getline(golden, line);) schema_lines.insert(line);
+  std::vector<std::string> ours;
+  SQLite::Statement tables(db, R"(
+    SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE '\_%' ESCAPE '\')");
+  while (tables.executeStep()) {
+    for (const auto& line : index_lines(db, tables.getColumn(0).getString())) {
+      if (!schema_lines.contains(line)) ours.push_back(line);
+    }
+  }
+  std::sort(ours.begin(), ours.end());
+  EXPECT_EQ(ours,
+            (std::vector<std::string>{
+                "  index idx_jobs_related_entity unique=0 origin=c "
+                "(related_entity_type, related_entity_id)",
+                "  index idx_jobs_status_priority_created unique=0 origin=c "
+                "(status, priority, created_at, id)",
+                "  index idx_marketplace_order_items_product unique=0 origin=c (product_id)",
+                "  index idx_marketplace_order_items_variant unique=0 origin=c (variant_id)",
+                "  index idx_marketplace_variant_links_variant unique=0 origin=c (variant_id)",
+                "  index idx_price_stock_history_product unique=0 origin=c (product_id)",
+                "  index idx_price_stock_history_variant unique=0 origin=c (variant_id)",
+                "  index idx_product_changes_product unique=0 origin=c (product_id)",
+                "  index idx_product_changes_variant unique=0 origin=c (variant_id)",
+                "  index idx_product_images_product_variant_sort unique=0 origin=c "
+                "(product_id, variant_id, sort_order)",
+                "  index idx_product_images_variant unique=0 origin=c (variant_id)",
+                "  index idx_product_marketplace_syncs_list_filters unique=0 origin=c "
+                "(product_id, is_managed, last_publish_status, last_price_stock_status, "
+                "marketplace_listing_status, marketplace_sale_price, "
+                "marketplace_stock_quantity)",
+                "  index idx_product_snapshots_product unique=0 origin=c (product_id)",
+                "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
+                "  index idx_product_variants_price_stock unique=0 origin=c "
+                "(product_id, sale_price, stock_quantity)",
+                "  index idx_products_list_order unique=0 origin=c "
+                "(updated_at, id, supplier_id, xml_source_id, status)",
+                "  index idx_raw_import_items_batch_status unique=0 origin=c "
+                "(import_batch_id, status)",
+                "  index idx_readiness_product unique=0 origin=c (product_id)",
+            }));
+  EXPECT_EQ(
+      db.execAndGet("SELECT COUNT(*), MIN(version), MAX(version) FROM _schema_migrations").getInt(),
+      kLatestVersion);
+  EXPECT_EQ(db.execAndGet("SELECT MAX(version) FROM _schema_migrations").getInt64(),
+            kLatestVersion);
 }
 
 // What the catalogue pragmas cannot show: the CHECK of the catalog mapping kind and the cascade

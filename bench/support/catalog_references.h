@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "core/profile_scope.h"
+
+namespace kalvento::bench {
+
+// Fills the tables that point at products and variants the way a catalog in use fills them, over
+// the products and variants already in `db`: an import snapshot per variant, a price change with
+// its history for every 10th variant, a job for every 10th product, an order line for every 20th
+// product, a readiness row for every 3rd product and marketplace links for the variants of every
+// product whose id ends in 5.
+// Deleting products has to clear or check every one of these.
+void add_catalog_references(SQLite::Database& db);
+
+// Deletes `count` products spread over the ids 1 to `products` (even ids, which have no
+// marketplace link) with their cascade, as the
+// command does, and prints the time it took against the target.
+void time_product_deletion(const core::ProfileScope& profile, std::int64_t products, int count);
+
+// A temporary directory for one benchmark run, removed with everything in it when destroyed.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kalvento::bench

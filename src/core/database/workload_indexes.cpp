@@ -1,0 +1,79 @@
+#include "core/database/workload_indexes.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <string>
+
+namespace kalvento::core::database {
+namespace {
+
+// The figures that justify each group come from the benchmark programs (bench/).
+constexpr std::array<WorkloadIndex, 18> kIndexes{{
+    // Images by product (deletion, the export's image pick, the "image missing" filter) and by
+    // variant (the variant list's first image, and the reference check of a deleted variant).
+    {"idx_product_images_product_variant_sort", "product_images",
+     "product_id, variant_id, sort_order"},
+    {"idx_product_images_variant", "product_images", "variant_id"},
+    // The job runner's pick of due work.
+    {"idx_jobs_status_priority_created", "jobs", "status, priority, created_at, id"},
+    // An import batch's raw items by their state.
+    {"idx_raw_import_items_batch_status", "raw_import_items", "import_batch_id, status"},
+    // Product deletion: each row that names a product or a variant is found by that reference,
+    // for the cascade's own statements and for the reference checks of every deleted product and
+    // variant; without them each of those reads the whole table once per row deleted.
+    {"idx_product_changes_product", "product_changes", "product_id"},
+    {"idx_product_changes_variant", "product_changes", "variant_id"},
+    {"idx_product_snapshots_product", "product_snapshots", "product_id"},
+    {"idx_product_snapshots_variant", "product_snapshots", "variant_id"},
+    {"idx_jobs_related_entity", "jobs", "related_entity_type, related_entity_id"},
+    {"idx_readiness_product", "product_marketplace_readiness", "product_id"},
+    {"idx_marketplace_order_items_product", "marketplace_order_items", "product_id"},
+    {"idx_marketplace_order_items_variant", "marketplace_order_items", "variant_id"},
+    {"idx_marketplace_variant_links_variant", "marketplace_variant_links", "variant_id"},
+    {"idx_price_stock_history_product", "product_change_price_stock_history", "product_id"},
+    {"idx_price_stock_history_variant", "product_change_price_stock_history", "variant_id"},
+    // The product list walks the products newest change first and reads supplier, feed source
+    // and status on the way; with the id as second column the index gives the list's order,
+    // ties included.
+    {"idx_products_list_order", "products", "updated_at, id, supplier_id, xml_source_id, status"},
+    // The list's marketplace filters test a product's publication records through this index
+    // alone, without reading the records themselves.
+    {"idx_product_marketplace_syncs_list_filters", "product_marketplace_syncs",
+     "product_id, is_managed, last_publish_status, last_price_stock_status, "
+     "marketplace_listing_status, marketplace_sale_price, marketplace_stock_quantity"},
+    // The price and stock filters compare and test variants through this index alone.
+    {"idx_product_variants_price_stock", "product_variants",
+     "product_id, sale_price, stock_quantity"},
+}};
+
+bool every_index_exists(SQLite::Database& db) {
+  SQLite::Statement exists(db,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?1");
+  for (const WorkloadIndex& index : kIndexes) {
+    exists.reset();
+    exists.bind(1, std::string(index.name));
+    exists.executeStep();
+    if (exists.getColumn(0).getInt() == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const WorkloadIndex> workload_indexes() { return kIndexes; }
+
+void create_workload_indexes(SQLite::Database& db) {
+  if (every_index_exists(db)) return;
+  SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+  // Names, tables and columns are the fixed texts above, never outside values.
+  for (const WorkloadIndex& index : kIndexes) {
+    db.exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({})", index.name, index.table,
+                        index.columns));
+  }
+  transaction.commit();
+}
+
+}  // namespace kalvento::core::database

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <span>
+#include <string_view>
+
+namespace kalvento::core::database {
+
+// One index that the program's own work needs beyond those the recorded migrations create.
+struct WorkloadIndex {
+  std::string_view name;
+  std::string_view table;
+  std::string_view columns;  // the indexed columns, comma-separated, as in CREATE INDEX
+};
+
+// Every such index. The recorded migrations stay those of the schema, so that a file stays
+// readable by any reader of it; indexes are no part of that contract and are kept here instead.
+// Each is here because a measured workload needs it.
+std::span<const WorkloadIndex> workload_indexes();
+
+// Creates the indexes of `workload_indexes` that the file lacks, in one transaction; runs right
+// after the migration run of every profile database. A file that has them all is not written to,
+// so an open never waits for another writer's lock.
+void create_workload_indexes(SQLite::Database& db);
+
+}  // namespace kalvento::core::database

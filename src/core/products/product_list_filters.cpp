@@ -1,0 +1,137 @@
+#include "core/products/product_list_filters.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <string_view>
+#include <vector>
+
+#include "core/products/publication_rules.h"
+
+namespace kalvento::core::products {
+namespace {
+
+constexpr const char* kNothingPasses = "0";
+
+// Mapping sources are never null, so NOT IN reads as "no mapping names it"; a product without a
+// category (or brand) has none. The sets are built once per statement, not looked up per product.
+constexpr const char* kCategoryMissing = R"((p.category_path IS NULL OR p.category_path NOT IN (
+  SELECT cm.source_category_path FROM category_mappings cm
+  JOIN marketplaces cmm ON cmm.id = cm.marketplace_id
+  WHERE cmm.code = 'trendyol' AND cm.is_active = 1)))";
+constexpr const char* kBrandMissing = R"((p.brand IS NULL OR p.brand NOT IN (
+  SELECT bm.source_brand FROM brand_mappings bm
+  JOIN marketplaces bmm ON bmm.id = bm.marketplace_id
+  WHERE bmm.code = 'trendyol' AND bm.is_approved = 1)))";
+
+// The product's id in the set of products that `rows` (a SELECT of product ids) yields. The set
+// is built once per statement; the plus keeps the planner walking the list order and looking
+// each walked product up in it, instead of sorting every product of the set.
+std::string among(const std::string& rows) { return fmt::format("+p.id IN ({})", rows); }
+
+std::string some_variant(const char* condition) {
+  return among(fmt::format("SELECT v.product_id FROM product_variants v WHERE {}", condition));
+}
+
+// A marketplace state is defined on the product's publication summary: lists joined over its
+// records, of which a list "contains" a word when the word occurs anywhere in its text and "has
+// the element" x when x is one whole element. Every state but "not_sent" needs a record, and each
+// of its tests holds for a joined list exactly when it holds for one record's value (a word or
+// element without commas never spans two records), so a state is tested record by record rather
+// than on summaries of every product. One difference is deliberate: LIKE's "_" in "on_sale" used
+// to match the comma between the statuses "on" and "sale" of two records, which no status means.
+std::string contains(std::string_view value, std::string_view word) {
+  return fmt::format("{} LIKE '%{}%'", value, word);
+}
+
+std::string has_element(std::string_view value, std::string_view element) {
+  return fmt::format("',' || {} || ',' LIKE '%,{},%'", value, element);
+}
+
+std::string some_record(const std::vector<std::string>& terms) {
+  return among(fmt::format("SELECT r.product_id FROM product_marketplace_syncs r WHERE {}",
+                           fmt::join(terms, " OR ")));
+}
+
+std::string published_condition() {
+  std::vector<std::string> terms;
+  for (const std::string_view status : kOnSaleListingStatuses) {
+    terms.push_back(has_element("COALESCE(r.marketplace_listing_status, '-')", status));
+  }
+  for (const char* word : {"success", "matched", "imported"}) {
+    terms.push_back(contains("r.last_publish_status", word));
+  }
+  return some_record(terms);
+}
+
+// States that look for words in the price/stock statuses and the last publish statuses.
+std::string words_condition(std::initializer_list<const char*> price_stock_words,
+                            std::initializer_list<const char*> last_status_words) {
+  std::vector<std::string> terms;
+  for (const char* word : price_stock_words) {
+    terms.push_back(contains("r.last_price_stock_status", word));
+  }
+  for (const char* word : last_status_words) {
+    terms.push_back(contains("r.last_publish_status", word));
+  }
+  return some_record(terms);
+}
+
+std::string managed_condition(const char* flag) {
+  return some_record({has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", flag)});
+}
+
+// A managed record whose marketplace price lies outside the variants' price range by more than
+// the tolerance, or whose marketplace stock differs from the variants' total (0 without
+// variants). Each record carrying a price or a stock is compared with its product's variants in
+// one grouped pass; a missing bound or value compares as null, which never passes.
+std::string price_stock_diff_condition() {
+  return among(fmt::format(R"(
+      SELECT d.product_id
+      FROM product_marketplace_syncs d
+      LEFT JOIN product_variants v ON v.product_id = d.product_id
+      WHERE COALESCE(d.is_managed, 1) = 1
+        AND (d.marketplace_sale_price IS NOT NULL OR d.marketplace_stock_quantity IS NOT NULL)
+      GROUP BY d.product_id, d.marketplace_id
+      HAVING d.marketplace_sale_price < MIN(v.sale_price) - {0}
+          OR d.marketplace_sale_price > MAX(v.sale_price) + {0}
+          OR d.marketplace_stock_quantity <> CAST(TOTAL(v.stock_quantity) AS INTEGER))",
+                           kPriceTolerance));
+}
+
+}  // namespace
+
+std::string issue_condition(const std::string& issue) {
+  if (issue == "category_missing") return kCategoryMissing;
+  if (issue == "brand_missing") return kBrandMissing;
+  if (issue == "catalog_pending") return fmt::format("({} OR {})", kCategoryMissing, kBrandMissing);
+  // A probe of the image index per walked product, which never reads an image row.
+  if (issue == "image_missing") {
+    return "NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id)";
+  }
+  if (issue == "price_missing") return some_variant("v.sale_price IS NULL OR v.sale_price <= 0");
+  if (issue == "stock_problem") return some_variant("v.stock_quantity < 0");
+  if (issue == "barcode_missing") return some_variant("v.barcode IS NULL OR TRIM(v.barcode) = ''");
+  return kNothingPasses;
+}
+
+bool issue_reads_product_texts(const std::string& issue) {
+  return issue == "category_missing" || issue == "brand_missing" || issue == "catalog_pending";
+}
+
+std::string marketplace_condition(const std::string& state) {
+  // The count of distinct marketplaces is 0 exactly when the product has no record, since a
+  // record's marketplace is never null; a probe of the record index per walked product.
+  if (state == "not_sent") {
+    return "NOT EXISTS (SELECT 1 FROM product_marketplace_syncs r WHERE r.product_id = p.id)";
+  }
+  if (state == "published") return published_condition();
+  if (state == "price_stock_pending") return words_condition({"pending", "submitted"}, {"pending"});
+  if (state == "price_stock_diff") return price_stock_diff_condition();
+  if (state == "managed") return managed_condition("1");
+  if (state == "unmanaged") return managed_condition("0");
+  if (state == "error") return words_condition({"failed"}, {"failed", "error"});
+  return kNothingPasses;
+}
+
+}  // namespace kalvento::core::products
