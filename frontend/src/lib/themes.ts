@@ -35,8 +35,10 @@ const THEME_CLASS = /(?:^|\s)profile-theme-([a-z]+)(?=\s|$)/;
  * The theme key the served page carries on its root element: the running profile's, so the frame
  * can wear it from its first frame, before the profiles overview has arrived.
  */
-export function servedThemeKey(root: Element = document.documentElement): string | undefined {
-  return THEME_CLASS.exec(root.className)?.[1];
+export function servedThemeKey(
+  root: Element | undefined = globalThis.document?.documentElement,
+): string | undefined {
+  return root ? THEME_CLASS.exec(root.className)?.[1] : undefined;
 }
 
 /** Gives the page's root element the frame's theme class, so the page behind the frame agrees. */
