@@ -6,7 +6,6 @@
 
 #include <future>
 
-#include "platform/embedded_assets.h"
 #include "platform/user_error.h"
 
 namespace kalvento::platform {
@@ -135,8 +134,8 @@ void BrowserServer::install_routes() {
         [this, subscriber](bool) { unsubscribe(subscriber); });
   });
 
-  server_->Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-    const auto asset = load_asset(request.path);
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto asset = load_page_asset(request.path, theme_);
     if (!asset) {
       response.status = 404;
       response.set_content("not found", "text/plain");

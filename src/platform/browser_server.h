@@ -10,6 +10,7 @@
 
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
+#include "platform/start_page.h"
 
 namespace httplib {
 class Server;
@@ -27,6 +28,7 @@ class BrowserServer : public EventSink {
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
+  void set_theme_source(ThemeSource theme) { theme_ = std::move(theme); }
 
   // Binds 127.0.0.1:port (0 = a free port) and answers the bound port; throws on failure.
   int bind(int port);
@@ -55,6 +57,7 @@ class BrowserServer : public EventSink {
 
   std::unique_ptr<httplib::Server> server_;
   CommandHandler handler_;
+  ThemeSource theme_;
   std::string token_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
