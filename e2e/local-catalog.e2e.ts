@@ -27,8 +27,6 @@ interface ListedProduct {
 
 const session = openPageSession();
 
-const messageLine = (page: Page) => page.locator(".inline-message");
-
 /** An outcome in the plain tone. */
 async function expectMessage(page: Page, text: string): Promise<void> {
   await page.getByRole("status").getByText(text, { exact: true }).waitFor();
@@ -127,8 +125,7 @@ test("a Trendyol pull without a Trendyol account shows the back end's refusal", 
   const { page } = session.opened;
   const pull = page.getByRole("button", { name: "Trendyol Markalarını Güncelle" });
   await pull.click();
-  await expectMessage(page, "Aktif Trendyol hesabı bulunamadı.");
-  expect(await messageLine(page).getAttribute("class")).toBe("inline-message danger");
+  await expectFailure(page, "Aktif Trendyol hesabı bulunamadı.");
   expect(await pull.isEnabled()).toBe(true);
 });
 

@@ -181,7 +181,7 @@ describe("adding a category path", () => {
   it("asks for a name when only separators are typed", async () => {
     setField(store, "category_path", " > >");
     await handleAddCategoryPath(store, frame());
-    expect(store.get().message).toBe("Kategori adı girilmeli.");
+    expect(store.get().message).toEqual(failure("Kategori adı girilmeli."));
   });
 });
 
