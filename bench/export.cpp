@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "core/exports/xlsx_exporter.h"
 #include "lib/setup.h"
 #include "support/catalog_references.h"
+#include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
@@ -178,13 +178,4 @@ void run_bench(const fs::path& scratch) {
 
 }  // namespace
 
-int main() {
-  try {
-    const kalvento::bench::ScratchDir scratch;
-    run_bench(scratch.path());
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "export bench failed: {}\n", error.what());
-    return 1;
-  }
-  return 0;
-}
+int main() { return kalvento::bench::run_in_scratch_dir("export", run_bench); }

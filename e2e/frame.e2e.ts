@@ -68,6 +68,7 @@ test("every enabled entry opens its screen, never the error screen", async () =>
     expect(await entry.getAttribute("aria-current"), label).toBe("page");
     expect(await page.getByText("Kalvento ekranı yüklenemedi").count(), label).toBe(0);
   }
-  expect(failedCommands.size).toBeGreaterThan(5);
+  // The lists of commands not built yet fail on the way; the screens hold up all the same.
+  expect(failedCommands.size).toBeGreaterThan(0);
   expect(pageErrors).toEqual([]);
 });

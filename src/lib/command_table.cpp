@@ -7,8 +7,10 @@
 #include "commands/database.h"
 #include "commands/exports.h"
 #include "commands/health.h"
+#include "commands/marketplace_accounts.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
+#include "commands/xml_sources.h"
 
 namespace kalvento {
 namespace {
@@ -21,20 +23,11 @@ std::vector<CommandSpec> unbuilt_commands() {
        "marketplace_accounts",
        {{"request", ArgKind::Request}},
        nullptr},
-      {"get_trendyol_published_product_counts",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
       {"import_trendyol_published_products",
        "marketplace_accounts",
        {{"request", ArgKind::Request}},
        nullptr},
-      {"list_marketplace_accounts", "marketplace_accounts", {}, nullptr},
       {"list_marketplace_variant_links",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"save_marketplace_account",
        "marketplace_accounts",
        {{"request", ArgKind::Request}},
        nullptr},
@@ -42,46 +35,8 @@ std::vector<CommandSpec> unbuilt_commands() {
        "marketplace_accounts",
        {{"request", ArgKind::Request}},
        nullptr},
-      {"test_marketplace_account",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"list_attribute_mappings",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer}, {"marketplaceCategoryId", ArgKind::Integer}},
-       nullptr},
-      {"list_attribute_value_mappings",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer},
-        {"marketplaceCategoryId", ArgKind::Integer},
-        {"marketplaceAttributeId", ArgKind::Integer}},
-       nullptr},
-      {"list_brand_mappings", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_category_mappings", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_marketplace_attribute_values",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer}, {"marketplaceAttributeId", ArgKind::Integer}},
-       nullptr},
-      {"list_marketplace_brands", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_marketplace_categories", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_marketplace_category_attributes",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer}, {"marketplaceCategoryId", ArgKind::Integer}},
-       nullptr},
-      {"list_marketplaces", "catalog", {}, nullptr},
-      {"list_source_brands", "catalog", {}, nullptr},
-      {"list_source_categories", "catalog", {}, nullptr},
-      {"save_attribute_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"save_attribute_value_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"save_brand_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"save_category_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"sync_marketplace_catalog", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"sync_trendyol_brands_to_local", "catalog", {}, nullptr},
-      {"sync_trendyol_categories_to_local", "catalog", {}, nullptr},
       {"import_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
       {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"analyze_xml_source", "xml_sources", {{"sourceId", ArgKind::Integer}}, nullptr},
-      {"analyze_xml_url", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"create_supplier", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"create_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"delete_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
@@ -97,8 +52,6 @@ std::vector<CommandSpec> unbuilt_commands() {
       {"list_xml_sources", "xml_sources", {}, nullptr},
       {"save_field_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"save_xml_catalog_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"simulate_xml_source", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"simulate_xml_template", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"update_xml_source_missing_policy", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"update_xml_source_product_node_path",
        "xml_sources",
@@ -188,7 +141,8 @@ const std::vector<CommandSpec>& command_table() {
     for (auto module :
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
-          commands::exports_commands, unbuilt_commands}) {
+          commands::marketplace_accounts_commands, commands::exports_commands,
+          commands::xml_sources_commands, unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -3,14 +3,12 @@
 #include <fmt/format.h>
 #include <httplib.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <charconv>
 #include <cstdint>
 #include <future>
 
 #include "platform/call_json.h"
-#include "platform/embedded_assets.h"
 #include "platform/loopback_http_server.h"
 #include "platform/user_error.h"
 
@@ -47,14 +45,6 @@ std::string format_event(const std::string& name, const nlohmann::ordered_json& 
 }
 
 }  // namespace
-
-std::string random_token() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random source for token");
-  std::string token;
-  for (unsigned char byte : bytes) token += fmt::format("{:02x}", byte);
-  return token;
-}
 
 BrowserServer::BrowserServer(std::string token)
     : server_(std::make_unique<LoopbackHttpServer>()), token_(std::move(token)) {
@@ -189,8 +179,8 @@ void BrowserServer::install_routes() {
         [this, subscriber](bool) { unsubscribe(subscriber); });
   });
 
-  server_->Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-    const auto asset = load_asset(request.path);
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto asset = load_page_asset(request.path, theme_);
     if (!asset) {
       refuse(response, 404, "not found");
       return;

@@ -11,6 +11,7 @@
 
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
+#include "platform/start_page.h"
 
 namespace kalvento::platform {
 
@@ -33,6 +34,7 @@ class BrowserServer : public EventSink {
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
+  void set_theme_source(ThemeSource theme) { theme_ = std::move(theme); }
 
   // Binds 127.0.0.1:port (0 = a free port) and answers the bound port; throws on failure.
   int bind(int port);
@@ -65,6 +67,7 @@ class BrowserServer : public EventSink {
 
   std::unique_ptr<LoopbackHttpServer> server_;
   CommandHandler handler_;
+  ThemeSource theme_;
   std::string token_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -74,8 +77,5 @@ class BrowserServer : public EventSink {
   // Events sent while no page listens wait here for the first subscriber.
   std::deque<std::string> backlog_;
 };
-
-// A random token of 128 bits as 32 hexadecimal digits.
-std::string random_token();
 
 }  // namespace kalvento::platform

@@ -9,7 +9,7 @@
 
 namespace kalvento::testing {
 
-CutOffHttpServer::CutOffHttpServer() {
+CutOffHttpServer::CutOffHttpServer(AfterHead after) {
   listener_ = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -23,18 +23,27 @@ CutOffHttpServer::CutOffHttpServer() {
     throw std::runtime_error("the cut-off HTTP server found no port on 127.0.0.1");
   }
   port_ = ntohs(address.sin_port);
-  serving_ = std::thread([listener = listener_] {
-    const int connection = accept(listener, nullptr, nullptr);
+  serving_ = std::thread([this, after] {
+    const int connection = accept(listener_, nullptr, nullptr);
     if (connection < 0) return;
     char request[4096];
     static_cast<void>(recv(connection, request, sizeof(request), 0));
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort";
     static_cast<void>(send(connection, reply.data(), reply.size(), MSG_NOSIGNAL));
+    if (after == AfterHead::Stall) {
+      std::unique_lock lock(mutex_);
+      released_.wait(lock, [this] { return done_; });
+    }
     close(connection);
   });
 }
 
 CutOffHttpServer::~CutOffHttpServer() {
+  {
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  released_.notify_all();
   // Wakes a thread still waiting in accept() when no request came.
   shutdown(listener_, SHUT_RDWR);
   serving_.join();

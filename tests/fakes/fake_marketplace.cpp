@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -32,6 +33,11 @@ ordered_json slice(const std::vector<T>& all, std::size_t offset, std::size_t si
   ordered_json page = ordered_json::array();
   for (std::size_t i = offset; i < all.size() && i < offset + size; ++i) page.push_back(all[i]);
   return page;
+}
+
+// The server copies a route's reply generator for every request; large data rides along shared.
+std::shared_ptr<const std::vector<ordered_json>> shared(std::vector<ordered_json> list) {
+  return std::make_shared<const std::vector<ordered_json>>(std::move(list));
 }
 
 std::size_t page_count(std::size_t total, std::size_t size) {
@@ -187,20 +193,20 @@ void FakeMarketplace::add_trendyol_routes() {
   const ordered_json tree = category_tree(sizes_.categories);
   route({"GET", "/integration/product/product-categories"}, json_reply({{"categories", tree}}));
   route({"GET", "/integration/product/brands"},
-        [all = brands(sizes_.brands)](const RecordedRequest& request) {
-          const std::size_t size = number_param(request, "size", all.size());
+        [all = shared(brands(sizes_.brands))](const RecordedRequest& request) {
+          const std::size_t size = number_param(request, "size", all->size());
           const std::size_t page = number_param(request, "page", 0);
-          return json_reply({{"brands", slice(all, page * size, size)}});
+          return json_reply({{"brands", slice(*all, page * size, size)}});
         });
   route({"GET", "/integration/order/sellers/{supplierId}/orders"},
-        [all = orders(sizes_.orders)](const RecordedRequest& request) {
+        [all = shared(orders(sizes_.orders))](const RecordedRequest& request) {
           const std::size_t size = std::max<std::size_t>(number_param(request, "size", 50), 1);
           const std::size_t page = number_param(request, "page", 0);
-          return json_reply({{"totalElements", all.size()},
-                             {"totalPages", page_count(all.size(), size)},
+          return json_reply({{"totalElements", all->size()},
+                             {"totalPages", page_count(all->size(), size)},
                              {"page", page},
                              {"size", size},
-                             {"content", slice(all, page * size, size)}});
+                             {"content", slice(*all, page * size, size)}});
         });
   route({"GET", "/integration/product/sellers/{supplierId}/products/batch-requests/{id}"},
         [](const RecordedRequest& request) {
@@ -220,8 +226,8 @@ void FakeMarketplace::add_trendyol_routes() {
   route({"GET", "/integration/product/sellers/{supplierId}/products/approved"}, [all = [this] {
           std::vector<ordered_json> list;
           for (std::size_t k = 0; k < sizes_.listings; ++k) list.push_back(listing(k));
-          return list;
-        }()](const RecordedRequest& request) { return approved_listings(all, request); });
+          return shared(std::move(list));
+        }()](const RecordedRequest& request) { return approved_listings(*all, request); });
 }
 
 void FakeMarketplace::add_pazarama_routes() {

@@ -1,11 +1,12 @@
 // The front-end's one way to reach the back end: named commands and events, over whichever
 // transport this page was loaded through (the desktop window's bridge or browser mode's HTTP).
+import type { CommandAnswer, CommandArgsParameter, CommandName } from "./commands";
 
 export type EventHandler<T = unknown> = (event: { event: string; payload: T }) => void;
 export type Unlisten = () => void;
 
 interface Transport {
-  invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke(name: string, args: object): Promise<unknown>;
   listen(name: string, handler: EventHandler): Unlisten;
 }
 
@@ -125,11 +126,11 @@ function currentTransport(): Transport {
 }
 
 /** Calls a back-end command; rejects with the command's error text itself. */
-export function invokeCommand<T = unknown>(
-  name: string,
-  args: Record<string, unknown> = {},
-): Promise<T> {
-  return currentTransport().invoke(name, args) as Promise<T>;
+export function invokeCommand<C extends CommandName>(
+  name: C,
+  ...[args]: CommandArgsParameter<C>
+): Promise<CommandAnswer<C>> {
+  return currentTransport().invoke(name, args ?? {}) as Promise<CommandAnswer<C>>;
 }
 
 /** Subscribes to a back-end event; resolves to the function that ends the subscription. */

@@ -13,7 +13,7 @@ export type ChosenFile = Pick<File, "name" | "type" | "arrayBuffer">;
 /** Sends the whole file and answers the public address under which the CDN serves it. */
 export async function uploadProductImage(file: ChosenFile): Promise<string> {
   const bytes = Array.from(new Uint8Array(await file.arrayBuffer()));
-  const result = await invokeCommand<{ image_url: string }>("upload_product_image_to_bunny", {
+  const result = await invokeCommand("upload_product_image_to_bunny", {
     request: { file_name: file.name, content_type: file.type === "" ? null : file.type, bytes },
   });
   return result.image_url;

@@ -1,89 +1,65 @@
-import { useEffect, useState } from "react";
-import { themeClassFor } from "../lib/themes";
-import { copySyncSummaryToForm } from "./centralAccountActions";
-import { applyActiveDatabasePath, enforceAllowedView, setActiveView } from "./frameActions";
-import { initialFrameState } from "./frameState";
-import { loadCatalogMappings, loadMarketplaceAccounts, loadPriceStockChanges } from "./loaders";
+import { useEffect } from "react";
+import { useStoreState } from "../lib/store";
+import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
+import { productListStore } from "../screens/products/productListState";
+import { applyActiveDatabasePath, enforceAllowedView } from "./frameActions";
+import { frameStore, setActiveView } from "./frameState";
 import { runScreenSet, runStartupSet } from "./loaderSets";
 import { isViewAllowed } from "./navigation";
 import { ProfileSwitchWarning } from "./ProfileSwitchWarning";
-import { handleRestartApplication } from "./profileActions";
 import { deriveProfileView, shownViewFor } from "./profileView";
 import { progressSubscription } from "./progressEvents";
+import { handleRestartApplication } from "./restart";
 import { ScreenView } from "./ScreenView";
 import { Sidebar } from "./Sidebar";
-import { createStore, useStoreState } from "./store";
+import { followFrame } from "./viewRegistry";
 
-/** The root of the page: holds every screen's state, runs the loaders and shows one screen. */
+/** The root of the page: the sidebar, the frame's loaders and the one screen of the shown view. */
 export function AppShell() {
-  const [store] = useState(() => createStore(initialFrameState()));
-  const state = useStoreState(store);
-  const profileView = deriveProfileView(state.profileOverview, state.databaseStatus);
-  const { activeDatabasePath, mainCatalogMode } = profileView;
+  const state = useStoreState(frameStore);
+  const profile = deriveProfileView(state.profileOverview, state.databaseStatus);
+  const { activeDatabasePath, mainCatalogMode } = profile;
   const shownView = shownViewFor(state.requestedView, mainCatalogMode);
   const requestedAllowed = isViewAllowed(state.requestedView, mainCatalogMode);
 
-  // Inputs whose change re-issues loaders, compared by content: a reload that brings the same
+  // The product filters drive the loader sets, compared by content: a change that brings the same
   // values must not start the same loaders again.
-  const productFiltersKey = JSON.stringify(state.productFilters);
-  const priceStockFiltersKey = JSON.stringify(state.priceStockFilters);
-  const marketplacesKey = state.marketplaces.map((marketplace) => marketplace.id).join(",");
-  const { selectedMarketplaceId, attributeCategoryValue, categoryTargetValue } = state;
+  const productFiltersKey = JSON.stringify(useStoreState(productListStore).filters);
 
-  useEffect(() => progressSubscription(store), [store]);
+  useEffect(() => progressSubscription(), []);
 
-  useEffect(() => {
-    copySyncSummaryToForm(store);
-  }, [store, state.profileOverview]);
+  useEffect(() => followFrame(), []);
 
   useEffect(() => {
-    void runStartupSet(store);
-  }, [store, productFiltersKey, priceStockFiltersKey]);
+    void runStartupSet();
+  }, [productFiltersKey]);
 
   useEffect(() => {
-    void loadPriceStockChanges(store);
-  }, [store, priceStockFiltersKey]);
+    if (requestedAllowed) void runScreenSet(shownView);
+  }, [shownView, requestedAllowed, mainCatalogMode, productFiltersKey]);
 
   useEffect(() => {
-    void loadMarketplaceAccounts(store);
-  }, [store, marketplacesKey]);
+    enforceAllowedView(mainCatalogMode);
+  }, [state.requestedView, mainCatalogMode]);
 
   useEffect(() => {
-    void loadCatalogMappings(store);
-  }, [store, marketplacesKey, selectedMarketplaceId, attributeCategoryValue, categoryTargetValue]);
+    void applyActiveDatabasePath(activeDatabasePath, mainCatalogMode);
+  }, [activeDatabasePath, mainCatalogMode]);
 
-  useEffect(() => {
-    if (requestedAllowed) void runScreenSet(store, shownView);
-  }, [
-    store,
-    shownView,
-    requestedAllowed,
-    mainCatalogMode,
-    productFiltersKey,
-    priceStockFiltersKey,
-    marketplacesKey,
-    selectedMarketplaceId,
-    attributeCategoryValue,
-    categoryTargetValue,
-  ]);
-
-  useEffect(() => {
-    enforceAllowedView(store, mainCatalogMode);
-  }, [store, state.requestedView, mainCatalogMode]);
-
-  useEffect(() => {
-    void applyActiveDatabasePath(store, activeDatabasePath, mainCatalogMode);
-  }, [store, activeDatabasePath, mainCatalogMode]);
-
-  const { activeProfile, registryActiveProfile, switchPending } = profileView;
+  const { activeProfile, registryActiveProfile, switchPending } = profile;
+  // Until the overview arrives, the theme is the one the served page already wears.
+  const themeClass = themeClassFor(
+    state.profileOverview ? activeProfile?.theme_key : servedThemeKey(),
+  );
+  useEffect(() => markPageTheme(themeClass), [themeClass]);
   return (
-    <div className={`app-shell ${themeClassFor(activeProfile?.theme_key)}`}>
+    <div className={`app-shell ${themeClass}`}>
       <Sidebar
         overview={state.profileOverview}
         activeProfile={activeProfile}
         mainCatalogMode={mainCatalogMode}
         shownView={shownView}
-        onNavigate={(view) => setActiveView(store, view)}
+        onNavigate={setActiveView}
       />
       <main className="workspace">
         {switchPending && activeProfile && registryActiveProfile && (
@@ -91,10 +67,10 @@ export function AppShell() {
             runningName={activeProfile.name}
             registryActiveName={registryActiveProfile.name}
             isRestarting={state.isRestartingApp}
-            onRestart={() => void handleRestartApplication(store)}
+            onRestart={() => void handleRestartApplication()}
           />
         )}
-        <ScreenView view={shownView} state={state} store={store} />
+        <ScreenView view={shownView} profile={profile} />
       </main>
     </div>
   );

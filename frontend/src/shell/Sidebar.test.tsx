@@ -1,7 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it, vi } from "vitest";
 import { AppShell } from "./AppShell";
-import { overview, profile } from "./fixtures";
+import { overview, profile } from "../../test/profileFixtures";
 import { Sidebar } from "./Sidebar";
 
 vi.mock("../lib/ipc");

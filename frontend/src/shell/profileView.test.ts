@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { overview, profile } from "./fixtures";
+import { overview, profile } from "../../test/profileFixtures";
 import { deriveProfileView, shownViewFor } from "./profileView";
 
 describe("deriveProfileView", () => {

@@ -1,6 +1,7 @@
 // What the frame derives from the profiles overview and the database status on every render.
+import type { DatabaseStatus } from "../lib/records/database";
+import type { MembershipProfilesOverview, ProfileDto } from "../lib/records/profiles";
 import { defaultViewFor, isViewAllowed, type ViewKey } from "./navigation";
-import type { DatabaseStatus, MembershipProfilesOverview, ProfileDto } from "./records";
 
 export interface ProfileView {
   /** The database path of the running profile, or empty while none is known. */

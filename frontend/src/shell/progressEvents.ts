@@ -2,22 +2,25 @@
 // and the orders screen show what arrives.
 import { isInsideShell } from "../lib/insideShell";
 import { listenEvent, type Unlisten } from "../lib/ipc";
-import type { FrameState, FrameStore } from "./frameState";
-import type { ImportProgress } from "./records";
+import type { ImportProgress } from "../lib/records/marketplaces";
+import { type FrameState, frameStore } from "./frameState";
 
-const PROGRESS_EVENTS: ReadonlyArray<[string, keyof FrameState]> = [
+const PROGRESS_EVENTS: ReadonlyArray<
+  [string, "publishedImportProgress" | "orderImportProgress"]
+> = [
   ["published-products-import-progress", "publishedImportProgress"],
   ["marketplace-orders-import-progress", "orderImportProgress"],
 ];
 
 /** Subscribes to both events; answers the function that releases them. */
-export function progressSubscription(store: FrameStore): () => void {
+export function progressSubscription(): () => void {
   if (!isInsideShell()) return () => {};
   let released = false;
   const unlisteners: Unlisten[] = [];
   for (const [event, key] of PROGRESS_EVENTS) {
     listenEvent<ImportProgress>(event, ({ payload }) => {
-      store.update({ [key]: payload } as Partial<FrameState>);
+      const change: Partial<FrameState> = { [key]: payload };
+      frameStore.update(change);
     })
       .then((unlisten) => {
         if (released) unlisten();

@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "core/database/sql_functions.h"
+
 namespace kalvento::core::database {
 namespace {
 
@@ -38,6 +40,7 @@ std::unique_ptr<SQLite::Database> open_connection(const std::filesystem::path& p
   switch_to_wal(*db);
   db->exec("PRAGMA synchronous = NORMAL");
   db->exec("PRAGMA foreign_keys = ON");
+  register_sql_functions(*db);
   return db;
 }
 

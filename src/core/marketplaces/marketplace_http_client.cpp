@@ -4,6 +4,7 @@
 
 #include "core/marketplaces/marketplace_requests.h"
 #include "core/marketplaces/response_fields.h"
+#include "core/marketplaces/trendyol_endpoints.h"
 #include "core/shared/json_errors.h"
 #include "platform/user_error.h"
 
@@ -74,7 +75,7 @@ std::uint64_t MarketplaceHttpClient::fetch_trendyol_product_count_with_status(
     const std::optional<std::string>& auth_type, const MarketplaceCredentials& credentials,
     const std::optional<std::string>& status) const {
   // The supplier id goes into the path by its placeholder, which admits digits alone.
-  std::string path = "/integration/product/sellers/{supplierId}/products/approved?page=0&size=1";
+  std::string path(kTrendyolApprovedProbePath);
   if (status) path += "&status=" + encode_query_value(*status);
   const nlohmann::json answer = get_json(base_url, path, supplier_id, auth_type, credentials);
   const auto count = optional_i64_field(answer, {"totalElements", "total_elements", "total"});

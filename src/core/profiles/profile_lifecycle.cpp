@@ -12,6 +12,7 @@
 #include "core/profiles/profile_codes.h"
 #include "core/profiles/profile_folder.h"
 #include "core/profiles/profile_rules.h"
+#include "core/profiles/profile_secrets.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -144,6 +145,7 @@ MembershipProfilesOverview update_profile_theme(const AppState& state, const Pro
 }
 
 MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope&,
+                                          platform::Keyring& keyring,
                                           const DeleteProfileRequest& request) {
   if (request.profile_id < 1) throw UserError("Silinecek profil seçilmeli.");
   std::lock_guard lifecycle(state.profile_lifecycle_lock());
@@ -163,6 +165,10 @@ MembershipProfilesOverview delete_profile(const AppState& state, const ProfileSc
         "silin veya ürün havuzu modlarını değiştirin.",
         dependants));
   }
+
+  // The secrets go first: a keyring that cannot be reached stops the deletion before anything
+  // is removed, rather than leave credentials behind that no profile names any more.
+  delete_profile_secrets(keyring, profile.database_path);
 
   // Files that must outlive the deletion even when the registry row points at them by mistake.
   std::vector<fs::path> kept = {state.app_db_path(), running_path};

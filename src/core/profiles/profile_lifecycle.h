@@ -7,6 +7,7 @@
 #include "core/profiles/overview.h"
 #include "core/profiles/profile_requests.h"
 #include "core/profiles/registry.h"
+#include "platform/keyring.h"
 
 namespace kalvento::core::profiles {
 
@@ -36,8 +37,10 @@ MembershipProfilesOverview update_profile_theme(const AppState& state, const Pro
                                                 const UpdateProfileThemeRequest& request);
 
 // Deletes a profile that is neither running (as the state says once the lifecycle lock is held),
-// flagged active nor another profile's main catalog, then what it left on disk.
+// flagged active nor another profile's main catalog: first the keyring items its accounts refer
+// to, then its registry row, then what it left on disk.
 MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope& running,
+                                          platform::Keyring& keyring,
                                           const DeleteProfileRequest& request);
 
 }  // namespace kalvento::core::profiles

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
 
@@ -62,25 +63,6 @@ constexpr const char* kSelectMembership = R"sql(
 SELECT id, account_code, owner_name, status, sync_mode, server_account_id, server_base_url,
        last_synced_at, created_at, updated_at
 FROM membership_accounts WHERE account_code = ?1 LIMIT 1)sql";
-
-// The account record is read by column name and type, so a registry whose columns do not match
-// fails the read instead of yielding a half-filled record.
-SQLite::Column typed_column(const SQLite::Statement& row, const char* name, int type) {
-  SQLite::Column column = row.getColumn(name);
-  if (column.getType() != type) {
-    throw SQLite::Exception(fmt::format("mismatched type in column \"{}\"", name));
-  }
-  return column;
-}
-
-std::string text_column(const SQLite::Statement& row, const char* name) {
-  return typed_column(row, name, SQLITE_TEXT).getString();
-}
-
-std::optional<std::string> optional_text_column(const SQLite::Statement& row, const char* name) {
-  if (row.getColumn(name).isNull()) return std::nullopt;
-  return text_column(row, name);
-}
 
 }  // namespace
 
@@ -177,11 +159,13 @@ MembershipAccountDto default_membership(const database::PoolHandle& registry) {
   database::PooledConnection db = registry->acquire();
   SQLite::Statement query(*db, kSelectMembership);
   query.bind(1, kDefaultAccountCode);
-  if (!query.executeStep()) {
-    throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
-  }
+  if (!query.executeStep()) database::throw_row_not_found();
+  // Read by column name and type, so a registry whose columns do not match fails the read
+  // instead of yielding a half-filled record.
+  using database::optional_text_column;
+  using database::text_column;
   MembershipAccountDto account;
-  account.id = typed_column(query, "id", SQLITE_INTEGER).getInt64();
+  account.id = database::integer_column(query, "id");
   account.account_code = text_column(query, "account_code");
   account.owner_name = text_column(query, "owner_name");
   account.status = text_column(query, "status");

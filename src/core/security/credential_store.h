@@ -32,6 +32,19 @@ std::string keyring_reference(std::string_view account_name);
 // same id from overwriting each other's credentials.
 std::string invoice_provider_account_name(std::string_view profile_code, std::int64_t account_id);
 
+// "marketplace-account:{profile code}:{128 random bits in hexadecimal}": the name of a new item for
+// one marketplace account's credentials, unique across every profile of the user.
+std::string new_marketplace_account_name(std::string_view profile_code);
+
+// The item name of a stored "keyring:v1:" reference (trimmed, exact case); none for any other
+// value, such as credentials kept in the column by earlier versions.
+std::optional<std::string> referenced_account_name(const std::optional<std::string>& stored);
+
+// Deletes the item that a stored reference names in `service`; a value that is no reference, or
+// a missing item, is nothing to delete. An unreachable keyring fails with the write error text.
+void delete_referenced_secret(platform::Keyring& keyring, std::string_view service,
+                              const std::optional<std::string>& stored);
+
 // Writes the trimmed value as the password of the application secret `account_name` and returns
 // its reference; a value that is absent or blank deletes the item instead (a failed delete is
 // ignored) and returns none.

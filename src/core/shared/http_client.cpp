@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -72,6 +73,10 @@ void check_url(const HttpRequest& request) {
       request.credentials == Credentials::Carried || request.basic_auth.has_value();
   if (carries_credentials && scheme_text == "http" && !(host && is_loopback_host(host.get()))) {
     throw HttpError("credentials are sent over plain http only to this machine");
+  }
+  // libcurl would repeat the request's own headers, secrets included, to wherever it is sent.
+  if (carries_credentials && request.max_redirects > 0) {
+    throw HttpError("a request that carries credentials follows no redirect");
   }
 }
 
@@ -152,14 +157,35 @@ const char* method_name(HttpMethod method) {
 }
 
 struct ResponseSink {
+  CURL* handle = nullptr;
   std::string body;
   std::size_t limit = 0;
   bool overflowed = false;
+  const HttpBodySink* stream = nullptr;
+  bool stopped = false;
+  std::exception_ptr stream_failure;
 };
+
+// Returning fewer bytes than offered makes libcurl end the transfer with a write error.
+std::size_t stream_body(ResponseSink& sink, const char* data, std::size_t length) {
+  long status = 0;
+  curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
+  try {
+    if ((*sink.stream)(status, std::string_view(data, length)) == BodyFlow::Continue) {
+      return length;
+    }
+    sink.stopped = true;
+  } catch (...) {
+    // An exception must not unwind through libcurl's C frames.
+    sink.stream_failure = std::current_exception();
+  }
+  return 0;
+}
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* context) {
   auto* sink = static_cast<ResponseSink*>(context);
   const std::size_t length = size * count;
+  if (sink->stream != nullptr) return stream_body(*sink, data, length);
   if (sink->body.size() + length > sink->limit) {
     sink->overflowed = true;
     return 0;
@@ -175,14 +201,17 @@ HttpResponse perform(const HttpRequest& request, CURLSH* share) {
   if (!curl) throw HttpError("libcurl could not create a request");
   const auto headers = header_list(request);
 
-  ResponseSink sink;
-  sink.limit = request.max_response_bytes;
-  char error_text[CURL_ERROR_SIZE] = {};
   CURL* handle = curl.get();
+  ResponseSink sink;
+  sink.handle = handle;
+  sink.limit = request.max_response_bytes;
+  if (request.body_sink) sink.stream = &request.body_sink;
+  char error_text[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.max_redirects > 0 ? 1L : 0L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, request.max_redirects);
   // Traffic to this machine never takes a detour through a proxy from the environment.
   curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -213,6 +242,8 @@ HttpResponse perform(const HttpRequest& request, CURLSH* share) {
   const CURLcode code = curl_easy_perform(handle);
   HttpResponse response;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  if (sink.stream_failure) std::rethrow_exception(sink.stream_failure);
+  if (sink.stopped) return response;
   if (sink.overflowed) {
     throw HttpResponseError(
         fmt::format("response body exceeds {} bytes", request.max_response_bytes));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,15 @@ enum class HttpMethod { Get, Post, Put, Patch, Delete };
 // Such a request goes out over plain http only to a loopback address.
 enum class Credentials { None, Carried };
 
+// What a body sink answers after taking a piece of the body.
+enum class BodyFlow { Continue, Stop };
+
+// Takes the answer's body piece by piece as it arrives, in place of HttpResponse::body; `status`
+// is that answer's status. Stop ends the transfer quietly: send_http_request then answers the
+// status with an empty body. An exception thrown by the sink ends the transfer and leaves
+// send_http_request unchanged.
+using HttpBodySink = std::function<BodyFlow(long status, std::string_view piece)>;
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   // http or https only, with no user name or password in it.
@@ -29,7 +39,7 @@ struct HttpRequest {
   std::chrono::milliseconds connect_timeout = std::chrono::seconds(10);
   // The whole exchange, from connecting to the last byte of the answer.
   std::chrono::milliseconds total_timeout = std::chrono::seconds(60);
-  // A longer answer fails the request rather than filling memory.
+  // A longer answer fails the request rather than filling memory (not with a body sink).
   std::size_t max_response_bytes = 16 * 1024 * 1024;
   // HTTP Basic authentication (RFC 7617), handed to libcurl apart from the URL and the headers.
   // A request with it carries credentials, whatever `credentials` says.
@@ -38,6 +48,10 @@ struct HttpRequest {
     std::string password;
   };
   std::optional<BasicAuth> basic_auth{};
+  // Redirects to follow, over http and https only; 0 answers a redirect as it came. A request
+  // that carries credentials follows none.
+  long max_redirects = 0;
+  HttpBodySink body_sink{};
 };
 
 struct HttpResponse {
@@ -61,7 +75,7 @@ class HttpResponseError : public HttpError {
 };
 
 // Sends one request on a fresh connection and answers whatever status came back; redirects are
-// not followed. Throws HttpError.
+// followed only up to `max_redirects`. Throws HttpError.
 HttpResponse send_http_request(const HttpRequest& request);
 
 // Requests sent through one pool reuse its open connections (and its DNS answers and TLS

@@ -45,4 +45,25 @@ std::string required_trimmed(std::optional<std::string_view> text, std::string_v
   return std::move(*trimmed);
 }
 
+std::vector<std::string_view> split_whitespace(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  std::vector<std::string_view> words;
+  int32_t word_start = -1;
+  int32_t at = 0;
+  while (at < length) {
+    const int32_t here = at;
+    UChar32 c;
+    U8_NEXT(bytes, at, length, c);
+    if (c >= 0 && u_isUWhiteSpace(c)) {
+      if (word_start >= 0) words.push_back(text.substr(word_start, here - word_start));
+      word_start = -1;
+    } else if (word_start < 0) {
+      word_start = here;
+    }
+  }
+  if (word_start >= 0) words.push_back(text.substr(word_start));
+  return words;
+}
+
 }  // namespace kalvento::core::shared

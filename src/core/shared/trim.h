@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalvento::core::shared {
 
@@ -15,5 +16,8 @@ std::optional<std::string> trimmed_non_empty(std::optional<std::string_view> tex
 
 // The trimmed text; no text, or nothing left, answers the UserError "<label> bos olamaz.".
 std::string required_trimmed(std::optional<std::string_view> text, std::string_view label);
+
+// The words of `text`: its runs of characters between Unicode white space.
+std::vector<std::string_view> split_whitespace(std::string_view text);
 
 }  // namespace kalvento::core::shared

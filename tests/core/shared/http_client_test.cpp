@@ -130,6 +130,82 @@ TEST(HttpClientTest, ALongerAnswerThanAllowedFails) {
   }
 }
 
+TEST(HttpClientTest, ABodySinkTakesTheBodyAsItArrivesAndCanStopQuietly) {
+  kalvento::testing::FakeHttpServer server;
+  server.reply_with(201, std::string(300000, 'x'));
+  std::string received;
+  long seen_status = 0;
+  const HttpResponse whole =
+      send_http_request({.url = server.base_url() + "/feed",
+                         .max_response_bytes = 10,
+                         .body_sink = [&](long status, std::string_view piece) {
+                           seen_status = status;
+                           received.append(piece);
+                           return BodyFlow::Continue;
+                         }});
+  EXPECT_EQ(whole.status, 201);
+  EXPECT_EQ(seen_status, 201);
+  EXPECT_EQ(received.size(), 300000u) << "the sink has no size limit of its own";
+  EXPECT_THAT(whole.body, IsEmpty());
+
+  int pieces = 0;
+  const HttpResponse stopped = send_http_request(
+      {.url = server.base_url() + "/feed", .body_sink = [&](long, std::string_view) {
+         ++pieces;
+         return BodyFlow::Stop;
+       }});
+  EXPECT_EQ(stopped.status, 201);
+  EXPECT_EQ(pieces, 1);
+
+  try {
+    send_http_request(
+        {.url = server.base_url() + "/feed", .body_sink = [](long, std::string_view) -> BodyFlow {
+           throw std::runtime_error("disk full");
+         }});
+    ADD_FAILURE() << "answered";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "disk full");
+  }
+}
+
+TEST(HttpClientTest, FollowsRedirectsOnlyUpToTheLimitAndNeverWithCredentials) {
+  kalvento::testing::FakeHttpServer server;
+  server.route({"GET", "/end"}, {200, "arrived"});
+  for (int hop = 0; hop < 4; ++hop) {
+    server.route({"GET", "/hop/" + std::to_string(hop)},
+                 {302, "", {{"Location", hop == 0 ? "/end" : "/hop/" + std::to_string(hop - 1)}}});
+  }
+
+  const HttpResponse followed =
+      send_http_request({.url = server.base_url() + "/hop/2", .max_redirects = 3});
+  EXPECT_EQ(followed.status, 200);
+  EXPECT_EQ(followed.body, "arrived");
+
+  try {
+    send_http_request({.url = server.base_url() + "/hop/3", .max_redirects = 3});
+    ADD_FAILURE() << "followed a fifth answer";
+  } catch (const HttpError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("Maximum (3) redirects followed"));
+  }
+
+  const std::size_t sent = server.requests().size();
+  const HttpRequest carrying[] = {
+      {.url = server.base_url() + "/hop/0",
+       .credentials = Credentials::Carried,
+       .max_redirects = 1},
+      {.url = server.base_url() + "/hop/0", .basic_auth = {{"u", "p"}}, .max_redirects = 1},
+  };
+  for (const HttpRequest& request : carrying) {
+    try {
+      send_http_request(request);
+      ADD_FAILURE() << "sent";
+    } catch (const HttpError& error) {
+      EXPECT_STREQ(error.what(), "a request that carries credentials follows no redirect");
+    }
+  }
+  EXPECT_EQ(server.requests().size(), sent);
+}
+
 TEST(HttpClientTest, APoolServesManyThreadsOnFewConnections) {
   kalvento::testing::FakeHttpServer server;
   server.reply_with(200, "ok");

@@ -1,5 +1,6 @@
 #include "core/shared/trim.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -62,6 +63,12 @@ TEST(RequiredTrimmed, AnswersTheTrimmedTextOrTheLabelledRefusal) {
       EXPECT_EQ(error.what(), r.message);
     }
   }
+}
+
+TEST(SplitWhitespace, AnswersTheWordsBetweenAnyWhiteSpace) {
+  EXPECT_THAT(split_whitespace(" a\u00a0bç \t\u3000c\xff "),
+              ::testing::ElementsAre("a", "bç", "c\xff"));
+  EXPECT_THAT(split_whitespace(" \n "), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -11,14 +11,16 @@ import {
 } from "lucide-react";
 import { syncModeLabel } from "../../lib/labels";
 import { formatCount } from "../../lib/numberFormat";
+import type { DatabaseStatus } from "../../lib/records/database";
+import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 import type { ViewKey } from "../../shell/navigation";
-import type { DatabaseStatus, MembershipProfilesOverview } from "../../shell/records";
 import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
 import {
   type CardIcon,
   checklistFor,
   nextActionFor,
   operationCardsFor,
+  productCount,
   signalsFor,
   verdictFor,
 } from "./dashboardModel";
@@ -39,7 +41,7 @@ export interface DashboardScreenProps extends DashboardLists {
   onNavigateFocus: (target: string) => void;
 }
 
-/** The first screen: the state of the active profile's work, computed from the frame's lists. */
+/** The first screen: the state of the active profile's work, computed from the shared lists. */
 export function DashboardScreen(props: DashboardScreenProps) {
   const { profileOverview: overview, onNavigateFocus } = props;
   const counters = dashboardCounters(props);
@@ -112,7 +114,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
             <article key={card.label} className={`dashboard-operation-card ${card.tone}`}>
               <div>
                 <span className="dashboard-kicker">{card.label}</span>
-                <strong>{formatCount(card.value)}</strong>
+                <strong>{card.value}</strong>
                 <p>{card.note}</p>
                 <span className={`dashboard-pill ${card.tone}`}>{card.status}</span>
               </div>
@@ -186,7 +188,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
             </div>
             <div>
               <dt>Ürün</dt>
-              <dd>{formatCount(counters.products)}</dd>
+              <dd>{productCount(counters)}</dd>
             </div>
             <div>
               <dt>Pazaryeri</dt>

@@ -1,6 +1,9 @@
-// The dashboard's counters, computed from the lists the frame holds exactly as they were loaded
-// (the product filters and the job list's limit therefore apply).
-import type { Job, MarketplaceAccount, ProductListItem, XmlSource } from "../../shell/records";
+// The dashboard's counters, computed from the shared lists exactly as they were loaded (the
+// product filters and the job list's limit therefore apply).
+import type { XmlSource } from "../../lib/records/feedSources";
+import type { JobRecord } from "../../lib/records/jobs";
+import type { MarketplaceAccount } from "../../lib/records/marketplaces";
+import type { ProductListItemDto } from "../../lib/records/products";
 
 export interface DashboardCounters {
   products: number;
@@ -24,17 +27,18 @@ export interface DashboardCounters {
   activeWork: number;
 }
 
+/** The lists the counters read, with the fields they read. */
 export interface DashboardLists {
-  products: ProductListItem[];
-  xmlSources: XmlSource[];
-  marketplaceAccounts: MarketplaceAccount[];
-  jobs: Job[];
+  products: ReadonlyArray<Pick<ProductListItemDto, "status" | "variant_count" | "total_stock">>;
+  xmlSources: readonly XmlSource[];
+  marketplaceAccounts: readonly MarketplaceAccount[];
+  jobs: ReadonlyArray<Pick<JobRecord, "status">>;
 }
 
 const num = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
-const sum = <T>(rows: T[], pick: (row: T) => unknown) =>
+const sum = <T>(rows: readonly T[], pick: (row: T) => unknown) =>
   rows.reduce((total, row) => total + num(pick(row)), 0);
-const count = <T>(rows: T[], holds: (row: T) => boolean) => rows.filter(holds).length;
+const count = <T>(rows: readonly T[], holds: (row: T) => boolean) => rows.filter(holds).length;
 
 export function dashboardCounters(lists: DashboardLists): DashboardCounters {
   const { products, xmlSources, marketplaceAccounts, jobs } = lists;

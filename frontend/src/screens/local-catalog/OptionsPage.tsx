@@ -1,8 +1,8 @@
 import { Save } from "lucide-react";
 import type { FormEvent } from "react";
+import type { LocalOptionDto, LocalOptionValueDto } from "../../lib/records/catalog";
 import type { LocalCatalogFrame } from "./localCatalogFrame";
 import { optionValueChips, shownOptionId } from "./localCatalogModel";
-import type { LocalOptionDto, LocalOptionValueDto } from "./localCatalogRecords";
 
 function onSubmit(handler: () => Promise<void>) {
   return (event: FormEvent) => {

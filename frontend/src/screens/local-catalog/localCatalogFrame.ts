@@ -1,29 +1,10 @@
-// What the frame hands the dictionary pages: the lists, the form drafts, the message line, the busy
-// flags and the handlers. All of it lives in the frame, so it outlives a change of page or view.
-import type {
-  LocalBrandDto,
-  LocalCategoryDto,
-  LocalOptionDto,
-  LocalOptionValueDto,
-} from "./localCatalogRecords";
+// What the dictionary pages are handed: the lists, the form drafts, the message line and the busy
+// flags of the dictionary's store, its setters and its handlers.
+import type { LocalCatalogState } from "./localCatalogState";
 
 export type LocalCatalogPage = "brands" | "categories" | "options";
 
-export interface LocalCatalogFrame {
-  localBrands: LocalBrandDto[];
-  localCategories: LocalCategoryDto[];
-  localOptions: LocalOptionDto[];
-  localOptionValues: LocalOptionValueDto[];
-  localBrandName: string;
-  localCategoryName: string;
-  localCategoryParentId: string;
-  localOptionName: string;
-  localOptionValueOptionId: string;
-  localOptionValueName: string;
-  localCatalogMessage: string | null;
-  isSavingLocalCatalog: boolean;
-  isSyncingTrendyolCategories: boolean;
-  isSyncingTrendyolBrands: boolean;
+export interface LocalCatalogFrame extends LocalCatalogState {
   setLocalBrandName: (value: string) => void;
   setLocalCategoryName: (value: string) => void;
   setLocalCategoryParentId: (value: string) => void;

@@ -9,7 +9,7 @@ import {
   shownOptionId,
   startCategoryEdit,
 } from "./localCatalogModel";
-import type { LocalCategoryDto } from "./localCatalogRecords";
+import type { LocalCategoryDto } from "../../lib/records/catalog";
 
 function category(id: number, fullPath: string, parentId: number | null = null): LocalCategoryDto {
   const name = fullPath.split(" > ").at(-1) ?? fullPath;

@@ -6,7 +6,7 @@ import type {
   LocalCategoryDto,
   LocalOptionDto,
   LocalOptionValueDto,
-} from "./localCatalogRecords";
+} from "../../lib/records/catalog";
 
 export const MESSAGES = {
   brandSaved: "Marka kaydedildi.",

@@ -1,7 +1,10 @@
 import { Boxes, Plus, Save } from "lucide-react";
-import { type FormEvent, type InputHTMLAttributes, useState } from "react";
-import { formatAmountInput } from "../../lib/numberInput";
-import { useStoreState } from "../../shell/store";
+import { type FormEvent, useState } from "react";
+import { ChoiceField, NumberField, TextAreaField, TextField } from "../../components/FormFields";
+import { FormMessage } from "../../components/FormMessage";
+import { SalesFields } from "../../components/SalesFields";
+import { CARGO_PAYMENT_CHOICES, CONDITION_CHOICES } from "../../lib/productChoices";
+import { useStoreState } from "../../lib/store";
 import { ImageRows } from "./ImageRows";
 import {
   addImageRow,
@@ -13,7 +16,6 @@ import {
   handleRemoveOption,
   handleSubmit,
   type ManualProductFrame,
-  type ManualProductStore,
   pickFromMenu,
   removeImageRow,
   setField,
@@ -24,41 +26,6 @@ import { type ManualProductTextField, OPTION_SLOTS } from "./manualProductForm";
 import { OptionPicker } from "./OptionPicker";
 import { PickerField } from "./PickerField";
 import "./manual-product.css";
-
-interface FieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "onChange"> {
-  store: ManualProductStore;
-  label: string;
-  field: ManualProductTextField;
-}
-
-function Field({ store, label, field, ...input }: FieldProps) {
-  const value = useStoreState(store).form[field];
-  return (
-    <label>
-      {label}
-      <input
-        value={value}
-        onChange={(event) => setField(store, field, event.target.value)}
-        {...input}
-      />
-    </label>
-  );
-}
-
-/** A price typed with Turkish separators, rewritten as "1.234,50" when the field is left. */
-function AmountField({ store, label, field, ...input }: FieldProps) {
-  return (
-    <Field
-      store={store}
-      label={label}
-      field={field}
-      inputMode="decimal"
-      placeholder="0,00"
-      onBlur={(event) => setField(store, field, formatAmountInput(event.target.value))}
-      {...input}
-    />
-  );
-}
 
 export function ManualProductScreen(frame: ManualProductFrame) {
   // A new store per visit: leaving the screen discards the form and its group code.
@@ -71,9 +38,9 @@ export function ManualProductScreen(frame: ManualProductFrame) {
     event.preventDefault();
     void handleSubmit(store, frame);
   };
-  const select = (field: ManualProductTextField) => ({
-    value: form[field],
-    onChange: (event: { target: { value: string } }) => setField(store, field, event.target.value),
+  const field = (name: ManualProductTextField) => ({
+    value: form[name],
+    onChange: (value: string) => setField(store, name, value),
   });
 
   return (
@@ -105,7 +72,7 @@ export function ManualProductScreen(frame: ManualProductFrame) {
           <Plus className="status-icon" size={22} aria-hidden="true" />
         </div>
         <div className="manual-product-grid">
-          <Field store={store} label="Ürün adı" field="name" required />
+          <TextField label="Ürün adı" required {...field("name")} />
           <PickerField
             label="Marka"
             value={form.brand}
@@ -152,87 +119,31 @@ export function ManualProductScreen(frame: ManualProductFrame) {
             onPick={(label) => pickFromMenu(store, "category", label)}
             onAction={() => void handleAddCategoryPath(store, frame)}
           />
-          <Field store={store} label="Tedarikçi ürün kodu" field="external_product_code" />
-          <Field
-            store={store}
-            label="Barkod"
-            field="barcode"
-            placeholder="Trendyol ürün barkodu"
-          />
-          <Field store={store} label="SKU" field="sku" placeholder="Stok kodu" />
-          <div className="manual-price-field">
-            <AmountField store={store} label="Satış fiyatı" field="sale_price" required />
-            <label>
-              Para birimi
-              <select {...select("currency")}>
-                <option value="TRY">TL</option>
-                <option value="USD">USD</option>
-                <option value="EUR">EUR</option>
-              </select>
-            </label>
-          </div>
-          <Field store={store} label="Stok" field="stock_quantity" type="number" min={0} required />
-          <AmountField store={store} label="Alış fiyatı" field="purchase_price" />
-          <Field
-            store={store}
-            label="KDV %"
-            field="tax_rate"
-            type="number"
-            min={0}
-            placeholder="20"
-          />
-          <Field store={store} label="Desi" field="desi" type="number" min={0} placeholder="0" />
-          <Field
-            store={store}
-            label="Ağırlık"
-            field="weight"
-            type="number"
-            min={0}
-            step={0.01}
-            placeholder="kg"
-          />
-          <Field
-            store={store}
+          <TextField label="Tedarikçi ürün kodu" {...field("external_product_code")} />
+          <SalesFields layout="entry" field={field} />
+          <NumberField
             label="Garanti süresi"
-            field="warranty_period_months"
-            type="number"
-            min={0}
             placeholder="Ay"
+            {...field("warranty_period_months")}
           />
-          <Field
-            store={store}
-            label="Kargo süresi"
-            field="shipping_time_days"
-            type="number"
-            min={0}
-            placeholder="Gün"
-          />
-          <Field
-            store={store}
+          <NumberField label="Kargo süresi" placeholder="Gün" {...field("shipping_time_days")} />
+          <TextField
             label="Kargo firması"
-            field="cargo_company"
             placeholder="Örn. Trendyol Express"
+            {...field("cargo_company")}
           />
-          <label>
-            Kargo ödeme tipi
-            <select {...select("cargo_payment_type")}>
-              <option value="">Seçilmedi</option>
-              <option value="seller_pays">Satıcı öder</option>
-              <option value="buyer_pays">Alıcı öder</option>
-              <option value="marketplace">Pazaryeri anlaşmalı</option>
-            </select>
-          </label>
-          <label>
-            Ürün durumu
-            <select {...select("product_condition")}>
-              <option value="">Seçilmedi</option>
-              <option value="Yeni">Yeni</option>
-              <option value="Yenilenmiş">Yenilenmiş</option>
-              <option value="İkinci El">İkinci El</option>
-            </select>
-          </label>
-          <Field store={store} label="Menşei ülke" field="origin_country" placeholder="TR" />
-          <Field store={store} label="GTIN / EAN" field="gtin" placeholder="Opsiyonel" />
+          <ChoiceField
+            label="Kargo ödeme tipi"
+            choices={CARGO_PAYMENT_CHOICES}
+            {...field("cargo_payment_type")}
+          />
+          <ChoiceField
+            label="Ürün durumu"
+            choices={CONDITION_CHOICES}
+            {...field("product_condition")}
+          />
+          <TextField label="Menşei ülke" placeholder="TR" {...field("origin_country")} />
+          <TextField label="GTIN / EAN" placeholder="Opsiyonel" {...field("gtin")} />
           <div className="manual-wide">
             <OptionPicker
               chosen={state.selectedOptionNames}
@@ -243,13 +154,12 @@ export function ManualProductScreen(frame: ManualProductFrame) {
           {OPTION_SLOTS.some((slot) => form[slot.name] !== "") && (
             <div className="manual-wide manual-option-values">
               {OPTION_SLOTS.filter((slot) => form[slot.name] !== "").map((slot) => (
-                <Field
+                <TextField
                   key={slot.value}
-                  store={store}
                   label={form[slot.name]}
-                  field={slot.value}
                   placeholder={`${form[slot.name]} değeri`}
                   required
+                  {...field(slot.value)}
                 />
               ))}
             </div>
@@ -264,15 +174,15 @@ export function ManualProductScreen(frame: ManualProductFrame) {
               onFile={(index, file) => void handleImageFile(store, index, file)}
             />
           </div>
-          <label className="manual-wide">
-            Açıklama
-            <textarea rows={5} {...select("description")} />
-          </label>
+          <TextAreaField
+            label="Açıklama"
+            rows={5}
+            className="manual-wide"
+            {...field("description")}
+          />
         </div>
         <div className="form-footer">
-          <span className="form-message" role="status">
-            {state.message}
-          </span>
+          <FormMessage notice={state.message} />
           <button type="submit" className="primary-action" disabled={state.isSaving}>
             <Save size={18} aria-hidden="true" />
             {state.isSaving ? "Kaydediliyor" : "Ürün Ekle"}

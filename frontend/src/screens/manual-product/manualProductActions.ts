@@ -1,15 +1,16 @@
 // The manual entry screen's state and handlers. The state lives in a small store of its own, made
 // fresh each time the screen is shown, so the handlers are plain functions a test can drive.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import {
   type ChosenFile,
   IMAGE_UPLOADED_MESSAGE,
   uploadProductImage,
 } from "../../lib/productImageUpload";
 import { turkishLower } from "../../components/autocompleteOptions";
+import type { LocalBrandDto, LocalCategoryDto } from "../../lib/records/catalog";
+import { createStore, type Store } from "../../lib/store";
 import type { ViewKey } from "../../shell/navigation";
-import { createStore, type Store } from "../../shell/store";
 import {
   chooseOptionName,
   emptyManualProductForm,
@@ -22,23 +23,11 @@ import {
   withoutImageRow,
 } from "./manualProductForm";
 
-export interface LocalBrand {
-  id: number;
-  name: string;
-  product_count: number;
-}
-
-export interface LocalCategory {
-  id: number;
-  full_path: string;
-  product_count: number;
-}
-
 export type PickerKind = "brand" | "category";
 
 export interface ManualProductState {
   form: ManualProductForm;
-  message: string | null;
+  message: Notice | null;
   isSaving: boolean;
   /** A brand or category is being added to the local dictionary. */
   isSavingDictionary: boolean;
@@ -51,8 +40,8 @@ export type ManualProductStore = Store<ManualProductState>;
 
 /** What the frame hands the screen: the dictionary lists and the frame's own handlers. */
 export interface ManualProductFrame {
-  localBrands: LocalBrand[];
-  localCategories: LocalCategory[];
+  localBrands: readonly LocalBrandDto[];
+  localCategories: readonly LocalCategoryDto[];
   refreshLocalCatalogs: () => Promise<void>;
   refreshProducts: () => Promise<void>;
   handleSelectProduct: (productId: number) => Promise<void> | void;
@@ -125,27 +114,35 @@ export async function handleAddBrand(
 ): Promise<void> {
   const brand = store.get().form.brand.trim();
   if (brand === "") {
-    store.update({ message: "Marka adı girilmeli." });
+    store.update({ message: failure("Marka adı girilmeli.") });
     return;
   }
   store.update({ message: null, isSavingDictionary: true });
   try {
-    const brands = await invokeCommand<LocalBrand[]>("save_local_brand", {
+    const brands = await invokeCommand("save_local_brand", {
       request: { name: brand },
     });
     store.update({ openPicker: null });
     updateForm(store, { brand });
     await frame.refreshLocalCatalogs();
-    if (brands.length > 0) store.update({ message: "Marka eklendi." });
+    if (brands.length > 0) store.update({ message: info("Marka eklendi.") });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSavingDictionary: false });
   }
 }
 
-const findCategory = (categories: readonly LocalCategory[], path: string) =>
+const findCategory = (categories: readonly LocalCategoryDto[], path: string) =>
   categories.find((category) => turkishLower(category.full_path) === turkishLower(path));
+
+/**
+ * The category of the path, looked up by the back end's search: the screen's list stops at 500
+ * categories, the search always ranks the exact path first.
+ */
+async function categoryAt(path: string): Promise<LocalCategoryDto | undefined> {
+  return findCategory(await invokeCommand("search_local_categories", { query: path }), path);
+}
 
 /**
  * Adds the typed category path level by level: levels that exist already are only walked through,
@@ -153,7 +150,7 @@ const findCategory = (categories: readonly LocalCategory[], path: string) =>
  */
 export async function handleAddCategoryPath(
   store: ManualProductStore,
-  frame: Pick<ManualProductFrame, "localCategories" | "refreshLocalCatalogs">,
+  frame: Pick<ManualProductFrame, "refreshLocalCatalogs">,
 ): Promise<void> {
   const parts = store
     .get()
@@ -161,32 +158,28 @@ export async function handleAddCategoryPath(
     .map((part) => part.trim())
     .filter((part) => part !== "");
   if (parts.length === 0) {
-    store.update({ message: "Kategori adı girilmeli." });
+    store.update({ message: failure("Kategori adı girilmeli.") });
     return;
   }
   store.update({ message: null, isSavingDictionary: true });
   try {
-    let categories = frame.localCategories;
     let parentId: number | null = null;
     let path = "";
     for (const part of parts) {
       path = path === "" ? part : `${path} > ${part}`;
-      const existing = findCategory(categories, path);
-      if (existing) {
-        parentId = existing.id;
-        continue;
+      let level = await categoryAt(path);
+      if (!level) {
+        await invokeCommand("save_local_category", { request: { parent_id: parentId, name: part } });
+        level = await categoryAt(path);
       }
-      categories = await invokeCommand<LocalCategory[]>("save_local_category", {
-        request: { parent_id: parentId, name: part },
-      });
-      parentId = findCategory(categories, path)?.id ?? null;
+      parentId = level?.id ?? null;
     }
     store.update({ openPicker: null });
     updateForm(store, { category_path: parts.join(" > ") });
     await frame.refreshLocalCatalogs();
-    store.update({ message: "Kategori eklendi." });
+    store.update({ message: info("Kategori eklendi.") });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSavingDictionary: false });
   }
@@ -201,9 +194,9 @@ export async function handleImageFile(
   try {
     const url = await uploadProductImage(file);
     setImageRow(store, index, url);
-    store.update({ message: IMAGE_UPLOADED_MESSAGE });
+    store.update({ message: info(IMAGE_UPLOADED_MESSAGE) });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ uploadingImageIndex: null });
   }
@@ -217,13 +210,13 @@ export async function handleSubmit(
   store.update({ message: null, isSaving: true });
   try {
     const request = manualProductRequest(store.get().form);
-    const productId = await invokeCommand<number>("create_manual_product", { request });
+    const productId = await invokeCommand("create_manual_product", { request });
     await frame.refreshProducts();
     await frame.refreshLocalCatalogs();
     await frame.handleSelectProduct(productId);
     frame.setActiveView("products");
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSaving: false });
   }

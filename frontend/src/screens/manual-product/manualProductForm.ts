@@ -7,6 +7,7 @@ import {
   parseRequiredInteger,
   parseRequiredNumber,
 } from "../../lib/numberInput";
+import type { ManualProductRequest } from "../../lib/records/products";
 import { trimmedOrNull } from "../../lib/text";
 
 export interface ManualProductForm {
@@ -144,7 +145,7 @@ export function replaceImageRow(rows: readonly string[], index: number, url: str
 }
 
 /** The request of `create_manual_product`; raises the first failing check's message. */
-export function manualProductRequest(form: ManualProductForm) {
+export function manualProductRequest(form: ManualProductForm): ManualProductRequest {
   for (const slot of OPTION_SLOTS) {
     const optionName = form[slot.name].trim();
     if (optionName !== "" && form[slot.value].trim() === "") {
@@ -186,5 +187,3 @@ export function manualProductRequest(form: ManualProductForm) {
     variants: null,
   };
 }
-
-export type ManualProductRequest = ReturnType<typeof manualProductRequest>;

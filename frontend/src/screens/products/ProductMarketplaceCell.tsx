@@ -1,12 +1,11 @@
 import { formatDateTime } from "../../lib/dateFormat";
+import { isOnSaleStatus, listingStatusLabel } from "../../lib/marketplaceComparison";
 import { formatCount, formatMoney } from "../../lib/numberFormat";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 import {
   differenceChip,
   formatPriceRange,
   hasDifference,
-  isOnSaleStatus,
-  listingStatusLabel,
   marketplaceEntries,
   marketplaceShortCode,
   splitSummaryList,

@@ -11,9 +11,10 @@ import {
   operationTitle,
   productOperations,
 } from "./operationsModel";
-import { PanelEmptyState } from "./PanelEmptyState";
+import { EmptyState } from "../../components/EmptyState";
 import type { PoolStore } from "./poolState";
-import type { JobRecord, ProductListItemDto } from "./productRecords";
+import type { JobRecord } from "../../lib/records/jobs";
+import type { ProductListItemDto } from "../../lib/records/products";
 import "./product-panels.css";
 
 interface ProductOperationsPanelProps {
@@ -49,14 +50,14 @@ export function ProductOperationsPanel({ store, product, jobs, filter }: Product
   let body;
   if (product === null) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Henüz ürün seçilmedi."
         text="Listeden ürün seçin; fiyat/stok gönderim geçmişini ve bekleyen işleri burada izleyin."
       />
     );
   } else if (shown.length === 0) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Bu ürün için fiyat/stok operasyonu yok."
         text="Fiyat/Stok Güncelle veya Farkları Güncelle aksiyonlarından sonra işler burada listelenir."
       />
@@ -95,7 +96,7 @@ export function ProductOperationsPanel({ store, product, jobs, filter }: Product
           ))}
         </div>
         {filtered.length === 0 ? (
-          <PanelEmptyState
+          <EmptyState
             title="Bu filtrede operasyon yok."
             text="Başka bir durum filtresi seçerek son işlemleri kontrol edin."
           />

@@ -1,8 +1,10 @@
 import { RefreshCw, ScanSearch, ShieldCheck, ShieldOff, Store } from "lucide-react";
 import { formatDateTime } from "../../lib/dateFormat";
-import { PanelEmptyState } from "./PanelEmptyState";
+import { EmptyState } from "../../components/EmptyState";
+import { MessageLine } from "../../components/MessageLine";
+import type { Notice } from "../../lib/notice";
 import type { PoolFrame, PoolStore } from "./poolState";
-import type { ProductListItemDto, PublicationRecord } from "./productRecords";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { hasPriceDifference, hasStockDifference, marketplaceShortCode } from "./productRowModel";
 import { queuePublicationPriceStock, recheckBatch, toggleManagement } from "./publicationActions";
 import {
@@ -21,8 +23,8 @@ interface ProductPublicationsPanelProps {
   records: PublicationRecord[];
   isLoading: boolean;
   /** The failure to read the records. */
-  loadMessage: string | null;
-  actionMessage: string | null;
+  loadMessage: Notice | null;
+  actionMessage: Notice | null;
   busyRecordId: number | null;
 }
 
@@ -126,21 +128,21 @@ export function ProductPublicationsPanel(props: ProductPublicationsPanelProps) {
   let body;
   if (product === null) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Henüz ürün seçilmedi."
         text="Listeden bir ürün satırına tıklayın; hangi pazaryerlerinde ne durumda olduğunu burada takip edin."
       />
     );
   } else if (isLoading) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Yayın kayıtları yükleniyor."
         text="Pazaryeri bağlantıları, son gönderim ve fiyat/stok durumları okunuyor."
       />
     );
   } else if (records.length === 0) {
     body = (
-      <PanelEmptyState
+      <EmptyState
         title="Bu ürün henüz hiçbir pazaryerine bağlı değil."
         text="Ürün gönderildiğinde veya yayındaki ürünlerle eşleştiğinde burada pazaryeri kayıtları oluşacak."
       />
@@ -178,8 +180,8 @@ export function ProductPublicationsPanel(props: ProductPublicationsPanelProps) {
           <Store size={20} aria-hidden="true" className="status-icon" />
         )}
       </div>
-      {props.loadMessage && <div className="inline-message danger">{props.loadMessage}</div>}
-      {props.actionMessage && <div className="inline-message">{props.actionMessage}</div>}
+      <MessageLine notice={props.loadMessage} />
+      <MessageLine notice={props.actionMessage} />
       {body}
     </section>
   );

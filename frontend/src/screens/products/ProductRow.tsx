@@ -1,11 +1,12 @@
 import { Layers, PackagePlus, Pencil, RefreshCw, Trash2 } from "lucide-react";
 import type { ReactNode } from "react";
+import { selectableRowProps } from "../../components/tableRows";
 import { formatCount } from "../../lib/numberFormat";
 import { requestDelete } from "./deleteProducts";
 import { queueRowDifference } from "./differenceQueueing";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 import { openProductEdit } from "./productEdit";
 import {
   formatPriceRange,
@@ -22,12 +23,17 @@ interface ProductRowProps {
   product: ProductListItemDto;
   isTicked: boolean;
   isSelected: boolean;
+  /** The row that Tab reaches in the list. */
+  isTabStop: boolean;
   isHighlighted: boolean;
   isCatalogReadOnly: boolean;
   queueingRowId: number | null;
   isBulkQueueing: boolean;
   isDeleting: boolean;
-  rowRef: (element: HTMLElement | null) => void;
+  /** Hands the row's element to the table, which scrolls the selected row into view. */
+  attachRow: (element: HTMLElement | null) => void;
+  /** The user chose this row, by a click beside its controls or from the keyboard. */
+  onActivate: () => void;
 }
 
 interface RowActionProps {
@@ -59,7 +65,7 @@ function RowAction({ label, tooltip, tone, disabled, onClick, children }: RowAct
 }
 
 export function ProductRow(props: ProductRowProps) {
-  const { store, frame, product, isCatalogReadOnly: readOnly } = props;
+  const { store, frame, product, attachRow, isCatalogReadOnly: readOnly } = props;
   const difference = hasManagedDifference(product);
   const queueingThis = props.queueingRowId === product.id;
   const tone = stockTone(product.total_stock);
@@ -73,13 +79,12 @@ export function ProductRow(props: ProductRowProps) {
 
   return (
     <div
-      ref={props.rowRef}
+      ref={attachRow}
       className={rowClass}
       role="row"
-      aria-selected={props.isSelected}
-      onClick={() => void frame.selectProduct(product.id)}
+      {...selectableRowProps(props.isSelected, props.isTabStop, props.onActivate)}
     >
-      <span role="cell">
+      <span role="cell" className="col-tick">
         <input
           type="checkbox"
           aria-label={`${product.name} seç`}
@@ -88,7 +93,7 @@ export function ProductRow(props: ProductRowProps) {
           onChange={() => toggleTicked(store, product.id)}
         />
       </span>
-      <span role="cell" className="product-name-cell">
+      <span role="cell" className="col-product product-name-cell">
         <strong>
           {product.name}
           {difference && <span className="product-chip danger">Fark var</span>}
@@ -99,20 +104,26 @@ export function ProductRow(props: ProductRowProps) {
           {`${product.supplier_name} / ${product.xml_source_name}`}
         </small>
       </span>
-      <span role="cell" className="product-info-cell">
+      <span role="cell" className="col-info product-info-cell">
         <span>{product.brand || "-"}</span>
         <small>{product.category_path || "-"}</small>
       </span>
-      <span role="cell">{formatCount(product.variant_count)}</span>
-      <span role="cell" className={tone ? `product-stock ${tone}` : "product-stock"}>
+      <span role="cell" className="col-variants">
+        {formatCount(product.variant_count)}
+      </span>
+      <span role="cell" className={tone ? `col-stock product-stock ${tone}` : "col-stock product-stock"}>
         {formatCount(product.total_stock)}
       </span>
-      <span role="cell">{formatPriceRange(product)}</span>
-      <span role="cell">
+      <span role="cell" className="col-price">
+        {formatPriceRange(product)}
+      </span>
+      <span role="cell" className="col-market">
         <ProductMarketplaceCell product={product} />
       </span>
-      <span role="cell">{product.status === "active" ? "Aktif" : "Pasif"}</span>
-      <span role="cell" className="row-actions">
+      <span role="cell" className="col-status">
+        {product.status === "active" ? "Aktif" : "Pasif"}
+      </span>
+      <span role="cell" className="col-actions row-actions">
         {difference && (
           <RowAction
             label="Fiyat stok farkını güncelle"

@@ -1,15 +1,11 @@
 import type { FormEvent } from "react";
-import { useStoreState } from "../../shell/store";
-import { DialogFooter } from "./DialogFooter";
-import { DialogHeader } from "./DialogHeader";
-import {
-  ChoiceField,
-  ImageField,
-  NumberField,
-  PriceField,
-  STATUS_CHOICES,
-  TextField,
-} from "./FormFields";
+import { DialogFooter } from "../../components/DialogFooter";
+import { DialogHeader } from "../../components/DialogHeader";
+import { Modal } from "../../components/Modal";
+import { ChoiceField, ImageField, TextField } from "../../components/FormFields";
+import { SalesFields } from "../../components/SalesFields";
+import { STATUS_CHOICES } from "../../lib/productChoices";
+import { useStoreState } from "../../lib/store";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { chooseVariantImage, closeVariantEdit, submitVariant } from "./variantEdit";
 import type { VariantForm } from "./variantForm";
@@ -44,23 +40,21 @@ export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
   };
 
   return (
-    <div className="modal-backdrop">
-      <section className="modal-panel" role="dialog" aria-modal="true" aria-label="Varyant ekle">
-        <DialogHeader
-          titleId="variant-edit-title"
-          title={adding ? "Varyant Ekle" : "Varyant Düzenle"}
-          subtitle={product.name}
-          onClose={() => closeVariantEdit(store)}
-        />
-        <form className="form-panel product-dialog-form" onSubmit={submit}>
-          <div className="product-form-grid">
-            <TextField
-              label="Varyant kodu"
-              placeholder="Tedarikçi varyant kodu"
-              {...field("external_variant_code")}
-            />
-            <TextField label="SKU" {...field("sku")} />
-            <TextField label="Barkod" {...field("barcode")} />
+    <Modal label="Varyant ekle" onClose={() => closeVariantEdit(store)}>
+      <DialogHeader
+        titleId="variant-edit-title"
+        title={adding ? "Varyant Ekle" : "Varyant Düzenle"}
+        subtitle={product.name}
+        onClose={() => closeVariantEdit(store)}
+      />
+      <form className="form-panel product-dialog-form" onSubmit={submit}>
+        <div className="product-form-grid">
+          <TextField
+            label="Varyant kodu"
+            placeholder="Tedarikçi varyant kodu"
+            {...field("external_variant_code")}
+          />
+          <SalesFields layout="dialog" field={field}>
             {optionNames.map((name, i) =>
               name ? (
                 <TextField
@@ -71,35 +65,25 @@ export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
                 />
               ) : null,
             )}
-            <PriceField
-              label="Satış fiyatı"
-              required
-              {...field("sale_price")}
-              currency={field("currency")}
+          </SalesFields>
+          <ChoiceField label="Durum" choices={STATUS_CHOICES} {...field("status")} />
+          <div className="product-wide-field">
+            <ImageField
+              label="Varyant görseli"
+              isUploading={edit.isUploading}
+              {...field("image_url")}
+              onFile={(file) => void chooseVariantImage(store, file)}
             />
-            <PriceField label="Alış fiyatı" {...field("purchase_price")} />
-            <NumberField label="Stok" step={1} required {...field("stock_quantity")} />
-            <NumberField label="KDV %" step={0.01} {...field("tax_rate")} />
-            <NumberField label="Desi" step={0.01} {...field("desi")} />
-            <NumberField label="Ağırlık" step={0.01} {...field("weight")} />
-            <ChoiceField label="Durum" choices={STATUS_CHOICES} {...field("status")} />
-            <div className="product-wide-field">
-              <ImageField
-                label="Varyant görseli"
-                isUploading={edit.isUploading}
-                {...field("image_url")}
-                onFile={(file) => void chooseVariantImage(store, file)}
-              />
-            </div>
           </div>
-          <DialogFooter
-            message={edit.message ?? "XML import ile aynı varyant alanlarına kaydedilir."}
-            isSaving={edit.isSaving}
-            saveLabel={adding ? "Varyantı Kaydet" : "Değişiklikleri Kaydet"}
-            onCancel={() => closeVariantEdit(store)}
-          />
-        </form>
-      </section>
-    </div>
+        </div>
+        <DialogFooter
+          notice={edit.message}
+          hint="XML import ile aynı varyant alanlarına kaydedilir."
+          isSaving={edit.isSaving}
+          saveLabel={adding ? "Varyantı Kaydet" : "Değişiklikleri Kaydet"}
+          onCancel={() => closeVariantEdit(store)}
+        />
+      </form>
+    </Modal>
   );
 }

@@ -2,7 +2,7 @@
 // each is described.
 import { formatDateTime, parseTimestamp } from "../../lib/dateFormat";
 import { priceStockScopeLabel } from "../../lib/labels";
-import type { JobRecord } from "./productRecords";
+import type { JobRecord } from "../../lib/records/jobs";
 
 export type OperationsFilter = "all" | "pending" | "running" | "finished" | "failed";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { job, listItem, publication } from "./fixtures";
+import { job, listItem, publication } from "../../../test/productFixtures";
 import {
   isProductPriceStockJob,
   matchesOperationsFilter,

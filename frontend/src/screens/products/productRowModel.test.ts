@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { listItem, publishedItem } from "./fixtures";
+import { listItem, publishedItem } from "../../../test/productFixtures";
+import { listingStatusLabel } from "../../lib/marketplaceComparison";
 import {
   differenceChip,
   formatPriceRange,
   hasManagedDifference,
   issueLabel,
-  listingStatusLabel,
   marketplaceEntries,
   marketplaceShortCode,
   productCodeLine,

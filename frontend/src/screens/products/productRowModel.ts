@@ -1,7 +1,8 @@
 // What a product row shows, computed from the list item alone: its price range, the differences
 // between local and marketplace values, and the pairing of the positional marketplace summaries.
+import { PRICE_TOLERANCE } from "../../lib/marketplaceComparison";
 import { formatMoney } from "../../lib/numberFormat";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 
 type PriceBounds = Pick<ProductListItemDto, "min_sale_price" | "max_sale_price" | "currency">;
 
@@ -28,9 +29,6 @@ export function parseSummaryNumber(element: string | undefined): number | null {
   const value = Number(element);
   return Number.isFinite(value) ? value : null;
 }
-
-// A marketplace price within a cent of the local range is the same price written another way.
-const PRICE_TOLERANCE = 0.01;
 
 export function hasPriceDifference(product: PriceBounds, price: number | null): boolean {
   const { min_sale_price: min, max_sale_price: max } = product;
@@ -59,21 +57,6 @@ const SHORT_CODES = new Map([
 export function marketplaceShortCode(code: string | null | undefined): string {
   const trimmed = (code ?? "").trim();
   return SHORT_CODES.get(trimmed.toLowerCase()) ?? trimmed.slice(0, 3).toUpperCase();
-}
-
-const ON_SALE = new Set(["on_sale", "sale", "active"]);
-const NOT_ON_SALE = new Set(["not_on_sale", "passive", "inactive"]);
-
-export function isOnSaleStatus(status: string): boolean {
-  return ON_SALE.has(status.toLowerCase());
-}
-
-export function listingStatusLabel(status: string): string {
-  const lower = status.toLowerCase();
-  if (ON_SALE.has(lower)) return "yayında";
-  if (NOT_ON_SALE.has(lower)) return "satışta değil";
-  if (lower === "ignored") return "yönetim dışı";
-  return status;
 }
 
 /** One marketplace of a list item, paired from the positional summary keys. */

@@ -1,7 +1,7 @@
 // What a publication card shows and which batch its re-check asks about.
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount, formatMoney } from "../../lib/numberFormat";
-import type { ProductListItemDto, PublicationRecord } from "./productRecords";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { formatPriceRange } from "./productRowModel";
 
 export type PublishTone = "success" | "pending" | "failed" | "unknown";

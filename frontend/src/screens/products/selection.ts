@@ -1,6 +1,6 @@
 // The ticked products of the pool.
 import type { PoolStore } from "./poolState";
-import type { ProductListItemDto } from "./productRecords";
+import type { ProductListItemDto } from "../../lib/records/products";
 
 export function isEverythingTicked(products: ProductListItemDto[], selection: number[]): boolean {
   const ticked = new Set(selection);

@@ -1,7 +1,7 @@
 // The variant dialogs: the list of a product's variants, and the form that adds a variant to a
 // product or changes one of the list.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import { IMAGE_UPLOADED_MESSAGE, uploadProductImage } from "../../lib/productImageUpload";
 import { trimmedOrNull } from "../../lib/text";
 import {
@@ -13,7 +13,11 @@ import {
   updateVariantEdit,
   updateVariantList,
 } from "./poolState";
-import type { ProductListItemDto, ProductVariantDto } from "./productRecords";
+import type {
+  CreateProductVariantRequest,
+  ProductListItemDto,
+  ProductVariantDto,
+} from "../../lib/records/products";
 import {
   DEFAULT_VARIANT_FORM,
   decimalText,
@@ -24,7 +28,7 @@ import {
 } from "./variantForm";
 
 const readVariants = async (productId: number) => {
-  const variants = await invokeCommand<ProductVariantDto[]>("list_product_variants", { productId });
+  const variants = await invokeCommand("list_product_variants", { productId });
   return Array.isArray(variants) ? variants : [];
 };
 
@@ -51,7 +55,7 @@ export async function openVariantAdd(
   product: ProductListItemDto,
 ): Promise<void> {
   if (frame.isCatalogReadOnly()) {
-    store.update({ message: READ_ONLY_NOTICE });
+    store.update({ message: failure(READ_ONLY_NOTICE) });
     return;
   }
   void frame.selectProduct(product.id);
@@ -73,7 +77,7 @@ export async function openVariantAdd(
     updateVariantEdit(store, { form: formFromFirstVariant(variantEdit.form, first) });
   } catch (error) {
     if (store.get().variantEdit.product?.id === product.id) {
-      updateVariantEdit(store, { message: errorText(error) });
+      updateVariantEdit(store, { message: failure(error) });
     }
   }
 }
@@ -86,7 +90,7 @@ export function openVariantChange(
   const product = store.get().variantList.product;
   if (product === null) return;
   if (frame.isCatalogReadOnly()) {
-    updateVariantList(store, { message: READ_ONLY_NOTICE });
+    updateVariantList(store, { message: failure(READ_ONLY_NOTICE) });
     return;
   }
   void frame.selectProduct(product.id);
@@ -105,7 +109,10 @@ export function closeVariantEdit(store: PoolStore): void {
   store.update({ variantEdit: CLOSED_VARIANT_EDIT });
 }
 
-export function variantRequest(product: ProductListItemDto, form: VariantForm) {
+export function variantRequest(
+  product: ProductListItemDto,
+  form: VariantForm,
+): CreateProductVariantRequest {
   return {
     product_id: product.id,
     external_variant_code: trimmedOrNull(form.external_variant_code),
@@ -125,7 +132,7 @@ export async function submitVariant(store: PoolStore, frame: PoolFrame): Promise
   const { product, variantId, form, isSaving } = store.get().variantEdit;
   if (product === null || isSaving) return;
   if (frame.isCatalogReadOnly()) {
-    updateVariantEdit(store, { message: READ_ONLY_NOTICE });
+    updateVariantEdit(store, { message: failure(READ_ONLY_NOTICE) });
     return;
   }
   updateVariantEdit(store, { isSaving: true, message: null });
@@ -141,7 +148,7 @@ export async function submitVariant(store: PoolStore, frame: PoolFrame): Promise
     store.update({ variantEdit: CLOSED_VARIANT_EDIT });
     await reloadOpenVariantList(store);
   } catch (error) {
-    updateVariantEdit(store, { message: errorText(error), isSaving: false });
+    updateVariantEdit(store, { message: failure(error), isSaving: false });
   }
 }
 
@@ -155,7 +162,7 @@ async function reloadOpenVariantList(store: PoolStore): Promise<void> {
     if (store.get().variantList.product?.id === listed.id) updateVariantList(store, { variants });
   } catch (error) {
     if (store.get().variantList.product?.id === listed.id) {
-      updateVariantList(store, { message: errorText(error) });
+      updateVariantList(store, { message: failure(error) });
     }
   }
 }
@@ -169,11 +176,11 @@ export async function chooseVariantImage(store: PoolStore, file: File | undefine
       variantEdit: {
         ...variantEdit,
         form: { ...variantEdit.form, image_url: url },
-        message: IMAGE_UPLOADED_MESSAGE,
+        message: info(IMAGE_UPLOADED_MESSAGE),
       },
     }));
   } catch (error) {
-    updateVariantEdit(store, { message: errorText(error) });
+    updateVariantEdit(store, { message: failure(error) });
   } finally {
     updateVariantEdit(store, { isUploading: false });
   }
@@ -191,7 +198,7 @@ export async function openVariantList(
     if (store.get().variantList.product?.id === product.id) updateVariantList(store, { variants });
   } catch (error) {
     if (store.get().variantList.product?.id === product.id) {
-      updateVariantList(store, { message: errorText(error) });
+      updateVariantList(store, { message: failure(error) });
     }
   } finally {
     if (store.get().variantList.product?.id === product.id) {

@@ -7,7 +7,7 @@ import {
   parseRequiredNumber,
 } from "../../lib/numberInput";
 import { trimmedOrNull } from "../../lib/text";
-import type { ProductVariantDto } from "./productRecords";
+import type { ProductVariantDto, VariantSalesFields } from "../../lib/records/products";
 
 export interface VariantForm {
   external_variant_code: string;
@@ -86,7 +86,7 @@ export function variantFormFrom(variant: ProductVariantDto): VariantForm {
 }
 
 /** The prices, stock and measures of a variant form as a variant request carries them. */
-export function variantSalesFields(form: VariantForm) {
+export function variantSalesFields(form: VariantForm): VariantSalesFields {
   return {
     purchase_price: parseOptionalNumber(form.purchase_price),
     sale_price: parseRequiredNumber(form.sale_price, "Satış fiyatı"),

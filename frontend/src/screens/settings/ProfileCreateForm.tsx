@@ -1,7 +1,7 @@
 import { Plus } from "lucide-react";
 import type { FormEvent } from "react";
 import { formatCount } from "../../lib/numberFormat";
-import type { ProfileDto } from "../../shell/records";
+import type { ProfileDto } from "../../lib/records/profiles";
 
 interface ProfileCreateFormProps {
   privateProfiles: ProfileDto[];

@@ -1,6 +1,6 @@
 import { Trash2, WalletCards } from "lucide-react";
 import { formatCount } from "../../lib/numberFormat";
-import type { MembershipProfilesOverview, ProfileDto } from "../../shell/records";
+import type { MembershipProfilesOverview, ProfileDto } from "../../lib/records/profiles";
 
 interface ProfileListProps {
   overview: MembershipProfilesOverview | null;

@@ -1,5 +1,5 @@
 import { WalletCards } from "lucide-react";
-import type { MembershipProfilesOverview, ProfileDto } from "../../shell/records";
+import type { MembershipProfilesOverview, ProfileDto } from "../../lib/records/profiles";
 import { ProfileCreateForm } from "./ProfileCreateForm";
 import { ProfileList } from "./ProfileList";
 import { ProfileRestartBanner } from "./ProfileRestartBanner";

@@ -1,5 +1,5 @@
 import { findTheme, THEMES } from "../../lib/themes";
-import type { ProfileDto } from "../../shell/records";
+import type { ProfileDto } from "../../lib/records/profiles";
 
 interface ProfileThemePickerProps {
   running: ProfileDto;

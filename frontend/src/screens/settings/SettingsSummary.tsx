@@ -1,7 +1,7 @@
 import { CircleUserRound } from "lucide-react";
 import { syncModeLabel } from "../../lib/labels";
 import { formatCount } from "../../lib/numberFormat";
-import type { MembershipProfilesOverview } from "../../shell/records";
+import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 
 function SummaryCard({ label, value, note }: { label: string; value: string; note?: string }) {
   return (

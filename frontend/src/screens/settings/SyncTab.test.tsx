@@ -1,6 +1,6 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
-import { overview, profile } from "../../shell/fixtures";
+import { overview, profile } from "../../../test/profileFixtures";
 import { SyncTab, type SyncTabProps } from "./SyncTab";
 
 const main = profile(1, { is_active: 1 });

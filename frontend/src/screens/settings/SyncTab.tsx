@@ -1,7 +1,8 @@
 import { RefreshCw, ServerCog } from "lucide-react";
 import type { FormEvent } from "react";
 import { formatShortDateTime } from "../../lib/dateFormat";
-import type { CentralAppVersionResult, MembershipProfilesOverview } from "../../shell/records";
+import type { CentralAppVersionResult } from "../../lib/records/centralAccount";
+import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 import { updateStatus } from "./syncTabModel";
 import "./sync-tab.css";
 

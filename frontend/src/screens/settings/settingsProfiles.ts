@@ -1,6 +1,6 @@
 // What the settings screen derives from the profiles overview on every render. It finds the
 // running profile by its database path only; the registry's flag names the profile chosen to run.
-import type { MembershipProfilesOverview, ProfileDto } from "../../shell/records";
+import type { MembershipProfilesOverview, ProfileDto } from "../../lib/records/profiles";
 
 export interface SettingsProfiles {
   running: ProfileDto | null;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { CentralAppVersion } from "../../shell/records";
+import type { CentralAppVersion } from "../../lib/records/centralAccount";
 import { updateStatus } from "./syncTabModel";
 
 const release = (change: Partial<CentralAppVersion>): CentralAppVersion => ({

@@ -1,6 +1,6 @@
 // What the central account tab says about the application version. Versions are compared as exact
 // texts: any difference from the running version, older or newer, counts as an update.
-import type { CentralAppVersionResult } from "../../shell/records";
+import type { CentralAppVersionResult } from "../../lib/records/centralAccount";
 
 export interface UpdateStatus {
   /** The card's mark: "danger" for a mandatory update, "warning" for any other. */

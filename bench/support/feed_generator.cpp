@@ -1,0 +1,79 @@
+#include "support/feed_generator.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace kalvento::bench {
+namespace {
+
+constexpr std::array kTop = {"Giyim", "Ayakkabı", "Ev & Yaşam", "Kozmetik", "Elektronik"};
+constexpr std::array kMiddle = {"Kadın", "Erkek", "Çocuk", "Unisex"};
+constexpr std::array kLeaf = {"Tişört", "Gömlek", "Çanta", "Şapka", "Kazak", "Bot"};
+constexpr std::array kBrands = {"Işık", "Çağ",   "Güneş", "Öz",     "Şen",
+                                "Ümit", "Deniz", "Ağaç",  "Yıldız", "Kuzey"};
+constexpr std::array kColours = {"Kırmızı", "Mavi", "Yeşil",    "Siyah",
+                                 "Beyaz",   "Gri",  "Lacivert", "Bej"};
+constexpr std::array kSizes = {"XS", "S", "M", "L", "XL", "XXL", "36", "38", "40", "42"};
+
+// 1249.9 as "1.249,90".
+std::string turkish_price(double value) {
+  const auto cents = static_cast<long long>(value * 100 + 0.5);
+  std::string whole = std::to_string(cents / 100);
+  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(at, ".");
+  return fmt::format("{},{:02}", whole, cents % 100);
+}
+
+}  // namespace
+
+std::uint64_t write_feed(const std::filesystem::path& path, const FeedShape& shape) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!file) throw std::runtime_error("the feed file could not be created: " + path.string());
+  std::mt19937 random(shape.seed);
+  auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+  std::uint64_t written = 0;
+  std::string out;
+  auto flush = [&] {
+    written += std::fwrite(out.data(), 1, out.size(), file.get());
+    out.clear();
+  };
+
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n";
+  for (int i = 1; i <= shape.products; ++i) {
+    const double base = 49 + static_cast<double>(random() % 495000) / 100;
+    const std::string code = fmt::format("TD-{:07}", i);
+    out += fmt::format(
+        "<Urun><UrunKodu>{0}</UrunKodu><UrunAdi><![CDATA[Marka {1} Ürün {2} Şık & Rahat]]>"
+        "</UrunAdi><Aciklama><![CDATA[<p>Ürün {2} açıklaması: %100 pamuk, günlük kullanım için "
+        "ideal. <b>Çok satan</b></p>]]></Aciklama><Marka>Marka {1}</Marka>"
+        "<Kategori><![CDATA[{3} > {4} > {5}]]></Kategori><KDV>20</KDV>"
+        "<ParaBirimi>TRY</ParaBirimi><Resimler>",
+        code, pick(kBrands), i, pick(kTop), pick(kMiddle), pick(kLeaf));
+    const int images = 2 + static_cast<int>(random() % 3);
+    for (int k = 0; k < images; ++k) {
+      out += fmt::format("<Resim>https://cdn.tedarikci.example/img/{}-{}.jpg</Resim>", i, k);
+    }
+    out += "</Resimler><Varyantlar>";
+    for (int j = 0; j < shape.variants_per_product; ++j) {
+      out += fmt::format(
+          "<Varyant><StokKodu>{0}-{1}</StokKodu><Barkod>869{2:07}{1:03}</Barkod>"
+          "<Renk>{3}</Renk><Beden>{4}</Beden><Fiyat>{5}</Fiyat><Stok>{6}</Stok></Varyant>",
+          code, j, i, kColours[(i + j) % kColours.size()], kSizes[j % kSizes.size()],
+          turkish_price(base * (1 + j * 0.05)), random() % 251);
+    }
+    out += "</Varyantlar></Urun>\n";
+    if (out.size() > (1 << 20)) flush();
+  }
+  out += "</Urunler>\n";
+  flush();
+  if (std::fflush(file.get()) != 0) throw std::runtime_error("the feed file could not be written");
+  return written;
+}
+
+}  // namespace kalvento::bench

@@ -1,0 +1,28 @@
+// The fixed choices of the product forms: [value sent, text shown].
+
+export type Choices = ReadonlyArray<readonly [string, string]>;
+
+export const CURRENCY_CHOICES: Choices = [
+  ["TRY", "TL"],
+  ["USD", "USD"],
+  ["EUR", "EUR"],
+];
+
+export const STATUS_CHOICES: Choices = [
+  ["active", "Aktif"],
+  ["passive", "Pasif"],
+];
+
+export const CARGO_PAYMENT_CHOICES: Choices = [
+  ["", "Seçilmedi"],
+  ["seller_pays", "Satıcı öder"],
+  ["buyer_pays", "Alıcı öder"],
+  ["marketplace", "Pazaryeri anlaşmalı"],
+];
+
+export const CONDITION_CHOICES: Choices = [
+  ["", "Seçilmedi"],
+  ["Yeni", "Yeni"],
+  ["Yenilenmiş", "Yenilenmiş"],
+  ["İkinci El", "İkinci El"],
+];

@@ -1,0 +1,29 @@
+import { useStoreState } from "../../lib/store";
+import { frameStore, setActiveView } from "../../shell/frameState";
+import { jobListStore } from "../jobs/jobListState";
+import { marketplaceAccountStore } from "../marketplaces/marketplaceAccountState";
+import { productListStore } from "../products/productListState";
+import { feedSourceStore } from "../xml-sources/feedSourceState";
+import { navigateWithFocus } from "./dashboardNavigation";
+import { DashboardScreen } from "./DashboardScreen";
+
+/** The dashboard with the frame's profile records and the lists it counts. */
+export function DashboardView() {
+  const { profileOverview, databaseStatus } = useStoreState(frameStore);
+  const { products } = useStoreState(productListStore);
+  const { xmlSources } = useStoreState(feedSourceStore);
+  const { accounts } = useStoreState(marketplaceAccountStore);
+  const { jobs } = useStoreState(jobListStore);
+  return (
+    <DashboardScreen
+      profileOverview={profileOverview}
+      databaseStatus={databaseStatus}
+      products={products}
+      xmlSources={xmlSources}
+      marketplaceAccounts={accounts}
+      jobs={jobs}
+      onNavigate={setActiveView}
+      onNavigateFocus={(target) => navigateWithFocus(target)}
+    />
+  );
+}

@@ -1,0 +1,56 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { frameStore, initialFrameState } from "../../shell/frameState";
+import { initialProductListState, productListStore } from "../products/productListState";
+import { navigateWithFocus } from "./dashboardNavigation";
+
+beforeEach(() => {
+  frameStore.update(initialFrameState());
+  productListStore.update(initialProductListState());
+});
+
+describe("navigateWithFocus", () => {
+  it.each([
+    ["price_stock_pending", "xml-price-stock"],
+    ["price_stock_failed", "xml-price-stock"],
+    ["products", "products"],
+    ["jobs", "xml-sources"],
+    ["xml_catalog_pending", "xml-sources"],
+    ["xml_ready_import", "xml-sources"],
+    ["xml_sources", "xml-sources"],
+    ["something_new", "xml-sources"],
+    ["marketplaces", "marketplaces"],
+    ["settings", "settings"],
+  ])("%s opens %s", (target, view) => {
+    navigateWithFocus(target, 1000);
+    expect(frameStore.get().requestedView).toBe(view);
+    expect(productListStore.get().focus).toEqual(view === "products" ? { target, token: 1000 } : null);
+  });
+
+  it("clears every product filter before opening the pool", () => {
+    productListStore.update({
+      filters: {
+        search: "elbise",
+        status: "active",
+        marketplaceStatus: "published",
+        xmlSource: { id: 3, name: "Kaynak", supplier_name: "Tedarikçi" },
+        issue: "image_missing",
+      },
+    });
+    navigateWithFocus("products", 1);
+    expect(productListStore.get().filters).toEqual({
+      search: "",
+      status: "",
+      marketplaceStatus: "",
+      xmlSource: null,
+      issue: "",
+    });
+  });
+
+  it("asking twice for the same target makes a new request", () => {
+    navigateWithFocus("products", 1000);
+    const first = productListStore.get().focus;
+    navigateWithFocus("products", 2000);
+    expect(productListStore.get().focus).toEqual({ target: "products", token: 2000 });
+    expect(productListStore.get().focus).not.toBe(first);
+  });
+});

@@ -1,0 +1,34 @@
+import { useStoreState } from "../../lib/store";
+import type { ViewKey } from "../../shell/navigation";
+import type { ViewProps } from "../../shell/viewTypes";
+import * as actions from "./localCatalogActions";
+import type { LocalCatalogPage } from "./localCatalogFrame";
+import { loadLocalCatalog, localCatalogStore } from "./localCatalogState";
+import { LocalCatalogScreen } from "./LocalCatalogScreen";
+
+const PAGES: Partial<Record<ViewKey, LocalCatalogPage>> = {
+  "local-brands": "brands",
+  "local-categories": "categories",
+  "local-options": "options",
+};
+
+const set = localCatalogStore.update;
+
+/** The three dictionary views; one element type for them keeps one screen instance across them. */
+export function LocalCatalogView({ view }: ViewProps) {
+  const state = useStoreState(localCatalogStore);
+  return (
+    <LocalCatalogScreen
+      page={PAGES[view] ?? "brands"}
+      {...state}
+      setLocalBrandName={(localBrandName) => set({ localBrandName })}
+      setLocalCategoryName={(localCategoryName) => set({ localCategoryName })}
+      setLocalCategoryParentId={(localCategoryParentId) => set({ localCategoryParentId })}
+      setLocalOptionName={(localOptionName) => set({ localOptionName })}
+      setLocalOptionValueName={(localOptionValueName) => set({ localOptionValueName })}
+      setLocalOptionValueOptionId={(localOptionValueOptionId) => set({ localOptionValueOptionId })}
+      refreshLocalCatalogs={loadLocalCatalog}
+      {...actions}
+    />
+  );
+}

@@ -1,0 +1,20 @@
+import { useStoreState } from "../../lib/store";
+import { setActiveView } from "../../shell/frameState";
+import { loadLocalCatalog, localCatalogStore } from "../local-catalog/localCatalogState";
+import { loadProducts, selectProduct } from "../products/productListState";
+import { ManualProductScreen } from "./ManualProductScreen";
+
+/** The manual entry with the dictionary's brand and category lists and the pool's handlers. */
+export function ManualProductView() {
+  const { localBrands, localCategories } = useStoreState(localCatalogStore);
+  return (
+    <ManualProductScreen
+      localBrands={localBrands}
+      localCategories={localCategories}
+      refreshLocalCatalogs={loadLocalCatalog}
+      refreshProducts={loadProducts}
+      handleSelectProduct={selectProduct}
+      setActiveView={setActiveView}
+    />
+  );
+}

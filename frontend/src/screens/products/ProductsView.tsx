@@ -1,0 +1,40 @@
+import { useStoreState } from "../../lib/store";
+import { setActiveView } from "../../shell/frameState";
+import type { ViewProps } from "../../shell/viewTypes";
+import { jobListStore, loadJobs } from "../jobs/jobListState";
+import {
+  loadProducts,
+  productListStore,
+  selectProduct,
+  setProductFilters,
+} from "./productListState";
+import { ProductPoolScreen } from "./ProductPoolScreen";
+
+const clearEditRequest = () => productListStore.update({ editRequest: null });
+
+/** The product pool with the list it shares with other screens and the profile's job list. */
+export function ProductsView({ profile }: ViewProps) {
+  const list = useStoreState(productListStore);
+  const { jobs } = useStoreState(jobListStore);
+  return (
+    <ProductPoolScreen
+      products={list.products}
+      isLoadingProducts={list.isLoading}
+      filters={list.filters}
+      onFiltersChange={setProductFilters}
+      selectedProductId={list.selectedProductId}
+      publicationRecords={list.publicationRecords}
+      isLoadingPublicationRecords={list.isLoadingPublicationRecords}
+      publicationRecordsMessage={list.publicationRecordsMessage}
+      jobs={jobs}
+      editRequest={list.editRequest}
+      clearEditRequest={clearEditRequest}
+      dashboardFocus={list.focus}
+      isCatalogReadOnly={profile.mainCatalogMode}
+      refreshProducts={loadProducts}
+      refreshJobs={loadJobs}
+      handleSelectProduct={selectProduct}
+      onNavigate={setActiveView}
+    />
+  );
+}

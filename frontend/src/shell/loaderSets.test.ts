@@ -1,0 +1,152 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
+import { jobListStore, loadJobs } from "../screens/jobs/jobListState";
+import { loadLocalCatalog, localCatalogStore } from "../screens/local-catalog/localCatalogState";
+import {
+  loadMarketplaceAccounts,
+  marketplaceAccountStore,
+} from "../screens/marketplaces/marketplaceAccountState";
+import { loadProducts, productListStore } from "../screens/products/productListState";
+import { settingsStore } from "../screens/settings/settingsState";
+import { feedSourceStore, loadFeedSources } from "../screens/xml-sources/feedSourceState";
+import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
+import { frameStore } from "./frameState";
+import { runProfileChangeSet, runScreenSet, runStartupSet } from "./loaderSets";
+import { VIEW_KEYS } from "./navigation";
+import { failure } from "../lib/notice";
+
+vi.mock("../lib/ipc");
+
+let backEnd: FakeBackEnd;
+
+beforeEach(() => {
+  backEnd = fakeBackEnd();
+});
+
+const notReady = (command: string) => `Bu komut henüz hazır değil: ${command}`;
+
+/** Every list the loaders fill, from every store, under one name each. */
+const lists = () => ({
+  profileOverview: frameStore.get().profileOverview,
+  databaseStatus: frameStore.get().databaseStatus,
+  products: productListStore.get().products,
+  jobs: jobListStore.get().jobs,
+  xmlSources: feedSourceStore.get().xmlSources,
+  marketplaceAccounts: marketplaceAccountStore.get().accounts,
+  localCategories: localCatalogStore.get().localCategories,
+  localBrands: localCatalogStore.get().localBrands,
+  localOptions: localCatalogStore.get().localOptions,
+  localOptionValues: localCatalogStore.get().localOptionValues,
+});
+
+describe("loaders when the back end answers nothing", () => {
+  it("never throw, leave every list empty and report where the screens expect it", async () => {
+    await runStartupSet();
+    for (const view of VIEW_KEYS) await runScreenSet(view);
+    await runProfileChangeSet(false);
+    expect(lists()).toEqual({
+      profileOverview: null,
+      databaseStatus: null,
+      products: [],
+      jobs: [],
+      xmlSources: [],
+      marketplaceAccounts: [],
+      localCategories: [],
+      localBrands: [],
+      localOptions: [],
+      localOptionValues: [],
+    });
+    expect(productListStore.get().isLoading).toBe(false);
+    expect(frameStore.get().profileMessage).toEqual(failure(notReady("list_membership_profiles")));
+    expect(settingsStore.get().bunnySettingsMessage).toEqual(failure(notReady("get_bunny_settings")));
+  });
+});
+
+describe("a failing command empties only its own loader's part", () => {
+  const LIST_COMMANDS = [
+    "list_products",
+    "list_xml_sources",
+    "list_jobs",
+    "list_marketplace_accounts",
+    "list_local_categories",
+    "list_local_brands",
+    "list_local_options",
+    "list_local_option_values",
+  ];
+  const LOCAL = ["localCategories", "localBrands", "localOptions", "localOptionValues"];
+
+  it.each([
+    ["list_xml_sources", ["xmlSources"]],
+    ["list_local_option_values", LOCAL],
+    ["list_jobs", ["jobs"]],
+    ["list_products", ["products"]],
+    ["list_marketplace_accounts", ["marketplaceAccounts"]],
+  ])("%s", async (failing, emptied) => {
+    for (const command of LIST_COMMANDS) backEnd.answer(command, [{ id: 99 }]);
+    backEnd.fail(failing, "database error: disk I/O error");
+    await Promise.all([
+      loadProducts(),
+      loadFeedSources(),
+      loadJobs(),
+      loadMarketplaceAccounts(),
+      loadLocalCatalog(),
+    ]);
+    const { profileOverview: _overview, databaseStatus: _status, ...filled } = lists();
+    for (const [key, list] of Object.entries(filled)) {
+      expect(list, key).toEqual(emptied.includes(key) ? [] : [{ id: 99 }]);
+    }
+  });
+
+  it("clears the overview and shows the error, keeping the database status", async () => {
+    backEnd.fail("list_membership_profiles", "database error: locked");
+    backEnd.answer("database_status", { path: "/p/dorvale.sqlite", status: "ready" });
+    await Promise.all([loadProfilesOverview(), loadDatabaseStatus()]);
+    expect(frameStore.get()).toMatchObject({
+      profileOverview: null,
+      profileMessage: failure("database error: locked"),
+      databaseStatus: { path: "/p/dorvale.sqlite" },
+    });
+  });
+
+  it("drops an overtaken failure too, so it cannot clear a newer answer", async () => {
+    frameStore.update({ profileMessage: null });
+    const first = backEnd.hold("list_membership_profiles");
+    const firstLoad = loadProfilesOverview();
+    backEnd.answer("list_membership_profiles", { profiles: [] });
+    await loadProfilesOverview();
+    first.reject("eski hata");
+    await firstLoad;
+    expect(frameStore.get()).toMatchObject({ profileOverview: { profiles: [] }, profileMessage: null });
+  });
+});
+
+describe("the loader sets", () => {
+  it("issue the start-up set, each view's row and the profile change set", async () => {
+    await runStartupSet();
+    expect([...backEnd.commands()].sort()).toEqual([
+      "database_status",
+      "get_bunny_settings",
+      "list_jobs",
+      "list_local_brands",
+      "list_local_categories",
+      "list_local_option_values",
+      "list_local_options",
+      "list_marketplaces",
+      "list_membership_profiles",
+      "list_products",
+      "list_source_brands",
+      "list_source_categories",
+      "list_xml_sources",
+    ]);
+    backEnd.calls.length = 0;
+    await runScreenSet("settings");
+    expect(backEnd.commands()).toEqual(["list_membership_profiles", "get_bunny_settings"]);
+    backEnd.calls.length = 0;
+    await runProfileChangeSet(true);
+    expect(backEnd.commands()).toEqual([
+      "database_status",
+      "list_products",
+      "list_marketplace_accounts",
+    ]);
+  });
+});

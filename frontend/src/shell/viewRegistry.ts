@@ -1,0 +1,92 @@
+// Every view of the frame: the screen it shows, the loaders issued when it is shown, and what a
+// change of the running profile resets. A new screen is one folder and one row here.
+import {
+  loadCatalogMappings,
+  loadCatalogSources,
+  resetCatalogMapping,
+} from "../screens/catalog/catalogMappingState";
+import { CatalogMappingView } from "../screens/catalog/CatalogMappingView";
+import { DashboardView } from "../screens/dashboard/DashboardView";
+import { ExportView } from "../screens/exports/ExportView";
+import { loadJobs } from "../screens/jobs/jobListState";
+import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
+import { LocalCatalogView } from "../screens/local-catalog/LocalCatalogView";
+import { ManualProductView } from "../screens/manual-product/ManualProductView";
+import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
+import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
+import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
+import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
+import { loadProducts, resetProductSelection } from "../screens/products/productListState";
+import { ProductsView } from "../screens/products/ProductsView";
+import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
+import { followSyncSummary } from "../screens/settings/centralAccountActions";
+import { SettingsView } from "../screens/settings/SettingsView";
+import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
+import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
+import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
+import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
+import type { ViewKey } from "./navigation";
+import type { ViewRow } from "./viewTypes";
+
+// The three dictionary pages share one row, so one screen instance serves all three.
+const LOCAL_CATALOG: ViewRow = { component: LocalCatalogView, loaders: [loadLocalCatalog] };
+
+export const VIEWS: Record<ViewKey, ViewRow> = {
+  dashboard: {
+    component: DashboardView,
+    loaders: [
+      loadDatabaseStatus,
+      loadProfilesOverview,
+      loadProducts,
+      loadFeedSources,
+      loadMarketplaceAccounts,
+      loadJobs,
+    ],
+  },
+  "xml-sources": { component: XmlSourcesScreen, loaders: [loadFeedSources, loadJobs] },
+  "xml-price-stock": { component: PriceStockReportScreen, loaders: [loadFeedSources, loadJobs] },
+  products: {
+    component: ProductsView,
+    loaders: [loadProducts, loadLocalCatalog],
+    reset: resetProductSelection,
+  },
+  "marketplace-publications": { component: PublicationManagementScreen, loaders: [loadJobs] },
+  "local-brands": LOCAL_CATALOG,
+  "local-categories": LOCAL_CATALOG,
+  "local-options": LOCAL_CATALOG,
+  catalog: {
+    component: CatalogMappingView,
+    loaders: [loadCatalogSources, loadCatalogMappings],
+    reset: resetCatalogMapping,
+  },
+  marketplaces: {
+    component: MarketplacesScreen,
+    loaders: [loadMarketplaceAccounts, loadProducts],
+  },
+  exports: { component: ExportView, loaders: [] },
+  "orders-invoices": { component: OrdersScreen, loaders: [] },
+  settings: {
+    component: SettingsView,
+    loaders: [loadProfilesOverview, loadBunnySettings],
+    follow: followSyncSummary,
+  },
+  "manual-product": { component: ManualProductView, loaders: [loadProducts, loadLocalCatalog] },
+};
+
+/** The rows once each, in registry order (the dictionary pages share one). */
+export function distinctRows(): ViewRow[] {
+  return [...new Set(Object.values(VIEWS))];
+}
+
+/** Clears every view's per-profile state through its row. */
+export function resetPerProfileState(): void {
+  for (const row of distinctRows()) row.reset?.();
+}
+
+/** Starts every row's following of the frame; answers the function that ends them all. */
+export function followFrame(): () => void {
+  const releases = distinctRows().flatMap((row) => (row.follow ? [row.follow()] : []));
+  return () => {
+    for (const release of releases) release();
+  };
+}

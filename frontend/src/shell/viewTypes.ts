@@ -1,0 +1,24 @@
+// The contract between the frame and the screens: what a screen gets, and the registry row through
+// which the frame shows it, loads its lists and resets it when the running profile changes.
+import type { ComponentType } from "react";
+import type { ViewKey } from "./navigation";
+import type { ProfileView } from "./profileView";
+
+/** What the frame hands the screen of the shown view. */
+export interface ViewProps {
+  view: ViewKey;
+  profile: ProfileView;
+}
+
+/** Fills part of a store from the back end; handles its own failure and never throws. */
+export type Loader = () => Promise<void>;
+
+export interface ViewRow {
+  component: ComponentType<ViewProps>;
+  /** Issued together each time the view is shown. */
+  loaders: readonly Loader[];
+  /** Clears the view's per-profile selections and results when the running profile changes. */
+  reset?: () => void;
+  /** Keeps the view's state in step with the frame's while the frame runs; answers the release. */
+  follow?: () => () => void;
+}

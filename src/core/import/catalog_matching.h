@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvento::core::import {
+
+// The matching primitives shared by the import and the catalog matching: a feed's brand,
+// category or option value turned into a comparable key, and scored 0 to 100 against the labels
+// of the local catalog. Pure functions; the callers choose their thresholds.
+
+// A local brand, category, option or option value offered for matching.
+struct CatalogCandidateRow {
+  std::int64_t id = 0;
+  std::string label;
+};
+
+struct XmlCatalogSuggestion {
+  std::int64_t id = 0;
+  std::string label;
+  std::int64_t score = 0;
+};
+
+nlohmann::ordered_json to_json(const XmlCatalogSuggestion& suggestion);
+
+// Which rules score a value: a category path's, or a name's (brands, options, option values).
+enum class MatchRules { Category, Name };
+
+// Identifier-folded ("Kadın" is "kadin"), a few word fixes ("fantazi" → "fantezi", "sortlu" →
+// "sort", "takimlari" and "takimi" → "takim"), "&" as " ve ", "-", "_", "/" and ">" as blanks,
+// single blanks between words and none at the ends.
+std::string normalize_catalog_match_value(std::string_view text);
+
+// The levels of a category path: "»", "/" and "|" count as ">", levels are trimmed, empty ones
+// dropped.
+std::vector<std::string> split_category_path(std::string_view path);
+
+// The normalised last level of a category path (the whole text when it has no level).
+std::string category_leaf_normalized(std::string_view path);
+
+// 100 × shared words ÷ all distinct words, rounded; 0 when either side has no word.
+std::int64_t token_overlap_score(std::string_view a, std::string_view b);
+
+std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules);
+
+struct CatalogMatch {
+  std::int64_t id = 0;
+  std::string label;
+  std::int64_t score = 0;
+};
+
+// The best-scoring candidate whatever its score (a later one wins a tie); none for no candidate.
+std::optional<CatalogMatch> best_catalog_match(std::string_view value,
+                                               const std::vector<CatalogCandidateRow>& candidates,
+                                               MatchRules rules);
+
+// At most three candidates scoring above 0, best first, equal scores by label (byte order).
+std::vector<XmlCatalogSuggestion> catalog_suggestions(
+    std::string_view value, const std::vector<CatalogCandidateRow>& candidates, MatchRules rules);
+
+}  // namespace kalvento::core::import

@@ -1,0 +1,92 @@
+#include "core/import/record_extractor.h"
+
+#include "core/shared/trim.h"
+
+namespace kalvento::core::import {
+
+XmlRecordExtractor::XmlRecordExtractor(std::unique_ptr<FeedStream> stream,
+                                       std::string product_node_path,
+                                       std::optional<std::string> variant_node_path)
+    : stream_(std::move(stream)),
+      product_path_(std::move(product_node_path)),
+      variant_path_(std::move(variant_node_path)),
+      walk_(*stream_, *this) {
+  walk_.want_text(false);
+}
+
+std::optional<XmlRecord> XmlRecordExtractor::next_record() {
+  while (completed_.empty() && walk_.advance()) {
+  }
+  if (completed_.empty()) return std::nullopt;
+  XmlRecord record = std::move(completed_.front());
+  completed_.pop_front();
+  return record;
+}
+
+void XmlRecordExtractor::push(std::string_view name) {
+  path_lengths_.push_back(path_.size());
+  path_.append("/").append(name);
+}
+
+void XmlRecordExtractor::pop() {
+  if (path_lengths_.empty()) return;
+  path_.resize(path_lengths_.back());
+  path_lengths_.pop_back();
+}
+
+bool XmlRecordExtractor::under_product() const {
+  return path_.size() > product_path_.size() && path_[product_path_.size()] == '/' &&
+         path_.starts_with(product_path_);
+}
+
+void XmlRecordExtractor::start_element(std::string_view name,
+                                       std::span<const XmlAttribute> attributes) {
+  push(name);
+  if (path_ == product_path_) {
+    record_.emplace();
+    walk_.want_text(true);
+  }
+  if (variant_path_ && path_ == *variant_path_) variant_.emplace();
+  insert_attributes(attributes);
+}
+
+void XmlRecordExtractor::empty_element(std::string_view name,
+                                       std::span<const XmlAttribute> attributes) {
+  push(name);
+  insert_attributes(attributes);
+  pop();
+}
+
+void XmlRecordExtractor::end_element() {
+  if (variant_path_ && path_ == *variant_path_ && variant_) {
+    // A variant element outside every product is dropped.
+    if (record_) record_->add_variant(std::move(*variant_));
+    variant_.reset();
+  }
+  if (path_ == product_path_ && record_) {
+    completed_.push_back(std::move(*record_));
+    record_.reset();
+    walk_.want_text(false);
+  }
+  pop();
+}
+
+void XmlRecordExtractor::text(std::string_view text) {
+  // Text directly inside the product element belongs to no field.
+  if (!under_product() || shared::trim_whitespace(text).empty()) return;
+  if (record_) record_->insert(path_, std::string(text));
+  if (variant_) variant_->insert(path_, std::string(text));
+}
+
+void XmlRecordExtractor::insert_attributes(std::span<const XmlAttribute> attributes) {
+  if (attributes.empty() || !(path_ == product_path_ || under_product())) return;
+  for (const XmlAttribute& attribute : attributes) {
+    const std::string_view value = shared::trim_whitespace(attribute.value);
+    if (value.empty()) continue;
+    key_.assign(path_).append("/@").append(attribute.name);
+    if (record_) record_->insert(key_, std::string(value));
+    if (variant_) variant_->insert(key_, std::string(value));
+  }
+}
+
+}  // namespace kalvento::core::import

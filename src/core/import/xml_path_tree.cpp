@@ -1,0 +1,89 @@
+#include "core/import/xml_path_tree.h"
+
+#include <algorithm>
+
+namespace kalvento::core::import {
+
+class XmlPathTree::Gatherer : public XmlEvents {
+ public:
+  explicit Gatherer(XmlPathTree& tree) : tree_(tree) {}
+
+  void start_element(std::string_view name, std::span<const XmlAttribute> attributes) override {
+    open_.push_back(count(name, attributes));
+  }
+  void empty_element(std::string_view name, std::span<const XmlAttribute> attributes) override {
+    count(name, attributes);
+  }
+  void end_element() override {
+    if (open_.size() > 1) open_.pop_back();
+  }
+  void text(std::string_view) override {}
+
+ private:
+  std::size_t count(std::string_view name, std::span<const XmlAttribute> attributes) {
+    const std::size_t node = tree_.child(open_.back(), name);
+    ++tree_.nodes_[node].count;
+    for (const XmlAttribute& attribute : attributes) tree_.note_attribute(node, attribute.name);
+    return node;
+  }
+
+  XmlPathTree& tree_;
+  std::vector<std::size_t> open_ = {0};
+};
+
+XmlPathTree XmlPathTree::gather(FeedStream& stream, std::optional<XmlWalkError>& error) {
+  XmlPathTree tree;
+  Gatherer gatherer(tree);
+  XmlWalk walk(stream, gatherer);
+  walk.want_text(false);
+  while (walk.advance()) {
+  }
+  error = walk.error();
+  return tree;
+}
+
+std::size_t XmlPathTree::child(std::size_t parent, std::string_view name) {
+  const auto found = child_index_[parent].find(name);
+  if (found != child_index_[parent].end()) return found->second;
+  const std::size_t node = nodes_.size();
+  Node created;
+  created.path = nodes_[parent].path + "/" + std::string(name);
+  created.name = std::string(name);
+  created.depth = nodes_[parent].depth + 1;
+  nodes_.push_back(std::move(created));
+  nodes_[parent].children.push_back(node);
+  child_index_.emplace_back();
+  attribute_index_.emplace_back();
+  child_index_[parent].emplace(std::string(name), node);
+  return node;
+}
+
+void XmlPathTree::note_attribute(std::size_t node, std::string_view name) {
+  if (attribute_index_[node].contains(name)) return;
+  attribute_index_[node].emplace(name);
+  nodes_[node].attributes.emplace_back(name);
+}
+
+std::vector<XmlPathTree::Field> XmlPathTree::fields_below(std::size_t node) const {
+  const std::size_t prefix = nodes_[node].path.size() + 1;
+  std::vector<Field> fields;
+  auto add = [&](std::string path) {
+    std::string name = path.substr(prefix);
+    fields.push_back({std::move(path), std::move(name)});
+  };
+  std::vector<std::size_t> pending = {node};
+  while (!pending.empty()) {
+    const Node& current = nodes_[pending.back()];
+    const bool below = pending.back() != node;
+    pending.pop_back();
+    for (const std::string& attribute : current.attributes) add(current.path + "/@" + attribute);
+    // An element counts as a field when no element lies below it, whatever its attributes.
+    if (below && current.children.empty()) add(current.path);
+    pending.insert(pending.end(), current.children.begin(), current.children.end());
+  }
+  std::sort(fields.begin(), fields.end(),
+            [](const Field& a, const Field& b) { return a.path < b.path; });
+  return fields;
+}
+
+}  // namespace kalvento::core::import
