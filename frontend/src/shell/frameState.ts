@@ -2,6 +2,7 @@
 // status tell it, the profile message line, the restart that completes a profile switch and the
 // import progress that the frame's event subscriptions deliver. Each screen keeps its own state in
 // its folder. Nothing is stored in the web view; every start begins from `initialFrameState`.
+import type { Notice } from "../lib/notice";
 import type { DatabaseStatus } from "../lib/records/database";
 import type { ImportProgress } from "../lib/records/marketplaces";
 import type { MembershipProfilesOverview } from "../lib/records/profiles";
@@ -21,7 +22,7 @@ export interface CatalogFocusTarget {
 export interface FrameState {
   requestedView: ViewKey;
   lastProfileDatabasePath: string;
-  profileMessage: string | null;
+  profileMessage: Notice | null;
   profileOverview: MembershipProfilesOverview | null;
   databaseStatus: DatabaseStatus | null;
   isRestartingApp: boolean;

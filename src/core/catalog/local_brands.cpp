@@ -5,6 +5,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -124,7 +125,7 @@ void LocalBrandUpsert::save(const std::string& name, const std::string& now) {
 std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_name(request.name, kBrandLabel);
   const std::string now = shared::now_rfc3339();
 
   database::PooledConnection connection = profile.db->acquire();
@@ -135,7 +136,7 @@ std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
 std::vector<LocalBrandDto> update_local_brand(const ProfileScope& profile,
                                               const UpdateLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_name(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 

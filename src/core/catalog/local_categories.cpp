@@ -7,6 +7,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -199,7 +200,7 @@ std::int64_t LocalCategoryUpsert::save(std::optional<std::int64_t> parent_id,
 std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
                                                   const SaveLocalCategoryRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
+  const std::string name = shared::required_name(request.name, kCategoryLabel);
 
   database::PooledConnection connection = profile.db->acquire();
   std::optional<std::string> parent_path;
@@ -215,7 +216,7 @@ std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
 std::vector<LocalCategoryDto> update_local_category(const ProfileScope& profile,
                                                     const UpdateLocalCategoryRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
+  const std::string name = shared::required_name(request.name, kCategoryLabel);
 
   database::PooledConnection connection = profile.db->acquire();
   const std::optional<std::string> old_path = active_path(*connection, request.id);

@@ -108,14 +108,9 @@ void from_json(const nlohmann::json& in, DeleteProductsRequest& request) {
         fmt::format("invalid type: {} for field `ids`, expected a sequence", ids->type_name()));
   }
   request.ids.clear();
-  for (const nlohmann::json& id : *ids) {
-    // Each element is read as the record field it stands for, with the same type and range checks.
-    auto value = shared::optional_field<std::int64_t>(nlohmann::json{{"ids", id}}, "ids");
-    if (!value) {
-      throw std::invalid_argument("invalid type: null for field `ids`, expected an integer");
-    }
-    request.ids.push_back(*value);
-  }
+  // Each element is read as the record field it stands for, with the same type and range checks.
+  for (const nlohmann::json& id : *ids)
+    request.ids.push_back(shared::field_value<std::int64_t>(id, "ids"));
 }
 
 void from_json(const nlohmann::json& in, DeleteProductsByXmlSourceRequest& request) {

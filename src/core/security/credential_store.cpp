@@ -93,6 +93,16 @@ void store_central_api_token(platform::Keyring& keyring, const std::optional<std
   store_app_secret(keyring, kCentralApiTokenAccount, token);
 }
 
+std::optional<std::string> central_api_token(platform::Keyring& keyring) {
+  const auto item = open_item(kAppSecretsService, kCentralApiTokenAccount);
+  try {
+    return keyring.get_password(item);
+  } catch (const platform::KeyringError& error) {
+    if (error.is_no_entry()) return std::nullopt;
+    throw UserError(fmt::format(kReadFailed, error.what()));
+  }
+}
+
 std::optional<std::string> store_invoice_provider_credentials(
     platform::Keyring& keyring, std::string_view profile_code,
     std::int64_t invoice_provider_account_id, const std::optional<std::string>& value) {

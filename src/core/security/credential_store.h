@@ -55,6 +55,10 @@ std::optional<std::string> store_app_secret(platform::Keyring& keyring,
 // store_app_secret for "central-api-token", without the reference; none signs out.
 void store_central_api_token(platform::Keyring& keyring, const std::optional<std::string>& token);
 
+// The stored central API token; none when the keyring holds no item for it (signed out). A keyring
+// that cannot be read fails as resolve_app_secret does.
+std::optional<std::string> central_api_token(platform::Keyring& keyring);
+
 // As store_app_secret, for the credentials JSON of one invoice provider account of a profile, in
 // the invoice provider credentials service.
 std::optional<std::string> store_invoice_provider_credentials(

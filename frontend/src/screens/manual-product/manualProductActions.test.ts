@@ -11,6 +11,7 @@ import {
   setField,
 } from "./manualProductActions";
 import type { LocalCategoryDto } from "../../lib/records/catalog";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -49,7 +50,7 @@ describe("submitting", () => {
     setField(store, "sale_price", "10");
     await handleSubmit(store, frame());
     expect(backEnd.calls).toEqual([]);
-    expect(store.get()).toMatchObject({ isSaving: false, message: "Renk değeri girilmeli." });
+    expect(store.get()).toMatchObject({ isSaving: false, message: failure("Renk değeri girilmeli.") });
   });
 
   it("shows the back end's text and keeps the form as it was", async () => {
@@ -59,7 +60,7 @@ describe("submitting", () => {
     const before = store.get().form;
     await handleSubmit(store, frame());
     expect(steps).toEqual([]);
-    expect(store.get()).toMatchObject({ message: "Ürün adı bos olamaz.", isSaving: false, form: before });
+    expect(store.get()).toMatchObject({ message: failure("Ürün adı bos olamaz."), isSaving: false, form: before });
   });
 
   it("holds the saving flag while the command runs", async () => {
@@ -77,7 +78,7 @@ describe("adding a brand", () => {
   it("saves the trimmed name, reloads the dictionary and reports it", async () => {
     backEnd.answer("save_local_brand", [{ id: 1, name: "Nike", product_count: 0 }]);
     const refresh = frame();
-    store.update({ openPicker: "brand", message: "eski" });
+    store.update({ openPicker: "brand", message: info("eski") });
     setField(store, "brand", "  Nike ");
     await handleAddBrand(store, refresh);
     expect(backEnd.calls[0].args).toEqual({ request: { name: "Nike" } });
@@ -85,7 +86,7 @@ describe("adding a brand", () => {
     expect(store.get()).toMatchObject({
       openPicker: null,
       isSavingDictionary: false,
-      message: "Marka eklendi.",
+      message: info("Marka eklendi."),
       form: expect.objectContaining({ brand: "Nike" }),
     });
   });
@@ -93,11 +94,11 @@ describe("adding a brand", () => {
   it.each([
     ["a blank name", "  ", null, "Marka adı girilmeli."],
     ["a refusal", "Nike", "Bu komut henüz hazır değil: save_local_brand", "Bu komut henüz hazır değil: save_local_brand"],
-  ])("shows the message for %s", async (_, brand, failure, message) => {
-    if (failure === null) backEnd.answer("save_local_brand", []);
+  ])("shows the message for %s", async (_, brand, refusal, message) => {
+    if (refusal === null) backEnd.answer("save_local_brand", []);
     setField(store, "brand", brand);
     await handleAddBrand(store, frame());
-    expect(store.get()).toMatchObject({ message, isSavingDictionary: false });
+    expect(store.get()).toMatchObject({ message: failure(message), isSavingDictionary: false });
   });
 });
 
@@ -136,7 +137,7 @@ describe("adding a category path", () => {
       { request: { parent_id: 1001, name: "Elbise" } },
     ]);
     expect(store.get().form.category_path).toBe("giyim > Kadın > Elbise");
-    expect(store.get()).toMatchObject({ message: "Kategori eklendi.", isSavingDictionary: false });
+    expect(store.get()).toMatchObject({ message: info("Kategori eklendi."), isSavingDictionary: false });
   });
 
   it("finds every level beyond the first 500 categories", async () => {
@@ -151,7 +152,7 @@ describe("adding a category path", () => {
       { request: { parent_id: 600, name: "Alt" } },
       { request: { parent_id: 1600, name: "Yaprak" } },
     ]);
-    expect(store.get().message).toBe("Kategori eklendi.");
+    expect(store.get().message).toEqual(info("Kategori eklendi."));
   });
 
   it("reports the path also when every level exists already", async () => {
@@ -159,7 +160,7 @@ describe("adding a category path", () => {
     setField(store, "category_path", "GİYİM");
     await handleAddCategoryPath(store, frame());
     expect(saves()).toEqual([]);
-    expect(store.get().message).toBe("Kategori eklendi.");
+    expect(store.get().message).toEqual(info("Kategori eklendi."));
   });
 
   it("stops at the failing level and keeps the typed path", async () => {
@@ -171,7 +172,7 @@ describe("adding a category path", () => {
     expect(saves()).toHaveLength(1);
     expect(refresh.refreshLocalCatalogs).not.toHaveBeenCalled();
     expect(store.get()).toMatchObject({
-      message: "Üst kategori bulunamadı.",
+      message: failure("Üst kategori bulunamadı."),
       isSavingDictionary: false,
       form: expect.objectContaining({ category_path: "Ev > Mutfak" }),
     });
@@ -180,7 +181,7 @@ describe("adding a category path", () => {
   it("asks for a name when only separators are typed", async () => {
     setField(store, "category_path", " > >");
     await handleAddCategoryPath(store, frame());
-    expect(store.get().message).toBe("Kategori adı girilmeli.");
+    expect(store.get().message).toEqual(failure("Kategori adı girilmeli."));
   });
 });
 
@@ -197,7 +198,7 @@ describe("uploading an image file", () => {
     });
     expect(store.get()).toMatchObject({
       uploadingImageIndex: null,
-      message: "Görsel Bunny.net üzerine yüklendi.",
+      message: info("Görsel Bunny.net üzerine yüklendi."),
       form: expect.objectContaining({ image_urls: ["x", "https://cdn.test/products/1-a.png"] }),
     });
   });
@@ -210,7 +211,7 @@ describe("uploading an image file", () => {
     });
     expect(store.get()).toMatchObject({
       uploadingImageIndex: null,
-      message: "Görsel dosyası boş olamaz.",
+      message: failure("Görsel dosyası boş olamaz."),
       form: expect.objectContaining({ image_urls: [""] }),
     });
   });

@@ -1,7 +1,7 @@
 // The manual entry screen's state and handlers. The state lives in a small store of its own, made
 // fresh each time the screen is shown, so the handlers are plain functions a test can drive.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import {
   type ChosenFile,
   IMAGE_UPLOADED_MESSAGE,
@@ -27,7 +27,7 @@ export type PickerKind = "brand" | "category";
 
 export interface ManualProductState {
   form: ManualProductForm;
-  message: string | null;
+  message: Notice | null;
   isSaving: boolean;
   /** A brand or category is being added to the local dictionary. */
   isSavingDictionary: boolean;
@@ -114,7 +114,7 @@ export async function handleAddBrand(
 ): Promise<void> {
   const brand = store.get().form.brand.trim();
   if (brand === "") {
-    store.update({ message: "Marka adı girilmeli." });
+    store.update({ message: failure("Marka adı girilmeli.") });
     return;
   }
   store.update({ message: null, isSavingDictionary: true });
@@ -125,9 +125,9 @@ export async function handleAddBrand(
     store.update({ openPicker: null });
     updateForm(store, { brand });
     await frame.refreshLocalCatalogs();
-    if (brands.length > 0) store.update({ message: "Marka eklendi." });
+    if (brands.length > 0) store.update({ message: info("Marka eklendi.") });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSavingDictionary: false });
   }
@@ -158,7 +158,7 @@ export async function handleAddCategoryPath(
     .map((part) => part.trim())
     .filter((part) => part !== "");
   if (parts.length === 0) {
-    store.update({ message: "Kategori adı girilmeli." });
+    store.update({ message: failure("Kategori adı girilmeli.") });
     return;
   }
   store.update({ message: null, isSavingDictionary: true });
@@ -177,9 +177,9 @@ export async function handleAddCategoryPath(
     store.update({ openPicker: null });
     updateForm(store, { category_path: parts.join(" > ") });
     await frame.refreshLocalCatalogs();
-    store.update({ message: "Kategori eklendi." });
+    store.update({ message: info("Kategori eklendi.") });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSavingDictionary: false });
   }
@@ -194,9 +194,9 @@ export async function handleImageFile(
   try {
     const url = await uploadProductImage(file);
     setImageRow(store, index, url);
-    store.update({ message: IMAGE_UPLOADED_MESSAGE });
+    store.update({ message: info(IMAGE_UPLOADED_MESSAGE) });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ uploadingImageIndex: null });
   }
@@ -216,7 +216,7 @@ export async function handleSubmit(
     await frame.handleSelectProduct(productId);
     frame.setActiveView("products");
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSaving: false });
   }
