@@ -57,8 +57,10 @@ afterAll(async () => {
 const screen = (page: Page) => page.locator("main.workspace");
 const tabs = (page: Page) => page.getByRole("navigation", { name: "Trendyol yönetim sekmeleri" });
 
+/** A message line's text: a plain outcome is a status, a failure an alert. */
 async function expectMessage(scope: Page | Locator, text: string): Promise<void> {
-  await scope.getByRole("status").getByText(text, { exact: true }).first().waitFor();
+  const lines = scope.getByRole("status").or(scope.getByRole("alert"));
+  await lines.getByText(text, { exact: true }).first().waitFor();
 }
 
 async function noSidewaysScroll(page: Page): Promise<void> {
@@ -94,7 +96,7 @@ test("wrong credentials keep the connection tab open with the other tabs locked"
     "Trendyol API bilgileri doğrulanamadı: satıcı numarası, API anahtarı veya API şifresi hatalı. API bilgilerini kontrol edin.",
   );
   expect(await tabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).isDisabled()).toBe(true);
-  expect(await screen(page).locator(".inline-message.danger").count()).toBe(1);
+  expect(await screen(page).getByRole("alert").count()).toBe(1);
   await page.screenshot({ path: screenshotPath("marketplaces-refused") });
 });
 

@@ -1,7 +1,7 @@
 import { formatCount } from "../../lib/numberFormat";
 import type { ProductListItemDto } from "../../lib/records/products";
 import type { MarketplacesState } from "./marketplacesState";
-import { MessageLine } from "./MessageLine";
+import { MessageLine } from "../../components/MessageLine";
 import {
   handleCandidateChange,
   handleChooseVariant,
@@ -36,7 +36,7 @@ export function ManualMatchQueue({ state, queue, products }: QueueProps) {
           Local ürün adayı seçilip kaydedildiğinde pazaryeri bağlantısı veritabanına kalıcı yazılır.
         </small>
       </div>
-      <MessageLine message={state.manualMatchMessage} isError={state.manualMatchMessageIsError} />
+      <MessageLine notice={state.manualMatchMessage} />
       <datalist id={SUGGESTIONS_ID}>
         {products.slice(0, CANDIDATES_OFFERED).map((product) => (
           <option key={product.id} value={candidateText(product)} label={candidateHint(product)} />

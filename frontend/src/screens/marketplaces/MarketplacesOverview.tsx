@@ -11,7 +11,7 @@ import {
   trendyolStatus,
 } from "./marketplaceOverview";
 import type { MarketplacesState } from "./marketplacesState";
-import { MessageLine } from "./MessageLine";
+import { MessageLine } from "../../components/MessageLine";
 
 export type Tone = "ready" | "warning" | "danger" | "neutral";
 
@@ -78,7 +78,7 @@ export function MarketplacesOverview({ state, overview, profileName, profileCode
         />
       </div>
 
-      <MessageLine message={state.accountForm.accountMessage} isError={state.accountMessageIsError} />
+      <MessageLine notice={state.accountForm.accountMessage} />
 
       <div className="marketplace-context" role="region" aria-label="Profil bağlamı">
         <div className="panel">

@@ -7,7 +7,7 @@ import { ConnectionForm } from "./ConnectionForm";
 import { DefaultsForm } from "./DefaultsForm";
 import type { MarketplaceOverview } from "./marketplaceOverview";
 import type { ManagementTab, MarketplacesState } from "./marketplacesState";
-import { MessageLine } from "./MessageLine";
+import { MessageLine } from "../../components/MessageLine";
 import { PublishedImportTab } from "./PublishedImportTab";
 import { VariantLinksTab } from "./VariantLinksTab";
 
@@ -49,7 +49,7 @@ export function TrendyolManagement({ state, overview, progress, products, profil
         </div>
       </header>
 
-      <MessageLine message={state.accountForm.accountMessage} isError={state.accountMessageIsError} />
+      <MessageLine notice={state.accountForm.accountMessage} />
 
       <div className="marketplace-context" role="region" aria-label="Yönetim bağlamı">
         <div className="panel">

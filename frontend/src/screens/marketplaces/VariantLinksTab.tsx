@@ -1,12 +1,16 @@
 import { RefreshCw, Unlink } from "lucide-react";
 import { useEffect } from "react";
+import { CappedListHint } from "../../components/CappedListHint";
 import { EmptyState } from "../../components/EmptyState";
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount } from "../../lib/numberFormat";
 import type { MarketplaceVariantLink } from "../../lib/records/marketplaces";
 import type { MarketplacesState } from "./marketplacesState";
-import { MessageLine } from "./MessageLine";
+import { MessageLine } from "../../components/MessageLine";
 import { handleDeleteVariantLink, loadVariantLinks } from "./variantLinkActions";
+
+/** The most links the list command answers. */
+const LINKS_CAP = 500;
 
 /** The links made by hand between Trendyol listings and local products, each removable. */
 export function VariantLinksTab({ state }: { state: MarketplacesState }) {
@@ -47,18 +51,21 @@ export function VariantLinksTab({ state }: { state: MarketplacesState }) {
           </div>
         ))}
       </div>
-      <MessageLine message={state.linksMessage} isError={state.linksMessageIsError} />
+      <MessageLine notice={state.linksMessage} />
       {links.length === 0 ? (
         <EmptyState
           title="Henüz kalıcı pazaryeri bağlantısı yok."
           text="Yayındaki ürünleri içeri alma ekranında otomatik eşleşmeyen Trendyol ürünlerini local ürün/varyant ile bağladığınızda burada listelenecek."
         />
       ) : (
-        <ul className="link-list">
-          {links.map((link) => (
-            <LinkRow key={link.id} link={link} busy={isLinksBusy} />
-          ))}
-        </ul>
+        <>
+          <ul className="link-list">
+            {links.map((link) => (
+              <LinkRow key={link.id} link={link} busy={isLinksBusy} />
+            ))}
+          </ul>
+          <CappedListHint shown={links.length} cap={LINKS_CAP} noun="bağlantı" />
+        </>
       )}
     </section>
   );

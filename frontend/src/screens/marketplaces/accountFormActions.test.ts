@@ -74,7 +74,7 @@ describe("verifying an account", () => {
       credentialsText: "",
       isActive: true,
       testingAccountId: null,
-      accountMessage: "API bilgileri doğrulandı. Varsayılan ayarları tamamlayın.",
+      accountMessage: { text: "API bilgileri doğrulandı. Varsayılan ayarları tamamlayın.", tone: "info" },
     });
     expect(marketplaceAccountStore.get().accounts[0].is_active).toBe(1);
   });
@@ -88,11 +88,11 @@ describe("verifying an account", () => {
     expect(await verifyMarketplaceAccount()).toBeNull();
     expect(saves()).toHaveLength(1);
     expect(JSON.parse(saves()[0].credentials as string)).toEqual({ api_key: "yeni" });
-    expect(store.get()).toMatchObject({
-      accountMessageIsError: true,
-      accountForm: {
-        testingAccountId: null,
-        accountMessage: "Trendyol API doğrulaması 403 döndü. API bilgilerini kontrol edin.",
+    expect(store.get().accountForm).toMatchObject({
+      testingAccountId: null,
+      accountMessage: {
+        text: "Trendyol API doğrulaması 403 döndü. API bilgilerini kontrol edin.",
+        tone: "danger",
       },
     });
   });
@@ -114,7 +114,7 @@ describe("typing and saving the defaults", () => {
     expect(store.get().accountForm).toMatchObject({
       editingAccountId: null,
       name: "",
-      accountMessage: "Pazaryeri hesabı güncellendi.",
+      accountMessage: { text: "Pazaryeri hesabı güncellendi.", tone: "info" },
     });
 
     // Without a marketplace in the form or in the list nothing is sent.
@@ -122,9 +122,9 @@ describe("typing and saving the defaults", () => {
     updateAccountForm({ marketplaceId: null });
     await handleSaveMarketplaceDefaults();
     expect(saves()).toHaveLength(1);
-    expect(store.get()).toMatchObject({
-      accountMessageIsError: true,
-      accountForm: { accountMessage: "Önce pazaryeri seçin." },
+    expect(store.get().accountForm.accountMessage).toEqual({
+      text: "Önce pazaryeri seçin.",
+      tone: "danger",
     });
   });
 });

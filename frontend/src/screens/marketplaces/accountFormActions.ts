@@ -2,6 +2,7 @@
 // verification that saves, tests and activates an account, the defaults save and the typing.
 // Each sets the screen's message line.
 import { errorText, InputError } from "../../lib/inputError";
+import { failure, info } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
@@ -40,12 +41,12 @@ export function handleEditMarketplaceAccount(account: MarketplaceAccount): void 
     ...accountFields(account, account.settings ?? "{}"),
     isActive: account.is_active === 1,
   });
-  setAccountMessage(`Düzenleniyor: ${account.name}`);
+  setAccountMessage(info(`Düzenleniyor: ${account.name}`));
 }
 
 export function applyTrendyolPreset(): void {
   updateAccountForm(trendyolPresetFields());
-  setAccountMessage("Trendyol canlı ürün, fiyat/stok ve batch ayar taslağı uygulandı.");
+  setAccountMessage(info("Trendyol canlı ürün, fiyat/stok ve batch ayar taslağı uygulandı."));
 }
 
 /** The account a save's answer holds for the form: by id when editing, else by marketplace. */
@@ -101,7 +102,7 @@ export async function saveMarketplaceAccountForm(
  * when a step failed (the account saved by then stays saved and inactive).
  */
 export async function verifyMarketplaceAccount(): Promise<MarketplaceAccount | null> {
-  setAccountMessage("API bilgileri kaydediliyor ve doğrulanıyor.");
+  setAccountMessage(info("API bilgileri kaydediliyor ve doğrulanıyor."));
   const name = form().name.trim() || form().name;
   updateAccountForm({ name });
   try {
@@ -121,10 +122,10 @@ export async function verifyMarketplaceAccount(): Promise<MarketplaceAccount | n
     marketplaceAccountStore.update({ accounts });
     const verified = accounts.find((account) => account.id === saved.id) ?? saved;
     updateAccountForm(accountFields(verified, verified.settings ?? form().settingsText));
-    setAccountMessage("API bilgileri doğrulandı. Varsayılan ayarları tamamlayın.");
+    setAccountMessage(info("API bilgileri doğrulandı. Varsayılan ayarları tamamlayın."));
     return verified;
   } catch (error) {
-    setAccountMessage(`${errorText(error)} API bilgilerini kontrol edin.`, true);
+    setAccountMessage(failure(`${errorText(error)} API bilgilerini kontrol edin.`));
     return null;
   } finally {
     updateAccountForm({ testingAccountId: null });
@@ -137,9 +138,11 @@ export async function handleSaveMarketplaceDefaults(): Promise<void> {
   try {
     await saveMarketplaceAccountForm();
     updateAccountForm({ editingAccountId: null, name: "" });
-    setAccountMessage(wasEditing ? "Pazaryeri hesabı güncellendi." : "Pazaryeri hesabı kaydedildi.");
+    setAccountMessage(
+      info(wasEditing ? "Pazaryeri hesabı güncellendi." : "Pazaryeri hesabı kaydedildi."),
+    );
   } catch (error) {
-    setAccountMessage(errorText(error), true);
+    setAccountMessage(failure(error));
   }
 }
 

@@ -1,6 +1,7 @@
 // The marketplace account form as data: its fields, how a stored account and the Trendyol preset
 // fill them, and how they compose the account's settings JSON. No command is called here.
 import { InputError } from "../../lib/inputError";
+import type { Notice } from "../../lib/notice";
 import type { MarketplaceDto } from "../../lib/records/catalog";
 
 /** The same origin as the back end's Trendyol gateway constant. */
@@ -76,7 +77,7 @@ export interface AccountForm extends AccountFormFields {
   /** `is_active` of the next plain save. */
   isActive: boolean;
   /** The screen's message line. */
-  accountMessage: string | null;
+  accountMessage: Notice | null;
   testingAccountId: number | null;
 }
 

@@ -10,6 +10,7 @@ import type {
   SavePublishedProductManualMatchResult,
 } from "../../lib/records/marketplaces";
 import type { ProductVariantDto } from "../../lib/records/products";
+import type { Notice } from "../../lib/notice";
 import { createStore } from "../../lib/store";
 import { type AccountForm, initialAccountForm } from "./accountFormModel";
 
@@ -24,8 +25,6 @@ export type ManagementTab =
 export interface MarketplacesState {
   marketplaces: MarketplaceDto[];
   accountForm: AccountForm;
-  /** Whether the message line reports a failure. */
-  accountMessageIsError: boolean;
   isVerifying: boolean;
   /** "trendyol" while its management is open. */
   selectedChannel: string | null;
@@ -50,20 +49,17 @@ export interface MarketplacesState {
   variantsLoadingRow: string | null;
   savingRow: string | null;
   savedMatches: Record<string, SavePublishedProductManualMatchResult>;
-  manualMatchMessage: string | null;
-  manualMatchMessageIsError: boolean;
+  manualMatchMessage: Notice | null;
 
   links: MarketplaceVariantLink[];
   isLinksBusy: boolean;
-  linksMessage: string | null;
-  linksMessageIsError: boolean;
+  linksMessage: Notice | null;
 }
 
 export function initialMarketplacesState(): MarketplacesState {
   return {
     marketplaces: [],
     accountForm: initialAccountForm(),
-    accountMessageIsError: false,
     isVerifying: false,
     selectedChannel: null,
     forcedConnection: false,
@@ -82,11 +78,9 @@ export function initialMarketplacesState(): MarketplacesState {
     savingRow: null,
     savedMatches: {},
     manualMatchMessage: null,
-    manualMatchMessageIsError: false,
     links: [],
     isLinksBusy: false,
     linksMessage: null,
-    linksMessageIsError: false,
   };
 }
 
@@ -100,10 +94,9 @@ export function updateAccountForm(change: Partial<AccountForm>): void {
   marketplacesStore.update(({ accountForm }) => ({ accountForm: { ...accountForm, ...change } }));
 }
 
-/** Sets the screen's message line; a failure shows in the danger tone. */
-export function setAccountMessage(accountMessage: string | null, isError = false): void {
+/** Sets the screen's message line. */
+export function setAccountMessage(accountMessage: Notice | null): void {
   updateAccountForm({ accountMessage });
-  marketplacesStore.update({ accountMessageIsError: isError });
 }
 
 /** The marketplaces the form chooses from; a failure leaves the list empty. */

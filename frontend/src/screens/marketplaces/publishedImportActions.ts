@@ -1,6 +1,7 @@
 // The import tab's actions: the listing counts, the preview and the import, and the manual match
 // of a queued listing with its candidate and variant.
 import { errorText } from "../../lib/inputError";
+import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
 import type { PublishedProductImportItem } from "../../lib/records/marketplaces";
 import { frameStore } from "../../shell/frameState";
@@ -17,21 +18,23 @@ const accounts = () => marketplaceAccountStore.get().accounts;
 export async function handleRefreshCounts(): Promise<void> {
   const account = importAccountOf(accounts());
   if (!account) {
-    setAccountMessage("Ürün sayılarını okumak için önce Trendyol API bilgilerini doğrulayın.", true);
+    setAccountMessage(failure("Ürün sayılarını okumak için önce Trendyol API bilgilerini doğrulayın."));
     return;
   }
   store.update({ isCountsBusy: true });
-  setAccountMessage("Trendyol ürün sayıları okunuyor.");
+  setAccountMessage(info("Trendyol ürün sayıları okunuyor."));
   try {
     const counts = await invokeCommand("get_trendyol_published_product_counts", {
       request: { account_id: account.id },
     });
     store.update({ counts });
     setAccountMessage(
-      `Trendyol ürün sayıları okundu. Toplam: ${counts.total}, yayında: ${counts.on_sale}, satışa kapalı: ${counts.not_on_sale}.`,
+      info(
+        `Trendyol ürün sayıları okundu. Toplam: ${counts.total}, yayında: ${counts.on_sale}, satışa kapalı: ${counts.not_on_sale}.`,
+      ),
     );
   } catch (error) {
-    setAccountMessage(errorText(error), true);
+    setAccountMessage(failure(error));
   } finally {
     store.update({ isCountsBusy: false });
   }
@@ -49,7 +52,7 @@ export function readCountsOnce(): void {
 export async function handleImportPublishedProducts(createMissing: boolean): Promise<void> {
   const account = importAccountOf(accounts());
   if (!account) {
-    setAccountMessage("Önce Trendyol API bilgilerini doğrulayın.", true);
+    setAccountMessage(failure("Önce Trendyol API bilgilerini doğrulayın."));
     return;
   }
   store.update({ isImportBusy: true, importResult: null });
@@ -65,26 +68,28 @@ export async function handleImportPublishedProducts(createMissing: boolean): Pro
     },
   });
   setAccountMessage(
-    createMissing
-      ? "Yayındaki Trendyol ürünleri okunuyor ve ürün havuzuna aktarılıyor."
-      : "Yayındaki Trendyol ürünleri okunuyor ve eşleşmeler analiz ediliyor.",
+    info(
+      createMissing
+        ? "Yayındaki Trendyol ürünleri okunuyor ve ürün havuzuna aktarılıyor."
+        : "Yayındaki Trendyol ürünleri okunuyor ve eşleşmeler analiz ediliyor.",
+    ),
   );
   try {
     const result = await invokeCommand("import_trendyol_published_products", {
       request: { account_id: account.id, create_missing: createMissing },
     });
     store.update(({ counts }) => ({ importResult: result, counts: result.counts ?? counts }));
-    setAccountMessage(result.message);
+    setAccountMessage(info(result.message));
     if (createMissing) void loadProducts();
   } catch (error) {
-    setAccountMessage(errorText(error), true);
+    setAccountMessage(failure(error));
   } finally {
     store.update({ isImportBusy: false });
   }
 }
 
-function setQueueMessage(manualMatchMessage: string | null, isError = false): void {
-  store.update({ manualMatchMessage, manualMatchMessageIsError: isError });
+function setQueueMessage(manualMatchMessage: Notice): void {
+  store.update({ manualMatchMessage });
 }
 
 /** A candidate typed or picked for a queue row; a product it names has its variants read. */
@@ -108,7 +113,7 @@ export async function handleCandidateChange(rowKey: string, text: string): Promi
         variants.length === 1 ? { ...chosenVariants, [rowKey]: String(variants[0].id) } : chosenVariants,
     }));
   } catch (error) {
-    setQueueMessage(`Varyantlar okunamadı: ${errorText(error)}`, true);
+    setQueueMessage(failure(`Varyantlar okunamadı: ${errorText(error)}`));
   } finally {
     store.update(({ variantsLoadingRow }) => ({
       variantsLoadingRow: variantsLoadingRow === rowKey ? null : variantsLoadingRow,
@@ -127,22 +132,22 @@ export async function handleSaveManualMatch(
 ): Promise<void> {
   const account = trendyolAccountOf(accounts());
   if (!account) {
-    setQueueMessage("Manuel eşleştirme için önce Trendyol hesabı seçilmeli.", true);
+    setQueueMessage(failure("Manuel eşleştirme için önce Trendyol hesabı seçilmeli."));
     return;
   }
   const state = store.get();
   const productId = candidateProductId(state.candidateTexts[rowKey] ?? "");
   if (productId === null) {
-    setQueueMessage("Lütfen Kalvento ürün adayı alanından local ürün seçin.", true);
+    setQueueMessage(failure("Lütfen Kalvento ürün adayı alanından local ürün seçin."));
     return;
   }
   const chosen = state.chosenVariants[rowKey];
   if ((state.variantLists[rowKey]?.length ?? 0) > 1 && !chosen) {
-    setQueueMessage("Bu ürün birden fazla varyantlı. Lütfen bağlanacak local varyantı seçin.", true);
+    setQueueMessage(failure("Bu ürün birden fazla varyantlı. Lütfen bağlanacak local varyantı seçin."));
     return;
   }
   store.update({ savingRow: rowKey });
-  setQueueMessage("Manuel eşleştirme kaydediliyor.");
+  setQueueMessage(info("Manuel eşleştirme kaydediliyor."));
   try {
     const saved = await invokeCommand("save_published_product_manual_match", {
       request: {
@@ -159,10 +164,12 @@ export async function handleSaveManualMatch(
     store.update(({ savedMatches }) => ({ savedMatches: { ...savedMatches, [rowKey]: saved } }));
     void loadVariantLinks();
     const variant = saved.variant_id !== null ? ` / varyant #${saved.variant_id}` : "";
-    setQueueMessage(`Kaydedildi: Trendyol ürünü local ürün #${saved.product_id}${variant} ile bağlandı.`);
+    setQueueMessage(
+      info(`Kaydedildi: Trendyol ürünü local ürün #${saved.product_id}${variant} ile bağlandı.`),
+    );
     void loadMarketplaceAccounts();
   } catch (error) {
-    setQueueMessage(`Manuel eşleştirme kaydedilemedi: ${errorText(error)}`, true);
+    setQueueMessage(failure(`Manuel eşleştirme kaydedilemedi: ${errorText(error)}`));
   } finally {
     store.update({ savingRow: null });
   }

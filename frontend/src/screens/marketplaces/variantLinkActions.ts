@@ -1,5 +1,6 @@
 // The links tab: the Trendyol account's links made by hand, and removing one.
 import { errorText } from "../../lib/inputError";
+import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { trendyolAccountOf } from "./marketplaceOverview";
@@ -7,8 +8,8 @@ import { marketplacesStore } from "./marketplacesState";
 
 const store = marketplacesStore;
 
-function setLinksMessage(linksMessage: string | null, isError = false): void {
-  store.update({ linksMessage, linksMessageIsError: isError });
+function setLinksMessage(linksMessage: Notice | null): void {
+  store.update({ linksMessage });
 }
 
 export async function loadVariantLinks(): Promise<void> {
@@ -26,7 +27,7 @@ export async function loadVariantLinks(): Promise<void> {
     });
     if (isCurrent()) store.update({ links });
   } catch (error) {
-    if (isCurrent()) setLinksMessage(`Eşleştirmeler okunamadı: ${errorText(error)}`, true);
+    if (isCurrent()) setLinksMessage(failure(`Eşleştirmeler okunamadı: ${errorText(error)}`));
   } finally {
     store.update({ isLinksBusy: false });
   }
@@ -35,13 +36,13 @@ export async function loadVariantLinks(): Promise<void> {
 /** Deletes one link, without a question; the answer is the account's remaining links. */
 export async function handleDeleteVariantLink(id: number): Promise<void> {
   store.update({ isLinksBusy: true });
-  setLinksMessage("Eşleştirme siliniyor.");
+  setLinksMessage(info("Eşleştirme siliniyor."));
   try {
     const links = await invokeCommand("delete_marketplace_variant_link", { request: { id } });
     store.update({ links });
-    setLinksMessage("Eşleştirme silindi.");
+    setLinksMessage(info("Eşleştirme silindi."));
   } catch (error) {
-    setLinksMessage(`Eşleştirme silinemedi: ${errorText(error)}`, true);
+    setLinksMessage(failure(`Eşleştirme silinemedi: ${errorText(error)}`));
   } finally {
     store.update({ isLinksBusy: false });
   }
