@@ -3,8 +3,10 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <array>
+#include <algorithm>
+#include <string>
 
+#include "core/database/embedded_migrations.h"
 #include "core/database/sql_values.h"
 #include "core/marketplace_accounts/listing_matching.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
@@ -26,40 +28,8 @@ using shared::required_field;
 constexpr const char* kManualMatchMessage =
     "Yayındaki ürün manuel olarak local ürün havuzuna bağlandı.";
 
-// The table as its first migration made it, for a database that lost it.
-constexpr std::array<const char*, 5> kLinkSchema = {
-    R"(CREATE TABLE IF NOT EXISTS marketplace_variant_links (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  marketplace_id INTEGER NOT NULL,
-  marketplace_code TEXT NOT NULL,
-  marketplace_account_id INTEGER,
-  product_id INTEGER NOT NULL,
-  variant_id INTEGER,
-  external_product_id TEXT NOT NULL,
-  external_variant_id TEXT,
-  marketplace_product_name TEXT,
-  barcode TEXT,
-  sku TEXT,
-  match_source TEXT NOT NULL DEFAULT 'manual',
-  status TEXT NOT NULL DEFAULT 'active',
-  last_synced_at TEXT,
-  created_at TEXT NOT NULL,
-  updated_at TEXT NOT NULL,
-  UNIQUE (marketplace_id, external_product_id),
-  FOREIGN KEY (marketplace_id) REFERENCES marketplaces (id),
-  FOREIGN KEY (marketplace_account_id) REFERENCES marketplace_accounts (id),
-  FOREIGN KEY (product_id) REFERENCES products (id),
-  FOREIGN KEY (variant_id) REFERENCES product_variants (id)
-))",
-    R"(CREATE INDEX IF NOT EXISTS idx_marketplace_variant_links_marketplace
-  ON marketplace_variant_links (marketplace_id, status))",
-    R"(CREATE INDEX IF NOT EXISTS idx_marketplace_variant_links_product
-  ON marketplace_variant_links (product_id, variant_id))",
-    R"(CREATE INDEX IF NOT EXISTS idx_marketplace_variant_links_barcode
-  ON marketplace_variant_links (marketplace_id, barcode))",
-    R"(CREATE INDEX IF NOT EXISTS idx_marketplace_variant_links_sku
-  ON marketplace_variant_links (marketplace_id, sku))",
-};
+// The migration that made the table and its four indexes: run again for a database that lost it.
+constexpr std::int64_t kLinksMigrationVersion = 22;
 
 std::vector<MarketplaceVariantLinkDto> read_links(SQLite::Database& db,
                                                   const MarketplaceAccountContextRow& account) {
@@ -158,7 +128,17 @@ void to_json(nlohmann::ordered_json& out, const SavePublishedProductManualMatchR
 }
 
 void ensure_marketplace_variant_links_table(SQLite::Database& db) {
-  for (const char* statement : kLinkSchema) db.exec(statement);
+  if (query_int64(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                  std::string("marketplace_variant_links"))) {
+    return;
+  }
+  const auto* migration =
+      std::find_if(database::kEmbeddedMigrations,
+                   database::kEmbeddedMigrations + database::kEmbeddedMigrationCount,
+                   [](const database::EmbeddedMigration& entry) {
+                     return entry.version == kLinksMigrationVersion;
+                   });
+  db.exec(std::string(migration->sql));
 }
 
 std::vector<MarketplaceVariantLinkDto> list_marketplace_variant_links(

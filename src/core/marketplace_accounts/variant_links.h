@@ -69,7 +69,7 @@ void from_json(const nlohmann::json& in, SavePublishedProductManualMatchRequest&
 void to_json(nlohmann::ordered_json& out, const MarketplaceVariantLinkDto& link);
 void to_json(nlohmann::ordered_json& out, const SavePublishedProductManualMatchResult& result);
 
-// Creates the link table and its indexes where they are missing (a database that lost them).
+// Creates the link table with its indexes, as its migration did, in a database that lost it.
 void ensure_marketplace_variant_links_table(SQLite::Database& db);
 
 // The links of the account's marketplace made through the account or without one, newest first,

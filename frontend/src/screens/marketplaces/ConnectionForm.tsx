@@ -77,28 +77,20 @@ export function ConnectionForm({
             onChange={(event) => setSellerNumber(event.target.value)}
           />
         </label>
-        <label>
-          Trendyol API anahtarı
-          <input
-            type="password"
-            autoComplete="off"
-            value={settingsText(credentials, "api_key") ?? ""}
-            placeholder={credentialsRequired ? "API Key" : "Kayıtlı anahtarı kullanmak için boş bırakın"}
-            required={credentialsRequired}
-            onChange={(event) => setCredential("api_key", event.target.value)}
-          />
-        </label>
-        <label>
-          Trendyol API şifresi
-          <input
-            type="password"
-            autoComplete="off"
-            value={settingsText(credentials, "api_secret") ?? ""}
-            placeholder={credentialsRequired ? "API Secret" : "Kayıtlı şifreyi kullanmak için boş bırakın"}
-            required={credentialsRequired}
-            onChange={(event) => setCredential("api_secret", event.target.value)}
-          />
-        </label>
+        <CredentialField
+          label="Trendyol API anahtarı"
+          value={settingsText(credentials, "api_key") ?? ""}
+          placeholder={credentialsRequired ? "API Key" : "Kayıtlı anahtarı kullanmak için boş bırakın"}
+          required={credentialsRequired}
+          onChange={(text) => setCredential("api_key", text)}
+        />
+        <CredentialField
+          label="Trendyol API şifresi"
+          value={settingsText(credentials, "api_secret") ?? ""}
+          placeholder={credentialsRequired ? "API Secret" : "Kayıtlı şifreyi kullanmak için boş bırakın"}
+          required={credentialsRequired}
+          onChange={(text) => setCredential("api_secret", text)}
+        />
       </div>
       <div className="form-footer">
         <span className="form-message">
@@ -109,5 +101,30 @@ export function ConnectionForm({
         </button>
       </div>
     </form>
+  );
+}
+
+interface CredentialFieldProps {
+  label: string;
+  value: string;
+  placeholder: string;
+  required: boolean;
+  onChange: (text: string) => void;
+}
+
+/** A secret typed for the credentials: hidden, never filled in by the browser. */
+function CredentialField({ label, value, placeholder, required, onChange }: CredentialFieldProps) {
+  return (
+    <label>
+      {label}
+      <input
+        type="password"
+        autoComplete="off"
+        value={value}
+        placeholder={placeholder}
+        required={required}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </label>
   );
 }
