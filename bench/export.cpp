@@ -1,6 +1,7 @@
-// Times the four product exports on a generated catalog in a temporary profile, in-process:
-// the whole catalog in each layout, then a filtered standard export. Prints rows, file size and
-// the time of each run.
+// Times the four product exports on a generated catalog of 100,000 products with three variants
+// each in a temporary profile, in-process: the whole catalog in each layout, then a filtered
+// standard export, each with the process's peak memory during the run, against the targets; last,
+// because it changes the catalog, the deletion of 200 products with their cascade.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "core/exports/woocommerce_exporter.h"
 #include "core/exports/xlsx_exporter.h"
 #include "lib/setup.h"
+#include "support/catalog_references.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
@@ -27,7 +30,7 @@ namespace fs = std::filesystem;
 namespace exports = kalvento::core::exports;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kProducts = 20'000;
+constexpr int kProducts = 100'000;
 constexpr int kVariantsPerProduct = 3;
 constexpr int kRuns = 3;
 
@@ -104,20 +107,47 @@ void generate_catalog(const fs::path& db_path) {
     }
   }
   transaction.commit();
+  kalvento::bench::add_catalog_references(db);
 }
 
-void time_case(const char* label, const std::function<exports::ProductExportResult()>& run) {
+// Starts the process's peak resident memory afresh.
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The process's peak resident memory since the last reset, in MB.
+double peak_memory_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+constexpr double kCsvTargetMs = 2500;
+constexpr double kXlsxTargetMs = 8000;
+constexpr double kPeakMemoryTargetMb = 150;
+
+void time_case(const char* label, double target_ms,
+               const std::function<exports::ProductExportResult()>& run) {
   std::vector<double> times;
   exports::ProductExportResult result;
+  double peak_mb = 0;
+  std::uintmax_t bytes = 0;
   for (int r = 0; r < kRuns; ++r) {
+    reset_peak_memory();
     const Clock::time_point started = Clock::now();
     result = run();
     times.push_back(elapsed_ms(started));
+    peak_mb = std::max(peak_mb, peak_memory_mb());
+    bytes = fs::file_size(result.file_path);
     fs::remove(result.file_path);
   }
-  fmt::print("{:<36} {:>7} rows   median {:8.1f} ms   min {:8.1f} ms\n", label,
-             result.exported_rows, kalvento::bench::percentile(times, 0.5),
-             kalvento::bench::percentile(times, 0.0));
+  const double median = kalvento::bench::percentile(times, 0.5);
+  fmt::print(
+      "{:<34} {:>7} rows {:>6.1f} MB   median {:7.0f} ms (target {:5.0f} ms {})   "
+      "min {:7.0f} ms   peak RSS {:5.1f} MB (target < {:.0f} MB {})\n",
+      label, result.exported_rows, bytes / 1e6, median, target_ms,
+      median <= target_ms ? "met" : "MISSED", kalvento::bench::percentile(times, 0.0), peak_mb,
+      kPeakMemoryTargetMb, peak_mb < kPeakMemoryTargetMb ? "met" : "MISSED");
 }
 
 void run_bench(const fs::path& scratch) {
@@ -130,16 +160,20 @@ void run_bench(const fs::path& scratch) {
   const auto db = profile.db;
   const auto folder = exports::export_folder(profile.database_path);
   const exports::ProductCsvExportFilter all;
-  time_case("standard CSV", [&] { return exports::CsvExporter(db, folder).export_products(all); });
-  time_case("OpenCart CSV",
+  time_case("standard CSV", kCsvTargetMs,
+            [&] { return exports::CsvExporter(db, folder).export_products(all); });
+  time_case("OpenCart CSV", kCsvTargetMs,
             [&] { return exports::OpencartExporter(db, folder).export_products(all); });
-  time_case("WooCommerce CSV",
+  time_case("WooCommerce CSV", kCsvTargetMs,
             [&] { return exports::WoocommerceExporter(db, folder).export_products(all); });
-  time_case("XLSX", [&] { return exports::XlsxExporter(db, folder).export_products(all); });
-  time_case("standard CSV, active + \"Marka 1\"", [&] {
+  time_case("XLSX", kXlsxTargetMs,
+            [&] { return exports::XlsxExporter(db, folder).export_products(all); });
+  time_case("standard CSV, active + \"Marka 1\"", kCsvTargetMs, [&] {
     return exports::CsvExporter(db, folder)
         .export_products({.query = "Marka 1", .status = "active"});
   });
+  fmt::print("\n");
+  kalvento::bench::time_product_deletion(profile, kProducts, 200);
 }
 
 }  // namespace

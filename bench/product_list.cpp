@@ -19,6 +19,7 @@
 
 #include "lib/setup.h"
 #include "support/catalog_references.h"
+#include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
@@ -218,9 +219,8 @@ void time_case(const std::string& label, std::optional<double> target_ms,
              kalvento::bench::percentile(times, 0.0), verdict);
 }
 
-void run_size(const Size& size) {
-  const kalvento::bench::ScratchDir scratch;
-  const auto profile = kalvento::setup_step(scratch.path() / "data")->profile_scope();
+void run_size(const Size& size, const fs::path& scratch) {
+  const auto profile = kalvento::setup_step(scratch / "data")->profile_scope();
   const int product_count = size.variants / kVariantsPerProduct;
   const Clock::time_point generating = Clock::now();
   generate_catalog(profile.database_path, product_count);
@@ -283,11 +283,10 @@ int main(int argc, char** argv) {
     sizes.push_back(*size);
   }
   if (sizes.empty()) sizes = {*parse_size("10k"), *parse_size("100k"), *parse_size("1M")};
-  try {
-    for (const Size& size : sizes) run_size(size);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "product list bench failed: {}\n", error.what());
-    return 1;
+  for (const Size& size : sizes) {
+    const int status = kalvento::bench::run_in_scratch_dir(
+        "product list", [&](const fs::path& scratch) { run_size(size, scratch); });
+    if (status != 0) return status;
   }
   return 0;
 }

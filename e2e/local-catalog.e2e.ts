@@ -27,10 +27,14 @@ interface ListedProduct {
 
 const session = openPageSession();
 
-const messageLine = (page: Page) => page.getByRole("status");
-
+/** An outcome in the plain tone. */
 async function expectMessage(page: Page, text: string): Promise<void> {
-  await messageLine(page).getByText(text, { exact: true }).waitFor();
+  await page.getByRole("status").getByText(text, { exact: true }).waitFor();
+}
+
+/** A refusal, in the danger tone. */
+async function expectFailure(page: Page, text: string): Promise<void> {
+  await page.locator(".inline-message.danger[role='alert']").getByText(text, { exact: true }).waitFor();
 }
 
 async function openPage(page: Page, entry: string): Promise<void> {
@@ -64,7 +68,7 @@ test("the brand page adds, refuses blanks, renames and deletes brands", async ()
   // Blanks pass the field's own required check; the command refuses them.
   await name.fill("   ");
   await form.getByRole("button", { name: "Kaydet" }).click();
-  await expectMessage(page, "Marka adı bos olamaz.");
+  await expectFailure(page, "Marka adı bos olamaz.");
   expect(await name.inputValue()).toBe("   ");
 
   for (const brand of ["Nike", "Adidas", "Puma"]) {
@@ -95,7 +99,7 @@ test("the brand page adds, refuses blanks, renames and deletes brands", async ()
   await row(brands, "Adidas").getByRole("button", { name: "Düzenle" }).click();
   await editedRow(brands).getByLabel("Marka adı").fill("nike türkiye");
   await editedRow(brands).getByRole("button", { name: "Kaydet" }).click();
-  await expectMessage(page, "Bu marka zaten kayıtlı.");
+  await expectFailure(page, "Bu marka zaten kayıtlı.");
   expect(await brands.locator("input").count()).toBe(0);
 
   // Deleting another brand leaves the edited row open; deleting the edited one closes it.
@@ -117,17 +121,11 @@ test("the brand page adds, refuses blanks, renames and deletes brands", async ()
   await page.screenshot({ path: screenshotPath("dictionary-brands"), fullPage: true });
 });
 
-test("a Trendyol pull without a live account shows the back end's refusal", async () => {
+test("a Trendyol pull without a Trendyol account shows the back end's refusal", async () => {
   const { page } = session.opened;
   const pull = page.getByRole("button", { name: "Trendyol Markalarını Güncelle" });
   await pull.click();
-  // Until the pull's command is built the back end says so; once it is, a profile without a
-  // Trendyol account is refused.
-  const refusals = [
-    "Bu komut henüz hazır değil: sync_trendyol_brands_to_local",
-    "Aktif Trendyol hesabı bulunamadı.",
-  ];
-  await expect.poll(() => messageLine(page).textContent()).toBeOneOf(refusals);
+  await expectFailure(page, "Aktif Trendyol hesabı bulunamadı.");
   expect(await pull.isEnabled()).toBe(true);
 });
 

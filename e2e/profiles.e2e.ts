@@ -174,7 +174,7 @@ test("a profile that became the running one elsewhere is refused with its reason
     // The refusal is read in the dialog, which stays open; the screen's line behind it agrees.
     const refusal =
       "Profil silinemedi: Şu an kullanılan profil silinemez. Önce başka bir profile geçin.";
-    await dialog.getByRole("status").getByText(refusal, { exact: true }).waitFor();
+    await dialog.getByRole("alert").getByText(refusal, { exact: true }).waitFor();
     await messageLine(page, refusal).first().waitFor();
     await page.screenshot({ path: screenshotPath("profiles-delete-refused") });
     await dialog.getByRole("button", { name: "Vazgeç" }).click();

@@ -2,10 +2,8 @@
 
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <stdexcept>
 
 #include "core/products/product_deletion.h"
 
@@ -53,17 +51,6 @@ void time_product_deletion(const core::ProfileScope& profile, std::int64_t produ
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   fmt::print("delete_products, {} of {} products with their cascade: {:.1f} ms\n",
              result.deleted_count, products, ms);
-}
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kalvento-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace kalvento::bench

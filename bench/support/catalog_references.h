@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "core/profile_scope.h"
@@ -22,19 +21,5 @@ void add_catalog_references(SQLite::Database& db);
 // marketplace link) with their cascade, as the
 // command does, and prints the time it took against the target.
 void time_product_deletion(const core::ProfileScope& profile, std::int64_t products, int count);
-
-// A temporary directory for one benchmark run, removed with everything in it when destroyed.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace kalvento::bench

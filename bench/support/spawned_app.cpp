@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <regex>
+#include <fstream>
 #include <stdexcept>
-#include <vector>
 
 namespace kalvento::bench {
 
-SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir) {
+SpawnedProgram::SpawnedProgram(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::regex& address) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -21,34 +21,53 @@ SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    const std::string dir = data_dir.string();
-    execl(KALVENTO_BINARY, KALVENTO_BINARY, "--serve", "--data-dir", dir.c_str(),
-          static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
-  std::string line;
   char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') line_ += c;
   close(out[0]);
-  std::smatch match;
-  if (!std::regex_search(line, match, std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))"))) {
-    throw std::runtime_error("the program printed no URL: " + line);
+  if (!std::regex_search(line_, address_, address)) {
+    throw std::runtime_error(program + " printed no address: " + line_);
   }
-  port_ = std::stoi(match[1].str());
-  token_ = match[2].str();
 }
 
-SpawnedApp::~SpawnedApp() {
+SpawnedProgram::~SpawnedProgram() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
 }
 
-std::string SpawnedApp::invoke(httplib::Client& client, const std::string& command) const {
+std::size_t SpawnedProgram::peak_rss_kib() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      std::size_t kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(256, '\n');
+  }
+  return 0;
+}
+
+SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir)
+    : program_(KALVENTO_BINARY, {"--serve", "--data-dir", data_dir.string()},
+               std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))")),
+      port_(std::stoi(program_.address()[1].str())),
+      token_(program_.address()[2].str()) {}
+
+std::string SpawnedApp::invoke(httplib::Client& client, const std::string& command,
+                               const std::string& arguments) const {
   auto response =
-      client.Post("/ipc/" + command, {{"X-Kalvento-Token", token_}}, "{}", "application/json");
+      client.Post("/ipc/" + command, {{"X-Kalvento-Token", token_}}, arguments, "application/json");
   if (!response || response->status != 200) throw std::runtime_error(command + " failed");
   return response->body;
 }

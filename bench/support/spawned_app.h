@@ -3,27 +3,52 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace kalvento::bench {
 
-// The real program started in browser mode as a child process; stopped when destroyed.
-class SpawnedApp {
+// A program started as a child process whose first line of output names where it serves; stopped
+// when destroyed.
+class SpawnedProgram {
  public:
-  explicit SpawnedApp(const std::filesystem::path& data_dir);
-  ~SpawnedApp();
-  SpawnedApp(const SpawnedApp&) = delete;
-  SpawnedApp& operator=(const SpawnedApp&) = delete;
+  // Starts `program` with `arguments` and reads its first line, which must match `address`.
+  SpawnedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::regex& address);
+  ~SpawnedProgram();
+  SpawnedProgram(const SpawnedProgram&) = delete;
+  SpawnedProgram& operator=(const SpawnedProgram&) = delete;
 
-  int port() const { return port_; }
-  const std::string& token() const { return token_; }
-
-  // POST /ipc/<command> with the token and body "{}" on the given client; answers the body.
-  std::string invoke(httplib::Client& client, const std::string& command) const;
+  // The groups of the address pattern in the first line.
+  const std::smatch& address() const { return address_; }
+  // The largest resident set the process has had so far, in KiB (VmHWM).
+  std::size_t peak_rss_kib() const;
 
  private:
   pid_t pid_ = -1;
+  std::string line_;
+  std::smatch address_;
+};
+
+// The real program started in browser mode.
+class SpawnedApp {
+ public:
+  explicit SpawnedApp(const std::filesystem::path& data_dir);
+
+  int port() const { return port_; }
+  const std::string& token() const { return token_; }
+  std::size_t peak_rss_kib() const { return program_.peak_rss_kib(); }
+
+  // POST /ipc/<command> with the token and `arguments` (a JSON object) on the given client;
+  // answers the body. A transport failure or a status other than 200 throws.
+  std::string invoke(httplib::Client& client, const std::string& command,
+                     const std::string& arguments = "{}") const;
+
+ private:
+  SpawnedProgram program_;
   int port_ = 0;
   std::string token_;
 };

@@ -39,6 +39,8 @@ export interface RecordedRequest {
 export interface RunningFakeMarketplace {
   baseUrl: string;
   setRoutes(routes: FakeRoute | FakeRoute[]): Promise<void>;
+  /** Every later answer of the approved listings (counts and pages) waits this long. */
+  setListingDelay(delayMs: number): Promise<void>;
   requests(): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
 }
@@ -68,6 +70,13 @@ export async function startFakeMarketplace(
         body: JSON.stringify(routes),
       });
       if (!response.ok) throw new Error(`the fake refused the routes: ${await response.text()}`);
+    },
+    async setListingDelay(delayMs) {
+      const response = await fetch(`${baseUrl}/__fake/listing-delay`, {
+        method: "POST",
+        body: JSON.stringify({ delay_ms: delayMs }),
+      });
+      if (!response.ok) throw new Error(`the fake refused the delay: ${await response.text()}`);
     },
     async requests() {
       return (await (await fetch(`${baseUrl}/__fake/requests`)).json()) as RecordedRequest[];

@@ -33,7 +33,7 @@ ordered_json update_profile_theme(const CommandContext& context, const json& arg
 }
 
 ordered_json delete_profile(const CommandContext& context, const json& args) {
-  return profiles::delete_profile(context.state, context.profile,
+  return profiles::delete_profile(context.state, context.profile, context.keyring,
                                   request_arg<profiles::DeleteProfileRequest>(args));
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/database/initialize.h"
+#include "core/profiles/profile_folder.h"
 
 namespace kalvento::core {
 
@@ -20,9 +21,10 @@ ProfileScope AppState::profile_scope() const {
 
 void AppState::switch_profile(const profiles::ProfileDto& profile) {
   const std::filesystem::path path(profile.database_path);
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  ProfileScope next = make_profile_scope(registry_db_, profile.main_catalog_profile_id, path,
-                                         profile.catalog_scope, database::initialize(path));
+  if (path.has_parent_path()) profiles::create_profile_folder(path.parent_path());
+  ProfileScope next =
+      make_profile_scope(registry_db_, profile.code, profile.main_catalog_profile_id, path,
+                         profile.catalog_scope, database::initialize(path));
   // The previous pools are let go after the lock is released: closing their last connections may
   // checkpoint the file, which must not happen under the lock.
   {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <shared_mutex>
 
 #include "core/database/connection.h"
@@ -28,12 +29,19 @@ class AppState {
   // Opens and migrates the profile's database, then makes it the running one.
   void switch_profile(const profiles::ProfileDto& profile);
 
+  // Held for the whole of creating, activating and deleting a profile. Each of them reads the
+  // registry and the running profile and then acts on what it read; run side by side, a deletion
+  // could remove the profile that an activation had just made the running one, and two creations
+  // of one name could choose the same code.
+  std::mutex& profile_lifecycle_lock() const { return profile_lifecycle_lock_; }
+
  private:
   const database::PoolHandle registry_db_;
   const std::filesystem::path app_db_path_;
   const std::filesystem::path profiles_dir_;
 
   mutable std::shared_mutex running_lock_;
+  mutable std::mutex profile_lifecycle_lock_;
   ProfileScope running_;
 };
 

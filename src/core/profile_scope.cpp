@@ -47,11 +47,12 @@ database::PoolHandle ProfileScope::catalog_db() const {
   return reads_main_catalog() ? main_catalog->open() : db;
 }
 
-ProfileScope make_profile_scope(const database::PoolHandle& registry_db,
+ProfileScope make_profile_scope(const database::PoolHandle& registry_db, std::string code,
                                 std::optional<std::int64_t> main_catalog_profile_id,
                                 std::filesystem::path database_path, std::string catalog_scope,
                                 database::PoolHandle db) {
-  ProfileScope scope{std::move(database_path), std::move(catalog_scope), std::move(db), nullptr};
+  ProfileScope scope{std::move(code), std::move(database_path), std::move(catalog_scope),
+                     std::move(db), nullptr};
   if (scope.reads_main_catalog()) {
     scope.main_catalog = std::make_shared<MainCatalogLink>(registry_db, main_catalog_profile_id);
   }

@@ -35,6 +35,9 @@ class MainCatalogLink {
 // again from the shared state, so a profile switch during the command cannot mix two profiles.
 // A plain value: a queued job keeps the one of the profile it was queued for.
 struct ProfileScope {
+  // The profile's code: the name of its folder, and the prefix that keeps its keyring items apart
+  // from other profiles'.
+  std::string code;
   std::filesystem::path database_path;
   std::string catalog_scope;
   // The profile's own database: its settings, dictionary and publications.
@@ -53,7 +56,7 @@ struct ProfileScope {
 };
 
 // The scope of a profile row's values, with its main-catalog link when its scope asks for one.
-ProfileScope make_profile_scope(const database::PoolHandle& registry_db,
+ProfileScope make_profile_scope(const database::PoolHandle& registry_db, std::string code,
                                 std::optional<std::int64_t> main_catalog_profile_id,
                                 std::filesystem::path database_path, std::string catalog_scope,
                                 database::PoolHandle db);

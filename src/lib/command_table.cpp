@@ -7,6 +7,7 @@
 #include "commands/database.h"
 #include "commands/exports.h"
 #include "commands/health.h"
+#include "commands/marketplace_accounts.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
 #include "commands/xml_sources.h"
@@ -18,67 +19,6 @@ namespace {
 // A row leaves this list for its module's own rows when its body lands.
 std::vector<CommandSpec> unbuilt_commands() {
   return {
-      {"delete_marketplace_variant_link",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"get_trendyol_published_product_counts",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"import_trendyol_published_products",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"list_marketplace_accounts", "marketplace_accounts", {}, nullptr},
-      {"list_marketplace_variant_links",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"save_marketplace_account",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"save_published_product_manual_match",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"test_marketplace_account",
-       "marketplace_accounts",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"list_attribute_mappings",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer}, {"marketplaceCategoryId", ArgKind::Integer}},
-       nullptr},
-      {"list_attribute_value_mappings",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer},
-        {"marketplaceCategoryId", ArgKind::Integer},
-        {"marketplaceAttributeId", ArgKind::Integer}},
-       nullptr},
-      {"list_brand_mappings", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_category_mappings", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_marketplace_attribute_values",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer}, {"marketplaceAttributeId", ArgKind::Integer}},
-       nullptr},
-      {"list_marketplace_brands", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_marketplace_categories", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"list_marketplace_category_attributes",
-       "catalog",
-       {{"marketplaceId", ArgKind::Integer}, {"marketplaceCategoryId", ArgKind::Integer}},
-       nullptr},
-      {"list_marketplaces", "catalog", {}, nullptr},
-      {"list_source_brands", "catalog", {}, nullptr},
-      {"list_source_categories", "catalog", {}, nullptr},
-      {"save_attribute_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"save_attribute_value_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"save_brand_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"save_category_mapping", "catalog", {{"request", ArgKind::Request}}, nullptr},
-      {"sync_marketplace_catalog", "catalog", {{"marketplaceId", ArgKind::Integer}}, nullptr},
-      {"sync_trendyol_brands_to_local", "catalog", {}, nullptr},
-      {"sync_trendyol_categories_to_local", "catalog", {}, nullptr},
       {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"get_xml_source_health_report", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"save_xml_catalog_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
@@ -166,7 +106,8 @@ const std::vector<CommandSpec>& command_table() {
     for (auto module :
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
-          commands::exports_commands, commands::xml_sources_commands, unbuilt_commands}) {
+          commands::marketplace_accounts_commands, commands::exports_commands,
+          commands::xml_sources_commands, unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/profiles/running_theme.h"
 #include "lib/app_config.h"
 #include "lib/dispatcher.h"
 #include "lib/restart.h"
 #include "lib/setup.h"
 #include "platform/browser_server.h"
+#include "platform/random_token.h"
 #include "platform/secret_service_keyring.h"
 #include "platform/webview_window.h"
 
@@ -35,9 +37,18 @@ std::string take_restart_token() {
   return token;
 }
 
+// The running profile's theme, read afresh each time a face serves the start page.
+platform::ThemeSource running_theme(std::shared_ptr<core::AppState> state) {
+  return [state = std::move(state)] {
+    return core::profiles::running_theme_key(state->registry_db(),
+                                             state->profile_scope().database_path);
+  };
+}
+
 int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
                   const std::vector<std::string>& arguments) {
   platform::BrowserServer server(take_restart_token());
+  server.set_theme_source(running_theme(state));
   platform::SecretServiceKeyring keyring;
   Dispatcher dispatcher(std::move(state), server, keyring,
                         [&] { restart_process(arguments, server.port(), server.token()); });
@@ -59,6 +70,7 @@ int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<cor
     throw std::runtime_error(fmt::format("failed to run Kalvento Desktop: {}", error.what()));
   }
   platform::DesktopWindow& window = *shell;
+  window.set_theme_source(running_theme(state));
   platform::SecretServiceKeyring keyring;
   Dispatcher dispatcher(std::move(state), window, keyring,
                         [&] { restart_process(arguments, std::nullopt); });

@@ -17,11 +17,15 @@ std::shared_ptr<core::AppState> setup_step(const std::optional<std::filesystem::
     throw UserError(
         fmt::format("Uygulama veri klasörü oluşturulamadı: {}: {}", dir.string(), error.message()));
   }
+  // The folder holds the user's catalog, orders and exports: for the user alone, also when it
+  // was made by an earlier version with wider rights.
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, error);
   core::profiles::ProfileBootstrap bootstrap = core::profiles::initialize_profile_system(dir);
   core::ProfileScope running = core::make_profile_scope(
-      bootstrap.registry_db, bootstrap.active_profile.main_catalog_profile_id,
-      std::move(bootstrap.active_db_path), std::move(bootstrap.active_profile.catalog_scope),
-      std::move(bootstrap.active_db));
+      bootstrap.registry_db, bootstrap.active_profile.code,
+      bootstrap.active_profile.main_catalog_profile_id, std::move(bootstrap.active_db_path),
+      std::move(bootstrap.active_profile.catalog_scope), std::move(bootstrap.active_db));
   return std::make_shared<core::AppState>(std::move(bootstrap.registry_db),
                                           std::move(bootstrap.app_db_path),
                                           std::move(bootstrap.profiles_dir), std::move(running));

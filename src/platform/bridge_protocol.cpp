@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/call_json.h"
 #include "platform/navigation_policy.h"
 
 namespace kalvento::platform {
@@ -62,11 +63,15 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }  // namespace
 
 BridgeMessage parse_bridge_message(std::string_view text) {
-  const nlohmann::json message =
-      nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (message.is_discarded() || !message.is_object()) {
-    return RejectedMessage{std::nullopt, "message is not a JSON object"};
+  nlohmann::json message;
+  try {
+    message = decode_call_json(text);
+  } catch (const CallJsonError& error) {
+    // A call nested too deep is still answered, by the id it carries.
+    const nlohmann::json& shallow = error.shallow();
+    return RejectedMessage{shallow.is_object() ? call_id_of(shallow) : std::nullopt, error.what()};
   }
+  if (!message.is_object()) return RejectedMessage{std::nullopt, "message is not a JSON object"};
   const auto kind = message.find("kind");
   if (kind == message.end() || !kind->is_string()) {
     return RejectedMessage{std::nullopt, "message without a kind"};

@@ -35,8 +35,8 @@ struct RejectedMessage {
 
 using BridgeMessage = std::variant<ReadyMessage, InvokeMessage, OpenMessage, RejectedMessage>;
 
-// Reads one message from the page. Never throws: the page is outside input, and the caller is a
-// GLib signal handler, out of which no exception may escape.
+// Reads one message from the page, with the limits of decode_call_json. Never throws: the page is
+// outside input, and the caller is a GLib signal handler, out of which no exception may escape.
 BridgeMessage parse_bridge_message(std::string_view text);
 
 // JSON text that is also safe to paste into a script as an expression. Text that is not valid

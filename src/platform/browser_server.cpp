@@ -3,18 +3,19 @@
 #include <fmt/format.h>
 #include <httplib.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
+#include <charconv>
+#include <cstdint>
 #include <future>
 
-#include "platform/embedded_assets.h"
+#include "platform/call_json.h"
+#include "platform/loopback_http_server.h"
 #include "platform/user_error.h"
 
 namespace kalvento::platform {
 namespace {
 
 constexpr std::size_t kBacklogLimit = 256;
-constexpr std::size_t kServerThreads = 64;
 
 bool same_secret(const std::string& given, const std::string& expected) {
   return given.size() == expected.size() &&
@@ -25,24 +26,30 @@ std::string dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+void refuse(httplib::Response& response, int status, const char* text) {
+  response.status = status;
+  response.set_content(text, "text/plain");
+}
+
+// The body length the head declares, 0 when it declares none.
+std::uint64_t declared_length(const httplib::Request& request) {
+  const std::string text = request.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (parsed.ec == std::errc::result_out_of_range) return UINT64_MAX;
+  return length;
+}
+
 std::string format_event(const std::string& name, const nlohmann::ordered_json& payload) {
   return fmt::format("event: {}\ndata: {}\n\n", name, dump(payload));
 }
 
 }  // namespace
 
-std::string random_token() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random source for token");
-  std::string token;
-  for (unsigned char byte : bytes) token += fmt::format("{:02x}", byte);
-  return token;
-}
-
 BrowserServer::BrowserServer(std::string token)
-    : server_(std::make_unique<httplib::Server>()), token_(std::move(token)) {
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    : server_(std::make_unique<LoopbackHttpServer>()), token_(std::move(token)) {
   server_->set_tcp_nodelay(true);
+  server_->set_payload_max_length(kMaxBodyBytes);
   install_routes();
 }
 
@@ -50,8 +57,7 @@ BrowserServer::~BrowserServer() { stop(); }
 
 int BrowserServer::bind(int port) {
   if (port < 0 || port > 65535) throw UserError(fmt::format("Geçersiz port: {}", port));
-  const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
-                              : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+  const int bound = server_->bind_loopback(port);
   if (bound <= 0) throw UserError(fmt::format("127.0.0.1:{} adresi dinlenemedi.", port));
   port_ = bound;
   return bound;
@@ -65,7 +71,7 @@ void BrowserServer::stop() {
     std::lock_guard lock(subscribers_mutex_);
     for (const auto& subscriber : subscribers_) subscriber->ready.notify_all();
   }
-  if (server_->is_running()) server_->stop();
+  server_->shut_down();
 }
 
 std::string BrowserServer::url() const {
@@ -76,48 +82,77 @@ bool BrowserServer::host_allowed(const std::string& host) const {
   return host == fmt::format("127.0.0.1:{}", port_) || host == fmt::format("localhost:{}", port_);
 }
 
+bool BrowserServer::head_allowed(const std::string& host, const std::string& path,
+                                 const std::string& header_token, const std::string& query_token,
+                                 int& refusal) const {
+  if (!host_allowed(host)) {
+    refusal = 403;
+    return false;
+  }
+  const bool authorised = path.starts_with("/ipc/")
+                              ? same_secret(header_token, token_)
+                              : path != "/events" || same_secret(query_token, token_);
+  if (!authorised) refusal = 401;
+  return authorised;
+}
+
 void BrowserServer::install_routes() {
+  // Runs on the request head, before any body is read.
   server_->set_pre_routing_handler(
       [this](const httplib::Request& request, httplib::Response& response) {
-        if (host_allowed(request.get_header_value("Host")))
+        int refusal = 0;
+        if (head_allowed(request.get_header_value("Host"), request.path,
+                         request.get_header_value("X-Kalvento-Token"),
+                         request.get_param_value("token"), refusal)) {
           return httplib::Server::HandlerResponse::Unhandled;
-        response.status = 403;
-        response.set_content("forbidden host", "text/plain");
+        }
+        refuse(response, refusal, refusal == 403 ? "forbidden host" : "unauthorized");
         return httplib::Server::HandlerResponse::Handled;
       });
 
-  server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request,
-                                       httplib::Response& response) {
-    if (!same_secret(request.get_header_value("X-Kalvento-Token"), token_)) {
-      response.status = 401;
-      response.set_content("unauthorized", "text/plain");
+  server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& read_content) {
+    // A declared length is refused before a byte of the body is read; a body without one stops
+    // being read at the limit.
+    const std::uint64_t length = declared_length(request);
+    if (length > kMaxBodyBytes) {
+      refuse(response, 413, "payload too large");
+      return;
+    }
+    std::string body;
+    body.reserve(length);
+    bool too_large = false;
+    read_content([&](const char* data, std::size_t size) {
+      too_large = body.size() + size > kMaxBodyBytes;
+      if (!too_large) body.append(data, size);
+      return !too_large;
+    });
+    if (too_large) {
+      refuse(response, 413, "payload too large");
       return;
     }
     nlohmann::json args = nlohmann::json::object();
-    if (!request.body.empty()) {
+    if (!body.empty()) {
       try {
-        args = nlohmann::json::parse(request.body);
-      } catch (const nlohmann::json::exception& error) {
+        args = decode_call_json(body);
+      } catch (const CallJsonError& error) {
         response.set_content(dump({{"error", error.what()}}), "application/json");
         return;
       }
+      body = std::string();
     }
     std::promise<CommandReply> answer;
     auto answered = answer.get_future();
     handler_(request.matches[1].str(), std::move(args),
              [&answer](CommandReply reply) { answer.set_value(std::move(reply)); });
     const CommandReply reply = answered.get();
-    const nlohmann::ordered_json body = reply.ok ? nlohmann::ordered_json{{"ok", reply.value}}
+    const nlohmann::ordered_json body_json = reply.ok
+                                                 ? nlohmann::ordered_json{{"ok", reply.value}}
                                                  : nlohmann::ordered_json{{"error", reply.error}};
-    response.set_content(dump(body), "application/json");
+    response.set_content(dump(body_json), "application/json");
   });
 
-  server_->Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!same_secret(request.get_param_value("token"), token_)) {
-      response.status = 401;
-      response.set_content("unauthorized", "text/plain");
-      return;
-    }
+  server_->Get("/events", [this](const httplib::Request&, httplib::Response& response) {
     auto subscriber = subscribe();
     response.set_header("Cache-Control", "no-cache");
     response.set_chunked_content_provider(
@@ -144,12 +179,18 @@ void BrowserServer::install_routes() {
         [this, subscriber](bool) { unsubscribe(subscriber); });
   });
 
-  server_->Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-    const auto asset = load_asset(request.path);
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto asset = load_page_asset(request.path, theme_);
     if (!asset) {
-      response.status = 404;
-      response.set_content("not found", "text/plain");
+      refuse(response, 404, "not found");
       return;
+    }
+    // The page is opened with the token in its address: it must not be kept, framed by another
+    // page, or named to the sites it links to.
+    if (asset->mime_type.starts_with("text/html")) {
+      response.set_header("Cache-Control", "no-store");
+      response.set_header("Referrer-Policy", "no-referrer");
+      response.set_header("Content-Security-Policy", "frame-ancestors 'none'");
     }
     response.set_content(asset->bytes, asset->mime_type);
   });

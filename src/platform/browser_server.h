@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,23 +11,30 @@
 
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
-
-namespace httplib {
-class Server;
-}
+#include "platform/start_page.h"
 
 namespace kalvento::platform {
+
+class LoopbackHttpServer;
 
 // Browser mode: the embedded assets and the command handler over HTTP on 127.0.0.1 only.
 // Commands are POST /ipc/<name> with the X-Kalvento-Token header; events are a Server-Sent Events
 // stream at GET /events?token=<token>. Requests naming another host are refused, so a page of
-// another site cannot reach the program through DNS rebinding.
+// another site cannot reach the program through DNS rebinding. Host and token are checked on the
+// request head, before any body is read, and a command's body may hold at most kMaxBodyBytes.
+// The page itself is never cached, never framed and sends no referrer, since its address carries
+// the token.
 class BrowserServer : public EventSink {
  public:
+  // Room for the largest call: an image of up to 20 MiB travels as a JSON array of byte values,
+  // at most four characters each.
+  static constexpr std::size_t kMaxBodyBytes = 96 * 1024 * 1024;
+
   explicit BrowserServer(std::string token);
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
+  void set_theme_source(ThemeSource theme) { theme_ = std::move(theme); }
 
   // Binds 127.0.0.1:port (0 = a free port) and answers the bound port; throws on failure.
   int bind(int port);
@@ -50,11 +58,16 @@ class BrowserServer : public EventSink {
 
   void install_routes();
   bool host_allowed(const std::string& host) const;
+  // Whether the request may go on to its route, judged on its head alone.
+  bool head_allowed(const std::string& host, const std::string& path,
+                    const std::string& header_token, const std::string& query_token,
+                    int& refusal) const;
   std::shared_ptr<Subscriber> subscribe();
   void unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
 
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<LoopbackHttpServer> server_;
   CommandHandler handler_;
+  ThemeSource theme_;
   std::string token_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -64,8 +77,5 @@ class BrowserServer : public EventSink {
   // Events sent while no page listens wait here for the first subscriber.
   std::deque<std::string> backlog_;
 };
-
-// A random token of 128 bits as 32 hexadecimal digits.
-std::string random_token();
 
 }  // namespace kalvento::platform

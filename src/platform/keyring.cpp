@@ -8,7 +8,7 @@
 namespace kalvento::platform {
 
 KeyringError KeyringError::no_entry() {
-  return KeyringError("No matching entry found in secure storage");
+  return KeyringError("No matching entry found in secure storage", true);
 }
 
 KeyringError KeyringError::not_utf8() { return KeyringError("Data is not UTF-8 encoded"); }

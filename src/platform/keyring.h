@@ -16,8 +16,14 @@ class KeyringError : public std::runtime_error {
   static KeyringError no_storage_access(std::string_view status);
   static KeyringError platform_failure(std::string_view status);
 
+  // Whether the item asked for does not exist, as opposed to a keyring that failed.
+  bool is_no_entry() const { return no_entry_; }
+
  private:
-  explicit KeyringError(const std::string& text) : std::runtime_error(text) {}
+  explicit KeyringError(const std::string& text, bool no_entry = false)
+      : std::runtime_error(text), no_entry_(no_entry) {}
+
+  bool no_entry_;
 };
 
 // The address of one generic-password item. Both names must be non-empty: the Secret Service

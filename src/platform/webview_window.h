@@ -5,6 +5,7 @@
 
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
+#include "platform/start_page.h"
 
 namespace kalvento::platform {
 
@@ -25,6 +26,9 @@ struct WindowOptions {
 class DesktopWindow : public EventSink {
  public:
   virtual void attach(CommandHandler handler) = 0;
+
+  // Names the theme the start page wears from its first frame.
+  virtual void set_theme_source(ThemeSource theme) = 0;
 
   // Shows the window and runs the GTK main loop until the window closes. Answers the process exit
   // status (in smoke mode, whether the round trip succeeded).

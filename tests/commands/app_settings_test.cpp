@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
@@ -79,11 +80,41 @@ TEST_F(AppSettingsCommandsTest, UploadTakesTheBytesAsNumbersAndAnswersTheImageUr
   EXPECT_EQ(environment_.cdn().requests()[0].body, std::string("\x00\x80\xff", 3));
 }
 
+// The faces hand a file's bytes over as a byte string; an image past 20 MiB is refused before
+// anything is sent.
+TEST_F(AppSettingsCommandsTest, BytesArriveAsAByteStringAndAreBounded) {
+  environment_.cdn().reply_with(201, "");
+  ASSERT_TRUE(
+      call("save_bunny_settings",
+           request({{"storage_zone", "z"}, {"pull_zone_url", "https://cdn/"}, {"access_key", "k"}}))
+          .ok);
+  const auto upload = [&](std::size_t size) {
+    return call("upload_product_image_to_bunny",
+                request({{"file_name", "a.png"},
+                         {"bytes", json::binary(std::vector<std::uint8_t>(size, 0x89))}}));
+  };
+  EXPECT_EQ(upload(20 * 1024 * 1024 + 1).error, "Görsel dosyası en fazla 20 MB olabilir.");
+  EXPECT_TRUE(environment_.cdn().requests().empty());
+  const CommandReply uploaded = upload(3);
+  ASSERT_TRUE(uploaded.ok) << uploaded.error;
+  ASSERT_EQ(environment_.cdn().requests().size(), 1u);
+  EXPECT_EQ(environment_.cdn().requests()[0].body, "\x89\x89\x89");
+}
+
+// The refusal names the field, never the value: it is outside input and may be nested deep.
 TEST_F(AppSettingsCommandsTest, BytesOutsideZeroTo255AreRefused) {
+  json deep = json::array();
+  json* innermost = &deep;
+  for (int i = 0; i < 1'000; ++i) {
+    innermost->push_back(json::array());
+    innermost = &innermost->back();
+  }
   const std::pair<json, const char*> cases[] = {
-      {json{1, 256}, "invalid value: 256 in field `bytes`, expected a byte from 0 to 255"},
-      {json{-1}, "invalid value: -1 in field `bytes`, expected a byte from 0 to 255"},
-      {json{1.5}, "invalid value: 1.5 in field `bytes`, expected a byte from 0 to 255"},
+      {json{1, 256}, "invalid value in field `bytes`, expected a byte from 0 to 255"},
+      {json{-1}, "invalid value in field `bytes`, expected a byte from 0 to 255"},
+      {json{1.5}, "invalid value in field `bytes`, expected a byte from 0 to 255"},
+      {json::array({std::move(deep)}),
+       "invalid value in field `bytes`, expected a byte from 0 to 255"},
       {json("AAEC"), "invalid type: string for field `bytes`, expected an array of bytes"},
   };
   for (const auto& [bytes, error] : cases) {

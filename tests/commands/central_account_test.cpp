@@ -199,8 +199,8 @@ TEST_F(CentralAccountTest, AFailedAccountReadKeepsTheTokenButNotTheLink) {
 }
 
 TEST_F(CentralAccountTest, RefreshReadsTheAccountWithTheStoredTokenAtTheRowsAddress) {
-  // Never signed in: the keyring holds no token, which it reports as a failed read.
-  EXPECT_TRUE(error("refresh_central_account").starts_with("Credential keychain'den okunamadi: "));
+  // Never signed in: no token in the keyring is no session, not a failed read.
+  EXPECT_EQ(error("refresh_central_account"), "Merkez hesap oturumu bulunamadı. Önce giriş yapın.");
 
   ok("update_membership_sync_mode",
      request({{"sync_mode", "local"}, {"server_base_url", service_.base_url() + "/"}}));

@@ -1,8 +1,12 @@
 #include "commands/exports.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -59,7 +63,8 @@ class ExportCommandsTest : public kalvento::testing::CatalogCommandsTest {
     const fs::path path = answer["file_path"].get<std::string>();
     EXPECT_EQ(path.parent_path(), exports_dir());
     const std::string name = path.filename().string();
-    EXPECT_TRUE(std::regex_match(name, std::regex(file_prefix + R"(-\d{14}\.(csv|xlsx))"))) << name;
+    EXPECT_TRUE(std::regex_match(name, std::regex(file_prefix + R"(-\d{14}(-\d+)?\.(csv|xlsx))")))
+        << name;
     return kalvento::testing::file_bytes(path);
   }
 
@@ -222,14 +227,15 @@ TEST_F(ExportCommandsTest, WorkbookHoldsTheStandardColumnsWithNumbersAsNumbers) 
   EXPECT_NE(
       sheet.find(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"),
       std::string::npos);
-  const std::string strings = zip_part(path, "xl/sharedStrings.xml");
-  EXPECT_NE(strings.find("<t>supplier_name</t>"), std::string::npos);
-  EXPECT_NE(strings.find("<t>2024-05-01T10:00:00+00:00</t>"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="inlineStr"><is><t>supplier_name</t></is></c>)"),
+            std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="AB2" t="inlineStr"><is><t>2024-05-01T10:00:00+00:00</t></is></c>)"),
+            std::string::npos);
   EXPECT_NE(zip_part(path, "xl/styles.xml").find("<b/>"), std::string::npos);
 
-  // Header cells bold; prices, tax rates, ids and stock as number cells; absent values no cell.
-  EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="s">)"), std::string::npos);
-  EXPECT_NE(sheet.find(R"(<c r="AB1" s="1" t="s">)"), std::string::npos);
+  // Header cells bold; prices, tax rates, ids and stock as number cells; absent values no cell;
+  // texts as text cells written as the rows go (constant-memory mode: inline strings).
+  EXPECT_NE(sheet.find(R"(<c r="AB1" s="1" t="inlineStr">)"), std::string::npos);
   for (const char* cell :
        {R"(<c r="C2"><v>1</v></c>)", R"(<c r="T2"><v>10</v></c>)", R"(<c r="U2"><v>12.5</v></c>)",
         R"(<c r="X3"><v>18.5</v></c>)", R"(<c r="V3"><v>0</v></c>)", R"(<c r="Y3"><v>-1</v></c>)",
@@ -240,7 +246,100 @@ TEST_F(ExportCommandsTest, WorkbookHoldsTheStandardColumnsWithNumbersAsNumbers) 
                              R"(<c r="Y4")", R"(<c r="AA4")", R"(<c r="A5")"}) {
     EXPECT_EQ(sheet.find(absent), std::string::npos) << absent;
   }
-  EXPECT_NE(sheet.find(R"(<c r="Z4" t="s">)"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<c r="Z4" t="inlineStr">)"), std::string::npos);
+  // A text stored empty (variant 2's barcode) is an empty text cell, not a missing one.
+  EXPECT_NE(sheet.find(R"(<c r="M3" t="inlineStr"><is><t></t></is></c>)"), std::string::npos);
+}
+
+// A text from a feed that a spreadsheet would read as a formula gets a leading apostrophe in every
+// CSV layout, while the numbers the export writes itself stay as they are; the workbook keeps
+// such texts as text cells.
+TEST_F(ExportCommandsTest, FeedTextsNeverBecomeFormulas) {
+  exec(R"(
+    INSERT INTO suppliers (id, name, created_at, updated_at) VALUES (1, '@Tedarik', 't', 't');
+    INSERT INTO xml_sources (id, supplier_id, name, source_type, created_at, updated_at)
+      VALUES (1, 1, 'Besleme', 'url', 't', 't');
+    INSERT INTO products (id, supplier_id, xml_source_id, name, description, brand, category_path,
+                          status, created_at, updated_at)
+      VALUES (1, 1, 1, '=HYPERLINK("x")', '-indirim', '+Marka', char(9) || 'Giyim', 'active',
+              't', 'u');
+    INSERT INTO product_variants (id, product_id, sku, barcode, option_1_name, option_1_value,
+                                  sale_price, stock_quantity, created_at, updated_at)
+      VALUES (1, 1, '-5', char(13) || '869', 'Beden', 'M=L', -5, -5, 't', 't');)");
+  EXPECT_EQ(exported("export_products_csv", json::object(), 1, "dorvale-products"),
+            "supplier_name,xml_source_name,product_id,variant_id,external_product_code,"
+            "external_variant_code,group_code,name,description,brand,category_path,sku,"
+            "barcode,option_1_name,option_1_value,option_2_name,option_2_value,option_3_name,"
+            "option_3_value,purchase_price,sale_price,calculated_price,currency,tax_rate,"
+            "stock_quantity,product_status,variant_status,updated_at\n"
+            "'@Tedarik,Besleme,1,1,,,,\"'=HYPERLINK(\"\"x\"\")\",'-indirim,'+Marka,'\tGiyim,'-5,"
+            "\"'\r869\",Beden,M=L,,,,,,-5,,TRY,20,-5,active,active,u\n");
+  EXPECT_EQ(exported("export_products_csv", request({{"profile", "opencart"}}), 1,
+                     "dorvale-opencart-products")
+                .substr(std::string_view("model,sku,upc,name,description,meta_title,"
+                                         "manufacturer,categories,price,quantity,currency,"
+                                         "tax_rate,status,subtract,shipping,image,"
+                                         "dorvale_product_id,dorvale_variant_id\n")
+                            .size()),
+            "'-5,'-5,\"'\r869\",\"'=HYPERLINK(\"\"x\"\")\",'-indirim,\"'=HYPERLINK(\"\"x\"\")\","
+            "'+Marka,'\tGiyim,-5,-5,TRY,20,1,1,1,,1,1\n");
+  const std::string woocommerce =
+      exported("export_products_csv", request({{"profile", "woocommerce"}}), 1,
+               "dorvale-woocommerce-products");
+  EXPECT_EQ(woocommerce.substr(woocommerce.find('\n') + 1),
+            "variation,'-5,\"'=HYPERLINK(\"\"x\"\")\",1,'-indirim,-5,-5,'\tGiyim,,'+Marka,"
+            "\"'\r869\",Beden,M=L,,,,,1,1\n");
+
+  const fs::path workbook =
+      ok("export_products_xlsx", json::object())["file_path"].get<std::string>();
+  const std::string sheet = zip_part(workbook, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find(R"(<c r="H2" t="inlineStr"><is><t>=HYPERLINK("x")</t></is></c>)"),
+            std::string::npos)
+      << sheet;
+  EXPECT_EQ(sheet.find("<f>"), std::string::npos);
+}
+
+// Exports that finish within the same second each keep their own file.
+TEST_F(ExportCommandsTest, ExportsOfOneSecondNeverReplaceEachOther) {
+  exec(kCatalog);
+  for (const char* command : {"export_products_csv", "export_products_xlsx"}) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) paths.push_back(ok(command, json::object())["file_path"]);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end()) << command;
+    for (const auto& path : paths) EXPECT_TRUE(fs::is_regular_file(path)) << path;
+  }
+  expect_only_finished_files();
+}
+
+// A staging file left by a killed run is removed by the next export; one that a running export
+// holds (locked), or that was created only a moment ago, stays.
+TEST_F(ExportCommandsTest, TheNextExportRemovesStagingFilesOfKilledRuns) {
+  fs::create_directories(exports_dir());
+  const auto staging = [&](const char* name, bool old) {
+    const fs::path path = exports_dir() / name;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs("half", file);
+    std::fclose(file);
+    if (old) {
+      const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+      EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    return path;
+  };
+  const fs::path killed = staging(".dorvale-products-20240101000000.csv.4242-0.part", true);
+  const fs::path running = staging(".dorvale-products-20240101000000.xlsx.4243-0.part", true);
+  const fs::path starting = staging(".dorvale-products-20240101000001.csv.4244-0.part", false);
+  const fs::path other = staging("notlar.part", true);
+  const int holder = ::open(running.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+  ok("export_products_csv", json::object());
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(starting));
+  EXPECT_TRUE(fs::exists(other));
+  ::close(holder);
 }
 
 // An export reads the running profile's own database, also in a profile that reads a main

@@ -316,5 +316,79 @@ TEST_F(ProfileCommandsTest, ADamagedRowNeverTakesForeignFoldersWithIt) {
   EXPECT_EQ(ok("list_membership_profiles")["profiles"].size(), 1u);
 }
 
+// Activating and deleting one new profile at the same moment: whichever runs first, the running
+// profile always keeps its registry row and its database.
+TEST_F(ProfileCommandsTest, ActivationAndDeletionOfOneProfileNeverRaceEachOther) {
+  const std::int64_t first = ok("list_membership_profiles")["active_profile"]["id"];
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const ordered_json created = create({{"name", fmt::format("Tur {}", round)}});
+    const json target = request({{"profile_id", created["id"]}});
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    auto activated = std::async(std::launch::async, [&] {
+      start.wait();
+      return dispatcher_.call("activate_profile", target);
+    });
+    auto deleted = std::async(std::launch::async, [&] {
+      start.wait();
+      return dispatcher_.call("delete_profile", target);
+    });
+    go.set_value();
+    const bool activation_won = activated.get().ok;
+    EXPECT_NE(activation_won, deleted.get().ok);
+
+    const std::string running = running_path();
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_EQ(db_rows(data_ / "app.db",
+                      fmt::format("SELECT COUNT(*) FROM profiles WHERE database_path = '{}' AND "
+                                  "is_active = 1",
+                                  running)),
+              std::vector<std::string>{"1"});
+    if (activation_won) {
+      ok("activate_profile", request({{"profile_id", first}}));
+      ok("delete_profile", target);
+    }
+  }
+}
+
+// A double click on "create": both calls succeed, each with its own code.
+TEST_F(ProfileCommandsTest, TwoCreationsOfOneNameAtOnceGetTwoCodes) {
+  for (int round = 0; round < 5; ++round) {
+    const std::string name = fmt::format("Aynı Ad {}", round);
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    std::vector<std::future<CommandReply>> calls;
+    for (int i = 0; i < 2; ++i) {
+      calls.push_back(std::async(std::launch::async, [&] {
+        start.wait();
+        return dispatcher_.call("create_profile", request({{"name", name}}));
+      }));
+    }
+    go.set_value();
+    for (auto& call : calls) {
+      const CommandReply reply = call.get();
+      EXPECT_TRUE(reply.ok) << reply.error;
+    }
+    EXPECT_EQ(db_rows(data_ / "app.db",
+                      fmt::format("SELECT code FROM profiles WHERE name = '{}' ORDER BY id", name)),
+              (std::vector<std::string>{fmt::format("ayni-ad-{}", round),
+                                        fmt::format("ayni-ad-{}-2", round)}));
+  }
+}
+
+// Names become folder names: a long one, or one with a control character, is refused in Turkish
+// before anything reaches the disk, and no failure ever shows a path.
+TEST_F(ProfileCommandsTest, ProfileNamesAreBoundedAndFreeOfControlCharacters) {
+  EXPECT_EQ(error("create_profile", request({{"name", std::string(5000, 'a')}})),
+            "Profil adı en fazla 100 karakter olabilir.");
+  EXPECT_EQ(error("create_profile", request({{"name", std::string("a\0b", 3)}})),
+            "Profil adı kontrol karakteri içeremez.");
+  EXPECT_EQ(error("create_profile", request({{"name", "Zil \a"}})),
+            "Profil adı kontrol karakteri içeremez.");
+  EXPECT_EQ(profile_folders(), std::vector<std::string>{"default"});
+  create({{"name", std::string(50, 'a') + std::string(50, 'c')}});
+}
+
 }  // namespace
 }  // namespace kalvento::commands

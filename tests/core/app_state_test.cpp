@@ -46,7 +46,7 @@ class AppStateTest : public ::testing::Test {
     fs::create_directories(shop_path_.parent_path());
     return std::make_unique<AppState>(
         bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
-        make_profile_scope(bootstrap_.registry_db, main_id, shop_path_, std::move(scope),
+        make_profile_scope(bootstrap_.registry_db, "shop", main_id, shop_path_, std::move(scope),
                            database::initialize(shop_path_)));
   }
 
@@ -77,13 +77,14 @@ TEST_F(AppStateTest, OnlyAnExactMainCatalogScopeRefusesCatalogChanges) {
 
 TEST_F(AppStateTest, ACommandKeepsThePoolItTookAcrossAProfileSwitch) {
   AppState state(bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
-                 make_profile_scope(bootstrap_.registry_db, std::nullopt, bootstrap_.active_db_path,
-                                    "private", bootstrap_.active_db));
+                 make_profile_scope(bootstrap_.registry_db, "default", std::nullopt,
+                                    bootstrap_.active_db_path, "private", bootstrap_.active_db));
   const ProfileScope taken = state.profile_scope();
 
   state.switch_profile(profiles::get_profile(bootstrap_.registry_db, 2));
 
   const ProfileScope running = state.profile_scope();
+  EXPECT_EQ(running.code, "shop");
   EXPECT_EQ(running.database_path, shop_path_);
   EXPECT_EQ(running.db->path(), shop_path_);
   EXPECT_EQ(running.catalog_scope, "main_catalog");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -32,6 +35,11 @@ ordered_json slice(const std::vector<T>& all, std::size_t offset, std::size_t si
   ordered_json page = ordered_json::array();
   for (std::size_t i = offset; i < all.size() && i < offset + size; ++i) page.push_back(all[i]);
   return page;
+}
+
+// The server copies a route's reply generator for every request; large data rides along shared.
+std::shared_ptr<const std::vector<ordered_json>> shared(std::vector<ordered_json> list) {
+  return std::make_shared<const std::vector<ordered_json>>(std::move(list));
 }
 
 std::size_t page_count(std::size_t total, std::size_t size) {
@@ -125,12 +133,13 @@ ordered_json listing(std::size_t k) {
 // The approved listings with the status asked for, by page number or by the token of the page
 // before ("o" and the offset of the page's first listing).
 FakeReply approved_listings(const std::vector<ordered_json>& all, const RecordedRequest& request) {
-  std::vector<ordered_json> chosen;
+  // Pointers, not copies: a large list is filtered again for every page.
+  std::vector<const ordered_json*> chosen;
   const auto status = request.param("status");
   for (const ordered_json& listing : all) {
     const bool on_sale = listing["onSale"].get<bool>();
     if (!status || (*status == "onSale" && on_sale) || (*status == "notOnSale" && !on_sale)) {
-      chosen.push_back(listing);
+      chosen.push_back(&listing);
     }
   }
   const std::size_t size = std::max<std::size_t>(number_param(request, "size", 50), 1);
@@ -143,7 +152,10 @@ FakeReply approved_listings(const std::vector<ordered_json>& all, const Recorded
                          {"totalPages", page_count(chosen.size(), size)},
                          {"page", page},
                          {"size", size},
-                         {"content", slice(chosen, offset, size)}};
+                         {"content", ordered_json::array()}};
+  for (std::size_t i = offset; i < chosen.size() && i < offset + size; ++i) {
+    answer["content"].push_back(*chosen[i]);
+  }
   if (offset + size < chosen.size()) answer["nextPageToken"] = "o" + std::to_string(offset + size);
   return json_reply(answer);
 }
@@ -187,20 +199,20 @@ void FakeMarketplace::add_trendyol_routes() {
   const ordered_json tree = category_tree(sizes_.categories);
   route({"GET", "/integration/product/product-categories"}, json_reply({{"categories", tree}}));
   route({"GET", "/integration/product/brands"},
-        [all = brands(sizes_.brands)](const RecordedRequest& request) {
-          const std::size_t size = number_param(request, "size", all.size());
+        [all = shared(brands(sizes_.brands))](const RecordedRequest& request) {
+          const std::size_t size = number_param(request, "size", all->size());
           const std::size_t page = number_param(request, "page", 0);
-          return json_reply({{"brands", slice(all, page * size, size)}});
+          return json_reply({{"brands", slice(*all, page * size, size)}});
         });
   route({"GET", "/integration/order/sellers/{supplierId}/orders"},
-        [all = orders(sizes_.orders)](const RecordedRequest& request) {
+        [all = shared(orders(sizes_.orders))](const RecordedRequest& request) {
           const std::size_t size = std::max<std::size_t>(number_param(request, "size", 50), 1);
           const std::size_t page = number_param(request, "page", 0);
-          return json_reply({{"totalElements", all.size()},
-                             {"totalPages", page_count(all.size(), size)},
+          return json_reply({{"totalElements", all->size()},
+                             {"totalPages", page_count(all->size(), size)},
                              {"page", page},
                              {"size", size},
-                             {"content", slice(all, page * size, size)}});
+                             {"content", slice(*all, page * size, size)}});
         });
   route({"GET", "/integration/product/sellers/{supplierId}/products/batch-requests/{id}"},
         [](const RecordedRequest& request) {
@@ -217,11 +229,18 @@ void FakeMarketplace::add_trendyol_routes() {
   route_sends("/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
               json_reply({{"batchRequestId", "fake-price-batch-1"}}));
   route_sends("/integration/order/sellers/invoice-links", FakeReply{201});
-  route({"GET", "/integration/product/sellers/{supplierId}/products/approved"}, [all = [this] {
-          std::vector<ordered_json> list;
-          for (std::size_t k = 0; k < sizes_.listings; ++k) list.push_back(listing(k));
-          return list;
-        }()](const RecordedRequest& request) { return approved_listings(all, request); });
+  route({"GET", "/integration/product/sellers/{supplierId}/products/approved"},
+        [all =
+             [this] {
+               std::vector<ordered_json> list;
+               for (std::size_t k = 0; k < sizes_.listings; ++k) list.push_back(listing(k));
+               return shared(std::move(list));
+             }(),
+         delay = listing_delay_](const RecordedRequest& request) {
+          FakeReply reply = approved_listings(*all, request);
+          reply.delay = std::chrono::milliseconds(delay->load());
+          return reply;
+        });
 }
 
 void FakeMarketplace::add_pazarama_routes() {
@@ -267,6 +286,15 @@ void FakeMarketplace::add_control_routes() {
       return json_reply({{"message", error.what()}}, 400);
     }
     return json_reply({{"routes", list.size()}});
+  });
+  route({"POST", "/__fake/listing-delay"}, [this](const RecordedRequest& request) {
+    const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.contains("delay_ms") ||
+        !parsed["delay_ms"].is_number_unsigned()) {
+      return json_reply({{"message", "an object with delay_ms"}}, 400);
+    }
+    listing_delay_->store(parsed["delay_ms"].get<int>());
+    return json_reply({{"delay_ms", listing_delay_->load()}});
   });
   route({"GET", "/__fake/requests"}, [this](const RecordedRequest&) {
     ordered_json list = ordered_json::array();

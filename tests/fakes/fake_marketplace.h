@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct FakeMarketplaceSizes {
 //   POST /__fake/routes   a route object or an array of them replaces routes:
 //                         {"method", "path", "query"?, "status"?, "body"? (text or JSON),
 //                          "delay_ms"?}
+//   POST /__fake/listing-delay  {"delay_ms"}: every later answer of the approved listings (counts
+//                         and pages) waits that long, as a slow marketplace does
 //   GET /__fake/requests  the requests so far, oldest first: method, target, body and the
 //                         headers Authorization, x-api-key, User-Agent, Accept and Content-Type
 class FakeMarketplace {
@@ -48,6 +52,7 @@ class FakeMarketplace {
   void add_control_routes();
 
   FakeMarketplaceSizes sizes_;
+  std::shared_ptr<std::atomic<int>> listing_delay_ = std::make_shared<std::atomic<int>>(0);
   FakeHttpServer server_;
 };
 

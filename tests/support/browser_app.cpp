@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "lib/setup.h"
+#include "platform/random_token.h"
 
 namespace kalvento::testing {
 

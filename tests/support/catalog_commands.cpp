@@ -8,9 +8,10 @@
 
 namespace kalvento::testing {
 
-CatalogCommandsTest::CatalogCommandsTest()
-    : state_(setup_step(dir_.path() / "data")),
-      dispatcher_(std::make_unique<Dispatcher>(state_, events_, keyring_, [] {})),
+CatalogCommandsTest::CatalogCommandsTest(std::shared_ptr<platform::Keyring> keyring)
+    : keyring_(std::move(keyring)),
+      state_(setup_step(dir_.path() / "data")),
+      dispatcher_(std::make_unique<Dispatcher>(state_, events_, *keyring_, [] {})),
       db_path_(state_->profile_scope().database_path) {}
 
 CatalogCommandsTest::~CatalogCommandsTest() = default;

@@ -22,7 +22,9 @@ namespace kalvento::testing {
 // running profile's database for seeding and checking.
 class CatalogCommandsTest : public ::testing::Test {
  protected:
-  CatalogCommandsTest();
+  // Commands reach `keyring`: an in-memory one unless the test brings another.
+  explicit CatalogCommandsTest(
+      std::shared_ptr<platform::Keyring> keyring = std::make_shared<MemoryKeyring>());
   ~CatalogCommandsTest() override;
 
   static nlohmann::json request(nlohmann::json record);
@@ -34,6 +36,7 @@ class CatalogCommandsTest : public ::testing::Test {
 
   // The running profile, as a command takes it at its start.
   core::ProfileScope profile() const { return state_->profile_scope(); }
+  platform::Keyring& keyring() const { return *keyring_; }
   const std::filesystem::path& db_path() const { return db_path_; }
   std::vector<std::string> rows(const std::string& sql) const;
   std::string row(const std::string& sql) const;
@@ -53,7 +56,7 @@ class CatalogCommandsTest : public ::testing::Test {
 
   TempDir dir_;
   NullEvents events_;
-  MemoryKeyring keyring_;
+  std::shared_ptr<platform::Keyring> keyring_;
   std::shared_ptr<core::AppState> state_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::filesystem::path db_path_;

@@ -1,21 +1,22 @@
 import { Save } from "lucide-react";
+import type { Notice } from "../lib/notice";
+import { FormMessage } from "./FormMessage";
 import "./dialogs.css";
 
 interface DialogFooterProps {
-  /** The dialog's message line: the last outcome, or its hint while there is none. */
-  message: string;
+  /** The dialog's last outcome; its hint stands in the line while there is none. */
+  notice: Notice | null;
+  hint: string;
   isSaving: boolean;
   saveLabel: string;
   onCancel: () => void;
 }
 
 /** An edit dialog's message line with its "Vazgeç" and submit buttons. */
-export function DialogFooter({ message, isSaving, saveLabel, onCancel }: DialogFooterProps) {
+export function DialogFooter({ notice, hint, isSaving, saveLabel, onCancel }: DialogFooterProps) {
   return (
     <div className="form-footer dialog-footer">
-      <span className="form-message" role="status">
-        {message}
-      </span>
+      <FormMessage notice={notice} hint={hint} />
       <div className="modal-actions">
         <button type="button" className="primary-action secondary" onClick={onCancel}>
           Vazgeç

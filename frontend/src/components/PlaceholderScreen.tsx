@@ -1,5 +1,5 @@
 /** A panel standing in for content that is not in this build yet. */
-function PlaceholderPanel({ title }: { title: string }) {
+export function PlaceholderPanel({ title }: { title: string }) {
   return (
     <div className="panel">
       <h2>{title}</h2>

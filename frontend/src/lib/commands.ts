@@ -8,16 +8,32 @@ import type {
   UploadProductImageResult,
 } from "./records/appSettings";
 import type {
+  AttributeMappingDto,
+  AttributeValueMappingDto,
+  BrandMappingDto,
+  CatalogSyncResult,
+  CategoryMappingDto,
   DictionaryIdRequest,
   LocalBrandDto,
   LocalCatalogSyncResult,
   LocalCategoryDto,
   LocalOptionDto,
   LocalOptionValueDto,
+  MarketplaceAttributeValueDto,
+  MarketplaceBrandDto,
+  MarketplaceCategoryAttributeDto,
+  MarketplaceCategoryDto,
+  MarketplaceDto,
+  SaveAttributeMappingRequest,
+  SaveAttributeValueMappingRequest,
+  SaveBrandMappingRequest,
+  SaveCategoryMappingRequest,
   SaveLocalBrandRequest,
   SaveLocalCategoryRequest,
   SaveLocalOptionRequest,
   SaveLocalOptionValueRequest,
+  SourceBrandDto,
+  SourceCategoryDto,
   UpdateLocalBrandRequest,
   UpdateLocalCategoryRequest,
 } from "./records/catalog";
@@ -32,7 +48,19 @@ import type { DatabaseStatus } from "./records/database";
 import type { ProductExportRequest, ProductExportResult } from "./records/exports";
 import type { XmlSource } from "./records/feedSources";
 import type { JobRecord, QueuedJob } from "./records/jobs";
-import type { MarketplaceAccount } from "./records/marketplaces";
+import type {
+  DeleteMarketplaceVariantLinkRequest,
+  ImportPublishedProductsRequest,
+  ImportPublishedProductsResult,
+  MarketplaceAccount,
+  MarketplaceAccountIdRequest,
+  MarketplaceVariantLink,
+  PublishedProductCounts,
+  SaveMarketplaceAccountRequest,
+  SavePublishedProductManualMatchRequest,
+  SavePublishedProductManualMatchResult,
+  TestMarketplaceAccountResult,
+} from "./records/marketplaces";
 import type {
   CreateProductVariantRequest,
   DeleteProductsByXmlSourceRequest,
@@ -141,28 +169,52 @@ export const COMMANDS = {
   >("request"),
 
   // marketplace accounts and published listings
-  delete_marketplace_variant_link: command<{ request: unknown }, unknown>("request"),
-  get_trendyol_published_product_counts: command<{ request: unknown }, unknown>("request"),
-  import_trendyol_published_products: command<{ request: unknown }, unknown>("request"),
+  delete_marketplace_variant_link: command<
+    { request: DeleteMarketplaceVariantLinkRequest },
+    MarketplaceVariantLink[]
+  >("request"),
+  get_trendyol_published_product_counts: command<
+    { request: MarketplaceAccountIdRequest },
+    PublishedProductCounts
+  >("request"),
+  import_trendyol_published_products: command<
+    { request: ImportPublishedProductsRequest },
+    ImportPublishedProductsResult
+  >("request"),
   list_marketplace_accounts: command<NoArgs, MarketplaceAccount[]>(),
-  list_marketplace_variant_links: command<{ request: unknown }, unknown>("request"),
-  save_marketplace_account: command<{ request: unknown }, unknown>("request"),
-  save_published_product_manual_match: command<{ request: unknown }, unknown>("request"),
-  test_marketplace_account: command<{ request: unknown }, unknown>("request"),
+  list_marketplace_variant_links: command<
+    { request: MarketplaceAccountIdRequest },
+    MarketplaceVariantLink[]
+  >("request"),
+  save_marketplace_account: command<
+    { request: SaveMarketplaceAccountRequest },
+    MarketplaceAccount[]
+  >("request"),
+  save_published_product_manual_match: command<
+    { request: SavePublishedProductManualMatchRequest },
+    SavePublishedProductManualMatchResult
+  >("request"),
+  test_marketplace_account: command<
+    { request: MarketplaceAccountIdRequest },
+    TestMarketplaceAccountResult
+  >("request"),
 
   // catalog dictionary and mappings
   delete_local_brand: command<{ request: DictionaryIdRequest }, LocalBrandDto[]>("request"),
   delete_local_category: command<{ request: DictionaryIdRequest }, LocalCategoryDto[]>("request"),
   list_attribute_mappings: command<
-    { marketplaceId: number; marketplaceCategoryId: number },
-    unknown
+    { marketplaceId: number; marketplaceCategoryId: string },
+    AttributeMappingDto[]
   >("marketplaceId", "marketplaceCategoryId"),
   list_attribute_value_mappings: command<
-    { marketplaceId: number; marketplaceCategoryId: number; marketplaceAttributeId: number },
-    unknown
+    { marketplaceId: number; marketplaceCategoryId: string; marketplaceAttributeId: string },
+    AttributeValueMappingDto[]
   >("marketplaceId", "marketplaceCategoryId", "marketplaceAttributeId"),
-  list_brand_mappings: command<{ marketplaceId: number }, unknown>("marketplaceId"),
-  list_category_mappings: command<{ marketplaceId: number }, unknown>("marketplaceId"),
+  list_brand_mappings: command<{ marketplaceId: number }, BrandMappingDto[]>("marketplaceId"),
+  list_category_mappings: command<
+    { marketplaceId: number },
+    CategoryMappingDto[]
+  >("marketplaceId"),
   list_local_brands: command<NoArgs, LocalBrandDto[]>(),
   list_local_categories: command<NoArgs, LocalCategoryDto[]>(),
   list_local_option_values: command<
@@ -171,22 +223,37 @@ export const COMMANDS = {
   >("optionId"),
   list_local_options: command<NoArgs, LocalOptionDto[]>(),
   list_marketplace_attribute_values: command<
-    { marketplaceId: number; marketplaceAttributeId: number },
-    unknown
+    { marketplaceId: number; marketplaceAttributeId: string },
+    MarketplaceAttributeValueDto[]
   >("marketplaceId", "marketplaceAttributeId"),
-  list_marketplace_brands: command<{ marketplaceId: number }, unknown>("marketplaceId"),
-  list_marketplace_categories: command<{ marketplaceId: number }, unknown>("marketplaceId"),
+  list_marketplace_brands: command<
+    { marketplaceId: number },
+    MarketplaceBrandDto[]
+  >("marketplaceId"),
+  list_marketplace_categories: command<
+    { marketplaceId: number },
+    MarketplaceCategoryDto[]
+  >("marketplaceId"),
   list_marketplace_category_attributes: command<
-    { marketplaceId: number; marketplaceCategoryId: number },
-    unknown
+    { marketplaceId: number; marketplaceCategoryId: string },
+    MarketplaceCategoryAttributeDto[]
   >("marketplaceId", "marketplaceCategoryId"),
-  list_marketplaces: command<NoArgs, unknown>(),
-  list_source_brands: command<NoArgs, unknown>(),
-  list_source_categories: command<NoArgs, unknown>(),
-  save_attribute_mapping: command<{ request: unknown }, unknown>("request"),
-  save_attribute_value_mapping: command<{ request: unknown }, unknown>("request"),
-  save_brand_mapping: command<{ request: unknown }, unknown>("request"),
-  save_category_mapping: command<{ request: unknown }, unknown>("request"),
+  list_marketplaces: command<NoArgs, MarketplaceDto[]>(),
+  list_source_brands: command<NoArgs, SourceBrandDto[]>(),
+  list_source_categories: command<NoArgs, SourceCategoryDto[]>(),
+  save_attribute_mapping: command<
+    { request: SaveAttributeMappingRequest },
+    AttributeMappingDto[]
+  >("request"),
+  save_attribute_value_mapping: command<
+    { request: SaveAttributeValueMappingRequest },
+    AttributeValueMappingDto[]
+  >("request"),
+  save_brand_mapping: command<{ request: SaveBrandMappingRequest }, BrandMappingDto[]>("request"),
+  save_category_mapping: command<
+    { request: SaveCategoryMappingRequest },
+    CategoryMappingDto[]
+  >("request"),
   save_local_brand: command<{ request: SaveLocalBrandRequest }, LocalBrandDto[]>("request"),
   save_local_category: command<
     { request: SaveLocalCategoryRequest },
@@ -199,7 +266,7 @@ export const COMMANDS = {
   >("request"),
   search_local_brands: command<{ query: string }, LocalBrandDto[]>("query"),
   search_local_categories: command<{ query: string }, LocalCategoryDto[]>("query"),
-  sync_marketplace_catalog: command<{ marketplaceId: number }, unknown>("marketplaceId"),
+  sync_marketplace_catalog: command<{ marketplaceId: number }, CatalogSyncResult>("marketplaceId"),
   sync_trendyol_brands_to_local: command<NoArgs, LocalCatalogSyncResult>(),
   sync_trendyol_categories_to_local: command<NoArgs, LocalCatalogSyncResult>(),
   update_local_brand: command<{ request: UpdateLocalBrandRequest }, LocalBrandDto[]>("request"),

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatCount, formatMoney, formatTurkishDecimal } from "./numberFormat";
+import { formatCappedCount, formatCount, formatMoney, formatTurkishDecimal } from "./numberFormat";
 
 describe("formatMoney", () => {
   it.each([
@@ -43,6 +43,17 @@ describe("formatCount", () => {
     [-4321, "-4.321"],
   ])("%s → %s", (value, expected) => {
     expect(formatCount(value)).toBe(expected);
+  });
+});
+
+describe("formatCappedCount", () => {
+  it.each([
+    [199, 200, "199"],
+    [200, 200, "200+"],
+    [1000, 1000, "1.000+"],
+    [0, 200, "0"],
+  ])("%s of at most %s → %s", (count, cap, expected) => {
+    expect(formatCappedCount(count, cap)).toBe(expected);
   });
 });
 

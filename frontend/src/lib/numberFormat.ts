@@ -66,6 +66,14 @@ export function formatCount(value: number): string {
   return formatTurkishDecimal(value, 0);
 }
 
+/**
+ * The length of a list whose command answers at most `cap` rows: a list at its cap may be only
+ * the start of what exists, so it reads "200+" rather than passing for the whole.
+ */
+export function formatCappedCount(count: number, cap: number): string {
+  return count >= cap ? `${formatCount(cap)}+` : formatCount(count);
+}
+
 export function formatMoney(amount: number, currency: string): string {
   return `${formatTurkishDecimal(amount, 2)} ${currency === "TRY" ? "TL" : currency}`;
 }

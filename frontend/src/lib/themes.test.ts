@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { themeClassFor, THEMES } from "./themes";
+import { servedThemeKey, themeClassFor, THEMES } from "./themes";
 
 describe("themeClassFor", () => {
   it("offers the ten theme keys in order", () => {
@@ -23,5 +23,17 @@ describe("themeClassFor", () => {
 
   it.each([undefined, null, "", "neon", "Emerald", "toString"])("gives the default for %j", (key) => {
     expect(themeClassFor(key)).toBe("profile-theme-default");
+  });
+});
+
+describe("servedThemeKey", () => {
+  it.each([
+    ["profile-theme-rose", "rose"],
+    ["js profile-theme-graphite other", "graphite"],
+    ["", undefined],
+    ["profile-theme-", undefined],
+    ["xprofile-theme-rose", undefined],
+  ])("reads %j as %j", (className, expected) => {
+    expect(servedThemeKey({ className } as Element)).toBe(expected);
   });
 });

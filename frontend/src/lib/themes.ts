@@ -28,3 +28,23 @@ export function findTheme(key: string | null | undefined): Theme | undefined {
 export function themeClassFor(key: string | null | undefined): string {
   return `profile-theme-${findTheme(key)?.key ?? "default"}`;
 }
+
+const THEME_CLASS = /(?:^|\s)profile-theme-([a-z]+)(?=\s|$)/;
+
+/**
+ * The theme key the served page carries on its root element: the running profile's, so the frame
+ * can wear it from its first frame, before the profiles overview has arrived.
+ */
+export function servedThemeKey(
+  root: Element | undefined = globalThis.document?.documentElement,
+): string | undefined {
+  return root ? THEME_CLASS.exec(root.className)?.[1] : undefined;
+}
+
+/** Gives the page's root element the frame's theme class, so the page behind the frame agrees. */
+export function markPageTheme(themeClass: string, root: Element = document.documentElement): void {
+  for (const name of [...root.classList]) {
+    if (name.startsWith("profile-theme-")) root.classList.remove(name);
+  }
+  root.classList.add(themeClass);
+}

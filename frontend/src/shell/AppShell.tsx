@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import { useStoreState } from "../lib/store";
-import { themeClassFor } from "../lib/themes";
+import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
 import { productListStore } from "../screens/products/productListState";
 import { applyActiveDatabasePath, enforceAllowedView } from "./frameActions";
 import { frameStore, setActiveView } from "./frameState";
@@ -47,8 +47,13 @@ export function AppShell() {
   }, [activeDatabasePath, mainCatalogMode]);
 
   const { activeProfile, registryActiveProfile, switchPending } = profile;
+  // Until the overview arrives, the theme is the one the served page already wears.
+  const themeClass = themeClassFor(
+    state.profileOverview ? activeProfile?.theme_key : servedThemeKey(),
+  );
+  useEffect(() => markPageTheme(themeClass), [themeClass]);
   return (
-    <div className={`app-shell ${themeClassFor(activeProfile?.theme_key)}`}>
+    <div className={`app-shell ${themeClass}`}>
       <Sidebar
         overview={state.profileOverview}
         activeProfile={activeProfile}

@@ -1,3 +1,4 @@
+import { useEffect, useRef } from "react";
 import { syncModeLabel } from "../lib/labels";
 import type { MembershipProfilesOverview, ProfileDto } from "../lib/records/profiles";
 import { type ViewKey, visibleNavEntries } from "./navigation";
@@ -14,6 +15,11 @@ export function Sidebar(props: SidebarProps) {
   const { overview, activeProfile, mainCatalogMode, shownView, onNavigate } = props;
   const profileName = activeProfile?.name ?? "Ana Profil";
   const profileLine = `${profileName} · ${syncModeLabel(overview?.sync_summary.mode)}`;
+  // The entries scroll in a short window; the shown view's entry is kept where it can be seen.
+  const nav = useRef<HTMLElement>(null);
+  useEffect(() => {
+    nav.current?.querySelector(".nav-item.active")?.scrollIntoView({ block: "nearest" });
+  }, [shownView]);
   return (
     <aside className="sidebar">
       <div className="brand">
@@ -30,7 +36,7 @@ export function Sidebar(props: SidebarProps) {
         </span>
         <span className="sidebar-profile-line">{profileLine}</span>
       </button>
-      <nav className="nav-list" aria-label="Ana menü">
+      <nav ref={nav} className="nav-list" aria-label="Ana menü">
         {visibleNavEntries(mainCatalogMode).map(({ key, label, icon: Icon }) => (
           <button
             key={key ?? label}

@@ -9,6 +9,7 @@ import {
 } from "./frameActions";
 import { frameStore, initialFrameState } from "./frameState";
 import { distinctRows } from "./viewRegistry";
+import { failure, info } from "../lib/notice";
 
 vi.mock("../lib/ipc");
 
@@ -25,13 +26,13 @@ describe("enforceAllowedView", () => {
   it("sends a main-catalog profile away from a catalog view with the reason", () => {
     store.update({ requestedView: "catalog" });
     enforceAllowedView(true);
-    expect(store.get()).toMatchObject({ requestedView: "products", profileMessage: MAIN_CATALOG_VIEW_MESSAGE });
+    expect(store.get()).toMatchObject({ requestedView: "products", profileMessage: info(MAIN_CATALOG_VIEW_MESSAGE) });
   });
 
   it("leaves an allowed view and the message alone", () => {
-    store.update({ requestedView: "catalog", profileMessage: "önceki" });
+    store.update({ requestedView: "catalog", profileMessage: info("önceki") });
     enforceAllowedView(false);
-    expect(store.get()).toMatchObject({ requestedView: "catalog", profileMessage: "önceki" });
+    expect(store.get()).toMatchObject({ requestedView: "catalog", profileMessage: info("önceki") });
   });
 });
 
@@ -43,6 +44,9 @@ describe("applyActiveDatabasePath", () => {
     "list_local_brands",
     "list_local_options",
     "list_local_option_values",
+    "list_marketplaces",
+    "list_source_categories",
+    "list_source_brands",
   ];
 
   it("ignores an empty path and the path already seen", async () => {
@@ -61,7 +65,7 @@ describe("applyActiveDatabasePath", () => {
     await applyActiveDatabasePath("/b.sqlite", true);
     expect(store.get()).toMatchObject({
       lastProfileDatabasePath: "/b.sqlite",
-      profileMessage: PROFILE_CHANGED_MESSAGE,
+      profileMessage: info(PROFILE_CHANGED_MESSAGE),
     });
     expect([...backEnd.commands()].sort()).toEqual([...PROFILE_LOADERS].sort());
   });
@@ -82,7 +86,7 @@ describe("the view registry on a profile change", () => {
     productListStore.update({
       selectedProductId: 7,
       publicationRecords: [],
-      publicationRecordsMessage: "eski",
+      publicationRecordsMessage: failure("eski"),
       filters: { ...initialProductListState().filters, search: "gömlek" },
     });
     store.update({ publishedImportProgress: progress, orderImportProgress: progress });

@@ -1,5 +1,6 @@
 // Frame operations that change what is shown: the fallback for views a profile may not use, and
 // the reset after the running profile changes.
+import { info } from "../lib/notice";
 import { frameStore } from "./frameState";
 import { runProfileChangeSet } from "./loaderSets";
 import { defaultViewFor, isViewAllowed } from "./navigation";
@@ -16,7 +17,7 @@ export function enforceAllowedView(mainCatalogMode: boolean): void {
   if (isViewAllowed(requestedView, mainCatalogMode)) return;
   frameStore.update({
     requestedView: defaultViewFor(mainCatalogMode),
-    profileMessage: MAIN_CATALOG_VIEW_MESSAGE,
+    profileMessage: info(MAIN_CATALOG_VIEW_MESSAGE),
   });
 }
 
@@ -34,7 +35,7 @@ export function applyActiveDatabasePath(
   frameStore.update({
     lastProfileDatabasePath: path,
     publishedImportProgress: null,
-    ...(lastProfileDatabasePath !== "" ? { profileMessage: PROFILE_CHANGED_MESSAGE } : {}),
+    ...(lastProfileDatabasePath !== "" ? { profileMessage: info(PROFILE_CHANGED_MESSAGE) } : {}),
   });
   return runProfileChangeSet(mainCatalogMode);
 }

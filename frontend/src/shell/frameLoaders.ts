@@ -1,6 +1,7 @@
 // The frame's own loaders: the profiles overview and the running database's status. A reply that
 // arrives after a newer request of the same loader is dropped.
 import { attempt, recordAnswer } from "../lib/loading";
+import { failure } from "../lib/notice";
 import { frameStore } from "./frameState";
 
 export async function loadProfilesOverview(): Promise<void> {
@@ -8,7 +9,7 @@ export async function loadProfilesOverview(): Promise<void> {
   const result = await attempt(() => recordAnswer("list_membership_profiles"));
   if (!isCurrent()) return;
   if (result.ok) frameStore.update({ profileOverview: result.value });
-  else frameStore.update({ profileOverview: null, profileMessage: result.error });
+  else frameStore.update({ profileOverview: null, profileMessage: failure(result.error) });
 }
 
 export async function loadDatabaseStatus(): Promise<void> {

@@ -2,21 +2,33 @@
 // status tell it, the profile message line, the restart that completes a profile switch and the
 // import progress that the frame's event subscriptions deliver. Each screen keeps its own state in
 // its folder. Nothing is stored in the web view; every start begins from `initialFrameState`.
+import type { Notice } from "../lib/notice";
 import type { DatabaseStatus } from "../lib/records/database";
 import type { ImportProgress } from "../lib/records/marketplaces";
 import type { MembershipProfilesOverview } from "../lib/records/profiles";
 import { createStore, type Store } from "../lib/store";
 import type { ViewKey } from "./navigation";
 
+/**
+ * A request from another screen to open the catalog mapping screen at one of its forms, about one
+ * source value; every request carries a fresh `requestedAt` (milliseconds).
+ */
+export interface CatalogFocusTarget {
+  kind: "category" | "brand" | "attribute";
+  sourceValue: string | null;
+  requestedAt: number;
+}
+
 export interface FrameState {
   requestedView: ViewKey;
   lastProfileDatabasePath: string;
-  profileMessage: string | null;
+  profileMessage: Notice | null;
   profileOverview: MembershipProfilesOverview | null;
   databaseStatus: DatabaseStatus | null;
   isRestartingApp: boolean;
   publishedImportProgress: ImportProgress | null;
   orderImportProgress: ImportProgress | null;
+  catalogFocusTarget: CatalogFocusTarget | null;
 }
 
 export type FrameStore = Store<FrameState>;
@@ -31,6 +43,7 @@ export function initialFrameState(): FrameState {
     isRestartingApp: false,
     publishedImportProgress: null,
     orderImportProgress: null,
+    catalogFocusTarget: null,
   };
 }
 
@@ -39,4 +52,12 @@ export const frameStore: FrameStore = createStore(initialFrameState());
 /** Any valid key may be asked for; one the profile may not use is shown as its fallback. */
 export function setActiveView(view: ViewKey): void {
   frameStore.update({ requestedView: view });
+}
+
+export function setCatalogFocusTarget(catalogFocusTarget: CatalogFocusTarget): void {
+  frameStore.update({ catalogFocusTarget });
+}
+
+export function clearCatalogFocusTarget(): void {
+  frameStore.update({ catalogFocusTarget: null });
 }

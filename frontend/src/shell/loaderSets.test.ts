@@ -13,6 +13,7 @@ import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
 import { frameStore } from "./frameState";
 import { runProfileChangeSet, runScreenSet, runStartupSet } from "./loaderSets";
 import { VIEW_KEYS } from "./navigation";
+import { failure } from "../lib/notice";
 
 vi.mock("../lib/ipc");
 
@@ -56,8 +57,8 @@ describe("loaders when the back end answers nothing", () => {
       localOptionValues: [],
     });
     expect(productListStore.get().isLoading).toBe(false);
-    expect(frameStore.get().profileMessage).toBe(notReady("list_membership_profiles"));
-    expect(settingsStore.get().bunnySettingsMessage).toBe(notReady("get_bunny_settings"));
+    expect(frameStore.get().profileMessage).toEqual(failure(notReady("list_membership_profiles")));
+    expect(settingsStore.get().bunnySettingsMessage).toEqual(failure(notReady("get_bunny_settings")));
   });
 });
 
@@ -102,7 +103,7 @@ describe("a failing command empties only its own loader's part", () => {
     await Promise.all([loadProfilesOverview(), loadDatabaseStatus()]);
     expect(frameStore.get()).toMatchObject({
       profileOverview: null,
-      profileMessage: "database error: locked",
+      profileMessage: failure("database error: locked"),
       databaseStatus: { path: "/p/dorvale.sqlite" },
     });
   });
@@ -130,8 +131,11 @@ describe("the loader sets", () => {
       "list_local_categories",
       "list_local_option_values",
       "list_local_options",
+      "list_marketplaces",
       "list_membership_profiles",
       "list_products",
+      "list_source_brands",
+      "list_source_categories",
       "list_xml_sources",
     ]);
     backEnd.calls.length = 0;

@@ -1,6 +1,7 @@
 // When the loaders run: once at start-up (and again whenever the product filters change), for the
 // view on screen (its registry row's loaders), and after the running profile changes. Loaders of
 // one set are issued together and never wait for one another.
+import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog/catalogMappingState";
 import { loadJobs } from "../screens/jobs/jobListState";
 import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
@@ -22,6 +23,8 @@ export const STARTUP_LOADERS: readonly Loader[] = [
   loadJobs,
   loadProducts,
   loadLocalCatalog,
+  loadCatalogSources,
+  loadCatalogMappings,
   loadBunnySettings,
   loadProfilesOverview,
 ];
@@ -37,6 +40,6 @@ export function runScreenSet(view: ViewKey): Promise<void> {
 /** What a newly running profile needs; a main-catalog profile has no catalog lists of its own. */
 export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
   const loaders: Loader[] = [loadDatabaseStatus, loadProducts, loadMarketplaceAccounts];
-  if (!mainCatalogMode) loaders.push(loadFeedSources, loadLocalCatalog);
+  if (!mainCatalogMode) loaders.push(loadFeedSources, loadLocalCatalog, loadCatalogSources);
   return issue(loaders);
 }

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
 import { frameStore, initialFrameState } from "./frameState";
 import { handleRestartApplication } from "./restart";
+import { failure } from "../lib/notice";
 
 vi.mock("../lib/ipc");
 
@@ -18,7 +19,7 @@ describe("restarting", () => {
     await handleRestartApplication();
     expect(frameStore.get()).toMatchObject({
       isRestartingApp: false,
-      profileMessage: "Uygulama yeniden başlatılamadı: yeniden başlatma desteklenmiyor",
+      profileMessage: failure("Uygulama yeniden başlatılamadı: yeniden başlatma desteklenmiyor"),
     });
   });
 

@@ -1,5 +1,6 @@
 import { errorText } from "../lib/inputError";
 import { invokeCommand } from "../lib/ipc";
+import { failure } from "../lib/notice";
 import { frameStore } from "./frameState";
 
 /**
@@ -13,7 +14,7 @@ export async function handleRestartApplication(): Promise<void> {
   } catch (error) {
     frameStore.update({
       isRestartingApp: false,
-      profileMessage: `Uygulama yeniden başlatılamadı: ${errorText(error)}`,
+      profileMessage: failure(`Uygulama yeniden başlatılamadı: ${errorText(error)}`),
     });
   }
 }

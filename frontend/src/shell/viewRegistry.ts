@@ -1,6 +1,11 @@
 // Every view of the frame: the screen it shows, the loaders issued when it is shown, and what a
 // change of the running profile resets. A new screen is one folder and one row here.
-import { CatalogMappingScreen } from "../screens/catalog/CatalogMappingScreen";
+import {
+  loadCatalogMappings,
+  loadCatalogSources,
+  resetCatalogMapping,
+} from "../screens/catalog/catalogMappingState";
+import { CatalogMappingView } from "../screens/catalog/CatalogMappingView";
 import { DashboardView } from "../screens/dashboard/DashboardView";
 import { ExportView } from "../screens/exports/ExportView";
 import { loadJobs } from "../screens/jobs/jobListState";
@@ -10,6 +15,10 @@ import { ManualProductView } from "../screens/manual-product/ManualProductView";
 import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
 import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
+import {
+  loadMarketplaceList,
+  resetMarketplaces,
+} from "../screens/marketplaces/marketplacesState";
 import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
 import { loadProducts, resetProductSelection } from "../screens/products/productListState";
 import { ProductsView } from "../screens/products/ProductsView";
@@ -49,10 +58,15 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   "local-brands": LOCAL_CATALOG,
   "local-categories": LOCAL_CATALOG,
   "local-options": LOCAL_CATALOG,
-  catalog: { component: CatalogMappingScreen, loaders: [] },
+  catalog: {
+    component: CatalogMappingView,
+    loaders: [loadCatalogSources, loadCatalogMappings],
+    reset: resetCatalogMapping,
+  },
   marketplaces: {
     component: MarketplacesScreen,
-    loaders: [loadMarketplaceAccounts, loadProducts],
+    loaders: [loadMarketplaceAccounts, loadProducts, loadMarketplaceList],
+    reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },
   "orders-invoices": { component: OrdersScreen, loaders: [] },

@@ -1,5 +1,6 @@
 #include "core/catalog/dictionary_text.h"
 
+#include "core/shared/search_text.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 
@@ -11,6 +12,7 @@ std::string dictionary_key(std::string_view text) {
 
 DictionarySearch dictionary_search(std::string_view query) {
   std::string key = dictionary_key(query);
+  shared::ensure_search_length(key);
   std::string contains = "%" + key + "%";
   std::string prefix = key + "%";
   return {std::move(key), std::move(contains), std::move(prefix)};

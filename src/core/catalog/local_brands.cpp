@@ -3,7 +3,9 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/catalog/dictionary_text.h"
+#include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -107,30 +109,34 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
   return read_brands(select);
 }
 
+LocalBrandUpsert::LocalBrandUpsert(SQLite::Database& db)
+    : upsert_(db, R"(
+        INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
+        VALUES (?1, ?2, 1, ?3, ?3)
+        ON CONFLICT (normalized_name) DO UPDATE
+          SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)") {}
+
+void LocalBrandUpsert::save(const std::string& name, const std::string& now) {
+  upsert_.reset();
+  database::bind_values(upsert_, name, dictionary_key(name), now);
+  upsert_.exec();
+}
+
 std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
-  const std::string key = dictionary_key(name);
+  const std::string name = shared::required_name(request.name, kBrandLabel);
   const std::string now = shared::now_rfc3339();
 
   database::PooledConnection connection = profile.db->acquire();
-  SQLite::Statement upsert(*connection, R"(
-    INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
-    VALUES (?1, ?2, 1, ?3, ?3)
-    ON CONFLICT (normalized_name) DO UPDATE
-      SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)");
-  upsert.bind(1, name);
-  upsert.bind(2, key);
-  upsert.bind(3, now);
-  upsert.exec();
+  LocalBrandUpsert(*connection).save(name, now);
   return list_brands(*connection);
 }
 
 std::vector<LocalBrandDto> update_local_brand(const ProfileScope& profile,
                                               const UpdateLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kBrandLabel);
+  const std::string name = shared::required_name(request.name, kBrandLabel);
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 

@@ -7,6 +7,7 @@
 #include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -174,10 +175,32 @@ std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle
   return read_categories(select);
 }
 
+LocalCategoryUpsert::LocalCategoryUpsert(SQLite::Database& db)
+    : upsert_(db, R"(
+        INSERT INTO local_categories
+          (parent_id, name, full_path, normalized_path, is_active, created_at, updated_at)
+        VALUES (?1, ?2, ?3, ?4, 1, ?5, ?5)
+        ON CONFLICT (normalized_path) DO UPDATE
+          SET parent_id = excluded.parent_id, name = excluded.name,
+              full_path = excluded.full_path, is_active = 1, updated_at = excluded.updated_at
+        RETURNING id)") {}
+
+std::int64_t LocalCategoryUpsert::save(std::optional<std::int64_t> parent_id,
+                                       const std::string& name, const std::string& path,
+                                       const std::string& now) {
+  upsert_.reset();
+  database::bind_values(upsert_, parent_id, name, path, dictionary_key(path), now);
+  upsert_.executeStep();
+  const std::int64_t id = upsert_.getColumn(0).getInt64();
+  // Done with the statement now: one left running would hold back the transaction's commit.
+  upsert_.reset();
+  return id;
+}
+
 std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
                                                   const SaveLocalCategoryRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
+  const std::string name = shared::required_name(request.name, kCategoryLabel);
 
   database::PooledConnection connection = profile.db->acquire();
   std::optional<std::string> parent_path;
@@ -185,30 +208,15 @@ std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
     parent_path = active_path(*connection, *request.parent_id);
     if (!parent_path) throw UserError("Üst kategori bulunamadı.");
   }
-  const std::string path = category_path(parent_path, name);
-  const std::string key = dictionary_key(path);
-  const std::string now = shared::now_rfc3339();
-
-  SQLite::Statement upsert(*connection, R"(
-    INSERT INTO local_categories
-      (parent_id, name, full_path, normalized_path, is_active, created_at, updated_at)
-    VALUES (?1, ?2, ?3, ?4, 1, ?5, ?5)
-    ON CONFLICT (normalized_path) DO UPDATE
-      SET parent_id = excluded.parent_id, name = excluded.name, full_path = excluded.full_path,
-          is_active = 1, updated_at = excluded.updated_at)");
-  bind_optional(upsert, 1, request.parent_id);
-  upsert.bind(2, name);
-  upsert.bind(3, path);
-  upsert.bind(4, key);
-  upsert.bind(5, now);
-  upsert.exec();
+  LocalCategoryUpsert(*connection)
+      .save(request.parent_id, name, category_path(parent_path, name), shared::now_rfc3339());
   return list_categories(*connection);
 }
 
 std::vector<LocalCategoryDto> update_local_category(const ProfileScope& profile,
                                                     const UpdateLocalCategoryRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, kCategoryLabel);
+  const std::string name = shared::required_name(request.name, kCategoryLabel);
 
   database::PooledConnection connection = profile.db->acquire();
   const std::optional<std::string> old_path = active_path(*connection, request.id);

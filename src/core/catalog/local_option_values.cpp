@@ -4,6 +4,7 @@
 
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -72,7 +73,7 @@ std::vector<LocalOptionValueDto> list_local_option_values(const database::PoolHa
 std::vector<LocalOptionValueDto> save_local_option_value(
     const ProfileScope& profile, const SaveLocalOptionValueRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string value = shared::required_trimmed(request.value, "Seçenek değeri");
+  const std::string value = shared::required_name(request.value, "Seçenek değeri");
   const std::string key = dictionary_key(value);
 
   database::PooledConnection connection = profile.db->acquire();

@@ -4,6 +4,7 @@
 
 #include "core/catalog/dictionary_text.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 
@@ -51,7 +52,7 @@ std::vector<LocalOptionDto> list_local_options(const database::PoolHandle& db) {
 std::vector<LocalOptionDto> save_local_option(const ProfileScope& profile,
                                               const SaveLocalOptionRequest& request) {
   profile.ensure_catalog_owner();
-  const std::string name = shared::required_trimmed(request.name, "Seçenek adı");
+  const std::string name = shared::required_name(request.name, "Seçenek adı");
   const std::string key = dictionary_key(name);
   const std::string now = shared::now_rfc3339();
 

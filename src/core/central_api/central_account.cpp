@@ -69,8 +69,7 @@ CentralAccountResult refresh_central_account(const database::PoolHandle& registr
                                              platform::Keyring& keyring) {
   const profiles::MembershipAccountDto membership = profiles::default_membership(registry);
   const std::string base_url = normalize_base_url(membership.server_base_url);
-  const std::optional<std::string> token = security::resolve_app_secret(
-      keyring, security::keyring_reference(security::kCentralApiTokenAccount));
+  const std::optional<std::string> token = security::central_api_token(keyring);
   if (!token) throw UserError("Merkez hesap oturumu bulunamadı. Önce giriş yapın.");
   apply_central_account(registry, base_url, account(base_url, *token));
   return {overview_of(registry, running)};

@@ -29,7 +29,7 @@ bool holds(const SQLite::Column& column, const SqlValue& value) {
 
 }  // namespace
 
-void bind_values(SQLite::Statement& statement, int first, std::span<const SqlValue> values) {
+void bind_row(SQLite::Statement& statement, int first, std::span<const SqlValue> values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::visit(Binder{statement, first + static_cast<int>(i)}, values[i]);
   }

@@ -20,7 +20,7 @@ SqlValue sql_value(const std::optional<T>& value) {
 }
 
 // Binds the values to the parameters ?first, ?first+1, …
-void bind_values(SQLite::Statement& statement, int first, std::span<const SqlValue> values);
+void bind_row(SQLite::Statement& statement, int first, std::span<const SqlValue> values);
 
 // Whether the row's columns from `first_column` on already hold exactly these values, so that
 // writing them would change nothing: NULL for none, an equal integer, an equal number in an

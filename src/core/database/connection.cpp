@@ -1,11 +1,16 @@
 #include "core/database/connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "core/database/sql_functions.h"
 
 namespace kalvento::core::database {
 namespace {
@@ -44,12 +49,23 @@ std::unique_ptr<SQLite::Database> open_connection(const std::filesystem::path& p
   switch_to_wal(*db);
   db->exec("PRAGMA synchronous = NORMAL");
   db->exec("PRAGMA foreign_keys = ON");
+  register_sql_functions(*db);
   return db;
 }
 
 // The check before hand-out: a connection whose file went away or broke fails a trivial query.
 bool still_usable(SQLite::Database& db) {
   return sqlite3_exec(db.getHandle(), "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A database file is readable by its user alone. A new one is created so before SQLite opens it,
+// and its WAL and shared-memory files take the same rights from it; one made by an earlier version
+// is narrowed. A failure here is left to the open that follows.
+void keep_private(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  ::fchmod(fd, 0600);
+  ::close(fd);
 }
 
 }  // namespace
@@ -148,6 +164,7 @@ void Pool::release_slot() {
 namespace connection {
 
 PoolHandle connect(const std::filesystem::path& path) {
+  keep_private(path);
   auto pool = std::make_shared<Pool>(path);
   pool->acquire();
   return pool;

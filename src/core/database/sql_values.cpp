@@ -12,10 +12,6 @@ namespace {
 
 }  // namespace
 
-void throw_row_not_found() {
-  throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
-}
-
 SQLite::Column typed_column(const SQLite::Statement& row, const char* name, int type) {
   SQLite::Column column = row.getColumn(name);
   if (column.getType() != type) mismatched(name);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,11 @@
 
 namespace kalvento::core::database {
 
+// The error of a read that expects one row and finds none.
+[[noreturn]] inline void throw_row_not_found() {
+  throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
+}
+
 // Binds the value, or NULL when it is absent.
 template <typename T>
 void bind_optional(SQLite::Statement& statement, int index, const std::optional<T>& value) {
@@ -18,6 +25,39 @@ void bind_optional(SQLite::Statement& statement, int index, const std::optional<
   } else {
     statement.bind(index);
   }
+}
+
+// Binds `values` to ?1, ?2, … in order; an absent optional binds NULL.
+template <typename... Values>
+void bind_values(SQLite::Statement& statement, const Values&... values) {
+  int index = 0;
+  const auto bind_one = [&](const auto& value) {
+    ++index;
+    if constexpr (requires { value.has_value(); }) {
+      bind_optional(statement, index, value);
+    } else {
+      statement.bind(index, value);
+    }
+  };
+  (bind_one(values), ...);
+}
+
+// Runs one statement that returns no rows with `values` bound.
+template <typename... Values>
+void execute(SQLite::Database& db, const char* sql, const Values&... values) {
+  SQLite::Statement statement(db, sql);
+  bind_values(statement, values...);
+  statement.exec();
+}
+
+// The integer in the first column of the first row of `sql`, or none when it finds no row.
+template <typename... Values>
+std::optional<std::int64_t> query_int64(SQLite::Database& db, const char* sql,
+                                        const Values&... values) {
+  SQLite::Statement query(db, sql);
+  bind_values(query, values...);
+  if (!query.executeStep()) return std::nullopt;
+  return query.getColumn(0).getInt64();
 }
 
 // A column's value, or absent for NULL.
@@ -35,9 +75,6 @@ inline std::optional<std::int64_t> optional_int64(const SQLite::Column& column) 
   if (column.isNull()) return std::nullopt;
   return column.getInt64();
 }
-
-// A read that expected a row found none: the data layer's error with its fixed text.
-[[noreturn]] void throw_row_not_found();
 
 // Record columns read by name and type: a value of another type, NULL included, fails the read
 // with "mismatched type in column "{name}"" instead of yielding a half-filled record.

@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 19> kIndexes{{
+constexpr std::array<WorkloadIndex, 20> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -51,6 +51,9 @@ constexpr std::array<WorkloadIndex, 19> kIndexes{{
     // exact name; the codes have their indexes, and without one on the name a feed without codes
     // read every product of its source for each of its records.
     {"idx_products_name", "products", "name"},
+    // The listing import finds each listing's product again by its feed source and group code;
+    // by the source alone that is a walk over every product the import made before.
+    {"idx_products_source_code", "products", "xml_source_id, external_product_code"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/database/connection.h"
 #include "core/exports/csv_writer.h"
-#include "core/exports/export_pages.h"
+#include "core/exports/export_files.h"
 #include "core/exports/export_request.h"
+#include "core/exports/export_rows.h"
 
 namespace kalvento::core::exports {
 
@@ -19,8 +23,7 @@ struct CsvExportFiles {
   const char* final_error;
 };
 
-// The file of one CSV export run: written under a staging name in the export folder and moved to
-// its real name only once complete; a run that fails removes its staging file.
+// The file of one CSV export run, written through an 8192-byte buffer into its staging file.
 class CsvExportFile {
  public:
   // Creates the folder and the staging file.
@@ -31,30 +34,33 @@ class CsvExportFile {
 
   CsvWriter& writer() { return writer_; }
 
-  // Flushes, closes and renames the file into place; answers the final path as text.
+  // Flushes, closes and moves the file into place; answers the final path as text.
   std::string finish();
 
  private:
   std::string final_error_;
-  std::filesystem::path final_path_;
-  std::filesystem::path staging_path_;
+  StagedExportFile staged_;
   std::FILE* out_ = nullptr;
   CsvWriter writer_;
 };
 
-// One CSV export run: the header, then every row of the layout's query in pages.
-template <typename Header, typename FetchRows, typename WriteRow>
+// One CSV export run: the header, then every line of the layout's row query in query order.
+// `complete_chunk` may add to a chunk of lines what the row query does not read (their images).
+template <typename Header, typename ReadRow, typename CompleteChunk, typename WriteRow>
 ProductExportResult run_csv_export(const database::PoolHandle& db,
                                    const std::filesystem::path& folder, const CsvExportFiles& files,
                                    const Header& header, const ProductCsvExportFilter& filter,
-                                   FetchRows fetch_rows, WriteRow write_row) {
+                                   const char* rows_sql, ReadRow read_row,
+                                   CompleteChunk complete_chunk, WriteRow write_row) {
   CsvExportFile file(folder, files);
   write_csv_row(file.writer(), header);
   std::uint64_t rows = 0;
-  for_each_export_row(db, filter, fetch_rows, [&](const auto& row) {
-    write_row(file.writer(), row);
-    ++rows;
-  });
+  for_each_export_chunk(db, filter, rows_sql, read_row,
+                        [&](SQLite::Database& connection, auto& chunk) {
+                          complete_chunk(connection, chunk);
+                          for (const auto& row : chunk) write_row(file.writer(), row);
+                          rows += chunk.size();
+                        });
   return {.file_path = file.finish(), .exported_rows = rows};
 }
 

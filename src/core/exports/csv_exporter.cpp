@@ -14,20 +14,21 @@ ProductExportResult CsvExporter::export_products(const ProductCsvExportFilter& f
       .creation_error = "CSV dosyası oluşturulamadı: {}",
       .final_error = "CSV dosyası yazılamadı: {}",
   };
-  return run_csv_export(db_, folder_, kFiles, kStandardColumns, filter, fetch_standard_product_rows,
-                        write_product_row);
+  return run_csv_export(
+      db_, folder_, kFiles, kStandardColumns, filter, kStandardRowsSql, read_standard_row,
+      [](SQLite::Database&, const std::vector<ProductCsvRow>&) {}, write_product_row);
 }
 
 void write_product_row(CsvWriter& writer, const ProductCsvRow& row) {
   const std::vector<std::string> fields = {
-      row.supplier_name,
-      row.xml_source_name,
+      csv_text(row.supplier_name),
+      csv_text(row.xml_source_name),
       csv_integer(row.product_id),
       csv_integer(row.variant_id),
       csv_text(row.external_product_code),
       csv_text(row.external_variant_code),
       csv_text(row.group_code),
-      row.name,
+      csv_text(row.name),
       csv_text(row.description),
       csv_text(row.brand),
       csv_text(row.category_path),
@@ -45,9 +46,9 @@ void write_product_row(CsvWriter& writer, const ProductCsvRow& row) {
       csv_text(row.currency),
       csv_real(row.tax_rate),
       csv_integer(row.stock_quantity),
-      row.product_status,
+      csv_text(row.product_status),
       csv_text(row.variant_status),
-      row.updated_at,
+      csv_text(row.updated_at),
   };
   write_csv_row(writer, fields);
 }

@@ -2,10 +2,21 @@
 
 #include <array>
 #include <charconv>
+#include <string_view>
 
 namespace kalvento::core::exports {
 
-std::string csv_text(const std::optional<std::string>& value) { return value.value_or(""); }
+std::string csv_text(const std::string& value) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (!value.empty() && kFormulaStarts.find(value.front()) != std::string_view::npos) {
+    return "'" + value;
+  }
+  return value;
+}
+
+std::string csv_text(const std::optional<std::string>& value) {
+  return value ? csv_text(*value) : std::string();
+}
 
 std::string csv_integer(std::optional<std::int64_t> value) {
   return value ? std::to_string(*value) : std::string();

@@ -1,6 +1,7 @@
 #include "core/exports/export_request.h"
 
 #include "core/shared/json_fields.h"
+#include "core/shared/search_text.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::exports {
@@ -12,8 +13,10 @@ void from_json(const nlohmann::json& in, ProductCsvExportRequest& request) {
 }
 
 ProductCsvExportFilter export_filter(const ProductCsvExportRequest& request) {
-  return {.query = shared::trimmed_non_empty(request.query),
-          .status = shared::trimmed_non_empty(request.status)};
+  ProductCsvExportFilter filter{.query = shared::trimmed_non_empty(request.query),
+                                .status = shared::trimmed_non_empty(request.status)};
+  if (filter.query) shared::ensure_search_length(*filter.query);
+  return filter;
 }
 
 void to_json(nlohmann::ordered_json& out, const ProductExportResult& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,6 @@
 
 #include "core/database/connection.h"
 #include "core/exports/csv_writer.h"
-#include "core/exports/export_pages.h"
 #include "core/exports/export_request.h"
 
 namespace kalvento::core::exports {
@@ -72,7 +72,11 @@ class OpencartExporter {
   std::filesystem::path folder_;
 };
 
-std::vector<OpencartCsvRow> fetch_opencart_rows(SQLite::Database& db, const ExportPage& page);
+// The layout's row query, ordered by product and variant id, and one line of it; the images of a
+// chunk of lines are added afterwards, with one query for the whole chunk.
+extern const char* const kOpencartRowsSql;
+OpencartCsvRow read_opencart_row(const SQLite::Statement& statement);
+void add_opencart_images(SQLite::Database& db, std::vector<OpencartCsvRow>& rows);
 void write_opencart_row(CsvWriter& writer, const OpencartCsvRow& row);
 
 }  // namespace kalvento::core::exports

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <array>
 #include <cstdint>
@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/exports/export_pages.h"
 
 namespace kalvento::core::exports {
 
@@ -79,9 +77,12 @@ inline constexpr std::array<std::string_view, 28> kStandardColumns = {"supplier_
                                                                       "variant_status",
                                                                       "updated_at"};
 
-// One page of the standard layout. Products whose supplier or feed source row is missing are
-// left out; the search also looks at the supplier's and the feed source's names.
-std::vector<ProductCsvRow> fetch_standard_product_rows(SQLite::Database& db,
-                                                       const ExportPage& page);
+// The row query of the standard layout (and of the workbook), ordered by product and variant id.
+// Products whose supplier or feed source row is missing are left out; the search also looks at
+// the supplier's and the feed source's names.
+extern const char* const kStandardRowsSql;
+
+// One line of that query.
+ProductCsvRow read_standard_row(const SQLite::Statement& statement);
 
 }  // namespace kalvento::core::exports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,6 @@
 
 #include "core/database/connection.h"
 #include "core/exports/csv_writer.h"
-#include "core/exports/export_pages.h"
 #include "core/exports/export_request.h"
 
 namespace kalvento::core::exports {
@@ -79,7 +79,11 @@ class WoocommerceExporter {
   std::filesystem::path folder_;
 };
 
-std::vector<WoocommerceCsvRow> fetch_woocommerce_rows(SQLite::Database& db, const ExportPage& page);
+// The layout's row query, ordered by product and variant id, and one line of it; the images of a
+// chunk of lines are added afterwards, with one query for the whole chunk.
+extern const char* const kWoocommerceRowsSql;
+WoocommerceCsvRow read_woocommerce_row(const SQLite::Statement& statement);
+void add_woocommerce_images(SQLite::Database& db, std::vector<WoocommerceCsvRow>& rows);
 void write_woocommerce_row(CsvWriter& writer, const WoocommerceCsvRow& row);
 
 }  // namespace kalvento::core::exports

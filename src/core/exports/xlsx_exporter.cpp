@@ -2,15 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/exports/export_files.h"
-#include "core/exports/export_pages.h"
+#include "core/exports/export_rows.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::exports {
 
 namespace {
+
+constexpr const char* kFinalError = "XLSX dosyası yazılamadı: {}";
 
 void check_cell(lxw_error error) {
   if (error != LXW_NO_ERROR) {
@@ -18,14 +24,36 @@ void check_cell(lxw_error error) {
   }
 }
 
-// Frees a workbook that is abandoned before its save, so nothing reaches the disk.
+// The writer writes no cell at all for an empty text. An empty text cell is an inline string
+// with an empty text element: the cell is first placed as a number, which makes its row the
+// current one of the constant-memory mode, and then turned into that string in place. The
+// writer frees an inline string's text with the cell.
+void write_empty_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column) {
+  check_cell(worksheet_write_number(sheet, row, column, 0, nullptr));
+  lxw_cell* cell = sheet->array[column];
+  char* text = strdup("<t></t>");
+  if (text == nullptr) check_cell(LXW_ERROR_MEMORY_MALLOC_FAILED);
+  cell->type = INLINE_RICH_STRING_CELL;
+  cell->u.string = text;
+}
+
+// Frees a workbook that is abandoned before its save.
 struct WorkbookDiscard {
   void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
 
+// The text of a failed save: the system's, when the failure was one of its calls.
+std::string save_error_text(lxw_error error, int system_error) {
+  return system_error != 0 ? std::strerror(system_error) : lxw_strerror(error);
+}
+
 }  // namespace
 
 void write_string(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text) {
+  if (text.empty()) {
+    write_empty_text(sheet, row, column);
+    return;
+  }
   check_cell(worksheet_write_string(sheet, row, column, text.c_str(), nullptr));
 }
 
@@ -76,11 +104,13 @@ void write_product_row(lxw_worksheet* sheet, lxw_row_t row, const ProductXlsxRow
 }
 
 ProductExportResult XlsxExporter::export_products(const ProductCsvExportFilter& filter) const {
-  create_export_folder(folder_);
-  const auto final_path = folder_ / timestamped_file_name("dorvale-products", "xlsx");
-  const auto staging = staging_path(final_path);
-
-  std::unique_ptr<lxw_workbook, WorkbookDiscard> workbook(workbook_new(staging.c_str()));
+  StagedExportFile staged(folder_, "dorvale-products", "xlsx", kFinalError);
+  std::string temporary_folder = folder_.string();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = temporary_folder.data();
+  std::unique_ptr<lxw_workbook, WorkbookDiscard> workbook(
+      workbook_new_opt(staged.staging_path().c_str(), &options));
   lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook.get(), "Products") : nullptr;
   if (sheet == nullptr) {
     throw UserError(fmt::format("XLSX sayfa adı ayarlanamadı: {}",
@@ -100,21 +130,23 @@ ProductExportResult XlsxExporter::export_products(const ProductCsvExportFilter& 
   }
 
   std::uint64_t rows = 0;
-  for_each_export_row(db_, filter, fetch_standard_product_rows, [&](const ProductXlsxRow& line) {
-    // Past the sheet's last row the writer refuses the cell, which ends the run.
-    write_product_row(sheet, static_cast<lxw_row_t>(rows + 1), line);
-    ++rows;
-  });
+  for_each_export_chunk(db_, filter, kStandardRowsSql, read_standard_row,
+                        [&](SQLite::Database&, const std::vector<ProductXlsxRow>& chunk) {
+                          // Past the sheet's last row the writer refuses the cell, which ends
+                          // the run.
+                          for (const ProductXlsxRow& line : chunk) {
+                            write_product_row(sheet, static_cast<lxw_row_t>(rows + 1), line);
+                            ++rows;
+                          }
+                        });
 
   // The save frees the workbook whatever its outcome.
+  errno = 0;
   const lxw_error saved = workbook_close(workbook.release());
   if (saved != LXW_NO_ERROR) {
-    std::error_code ignored;
-    std::filesystem::remove(staging, ignored);
-    throw UserError(fmt::format("XLSX dosyası yazılamadı: {}", lxw_strerror(saved)));
+    throw UserError(fmt::format(kFinalError, save_error_text(saved, errno)));
   }
-  publish_file(staging, final_path, "XLSX dosyası yazılamadı: {}");
-  return {.file_path = path_to_string(final_path), .exported_rows = rows};
+  return {.file_path = path_to_string(staged.publish(kFinalError)), .exported_rows = rows};
 }
 
 }  // namespace kalvento::core::exports

@@ -14,8 +14,10 @@
 namespace kalvento::core::exports {
 
 // The standard layout as a workbook with one sheet "Products": a bold, frozen header row, then
-// one row per variant line with numbers as number cells. The workbook is built in memory and
-// saved once at the end, so a failed run leaves no file.
+// one row per variant line with numbers as number cells and texts as text cells, never as
+// formulas. Rows go to disk as they are written (the writer's constant-memory mode, its temporary
+// files in the export folder), so memory does not grow with the catalog; the workbook is put
+// together in the run's staging file and moved into place only once saved.
 class XlsxExporter {
  public:
   XlsxExporter(database::PoolHandle db, std::filesystem::path folder)
@@ -29,7 +31,8 @@ class XlsxExporter {
 };
 
 // Cell writers: each failure throws "XLSX hücresi yazılamadı: {}" with the writer's error text;
-// an absent value writes no cell.
+// an absent value writes no cell, an empty text an empty text cell. Cells of one row are written
+// left to right, rows in order.
 void write_string(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text);
 void write_optional_string(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
                            const std::optional<std::string>& text);

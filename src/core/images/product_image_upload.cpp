@@ -29,6 +29,11 @@ constexpr const char* kFailedWithoutBody =
     "Bunny görsel yükleme başarısız: {}. Ayarlar > Bunny.net alanında storage zone, pull zone URL "
     "ve access key değerlerini kontrol edin.";
 
+// The largest image accepted. Bigger files are no product images a shop would serve, and their
+// contents cross the bridge as JSON several times their size.
+constexpr std::size_t kMaxImageBytes = 20 * 1024 * 1024;
+constexpr const char* kImageTooLarge = "Görsel dosyası en fazla 20 MB olabilir.";
+
 struct UploadSettings {
   std::string storage_zone;
   std::optional<std::string> storage_region;
@@ -39,6 +44,11 @@ struct UploadSettings {
 std::string read_bytes(const nlohmann::json& in) {
   const auto field = in.find("bytes");
   if (field == in.end() || field->is_null()) throw std::invalid_argument("missing field `bytes`");
+  // The faces decode a file's byte array straight into a byte string (see decode_call_json).
+  if (field->is_binary()) {
+    const auto& binary = field->get_binary();
+    return std::string(binary.begin(), binary.end());
+  }
   if (!field->is_array()) {
     throw std::invalid_argument(fmt::format(
         "invalid type: {} for field `bytes`, expected an array of bytes", field->type_name()));
@@ -46,12 +56,12 @@ std::string read_bytes(const nlohmann::json& in) {
   std::string bytes;
   bytes.reserve(field->size());
   for (const auto& element : *field) {
-    // A number past 255 must not wrap around into some other byte.
+    // A number past 255 must not wrap around into some other byte. The element itself is never
+    // quoted: it is outside input, possibly nested deep.
     const bool is_byte = element.is_number_integer() && element.get<std::int64_t>() >= 0 &&
                          element.get<std::int64_t>() <= 255;
     if (!is_byte) {
-      throw std::invalid_argument(fmt::format(
-          "invalid value: {} in field `bytes`, expected a byte from 0 to 255", element.dump()));
+      throw std::invalid_argument("invalid value in field `bytes`, expected a byte from 0 to 255");
     }
     bytes.push_back(static_cast<char>(element.get<std::int64_t>()));
   }
@@ -128,6 +138,7 @@ UploadProductImageResult upload_product_image_to_bunny(platform::Keyring& keyrin
                                                        const database::PoolHandle& profile_db,
                                                        UploadProductImageRequest request) {
   if (request.bytes.empty()) throw UserError("Görsel dosyası boş olamaz.");
+  if (request.bytes.size() > kMaxImageBytes) throw UserError(kImageTooLarge);
   auto from_profile = profile_settings(keyring, profile_db);
   UploadSettings settings = from_profile ? std::move(*from_profile) : environment_settings();
 

@@ -23,7 +23,7 @@ void write_found_row(SQLite::Statement& update, SQLite::Statement& touch,
   }
   const int after = static_cast<int>(values.size()) + 1;
   update.tryReset();
-  database::bind_values(update, 1, values);
+  database::bind_row(update, 1, values);
   update.bind(after, now);
   update.bind(after + 1, id);
   update.exec();

@@ -118,7 +118,7 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
   insert_.bind(2, source.id);
   database::bind_optional(insert_, 3, external_code);
   database::bind_optional(insert_, 4, group_code);
-  database::bind_values(insert_, 5, values);
+  database::bind_row(insert_, 5, values);
   insert_.bind(22, now);
   insert_.exec();
   return {db_.getLastInsertRowid(), true};

@@ -14,9 +14,7 @@ SELECT id, supplier_id, source_type, source_url, file_path, product_node_path,
        missing_send_stock_zero, missing_auto_passive, price_stock_update_policy
 FROM xml_sources WHERE id = ?1)sql");
   query.bind(1, source_id);
-  if (!query.executeStep()) {
-    database::throw_row_not_found();
-  }
+  if (!query.executeStep()) database::throw_row_not_found();
   using database::integer_column;
   using database::optional_text_column;
   using database::text_column;

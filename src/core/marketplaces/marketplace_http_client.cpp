@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/marketplaces/marketplace_requests.h"
 #include "core/marketplaces/response_fields.h"
+#include "core/marketplaces/trendyol_endpoints.h"
 #include "core/shared/json_errors.h"
+#include "core/shared/trim.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
@@ -74,11 +78,27 @@ std::uint64_t MarketplaceHttpClient::fetch_trendyol_product_count_with_status(
     const std::optional<std::string>& auth_type, const MarketplaceCredentials& credentials,
     const std::optional<std::string>& status) const {
   // The supplier id goes into the path by its placeholder, which admits digits alone.
-  std::string path = "/integration/product/sellers/{supplierId}/products/approved?page=0&size=1";
+  std::string path(kTrendyolApprovedProbePath);
   if (status) path += "&status=" + encode_query_value(*status);
   const nlohmann::json answer = get_json(base_url, path, supplier_id, auth_type, credentials);
   const auto count = optional_i64_field(answer, {"totalElements", "total_elements", "total"});
   return count && *count > 0 ? static_cast<std::uint64_t>(*count) : 0;
+}
+
+PublishedMarketplaceProductPage
+MarketplaceHttpClient::fetch_trendyol_published_product_page_with_parts(
+    std::string_view base_url, const std::string& supplier_id,
+    const std::optional<std::string>& auth_type, const MarketplaceCredentials& credentials,
+    std::uint64_t page, std::uint64_t size, const std::optional<std::string>& token) const {
+  const std::uint64_t page_size = std::clamp<std::uint64_t>(size, 1, 100);
+  // The supplier id goes into the path by its placeholder, which admits digits alone.
+  std::string path(kTrendyolApprovedProductsPath);
+  if (const auto trimmed = shared::trimmed_non_empty(token)) {
+    path += fmt::format("?size={}&nextPageToken={}", page_size, encode_query_value(*trimmed));
+  } else {
+    path += fmt::format("?page={}&size={}", page, page_size);
+  }
+  return read_published_product_page(get_json(base_url, path, supplier_id, auth_type, credentials));
 }
 
 }  // namespace kalvento::core::marketplaces

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/marketplaces/marketplace_settings.h"
+#include "core/marketplaces/published_listing_reader.h"
 #include "core/shared/http_client.h"
 
 namespace kalvento::core::marketplaces {
@@ -43,6 +44,13 @@ class MarketplaceHttpClient {
       std::string_view base_url, const std::string& supplier_id,
       const std::optional<std::string>& auth_type, const MarketplaceCredentials& credentials,
       const std::optional<std::string>& status) const;
+
+  // One page of the seller's approved Trendyol listings, `size` (1 to 100) at a time: by its
+  // number, or after the listings of the page before when that page gave a next-page token.
+  PublishedMarketplaceProductPage fetch_trendyol_published_product_page_with_parts(
+      std::string_view base_url, const std::string& supplier_id,
+      const std::optional<std::string>& auth_type, const MarketplaceCredentials& credentials,
+      std::uint64_t page, std::uint64_t size, const std::optional<std::string>& token) const;
 
  private:
   shared::HttpConnectionPool pool_;

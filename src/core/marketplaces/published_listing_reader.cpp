@@ -115,12 +115,13 @@ std::vector<std::pair<std::string, std::string>> options(const nlohmann::json& p
   return pairs;
 }
 
-}  // namespace
+const nlohmann::json& listing_array(const nlohmann::json& answer) {
+  return array_at_any_path(answer, {"content", "products", "items", "data.content", "data.products",
+                                    "result.content", "result.products"});
+}
 
-std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann::json& answer) {
-  const nlohmann::json& list =
-      array_at_any_path(answer, {"content", "products", "items", "data.content", "data.products",
-                                 "result.content", "result.products"});
+// One listing per product, or per variant of a product with variants.
+std::vector<PublishedMarketplaceProduct> flatten_listings(const nlohmann::json& list) {
   std::vector<PublishedMarketplaceProduct> listings;
   for (const auto& product : list) {
     const nlohmann::json* variants = member(product, "variants");
@@ -133,6 +134,12 @@ std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann
     }
   }
   return listings;
+}
+
+}  // namespace
+
+std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann::json& answer) {
+  return flatten_listings(listing_array(answer));
 }
 
 PublishedMarketplaceProduct parse_published_product(const nlohmann::json& product,
@@ -184,7 +191,9 @@ PublishedMarketplaceProductPage read_published_product_page(const nlohmann::json
   }
   page.next_page_token = optional_string_field(
       answer, {"nextPageToken", "next_page_token", "nextToken", "next_token"});
-  page.products = parse_published_products(answer);
+  const nlohmann::json& list = listing_array(answer);
+  page.item_count = list.size();
+  page.products = flatten_listings(list);
   return page;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,6 +36,9 @@ struct PublishedMarketplaceProduct {
 
 struct PublishedMarketplaceProductPage {
   std::vector<PublishedMarketplaceProduct> products;
+  // The products of the answer, each counted once whatever its number of variants: what the
+  // answer's total counts.
+  std::size_t item_count = 0;
   std::optional<std::uint64_t> total;
   std::optional<std::string> next_page_token;
 };

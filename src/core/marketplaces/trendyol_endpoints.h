@@ -32,6 +32,12 @@ inline constexpr std::string_view kTrendyolInvoiceLinksPath =
     "/integration/order/sellers/invoice-links";
 inline constexpr std::string_view kTrendyolProductsPath =
     "/integration/product/sellers/{supplierId}/products";
+// The seller's approved listings, read page by page by the listing import.
+inline constexpr std::string_view kTrendyolApprovedProductsPath =
+    "/integration/product/sellers/{supplierId}/products/approved";
+// One approved listing: enough to prove the credentials and to read the listing count.
+inline constexpr std::string_view kTrendyolApprovedProbePath =
+    "/integration/product/sellers/{supplierId}/products/approved?page=0&size=1";
 inline constexpr std::string_view kTrendyolPriceStockPath =
     "/integration/inventory/sellers/{supplierId}/products/price-and-inventory";
 

@@ -15,6 +15,7 @@
 #include "core/products/variant_request_fields.h"
 #include "core/products/variant_rows.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -51,8 +52,8 @@ std::int64_t insert_product_row(SQLite::Database& db, const CreateManualProductR
                                 std::optional<std::int64_t> local_brand_id,
                                 std::optional<std::int64_t> local_category_id,
                                 const std::string& now) {
-  ensure_not_negative(request.warranty_period_months, "Garanti süresi");
-  ensure_not_negative(request.shipping_time_days, "Kargo süresi");
+  ensure_count(request.warranty_period_months, "Garanti süresi");
+  ensure_count(request.shipping_time_days, "Kargo süresi");
   SQLite::Statement insert(db, R"(
     INSERT INTO products
       (supplier_id, xml_source_id, external_product_code, group_code, name, description, brand,
@@ -87,13 +88,13 @@ std::int64_t insert_product_row(SQLite::Database& db, const CreateManualProductR
 ProductVariantValues explicit_variant_values(const CreateManualProductVariantRequest& variant,
                                              const OptionNames& option_names) {
   ProductVariantValues values;
-  values.external_variant_code = shared::trimmed_non_empty(variant.external_variant_code);
-  values.sku = shared::trimmed_non_empty(variant.sku);
-  values.barcode = shared::trimmed_non_empty(variant.barcode);
+  values.external_variant_code = shared::trimmed_name(variant.external_variant_code, kVariantCode);
+  values.sku = shared::trimmed_name(variant.sku, kSku);
+  values.barcode = shared::trimmed_name(variant.barcode, kBarcode);
   values.option_names = option_names;
-  values.option_values = {shared::trimmed_non_empty(variant.option_1_value),
-                          shared::trimmed_non_empty(variant.option_2_value),
-                          shared::trimmed_non_empty(variant.option_3_value)};
+  values.option_values = {shared::trimmed_name(variant.option_1_value, kOptionValue),
+                          shared::trimmed_name(variant.option_2_value, kOptionValue),
+                          shared::trimmed_name(variant.option_3_value, kOptionValue)};
   values.purchase_price = variant.purchase_price;
   values.sale_price = variant.sale_price;
   values.currency = validate_currency(variant.currency);
@@ -111,14 +112,14 @@ ProductVariantValues single_variant_values(const CreateManualProductRequest& req
                                            const TrimmedProduct& product, double sale_price,
                                            const std::string& currency) {
   ProductVariantValues values;
-  values.sku = shared::trimmed_non_empty(request.sku);
+  values.sku = shared::trimmed_name(request.sku, kSku);
   values.external_variant_code =
       product.external_product_code ? product.external_product_code : values.sku;
-  values.barcode = shared::trimmed_non_empty(request.barcode);
+  values.barcode = shared::trimmed_name(request.barcode, kBarcode);
   values.option_names = product.option_names;
-  values.option_values = {shared::trimmed_non_empty(request.option_1_value),
-                          shared::trimmed_non_empty(request.option_2_value),
-                          shared::trimmed_non_empty(request.option_3_value)};
+  values.option_values = {shared::trimmed_name(request.option_1_value, kOptionValue),
+                          shared::trimmed_name(request.option_2_value, kOptionValue),
+                          shared::trimmed_name(request.option_3_value, kOptionValue)};
   values.purchase_price = request.purchase_price;
   values.sale_price = sale_price;
   values.currency = currency;
@@ -230,6 +231,9 @@ void validate_manual_product_variants(const CreateManualProductRequest& request)
     if (variant.stock_quantity < 0) {
       throw UserError(fmt::format("{}. varyant stoğu negatif olamaz.", n));
     }
+    if (variant.stock_quantity > kMaxCount) {
+      throw UserError(fmt::format("{}. varyant stoğu en fazla 1.000.000.000 olabilir.", n));
+    }
     validate_currency(variant.currency);
     validate_status(variant.status);
     const auto code = shared::trimmed_non_empty(variant.external_variant_code);
@@ -255,7 +259,7 @@ std::int64_t create_manual_product(const ProfileScope& profile,
   ensure_not_negative(request.sale_price, "Satış fiyatı");
   ensure_not_negative(request.purchase_price, "Alış fiyatı");
   ensure_not_negative(request.tax_rate, "KDV oranı");
-  ensure_not_negative(request.stock_quantity, "Stok");
+  ensure_count(request.stock_quantity, "Stok");
   ensure_not_negative(request.weight, "Ağırlık");
   ensure_not_negative(request.desi, "Desi");
   validate_manual_product_variants(request);
@@ -269,13 +273,13 @@ std::int64_t create_manual_product(const ProfileScope& profile,
   const std::int64_t supplier_id = ensure_manual_supplier(*db, now);
   const std::int64_t xml_source_id = ensure_manual_xml_source(*db, supplier_id, now);
 
-  product.brand = shared::trimmed_non_empty(request.brand);
-  product.category_path = shared::trimmed_non_empty(request.category_path);
-  product.external_product_code = shared::trimmed_non_empty(request.external_product_code);
-  product.option_names = {shared::trimmed_non_empty(request.option_1_name),
-                          shared::trimmed_non_empty(request.option_2_name),
-                          shared::trimmed_non_empty(request.option_3_name)};
-  auto group_code = shared::trimmed_non_empty(request.group_code);
+  product.brand = shared::trimmed_name(request.brand, kBrand);
+  product.category_path = shared::trimmed_name(request.category_path, kCategory);
+  product.external_product_code = shared::trimmed_name(request.external_product_code, kProductCode);
+  product.option_names = {shared::trimmed_name(request.option_1_name, kOptionName),
+                          shared::trimmed_name(request.option_2_name, kOptionName),
+                          shared::trimmed_name(request.option_3_name, kOptionName)};
+  auto group_code = shared::trimmed_name(request.group_code, kGroupCode);
   product.group_code = group_code ? std::move(*group_code) : made_group_code();
 
   std::optional<std::int64_t> local_brand_id;

@@ -8,6 +8,7 @@
 #include "core/products/product_field_rules.h"
 #include "core/products/product_text_rules.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -46,11 +47,11 @@ void update_product(const ProfileScope& profile, const UpdateProductRequest& req
   const auto description = shared::trimmed_non_empty(request.description);
   const std::string status = validate_status(request.status);
   const std::string now = shared::now_rfc3339();
-  const auto brand = shared::trimmed_non_empty(request.brand);
-  const auto category_path = shared::trimmed_non_empty(request.category_path);
-  const auto option_1_name = shared::trimmed_non_empty(request.option_1_name);
-  const auto option_2_name = shared::trimmed_non_empty(request.option_2_name);
-  const auto option_3_name = shared::trimmed_non_empty(request.option_3_name);
+  const auto brand = shared::trimmed_name(request.brand, kBrand);
+  const auto category_path = shared::trimmed_name(request.category_path, kCategory);
+  const auto option_1_name = shared::trimmed_name(request.option_1_name, kOptionName);
+  const auto option_2_name = shared::trimmed_name(request.option_2_name, kOptionName);
+  const auto option_3_name = shared::trimmed_name(request.option_3_name, kOptionName);
 
   database::PooledConnection db = profile.db->acquire();
   // Immediate: the existence check and the writes see one state, and a concurrent writer makes
@@ -67,8 +68,8 @@ void update_product(const ProfileScope& profile, const UpdateProductRequest& req
   std::optional<std::int64_t> local_category_id;
   if (category_path) local_category_id = ensure_local_category(*db, *category_path, now);
   // Checked only now, so a refusal here also undoes the brand and category just created.
-  ensure_not_negative(request.warranty_period_months, "Garanti süresi");
-  ensure_not_negative(request.shipping_time_days, "Kargo süresi");
+  ensure_count(request.warranty_period_months, "Garanti süresi");
+  ensure_count(request.shipping_time_days, "Kargo süresi");
 
   SQLite::Statement update(*db, R"(
     UPDATE products SET

@@ -7,6 +7,7 @@
 #include "core/database/sql_values.h"
 #include "core/products/product_list_filters.h"
 #include "core/products/product_marketplace_summary.h"
+#include "core/shared/search_text.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 
@@ -36,7 +37,10 @@ constexpr const char* kQueryCondition = R"((
 ProductListRequest normalized(const ProductListRequest& request) {
   ProductListRequest out;
   out.query = shared::trimmed_non_empty(request.query);
-  if (out.query) out.query = "%" + *out.query + "%";
+  if (out.query) {
+    shared::ensure_search_length(*out.query);
+    out.query = "%" + *out.query + "%";
+  }
   out.status = shared::trimmed_non_empty(request.status);
   out.marketplace_status = shared::trimmed_non_empty(request.marketplace_status);
   if (out.marketplace_status) {

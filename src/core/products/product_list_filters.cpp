@@ -14,12 +14,16 @@ namespace {
 constexpr const char* kNothingPasses = "0";
 
 // Mapping sources are never null, so NOT IN reads as "no mapping names it"; a product without a
-// category (or brand) has none. The sets are built once per statement, not looked up per product.
-constexpr const char* kCategoryMissing = R"((p.category_path IS NULL OR p.category_path NOT IN (
+// category (or brand) has none. Mappings store their sources trimmed, so the product's text is
+// trimmed the same way before it is compared. The sets are built once per statement, not looked
+// up per product.
+constexpr const char* kCategoryMissing = R"((p.category_path IS NULL
+  OR trim_whitespace(p.category_path) NOT IN (
   SELECT cm.source_category_path FROM category_mappings cm
   JOIN marketplaces cmm ON cmm.id = cm.marketplace_id
   WHERE cmm.code = 'trendyol' AND cm.is_active = 1)))";
-constexpr const char* kBrandMissing = R"((p.brand IS NULL OR p.brand NOT IN (
+constexpr const char* kBrandMissing = R"((p.brand IS NULL
+  OR trim_whitespace(p.brand) NOT IN (
   SELECT bm.source_brand FROM brand_mappings bm
   JOIN marketplaces bmm ON bmm.id = bm.marketplace_id
   WHERE bmm.code = 'trendyol' AND bm.is_approved = 1)))";

@@ -11,6 +11,7 @@
 #include "core/products/product_text_rules.h"
 #include "core/products/variant_request_fields.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/names.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -75,19 +76,19 @@ ProductVariantValues checked_variant_values(const CreateProductVariantRequest& r
   ensure_not_negative(request.sale_price, "Satış fiyatı");
   ensure_not_negative(request.purchase_price, "Alış fiyatı");
   ensure_not_negative(request.tax_rate, "KDV oranı");
-  ensure_not_negative(request.stock_quantity, "Stok");
+  ensure_count(request.stock_quantity, "Stok");
   ensure_not_negative(request.weight, "Ağırlık");
   ensure_not_negative(request.desi, "Desi");
 
   ProductVariantValues values;
   values.status = validate_status(request.status);
   values.currency = validate_currency(request.currency);
-  values.external_variant_code = shared::trimmed_non_empty(request.external_variant_code);
-  values.sku = shared::trimmed_non_empty(request.sku);
-  values.barcode = shared::trimmed_non_empty(request.barcode);
-  values.option_values = {shared::trimmed_non_empty(request.option_1_value),
-                          shared::trimmed_non_empty(request.option_2_value),
-                          shared::trimmed_non_empty(request.option_3_value)};
+  values.external_variant_code = shared::trimmed_name(request.external_variant_code, kVariantCode);
+  values.sku = shared::trimmed_name(request.sku, kSku);
+  values.barcode = shared::trimmed_name(request.barcode, kBarcode);
+  values.option_values = {shared::trimmed_name(request.option_1_value, kOptionValue),
+                          shared::trimmed_name(request.option_2_value, kOptionValue),
+                          shared::trimmed_name(request.option_3_value, kOptionValue)};
   const bool identified = values.external_variant_code || values.sku || values.barcode ||
                           std::any_of(values.option_values.begin(), values.option_values.end(),
                                       [](const auto& value) { return value.has_value(); });

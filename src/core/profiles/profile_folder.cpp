@@ -1,7 +1,11 @@
 #include "core/profiles/profile_folder.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <system_error>
+
+#include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 namespace {
@@ -34,6 +38,12 @@ bool is_within(const fs::path& path, const fs::path& folder) {
 
 fs::path profile_database_path(const fs::path& profiles_dir, std::string_view code) {
   return profiles_dir / code / kProfileDatabaseFile;
+}
+
+void create_profile_folder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw UserError(fmt::format("Profil klasörü oluşturulamadı: {}", error.message()));
 }
 
 void remove_profile_files(const fs::path& profiles_dir, const ProfileDto& profile,

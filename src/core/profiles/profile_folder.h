@@ -13,6 +13,10 @@ namespace kalvento::core::profiles {
 std::filesystem::path profile_database_path(const std::filesystem::path& profiles_dir,
                                             std::string_view code);
 
+// Creates the folder of a profile's database with its missing parents; a failure answers
+// "Profil klasörü oluşturulamadı: {}" with the system's reason, never with the path.
+void create_profile_folder(const std::filesystem::path& folder);
+
 // Removes what a deleted profile left on disk, when its database file exists. The folder goes
 // only when it is exactly the profile's own folder under `profiles_dir`; a database kept anywhere
 // else loses just its file and the file's WAL and shared-memory companions. Nothing is removed

@@ -5,12 +5,14 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "core/database/initialize.h"
 #include "core/profiles/profile_codes.h"
 #include "core/profiles/profile_folder.h"
 #include "core/profiles/profile_rules.h"
+#include "core/profiles/profile_secrets.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -76,6 +78,8 @@ MembershipProfilesOverview create_profile(const AppState& state, const ProfileSc
   ProfileDto profile;
   profile.name = required_profile_name(request.name);
   profile.catalog_scope = normalize_catalog_scope(request.catalog_scope);
+  // The code is chosen and inserted under the lock, so two creations of one name never collide.
+  std::lock_guard lifecycle(state.profile_lifecycle_lock());
   profile.created_at = profile.updated_at = shared::now_rfc3339();
   profile.membership_account_id = default_membership(registry).id;
   // The code is the folder name, so it comes from the slug alone, never from the typed name.
@@ -84,7 +88,7 @@ MembershipProfilesOverview create_profile(const AppState& state, const ProfileSc
       main_catalog_link(registry, profile.catalog_scope, request.main_catalog_profile_id);
 
   const fs::path path = profile_database_path(state.profiles_dir(), profile.code);
-  fs::create_directories(path.parent_path());
+  create_profile_folder(path.parent_path());
   database::initialize(path);
   profile.database_path = path.string();
 
@@ -100,6 +104,7 @@ MembershipProfilesOverview create_profile(const AppState& state, const ProfileSc
 
 ActivateProfileResult activate_profile(AppState& state, const ActivateProfileRequest& request) {
   if (request.profile_id < 1) throw UserError("Aktifleştirilecek profil seçilmeli.");
+  std::lock_guard lifecycle(state.profile_lifecycle_lock());
   const database::PoolHandle& registry = state.registry_db();
   ProfileDto profile = get_profile(registry, request.profile_id);
   const std::string now = shared::now_rfc3339();
@@ -139,10 +144,14 @@ MembershipProfilesOverview update_profile_theme(const AppState& state, const Pro
   return profiles_overview(registry, running.database_path);
 }
 
-MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope& running,
+MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope&,
+                                          platform::Keyring& keyring,
                                           const DeleteProfileRequest& request) {
-  const fs::path& running_path = running.database_path;
   if (request.profile_id < 1) throw UserError("Silinecek profil seçilmeli.");
+  std::lock_guard lifecycle(state.profile_lifecycle_lock());
+  // Read again under the lock: an activation that finished after this command began may have
+  // made another profile the running one.
+  const fs::path running_path = state.profile_scope().database_path;
   const database::PoolHandle& registry = state.registry_db();
   const ProfileDto profile = get_profile(registry, request.profile_id);
   if (profile.is_active == 1 || fs::path(profile.database_path) == running_path) {
@@ -156,6 +165,10 @@ MembershipProfilesOverview delete_profile(const AppState& state, const ProfileSc
         "silin veya ürün havuzu modlarını değiştirin.",
         dependants));
   }
+
+  // The secrets go first: a keyring that cannot be reached stops the deletion before anything
+  // is removed, rather than leave credentials behind that no profile names any more.
+  delete_profile_secrets(keyring, profile.database_path);
 
   // Files that must outlive the deletion even when the registry row points at them by mistake.
   std::vector<fs::path> kept = {state.app_db_path(), running_path};

@@ -7,6 +7,7 @@
 #include "core/profiles/overview.h"
 #include "core/profiles/profile_requests.h"
 #include "core/profiles/registry.h"
+#include "platform/keyring.h"
 
 namespace kalvento::core::profiles {
 
@@ -18,8 +19,8 @@ struct ActivateProfileResult {
 
 void to_json(nlohmann::ordered_json& out, const ActivateProfileResult& result);
 
-// `running` is the command's snapshot of the running profile: the overviews mark it, and it is
-// never deleted.
+// `running` is the command's snapshot of the running profile: the overviews mark it. Creating,
+// activating and deleting run one at a time (AppState::profile_lifecycle_lock).
 
 // Creates a profile, its folder and its migrated database; the new profile starts inactive
 // unless it is the first one. Answers the refreshed overview.
@@ -35,9 +36,11 @@ ActivateProfileResult activate_profile(AppState& state, const ActivateProfileReq
 MembershipProfilesOverview update_profile_theme(const AppState& state, const ProfileScope& running,
                                                 const UpdateProfileThemeRequest& request);
 
-// Deletes a profile that is neither running, flagged active nor another profile's main catalog,
-// then what it left on disk.
+// Deletes a profile that is neither running (as the state says once the lifecycle lock is held),
+// flagged active nor another profile's main catalog: first the keyring items its accounts refer
+// to, then its registry row, then what it left on disk.
 MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope& running,
+                                          platform::Keyring& keyring,
                                           const DeleteProfileRequest& request);
 
 }  // namespace kalvento::core::profiles

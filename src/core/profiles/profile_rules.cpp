@@ -1,16 +1,26 @@
 #include "core/profiles/profile_rules.h"
 
+#include <fmt/format.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 
+#include "core/shared/names.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
 
 std::string required_profile_name(std::string_view name) {
-  const std::string_view trimmed = shared::trim_whitespace(name);
-  if (trimmed.empty()) throw UserError("Profil adı zorunlu.");
-  return std::string(trimmed);
+  auto trimmed = shared::trimmed_name(name, "Profil adı");
+  if (!trimmed) throw UserError("Profil adı zorunlu.");
+  // The name gives the profile's folder its name: a long one would make a path the file system
+  // refuses.
+  if (icu::UnicodeString::fromUTF8(*trimmed).countChar32() > kMaxProfileNameLength) {
+    throw UserError(
+        fmt::format("Profil adı en fazla {} karakter olabilir.", kMaxProfileNameLength));
+  }
+  return std::move(*trimmed);
 }
 
 std::string normalize_catalog_scope(const std::optional<std::string>& scope) {

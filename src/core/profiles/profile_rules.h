@@ -15,7 +15,10 @@ inline constexpr std::array<std::string_view, 10> kThemeKeys = {
     "default", "emerald", "indigo", "rose",     "amber",
     "slate",   "cyan",    "forest", "graphite", "violet"};
 
-// The name trimmed at both ends; throws UserError when nothing is left.
+inline constexpr int kMaxProfileNameLength = 100;
+
+// The name trimmed at both ends; throws UserError when nothing is left, when it holds a control
+// character or when it is longer than kMaxProfileNameLength characters.
 std::string required_profile_name(std::string_view name);
 
 // "private" (also for an absent or blank scope) or "main_catalog", compared exactly after

@@ -1,5 +1,6 @@
 #include "core/profiles/registry.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -158,9 +159,7 @@ MembershipAccountDto default_membership(const database::PoolHandle& registry) {
   database::PooledConnection db = registry->acquire();
   SQLite::Statement query(*db, kSelectMembership);
   query.bind(1, kDefaultAccountCode);
-  if (!query.executeStep()) {
-    database::throw_row_not_found();
-  }
+  if (!query.executeStep()) database::throw_row_not_found();
   // Read by column name and type, so a registry whose columns do not match fails the read
   // instead of yielding a half-filled record.
   using database::optional_text_column;

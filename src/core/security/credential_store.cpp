@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/shared/trim.h"
+#include "platform/random_token.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::security {
@@ -58,6 +59,30 @@ std::string invoice_provider_account_name(std::string_view profile_code, std::in
   return fmt::format("invoice-provider-account:{}:{}", profile_code, account_id);
 }
 
+std::string new_marketplace_account_name(std::string_view profile_code) {
+  return fmt::format("marketplace-account:{}:{}", profile_code, platform::random_token());
+}
+
+std::optional<std::string> referenced_account_name(const std::optional<std::string>& stored) {
+  if (!stored) return std::nullopt;
+  const std::string_view text = shared::trim_whitespace(*stored);
+  if (!text.starts_with(kKeyringReferencePrefix)) return std::nullopt;
+  return std::string(text.substr(kKeyringReferencePrefix.size()));
+}
+
+void delete_referenced_secret(platform::Keyring& keyring, std::string_view service,
+                              const std::optional<std::string>& stored) {
+  const auto account_name = referenced_account_name(stored);
+  if (!account_name) return;
+  const auto item = open_item(service, *account_name);
+  try {
+    keyring.delete_password(item);
+  } catch (const platform::KeyringError& error) {
+    if (error.is_no_entry()) return;
+    throw UserError(fmt::format(kWriteFailed, error.what()));
+  }
+}
+
 std::optional<std::string> store_app_secret(platform::Keyring& keyring,
                                             std::string_view account_name,
                                             const std::optional<std::string>& value) {
@@ -66,6 +91,16 @@ std::optional<std::string> store_app_secret(platform::Keyring& keyring,
 
 void store_central_api_token(platform::Keyring& keyring, const std::optional<std::string>& token) {
   store_app_secret(keyring, kCentralApiTokenAccount, token);
+}
+
+std::optional<std::string> central_api_token(platform::Keyring& keyring) {
+  const auto item = open_item(kAppSecretsService, kCentralApiTokenAccount);
+  try {
+    return keyring.get_password(item);
+  } catch (const platform::KeyringError& error) {
+    if (error.is_no_entry()) return std::nullopt;
+    throw UserError(fmt::format(kReadFailed, error.what()));
+  }
 }
 
 std::optional<std::string> store_invoice_provider_credentials(
@@ -82,9 +117,10 @@ std::optional<std::string> resolve_app_secret(platform::Keyring& keyring,
   const auto text = shared::trim_whitespace(*stored);
   if (text.empty()) return std::nullopt;
   // Case matters: "KEYRING:v1:…" is a secret that happens to look like a reference.
-  if (!text.starts_with(kKeyringReferencePrefix)) return std::string(text);
+  const auto account_name = referenced_account_name(stored);
+  if (!account_name) return std::string(text);
 
-  const auto item = open_item(kAppSecretsService, text.substr(kKeyringReferencePrefix.size()));
+  const auto item = open_item(kAppSecretsService, *account_name);
   try {
     return keyring.get_password(item);
   } catch (const platform::KeyringError& error) {

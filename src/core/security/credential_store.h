@@ -32,6 +32,19 @@ std::string keyring_reference(std::string_view account_name);
 // same id from overwriting each other's credentials.
 std::string invoice_provider_account_name(std::string_view profile_code, std::int64_t account_id);
 
+// "marketplace-account:{profile code}:{128 random bits in hexadecimal}": the name of a new item for
+// one marketplace account's credentials, unique across every profile of the user.
+std::string new_marketplace_account_name(std::string_view profile_code);
+
+// The item name of a stored "keyring:v1:" reference (trimmed, exact case); none for any other
+// value, such as credentials kept in the column by earlier versions.
+std::optional<std::string> referenced_account_name(const std::optional<std::string>& stored);
+
+// Deletes the item that a stored reference names in `service`; a value that is no reference, or
+// a missing item, is nothing to delete. An unreachable keyring fails with the write error text.
+void delete_referenced_secret(platform::Keyring& keyring, std::string_view service,
+                              const std::optional<std::string>& stored);
+
 // Writes the trimmed value as the password of the application secret `account_name` and returns
 // its reference; a value that is absent or blank deletes the item instead (a failed delete is
 // ignored) and returns none.
@@ -41,6 +54,10 @@ std::optional<std::string> store_app_secret(platform::Keyring& keyring,
 
 // store_app_secret for "central-api-token", without the reference; none signs out.
 void store_central_api_token(platform::Keyring& keyring, const std::optional<std::string>& token);
+
+// The stored central API token; none when the keyring holds no item for it (signed out). A keyring
+// that cannot be read fails as resolve_app_secret does.
+std::optional<std::string> central_api_token(platform::Keyring& keyring);
 
 // As store_app_secret, for the credentials JSON of one invoice provider account of a profile, in
 // the invoice provider credentials service.

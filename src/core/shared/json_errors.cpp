@@ -1,8 +1,13 @@
 #include "core/shared/json_errors.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
+
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::shared {
 
@@ -20,6 +25,16 @@ std::string json_error_text(const std::exception& error) {
     text = text.substr(0, std::min(quoted, text.find(" - ")));
   }
   return std::string(text);
+}
+
+void validate_json_string(const std::optional<std::string>& value, std::string_view label) {
+  const auto text = trimmed_non_empty(value);
+  if (!text) return;
+  try {
+    [[maybe_unused]] const nlohmann::json parsed = nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::exception& error) {
+    throw UserError(fmt::format("{} gecersiz: {}", label, json_error_text(error)));
+  }
 }
 
 }  // namespace kalvento::core::shared

@@ -12,6 +12,7 @@
 #include "platform/bridge_protocol.h"
 #include "platform/embedded_assets.h"
 #include "platform/navigation_policy.h"
+#include "platform/start_page.h"
 #include "platform/window/opener.h"
 #include "platform/window/window_smoke.h"
 
@@ -23,6 +24,7 @@ class WebviewWindow final : public DesktopWindow {
   ~WebviewWindow() override;
 
   void attach(CommandHandler handler) override;
+  void set_theme_source(ThemeSource theme) override;
   int run() override;
   void emit(const std::string& name, const nlohmann::ordered_json& payload) override;
 
@@ -79,12 +81,14 @@ void finish_request(WebKitURISchemeRequest* request, guint status, const char* r
   g_bytes_unref(bytes);
 }
 
-// The embedded front-end, decompressed on request. Only the application's own origin is served.
-void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+// The embedded front-end, decompressed on request; `theme` is the window's ThemeSource. Only the
+// application's own origin is served.
+void serve_asset(WebKitURISchemeRequest* request, gpointer theme) {
   try {
     std::optional<Asset> asset;
     if (is_app_url(webkit_uri_scheme_request_get_uri(request))) {
-      asset = load_asset(webkit_uri_scheme_request_get_path(request));
+      asset = load_page_asset(webkit_uri_scheme_request_get_path(request),
+                              *static_cast<const ThemeSource*>(theme));
     }
     if (!asset) {
       finish_request(request, 404, "Not Found", "text/plain", "not found");
@@ -138,6 +142,7 @@ struct WebviewWindow::Impl {
 
   WindowOptions options;
   CommandHandler handler;
+  ThemeSource theme;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<WindowSmoke> smoke;
@@ -156,7 +161,7 @@ struct WebviewWindow::Impl {
 
 void WebviewWindow::Impl::build() {
   WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, kAppScheme.data(), serve_asset, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, kAppScheme.data(), serve_asset, &theme, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme.data());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme.data());
@@ -385,6 +390,8 @@ WebviewWindow::~WebviewWindow() {
 }
 
 void WebviewWindow::attach(CommandHandler handler) { impl_->handler = std::move(handler); }
+
+void WebviewWindow::set_theme_source(ThemeSource theme) { impl_->theme = std::move(theme); }
 
 int WebviewWindow::run() {
   gtk_widget_show_all(impl_->window);

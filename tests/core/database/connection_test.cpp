@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/database/checkpoint_interval.h"
 #include "support/temp_dir.h"
 
 namespace kalvento::core::database {
@@ -28,6 +31,38 @@ TEST(ConnectionTest, EveryConnectionRunsWithTheFixedSettings) {
   EXPECT_EQ(db->execAndGet("PRAGMA synchronous").getInt(), 1);  // NORMAL
   EXPECT_EQ(db->execAndGet("PRAGMA foreign_keys").getInt(), 1);
   EXPECT_EQ(db->execAndGet("PRAGMA busy_timeout").getInt(), 5000);
+}
+
+TEST(ConnectionTest, AWiderCheckpointIntervalLastsOnlyWhileItsScopeDoes) {
+  const kalvento::testing::TempDir dir;
+  const PoolHandle pool = connection::connect(dir.path() / "db.sqlite");
+  PooledConnection db = pool->acquire();
+  {
+    const CheckpointInterval wide(*db, 10'000);
+    EXPECT_EQ(db->execAndGet("PRAGMA wal_autocheckpoint").getInt(), 10'000);
+  }
+  EXPECT_EQ(db->execAndGet("PRAGMA wal_autocheckpoint").getInt(), 1000)
+      << "the connection goes back to its pool as it came";
+}
+
+// Database files are the user's alone: a new one and its WAL files, and an older one once opened.
+TEST(ConnectionTest, DatabaseFilesAreReadableByTheirUserAlone) {
+  namespace fs = std::filesystem;
+  const kalvento::testing::TempDir dir;
+  const auto mode = [](const fs::path& path) {
+    return fs::status(path).permissions() & fs::perms::all;
+  };
+  const PoolHandle pool = connection::connect(dir.path() / "new.sqlite");
+  pool->acquire()->exec("CREATE TABLE t (x)");
+  for (const char* name : {"new.sqlite", "new.sqlite-wal", "new.sqlite-shm"}) {
+    EXPECT_EQ(mode(dir.path() / name), fs::perms::owner_read | fs::perms::owner_write) << name;
+  }
+
+  const fs::path older = dir.path() / "older.sqlite";
+  std::fclose(std::fopen(older.c_str(), "w"));
+  fs::permissions(older, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  connection::connect(older);
+  EXPECT_EQ(mode(older), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(ConnectionTest, AFileThatCannotBeCreatedFailsAtConnect) {

@@ -139,6 +139,8 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
                 "  index idx_products_list_order unique=0 origin=c "
                 "(updated_at, id, supplier_id, xml_source_id, status)",
                 "  index idx_products_name unique=0 origin=c (name)",
+                "  index idx_products_source_code unique=0 origin=c "
+                "(xml_source_id, external_product_code)",
                 "  index idx_raw_import_items_batch_status unique=0 origin=c "
                 "(import_batch_id, status)",
                 "  index idx_readiness_product unique=0 origin=c (product_id)",

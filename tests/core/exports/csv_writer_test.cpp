@@ -91,8 +91,34 @@ TEST(CsvValuesTest, NumbersAreWrittenInPlainShortestForm) {
   EXPECT_EQ(csv_real(std::numeric_limits<double>::denorm_min()).substr(0, 4), "0.00");
   EXPECT_EQ(csv_integer(-42), "-42");
   EXPECT_EQ(csv_integer(std::nullopt), "");
-  EXPECT_EQ(csv_text(std::nullopt), "");
-  EXPECT_EQ(csv_text("  as stored "), "  as stored ");
+}
+
+// Texts that a spreadsheet would start a formula with get a leading apostrophe; everything else,
+// and every number the export writes itself, stays as stored.
+TEST(CsvValuesTest, TextsThatWouldStartAFormulaGetAnApostrophe) {
+  const struct {
+    std::optional<std::string> text;
+    const char* expected;
+  } cases[] = {
+      {"=SUM(A1)", "'=SUM(A1)"},
+      {"+90 555", "'+90 555"},
+      {"-5", "'-5"},
+      {"@cmd", "'@cmd"},
+      {"\tGiyim", "'\tGiyim"},
+      {"\r869", "'\r869"},
+      {"a=b", "a=b"},
+      {" =x", " =x"},
+      {"'quoted", "'quoted"},
+      {"", ""},
+      {std::nullopt, ""},
+      {"  as stored ", "  as stored "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(csv_text(c.text), c.expected);
+  }
+  EXPECT_EQ(csv_integer(-5), "-5");
+  EXPECT_EQ(csv_real(-5.5), "-5.5");
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST_F(BunnySettingsTest, AStoredValueThatIsNotTheRecordIsReportedWithTheReaders
       {R"({"storage_zone":"z"})", "Bunny ayar JSON gecersiz: missing field `pull_zone_url`"},
       {"{not json", "Bunny ayar JSON gecersiz: [json.exception.parse_error.101]"},
       {R"({"storage_zone":1,"pull_zone_url":"u"})",
-       "Bunny ayar JSON gecersiz: [json.exception.type_error.302]"},
+       "Bunny ayar JSON gecersiz: invalid type: number for field `storage_zone`, expected a "
+       "string"},
   };
   for (const auto& [value, error] : cases) {
     testing::db_exec(path_, "DELETE FROM app_settings");

@@ -17,5 +17,28 @@ TEST(JsonFields, IntegerFieldsTakeOnlyWholeNumbers) {
   EXPECT_THROW(required_field<std::string>(json{{"other", "x"}}, "name"), std::invalid_argument);
 }
 
+// Every kind of field names itself, and the type it expected, when the value has another type.
+TEST(JsonFields, AValueOfTheWrongTypeNamesItsField) {
+  using nlohmann::json;
+  const json record = {{"f", 5}, {"t", "x"}, {"a", json::array({json::array()})}};
+  const auto refusal = [](auto read) {
+    try {
+      read();
+    } catch (const std::exception& error) {
+      return std::string(error.what());
+    }
+    return std::string("<read>");
+  };
+  EXPECT_EQ(refusal([&] { optional_field<std::string>(record, "f"); }),
+            "invalid type: number for field `f`, expected a string");
+  EXPECT_EQ(refusal([&] { optional_field<bool>(record, "t"); }),
+            "invalid type: string for field `t`, expected a boolean");
+  EXPECT_EQ(refusal([&] { optional_field<double>(record, "t"); }),
+            "invalid type: string for field `t`, expected a number");
+  EXPECT_EQ(refusal([&] { optional_field<std::int64_t>(record, "a"); }),
+            "invalid type: array for field `a`, expected an integer");
+  EXPECT_EQ(optional_field<double>(record, "f"), 5.0);
+}
+
 }  // namespace
 }  // namespace kalvento::core::shared

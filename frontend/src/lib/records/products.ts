@@ -96,6 +96,9 @@ export interface PublicationRecord {
   updated_at: string | null;
 }
 
+/** `list_products` answers at most this many rows, the most recently updated first. */
+export const PRODUCT_LIST_CAP = 200;
+
 /** The list's filters; a null filter lets every product pass. */
 export interface ProductListRequest {
   query: string | null;

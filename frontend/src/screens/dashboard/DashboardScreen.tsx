@@ -20,6 +20,7 @@ import {
   checklistFor,
   nextActionFor,
   operationCardsFor,
+  productCount,
   signalsFor,
   verdictFor,
 } from "./dashboardModel";
@@ -113,7 +114,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
             <article key={card.label} className={`dashboard-operation-card ${card.tone}`}>
               <div>
                 <span className="dashboard-kicker">{card.label}</span>
-                <strong>{formatCount(card.value)}</strong>
+                <strong>{card.value}</strong>
                 <p>{card.note}</p>
                 <span className={`dashboard-pill ${card.tone}`}>{card.status}</span>
               </div>
@@ -187,7 +188,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
             </div>
             <div>
               <dt>Ürün</dt>
-              <dd>{formatCount(counters.products)}</dd>
+              <dd>{productCount(counters)}</dd>
             </div>
             <div>
               <dt>Pazaryeri</dt>

@@ -10,9 +10,14 @@ const source = (id: number, fields: Partial<XmlSource> = {}): XmlSource => ({ id
 const account = (id: number, code: string, credentials: string | null, active = 1): MarketplaceAccount => ({
   id,
   marketplace_id: id,
+  marketplace_name: code,
   marketplace_code: code,
+  name: `Hesap ${id}`,
   credentials_encrypted: credentials,
+  settings: null,
   is_active: active,
+  created_at: "2024-01-01T00:00:00+00:00",
+  updated_at: "2024-01-01T00:00:00+00:00",
 });
 
 function blocks(lists: Partial<DashboardLists>) {
@@ -68,7 +73,7 @@ describe("dashboard", () => {
       ],
     });
     expect(counters.connectedMarketplaces).toBe(1);
-    expect(cards[3]).toMatchObject({ value: 1, note: "0 Trendyol bağlantısı bu profilde aktif", status: "Aktif" });
+    expect(cards[3]).toMatchObject({ value: "1", note: "0 Trendyol bağlantısı bu profilde aktif", status: "Aktif" });
   });
 
   it("writes counts with Turkish grouping and sums stock over the listed products", () => {
@@ -81,6 +86,14 @@ describe("dashboard", () => {
     expect(cards[0].note).toBe("1 aktif ürün · 3 varyant");
     expect(cards[2].note).toBe("1.500 XML ürünü · 0 fiyat/stok değişimi");
     expect(checklist[0].text).toBe("2 ürün bu profilde yönetiliyor.");
+  });
+
+  it("reads a product list at its cap as the start of a larger catalog", () => {
+    const product = { status: "active", variant_count: 1, total_stock: 1 };
+    const { cards, checklist } = blocks({ products: Array.from({ length: 200 }, () => product) });
+    expect(cards[0].value).toBe("200+");
+    expect(checklist[0].text).toBe("200+ ürün bu profilde yönetiliyor.");
+    expect(blocks({ products: [product] }).cards[0].value).toBe("1");
   });
 
   it("names failing price and stock changes when they alone are critical", () => {

@@ -1,6 +1,7 @@
 // The dashboard's blocks as data: the verdict, the signals, the next action, the operation cards
 // and the checklist rows, each with its tone and the focus target its button opens.
-import { formatCount as n } from "../../lib/numberFormat";
+import { formatCappedCount, formatCount as n } from "../../lib/numberFormat";
+import { PRODUCT_LIST_CAP } from "../../lib/records/products";
 import type { DashboardCounters } from "./dashboardCounters";
 
 export type Tone = "ready" | "warning" | "danger";
@@ -30,7 +31,8 @@ export type CardIcon = "products" | "stock" | "sources" | "marketplaces" | "jobs
 
 export interface OperationCard {
   label: string;
-  value: number;
+  /** The count as the card writes it. */
+  value: string;
   note: string;
   status: string;
   tone: Tone;
@@ -47,6 +49,11 @@ export interface ChecklistRow {
   tone: Tone;
   icon: CardIcon;
   target: string;
+}
+
+/** The product list stops at its cap, so a full list reads "200+", not the catalog's size. */
+export function productCount(c: DashboardCounters): string {
+  return formatCappedCount(c.products, PRODUCT_LIST_CAP);
 }
 
 export function verdictFor(c: DashboardCounters): Verdict {
@@ -198,7 +205,7 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
   return [
     {
       label: "Ürün Havuzu",
-      value: c.products,
+      value: productCount(c),
       note: `${n(c.activeProducts)} aktif ürün · ${n(c.variants)} varyant`,
       status: c.products === 0 ? "Başlat" : "Hazır",
       tone: c.products === 0 ? "warning" : "ready",
@@ -207,7 +214,7 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
     },
     {
       label: "Stok",
-      value: c.totalStock,
+      value: n(c.totalStock),
       note: "Aktif profil ürün havuzundaki toplam stok",
       status: c.totalStock === 0 ? "Kontrol" : "Hazır",
       tone: c.totalStock === 0 ? "warning" : "ready",
@@ -216,7 +223,7 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
     },
     {
       label: "XML Kaynakları",
-      value: c.activeSources,
+      value: n(c.activeSources),
       note: `${n(c.feedProducts)} XML ürünü · ${n(c.openPriceStockChanges)} fiyat/stok değişimi`,
       status: noSources ? "Ekle" : openChanges ? "Bekliyor" : "Hazır",
       tone: noSources || openChanges ? "warning" : "ready",
@@ -225,7 +232,7 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
     },
     {
       label: "Pazaryeri",
-      value: c.connectedMarketplaces,
+      value: n(c.connectedMarketplaces),
       note: connected
         ? `${n(c.trendyolConnections)} Trendyol bağlantısı bu profilde aktif`
         : "Bu profilde doğrulanmış pazaryeri bağlantısı yok",
@@ -248,7 +255,7 @@ export function checklistFor(c: DashboardCounters): ChecklistRow[] {
       title: noProducts ? "Ürün havuzu boş" : "Ürün havuzu hazır",
       text: noProducts
         ? "Manuel ürün ekleyin veya XML import akışını başlatın."
-        : `${n(c.products)} ürün bu profilde yönetiliyor.`,
+        : `${productCount(c)} ürün bu profilde yönetiliyor.`,
       status: noProducts ? "Dikkat" : "Hazır",
       area: "Ürün Havuzu",
       button: noProducts ? "Başlat" : "Aç",

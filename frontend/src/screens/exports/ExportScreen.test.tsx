@@ -1,6 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import { ExportScreen, type ExportScreenProps } from "./ExportScreen";
+import { failure, info } from "../../lib/notice";
 
 const noop = () => {};
 const props = (change: Partial<ExportScreenProps> = {}): ExportScreenProps => ({
@@ -34,10 +35,15 @@ describe("ExportScreen", () => {
 
   it("shows the last result's rows as they came and its path, or that there is none", () => {
     const result = { file_path: "/veri/exports/dorvale-products-20250307050400.csv", exported_rows: 12345 };
-    const html = renderToStaticMarkup(<ExportScreen {...props({ lastResult: result, message: "m" })} />);
+    const html = renderToStaticMarkup(<ExportScreen {...props({ lastResult: result, message: info("m") })} />);
     expect(html).toContain("<dt>Satır</dt><dd>12345</dd>");
     expect(html).toContain(`class="path-value" title="${result.file_path}">${result.file_path}</dd>`);
     expect(html).toContain('<div class="inline-message" role="status">m</div>');
     expect(renderToStaticMarkup(<ExportScreen {...props()} />)).toContain("Henüz export alınmadı.");
+  });
+
+  it("draws a failure in the danger tone and announces it", () => {
+    const html = renderToStaticMarkup(<ExportScreen {...props({ message: failure("Klasör yazılamadı.") })} />);
+    expect(html).toContain('<div class="inline-message danger" role="alert">Klasör yazılamadı.</div>');
   });
 });

@@ -1,4 +1,6 @@
 import { FileDown, FileSpreadsheet } from "lucide-react";
+import { MessageLine } from "../../components/MessageLine";
+import type { Notice } from "../../lib/notice";
 import type { ProductExportResult } from "../../lib/records/exports";
 import "./exports.css";
 
@@ -9,7 +11,7 @@ export interface ExportScreenProps {
   status: string;
   isExporting: boolean;
   lastResult: ProductExportResult | null;
-  message: string | null;
+  message: Notice | null;
   setFormat: (format: string) => void;
   setProfile: (profile: string) => void;
   setSearch: (search: string) => void;
@@ -28,11 +30,7 @@ export function ExportScreen(props: ExportScreenProps) {
           <p>Standart ürün ve varyant verisini yerel dosya olarak üretin.</p>
         </div>
       </header>
-      {props.message && (
-        <div className="inline-message" role="status">
-          {props.message}
-        </div>
-      )}
+      <MessageLine notice={props.message} />
       <div className="content-grid">
         <section className="panel wide form-panel export-panel">
           <div className="panel-header compact">

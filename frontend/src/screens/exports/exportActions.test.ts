@@ -7,6 +7,7 @@ import {
 } from "../products/productListState";
 import { handleExportProducts, setExportFormat, setExportSearch, setExportStatus } from "./exportActions";
 import { exportStore, initialExportState } from "./exportState";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -47,7 +48,7 @@ describe("exporting products", () => {
     expect(exportStore.get()).toMatchObject({
       isExporting: false,
       lastResult: result,
-      message: "12345 satır CSV dosyasına aktarıldı.",
+      message: info("12345 satır CSV dosyasına aktarıldı."),
     });
   });
 
@@ -55,10 +56,10 @@ describe("exporting products", () => {
     ["Desteklenmeyen export profili: x"],
     ["Bu komut henüz hazır değil: export_products_csv"],
   ])("a failure shows %j and drops the previous result", async (text) => {
-    exportStore.update({ lastResult: { file_path: "/old.csv", exported_rows: 3 }, message: "eski" });
+    exportStore.update({ lastResult: { file_path: "/old.csv", exported_rows: 3 }, message: info("eski") });
     if (!text.startsWith("Bu komut")) backEnd.fail("export_products_csv", text);
     await handleExportProducts();
-    expect(exportStore.get()).toMatchObject({ isExporting: false, lastResult: null, message: text });
+    expect(exportStore.get()).toMatchObject({ isExporting: false, lastResult: null, message: failure(text) });
   });
 });
 

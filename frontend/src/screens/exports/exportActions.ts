@@ -1,7 +1,7 @@
 // The export screen's handlers. Its search text and status are the product pool's filters, so a
 // filter set on one screen is already set on the other.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import type { ProductExportRequest } from "../../lib/records/exports";
 import {
   type ProductFilters,
@@ -40,10 +40,10 @@ export async function handleExportProducts(): Promise<void> {
     });
     exportStore.update({
       lastResult: result,
-      message: `${result.exported_rows} satır CSV dosyasına aktarıldı.`,
+      message: info(`${result.exported_rows} satır CSV dosyasına aktarıldı.`),
     });
   } catch (error) {
-    exportStore.update({ message: errorText(error) });
+    exportStore.update({ message: failure(error) });
   } finally {
     exportStore.update({ isExporting: false });
   }

@@ -1,5 +1,6 @@
 // The export screen's choices, its last result and its message line. They live as long as the
 // program, so the choices and the last file stay while the user moves between screens.
+import type { Notice } from "../../lib/notice";
 import type { ProductExportResult } from "../../lib/records/exports";
 import { createStore } from "../../lib/store";
 
@@ -10,7 +11,7 @@ export interface ExportState {
   profile: string;
   isExporting: boolean;
   lastResult: ProductExportResult | null;
-  message: string | null;
+  message: Notice | null;
 }
 
 export function initialExportState(): ExportState {

@@ -16,7 +16,7 @@ export function DictionaryTable(props: DictionaryTableProps) {
       <div className="panel-header compact">
         <h2>{title}</h2>
       </div>
-      <div className="local-catalog-table" role="table" aria-label={title}>
+      <div className="data-table" role="table" aria-label={title}>
         <div className="table-header local-catalog-grid" role="row">
           <span role="columnheader">{nameColumn}</span>
           <span role="columnheader">Ürün</span>

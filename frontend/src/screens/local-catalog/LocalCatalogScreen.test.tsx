@@ -7,6 +7,7 @@ import type { LocalCatalogFrame, LocalCatalogPage } from "./localCatalogFrame";
 import type { BrandEdit, CategoryEdit } from "./localCatalogModel";
 import { LocalCatalogScreen } from "./LocalCatalogScreen";
 import { initialLocalCatalogState } from "./localCatalogState";
+import { info } from "../../lib/notice";
 
 const resolved = async () => {};
 
@@ -74,7 +75,7 @@ describe("the page headers", () => {
       "Varyant ve XML eşleştirme sözlüğünde kullanılacak seçenekleri yönetin.",
     ],
   ] as const)("%s: title, line, Yenile and the shared message line", (page, title, line) => {
-    const html = screen(page, { localCatalogMessage: "Marka kaydedildi." });
+    const html = screen(page, { localCatalogMessage: info("Marka kaydedildi.") });
     expect(html).toContain(`<h1>${title}</h1><p>${line}</p>`);
     expect(buttons(html)[0]).toEqual(["Yenile", false]);
     expect(html).toContain('<div class="inline-message" role="status">Marka kaydedildi.</div>');

@@ -1,5 +1,6 @@
 import { RefreshCw } from "lucide-react";
 import { useState } from "react";
+import { MessageLine } from "../../components/MessageLine";
 import { BrandsPage } from "./BrandsPage";
 import { CategoriesPage } from "./CategoriesPage";
 import type { LocalCatalogPage, LocalCatalogScreenProps } from "./localCatalogFrame";
@@ -48,11 +49,7 @@ export function LocalCatalogScreen({ page, ...frame }: LocalCatalogScreenProps) 
           </button>
         </div>
       </header>
-      {frame.localCatalogMessage && (
-        <div className="inline-message" role="status">
-          {frame.localCatalogMessage}
-        </div>
-      )}
+      <MessageLine notice={frame.localCatalogMessage} />
       {page === "brands" && <BrandsPage frame={frame} edit={brandEdit} setEdit={setBrandEdit} />}
       {page === "categories" && (
         <CategoriesPage frame={frame} edit={categoryEdit} setEdit={setCategoryEdit} />

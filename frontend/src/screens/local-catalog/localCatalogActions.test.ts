@@ -14,6 +14,7 @@ import {
   handleUpdateLocalCategory,
 } from "./localCatalogActions";
 import { initialLocalCatalogState, type LocalCatalogState, localCatalogStore } from "./localCatalogState";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -45,7 +46,7 @@ beforeEach(() => {
     localBrands: oldBrands,
     localCategories: oldCategories,
     localOptions: [renk, beden],
-    localCatalogMessage: "önceki mesaj",
+    localCatalogMessage: info("önceki mesaj"),
   });
 });
 
@@ -68,7 +69,7 @@ describe("a save, update or delete of the dictionary", () => {
       after: {
         localBrands: NEW_LIST,
         localBrandName: "",
-        localCatalogMessage: "Marka kaydedildi.",
+        localCatalogMessage: info("Marka kaydedildi."),
       },
       reloadsProducts: false,
     },
@@ -80,7 +81,7 @@ describe("a save, update or delete of the dictionary", () => {
       after: {
         localBrands: NEW_LIST,
         localBrandName: " Nike ",
-        localCatalogMessage: "Marka güncellendi.",
+        localCatalogMessage: info("Marka güncellendi."),
       },
       reloadsProducts: true,
     },
@@ -89,7 +90,7 @@ describe("a save, update or delete of the dictionary", () => {
       run: () => handleDeleteLocalBrand(1),
       command: "delete_local_brand",
       request: { id: 1 },
-      after: { localBrands: NEW_LIST, localCatalogMessage: "Marka silindi." },
+      after: { localBrands: NEW_LIST, localCatalogMessage: info("Marka silindi.") },
       reloadsProducts: true,
     },
     {
@@ -101,7 +102,7 @@ describe("a save, update or delete of the dictionary", () => {
         localCategories: NEW_LIST,
         localCategoryName: "",
         localCategoryParentId: "",
-        localCatalogMessage: "Kategori kaydedildi.",
+        localCatalogMessage: info("Kategori kaydedildi."),
       },
       reloadsProducts: false,
     },
@@ -110,7 +111,7 @@ describe("a save, update or delete of the dictionary", () => {
       run: () => handleUpdateLocalCategory(4, null, "Yeni"),
       command: "update_local_category",
       request: { id: 4, parent_id: null, name: "Yeni" },
-      after: { localCategories: NEW_LIST, localCatalogMessage: "Kategori güncellendi." },
+      after: { localCategories: NEW_LIST, localCatalogMessage: info("Kategori güncellendi.") },
       reloadsProducts: true,
     },
     {
@@ -118,7 +119,7 @@ describe("a save, update or delete of the dictionary", () => {
       run: () => handleDeleteLocalCategory(4),
       command: "delete_local_category",
       request: { id: 4 },
-      after: { localCategories: NEW_LIST, localCatalogMessage: "Kategori silindi." },
+      after: { localCategories: NEW_LIST, localCatalogMessage: info("Kategori silindi.") },
       reloadsProducts: true,
     },
     {
@@ -129,7 +130,7 @@ describe("a save, update or delete of the dictionary", () => {
       after: {
         localOptions: NEW_LIST,
         localOptionName: "",
-        localCatalogMessage: "Seçenek kaydedildi.",
+        localCatalogMessage: info("Seçenek kaydedildi."),
       },
       reloadsProducts: false,
     },
@@ -157,7 +158,7 @@ describe("a save, update or delete of the dictionary", () => {
     await example.run();
     expect(store.get()).toEqual({
       ...before,
-      localCatalogMessage: "Marka adı bos olamaz.",
+      localCatalogMessage: failure("Marka adı bos olamaz."),
       isSavingLocalCatalog: false,
     });
     expect(backEnd.commands()).toEqual([example.command]);
@@ -173,7 +174,7 @@ describe("a save, update or delete of the dictionary", () => {
   it("a failing product reload after a rename stays silent", async () => {
     backEnd.answer("update_local_brand", NEW_LIST);
     await handleUpdateLocalBrand(1, "Yeni");
-    expect(store.get()).toMatchObject({ localCatalogMessage: "Marka güncellendi." });
+    expect(store.get()).toMatchObject({ localCatalogMessage: info("Marka güncellendi.") });
     expect(productListStore.get().products).toEqual([]);
   });
 });
@@ -206,7 +207,7 @@ describe("saving an option value", () => {
       localOptionValues: values,
       localOptionValueName: "",
       localOptionValueOptionId: chosen,
-      localCatalogMessage: "Seçenek değeri kaydedildi.",
+      localCatalogMessage: info("Seçenek değeri kaydedildi."),
       isSavingLocalCatalog: false,
     });
   });
@@ -216,7 +217,7 @@ describe("saving an option value", () => {
     await handleSaveLocalOptionValue();
     expect(backEnd.calls).toEqual([]);
     expect(store.get()).toMatchObject({
-      localCatalogMessage: "Önce seçenek ekleyin.",
+      localCatalogMessage: failure("Önce seçenek ekleyin."),
       localOptionValueName: "Siyah",
       isSavingLocalCatalog: false,
     });
@@ -227,7 +228,7 @@ describe("saving an option value", () => {
     await handleSaveLocalOptionValue();
     expect(backEnd.commands()).toEqual(["save_local_option_value"]);
     expect(store.get()).toMatchObject({
-      localCatalogMessage: "Seçenek bulunamadı.",
+      localCatalogMessage: failure("Seçenek bulunamadı."),
       localOptionValueName: "Siyah",
     });
   });
@@ -251,7 +252,7 @@ describe("pulling Trendyol's catalog into the dictionary", () => {
     },
   ];
 
-  it.each(pulls)("$name: reloads the dictionary, then reports", async (pull) => {
+  it.each(pulls)("$name: reloads the dictionary and the mapping sources, then reports", async (pull) => {
     const result = {
       marketplace_id: 1,
       marketplace_name: "Trendyol",
@@ -269,15 +270,20 @@ describe("pulling Trendyol's catalog into the dictionary", () => {
     held.resolve(result);
     await running;
     expect(backEnd.calls[0]).toEqual({ command: pull.command, args: {} });
-    expect(backEnd.commands().slice(1).sort()).toEqual([
+    expect(backEnd.commands().slice(1, 5).sort()).toEqual([
       "list_local_brands",
       "list_local_categories",
       "list_local_option_values",
       "list_local_options",
     ]);
+    expect(backEnd.commands().slice(5).sort()).toEqual([
+      "list_marketplaces",
+      "list_source_brands",
+      "list_source_categories",
+    ]);
     expect(store.get()).toMatchObject({
       localBrands: NEW_LIST,
-      localCatalogMessage: pull.message,
+      localCatalogMessage: info(pull.message),
       [pull.flag]: false,
     });
   });
@@ -288,7 +294,7 @@ describe("pulling Trendyol's catalog into the dictionary", () => {
     expect(backEnd.commands()).toEqual([pull.command]);
     expect(store.get()).toMatchObject({
       localBrands: oldBrands,
-      localCatalogMessage: "Aktif Trendyol hesabı bulunamadı.",
+      localCatalogMessage: failure("Aktif Trendyol hesabı bulunamadı."),
       [pull.flag]: false,
     });
   });

@@ -3,9 +3,10 @@
 // success text or the command's error text as it came. A rename or delete changes the products
 // that point at the entry, so the pool's list is read again with its current filters; that loader
 // reports its own failure, so it is silent here.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import type { LocalCatalogSyncResult } from "../../lib/records/catalog";
+import { loadCatalogSources } from "../catalog/catalogMappingState";
 import { loadProducts } from "../products/productListState";
 import {
   brandSyncMessage,
@@ -25,7 +26,7 @@ async function runAction(flag: BusyFlag, work: () => Promise<void>): Promise<voi
   try {
     await work();
   } catch (error) {
-    store.update({ localCatalogMessage: errorText(error) });
+    store.update({ localCatalogMessage: failure(error) });
   } finally {
     store.update({ [flag]: false });
   }
@@ -33,7 +34,7 @@ async function runAction(flag: BusyFlag, work: () => Promise<void>): Promise<voi
 
 /** Keeps what a writing command answered (the refreshed list of its kind) with its success text. */
 function save(change: Partial<LocalCatalogState>, message: string): void {
-  store.update({ ...change, localCatalogMessage: message });
+  store.update({ ...change, localCatalogMessage: info(message) });
 }
 
 export function handleSaveLocalBrand(): Promise<void> {
@@ -109,7 +110,7 @@ export async function handleSaveLocalOptionValue(): Promise<void> {
   const { localOptionValueOptionId, localOptions, localOptionValueName } = store.get();
   const optionId = optionIdForValue(localOptionValueOptionId, localOptions);
   if (optionId === null) {
-    store.update({ localCatalogMessage: MESSAGES.noOption });
+    store.update({ localCatalogMessage: failure(MESSAGES.noOption) });
     return;
   }
   await runAction("isSavingLocalCatalog", async () => {
@@ -132,7 +133,8 @@ async function pullFromTrendyol(
 ): Promise<void> {
   const result = await invokeCommand(command);
   await loadLocalCatalog();
-  store.update({ localCatalogMessage: message(result) });
+  await loadCatalogSources();
+  store.update({ localCatalogMessage: info(message(result)) });
 }
 
 export function handleSyncTrendyolCategoriesToLocal(): Promise<void> {

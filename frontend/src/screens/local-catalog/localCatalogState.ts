@@ -2,6 +2,7 @@
 // the busy flags. They live as long as the program, so a draft outlives a change of page or view;
 // the manual entry screen reads the brand and category lists from here too.
 import { attempt, listAnswer } from "../../lib/loading";
+import type { Notice } from "../../lib/notice";
 import type {
   LocalBrandDto,
   LocalCategoryDto,
@@ -23,7 +24,7 @@ export interface LocalCatalogState {
   /** The chosen option's id as text; empty means the first listed option. */
   localOptionValueOptionId: string;
   localOptionValueName: string;
-  localCatalogMessage: string | null;
+  localCatalogMessage: Notice | null;
   isSavingLocalCatalog: boolean;
   isSyncingTrendyolCategories: boolean;
   isSyncingTrendyolBrands: boolean;

@@ -1,6 +1,7 @@
 import { Boxes, Plus, Save } from "lucide-react";
 import { type FormEvent, useState } from "react";
 import { ChoiceField, NumberField, TextAreaField, TextField } from "../../components/FormFields";
+import { FormMessage } from "../../components/FormMessage";
 import { SalesFields } from "../../components/SalesFields";
 import { CARGO_PAYMENT_CHOICES, CONDITION_CHOICES } from "../../lib/productChoices";
 import { useStoreState } from "../../lib/store";
@@ -181,9 +182,7 @@ export function ManualProductScreen(frame: ManualProductFrame) {
           />
         </div>
         <div className="form-footer">
-          <span className="form-message" role="status">
-            {state.message}
-          </span>
+          <FormMessage notice={state.message} />
           <button type="submit" className="primary-action" disabled={state.isSaving}>
             <Save size={18} aria-hidden="true" />
             {state.isSaving ? "Kaydediliyor" : "Ürün Ekle"}

@@ -11,6 +11,7 @@ import {
   setField,
 } from "./manualProductActions";
 import type { LocalCategoryDto } from "../../lib/records/catalog";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -49,7 +50,7 @@ describe("submitting", () => {
     setField(store, "sale_price", "10");
     await handleSubmit(store, frame());
     expect(backEnd.calls).toEqual([]);
-    expect(store.get()).toMatchObject({ isSaving: false, message: "Renk değeri girilmeli." });
+    expect(store.get()).toMatchObject({ isSaving: false, message: failure("Renk değeri girilmeli.") });
   });
 
   it("shows the back end's text and keeps the form as it was", async () => {
@@ -59,7 +60,7 @@ describe("submitting", () => {
     const before = store.get().form;
     await handleSubmit(store, frame());
     expect(steps).toEqual([]);
-    expect(store.get()).toMatchObject({ message: "Ürün adı bos olamaz.", isSaving: false, form: before });
+    expect(store.get()).toMatchObject({ message: failure("Ürün adı bos olamaz."), isSaving: false, form: before });
   });
 
   it("holds the saving flag while the command runs", async () => {
@@ -77,7 +78,7 @@ describe("adding a brand", () => {
   it("saves the trimmed name, reloads the dictionary and reports it", async () => {
     backEnd.answer("save_local_brand", [{ id: 1, name: "Nike", product_count: 0 }]);
     const refresh = frame();
-    store.update({ openPicker: "brand", message: "eski" });
+    store.update({ openPicker: "brand", message: info("eski") });
     setField(store, "brand", "  Nike ");
     await handleAddBrand(store, refresh);
     expect(backEnd.calls[0].args).toEqual({ request: { name: "Nike" } });
@@ -85,7 +86,7 @@ describe("adding a brand", () => {
     expect(store.get()).toMatchObject({
       openPicker: null,
       isSavingDictionary: false,
-      message: "Marka eklendi.",
+      message: info("Marka eklendi."),
       form: expect.objectContaining({ brand: "Nike" }),
     });
   });
@@ -93,49 +94,85 @@ describe("adding a brand", () => {
   it.each([
     ["a blank name", "  ", null, "Marka adı girilmeli."],
     ["a refusal", "Nike", "Bu komut henüz hazır değil: save_local_brand", "Bu komut henüz hazır değil: save_local_brand"],
-  ])("shows the message for %s", async (_, brand, failure, message) => {
-    if (failure === null) backEnd.answer("save_local_brand", []);
+  ])("shows the message for %s", async (_, brand, refusal, message) => {
+    if (refusal === null) backEnd.answer("save_local_brand", []);
     setField(store, "brand", brand);
     await handleAddBrand(store, frame());
-    expect(store.get()).toMatchObject({ message, isSavingDictionary: false });
+    expect(store.get()).toMatchObject({ message: failure(message), isSavingDictionary: false });
   });
 });
 
 describe("adding a category path", () => {
+  /**
+   * A dictionary held by the fake back end: the search answers the categories whose path holds
+   * the query, the exact path first, as the back end ranks them; a save adds a level by its path.
+   */
+  function dictionary(categories: LocalCategoryDto[]) {
+    const lower = (text: string) => text.toLocaleLowerCase("tr");
+    backEnd.answer("search_local_categories", (args: Record<string, unknown>) => {
+      const query = lower(String(args.query));
+      const found = categories.filter((category) => lower(category.full_path).includes(query));
+      return found.sort((a, b) => Number(lower(b.full_path) === query) - Number(lower(a.full_path) === query));
+    });
+    backEnd.answer("save_local_category", (args: Record<string, unknown>) => {
+      const { parent_id, name } = args.request as { parent_id: number | null; name: string };
+      const parent = categories.find((category) => category.id === parent_id);
+      const full_path = parent ? `${parent.full_path} > ${name}` : name;
+      categories.push({ id: 1000 + categories.length, parent_id, name, full_path, product_count: 0 });
+      // Like the back end, the answer is the first 500 categories by path only.
+      return [...categories].sort((a, b) => a.full_path.localeCompare(b.full_path)).slice(0, 500);
+    });
+    return categories;
+  }
+  const saves = () =>
+    backEnd.calls.filter((call) => call.command === "save_local_category").map((call) => call.args);
   const giyim: LocalCategoryDto = { id: 7, parent_id: null, name: "Giyim", full_path: "Giyim", product_count: 3 };
 
   it("walks through existing levels and saves only the missing ones under them", async () => {
-    backEnd.answer("save_local_category", (args: Record<string, unknown>) => {
-      const { parent_id, name } = args.request as { parent_id: number | null; name: string };
-      if (parent_id === 7) return [giyim, { id: 8, full_path: `Giyim > ${name}`, product_count: 0 }];
-      return [giyim, { id: 9, full_path: `Giyim > Kadın > ${name}`, product_count: 0 }];
-    });
+    dictionary([giyim]);
     setField(store, "category_path", "giyim>Kadın> >Elbise ");
-    await handleAddCategoryPath(store, { ...frame(), localCategories: [giyim] });
-    expect(backEnd.calls.map((call) => call.args)).toEqual([
+    await handleAddCategoryPath(store, frame());
+    expect(saves()).toEqual([
       { request: { parent_id: 7, name: "Kadın" } },
-      { request: { parent_id: 8, name: "Elbise" } },
+      { request: { parent_id: 1001, name: "Elbise" } },
     ]);
     expect(store.get().form.category_path).toBe("giyim > Kadın > Elbise");
-    expect(store.get()).toMatchObject({ message: "Kategori eklendi.", isSavingDictionary: false });
+    expect(store.get()).toMatchObject({ message: info("Kategori eklendi."), isSavingDictionary: false });
+  });
+
+  it("finds every level beyond the first 500 categories", async () => {
+    const many = Array.from({ length: 600 }, (_, k) => {
+      const name = `Kategori ${String(k).padStart(3, "0")}`;
+      return { id: k + 1, parent_id: null, name, full_path: name, product_count: 0 };
+    });
+    dictionary(many);
+    setField(store, "category_path", "Kategori 599 > Alt > Yaprak");
+    await handleAddCategoryPath(store, frame());
+    expect(saves()).toEqual([
+      { request: { parent_id: 600, name: "Alt" } },
+      { request: { parent_id: 1600, name: "Yaprak" } },
+    ]);
+    expect(store.get().message).toEqual(info("Kategori eklendi."));
   });
 
   it("reports the path also when every level exists already", async () => {
+    dictionary([{ ...giyim, full_path: "giyim" }]);
     setField(store, "category_path", "GİYİM");
-    await handleAddCategoryPath(store, { ...frame(), localCategories: [{ ...giyim, full_path: "giyim" }] });
-    expect(backEnd.calls).toEqual([]);
-    expect(store.get().message).toBe("Kategori eklendi.");
+    await handleAddCategoryPath(store, frame());
+    expect(saves()).toEqual([]);
+    expect(store.get().message).toEqual(info("Kategori eklendi."));
   });
 
   it("stops at the failing level and keeps the typed path", async () => {
+    backEnd.answer("search_local_categories", []);
     backEnd.fail("save_local_category", "Üst kategori bulunamadı.");
     setField(store, "category_path", "Ev > Mutfak");
     const refresh = frame();
-    await handleAddCategoryPath(store, { ...refresh, localCategories: [] });
-    expect(backEnd.calls).toHaveLength(1);
+    await handleAddCategoryPath(store, refresh);
+    expect(saves()).toHaveLength(1);
     expect(refresh.refreshLocalCatalogs).not.toHaveBeenCalled();
     expect(store.get()).toMatchObject({
-      message: "Üst kategori bulunamadı.",
+      message: failure("Üst kategori bulunamadı."),
       isSavingDictionary: false,
       form: expect.objectContaining({ category_path: "Ev > Mutfak" }),
     });
@@ -143,8 +180,8 @@ describe("adding a category path", () => {
 
   it("asks for a name when only separators are typed", async () => {
     setField(store, "category_path", " > >");
-    await handleAddCategoryPath(store, { ...frame(), localCategories: [] });
-    expect(store.get().message).toBe("Kategori adı girilmeli.");
+    await handleAddCategoryPath(store, frame());
+    expect(store.get().message).toEqual(failure("Kategori adı girilmeli."));
   });
 });
 
@@ -161,7 +198,7 @@ describe("uploading an image file", () => {
     });
     expect(store.get()).toMatchObject({
       uploadingImageIndex: null,
-      message: "Görsel Bunny.net üzerine yüklendi.",
+      message: info("Görsel Bunny.net üzerine yüklendi."),
       form: expect.objectContaining({ image_urls: ["x", "https://cdn.test/products/1-a.png"] }),
     });
   });
@@ -174,7 +211,7 @@ describe("uploading an image file", () => {
     });
     expect(store.get()).toMatchObject({
       uploadingImageIndex: null,
-      message: "Görsel dosyası boş olamaz.",
+      message: failure("Görsel dosyası boş olamaz."),
       form: expect.objectContaining({ image_urls: [""] }),
     });
   });

@@ -1,7 +1,7 @@
 // The manual entry screen's state and handlers. The state lives in a small store of its own, made
 // fresh each time the screen is shown, so the handlers are plain functions a test can drive.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import {
   type ChosenFile,
   IMAGE_UPLOADED_MESSAGE,
@@ -27,7 +27,7 @@ export type PickerKind = "brand" | "category";
 
 export interface ManualProductState {
   form: ManualProductForm;
-  message: string | null;
+  message: Notice | null;
   isSaving: boolean;
   /** A brand or category is being added to the local dictionary. */
   isSavingDictionary: boolean;
@@ -114,7 +114,7 @@ export async function handleAddBrand(
 ): Promise<void> {
   const brand = store.get().form.brand.trim();
   if (brand === "") {
-    store.update({ message: "Marka adı girilmeli." });
+    store.update({ message: failure("Marka adı girilmeli.") });
     return;
   }
   store.update({ message: null, isSavingDictionary: true });
@@ -125,9 +125,9 @@ export async function handleAddBrand(
     store.update({ openPicker: null });
     updateForm(store, { brand });
     await frame.refreshLocalCatalogs();
-    if (brands.length > 0) store.update({ message: "Marka eklendi." });
+    if (brands.length > 0) store.update({ message: info("Marka eklendi.") });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSavingDictionary: false });
   }
@@ -137,12 +137,20 @@ const findCategory = (categories: readonly LocalCategoryDto[], path: string) =>
   categories.find((category) => turkishLower(category.full_path) === turkishLower(path));
 
 /**
+ * The category of the path, looked up by the back end's search: the screen's list stops at 500
+ * categories, the search always ranks the exact path first.
+ */
+async function categoryAt(path: string): Promise<LocalCategoryDto | undefined> {
+  return findCategory(await invokeCommand("search_local_categories", { query: path }), path);
+}
+
+/**
  * Adds the typed category path level by level: levels that exist already are only walked through,
  * each missing one is saved under the level before it. A failure keeps the levels saved so far.
  */
 export async function handleAddCategoryPath(
   store: ManualProductStore,
-  frame: Pick<ManualProductFrame, "localCategories" | "refreshLocalCatalogs">,
+  frame: Pick<ManualProductFrame, "refreshLocalCatalogs">,
 ): Promise<void> {
   const parts = store
     .get()
@@ -150,32 +158,28 @@ export async function handleAddCategoryPath(
     .map((part) => part.trim())
     .filter((part) => part !== "");
   if (parts.length === 0) {
-    store.update({ message: "Kategori adı girilmeli." });
+    store.update({ message: failure("Kategori adı girilmeli.") });
     return;
   }
   store.update({ message: null, isSavingDictionary: true });
   try {
-    let categories = frame.localCategories;
     let parentId: number | null = null;
     let path = "";
     for (const part of parts) {
       path = path === "" ? part : `${path} > ${part}`;
-      const existing = findCategory(categories, path);
-      if (existing) {
-        parentId = existing.id;
-        continue;
+      let level = await categoryAt(path);
+      if (!level) {
+        await invokeCommand("save_local_category", { request: { parent_id: parentId, name: part } });
+        level = await categoryAt(path);
       }
-      categories = await invokeCommand("save_local_category", {
-        request: { parent_id: parentId, name: part },
-      });
-      parentId = findCategory(categories, path)?.id ?? null;
+      parentId = level?.id ?? null;
     }
     store.update({ openPicker: null });
     updateForm(store, { category_path: parts.join(" > ") });
     await frame.refreshLocalCatalogs();
-    store.update({ message: "Kategori eklendi." });
+    store.update({ message: info("Kategori eklendi.") });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSavingDictionary: false });
   }
@@ -190,9 +194,9 @@ export async function handleImageFile(
   try {
     const url = await uploadProductImage(file);
     setImageRow(store, index, url);
-    store.update({ message: IMAGE_UPLOADED_MESSAGE });
+    store.update({ message: info(IMAGE_UPLOADED_MESSAGE) });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ uploadingImageIndex: null });
   }
@@ -212,7 +216,7 @@ export async function handleSubmit(
     await frame.handleSelectProduct(productId);
     frame.setActiveView("products");
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isSaving: false });
   }

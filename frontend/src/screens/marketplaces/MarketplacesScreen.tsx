@@ -1,5 +1,39 @@
-import { PlaceholderScreen } from "../../components/PlaceholderScreen";
+import { useStoreState } from "../../lib/store";
+import { frameStore } from "../../shell/frameState";
+import type { ViewProps } from "../../shell/viewTypes";
+import { productListStore } from "../products/productListState";
+import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceOverview, TRENDYOL } from "./marketplaceOverview";
+import { MarketplacesOverview } from "./MarketplacesOverview";
+import { marketplacesStore } from "./marketplacesState";
+import { TrendyolManagement } from "./TrendyolManagement";
+import "./marketplaces.css";
 
-export function MarketplacesScreen() {
-  return <PlaceholderScreen title="Pazaryerleri" />;
+/**
+ * The marketplaces screen: the overview of the profile's channels, or the Trendyol management
+ * while it is open and its account is verified (or must be connected first).
+ */
+export function MarketplacesScreen({ profile }: ViewProps) {
+  const state = useStoreState(marketplacesStore);
+  const { accounts } = useStoreState(marketplaceAccountStore);
+  const { publishedImportProgress } = useStoreState(frameStore);
+  const { products } = useStoreState(productListStore);
+  const overview = marketplaceOverview(accounts, state.verifiedAccountId);
+  const context = {
+    profileName: profile.activeProfile?.name || "Ana Profil",
+    profileCode: profile.activeProfile?.code || "default",
+  };
+  const managing =
+    state.selectedChannel === TRENDYOL && (state.forcedConnection || overview.verified);
+  return managing ? (
+    <TrendyolManagement
+      state={state}
+      overview={overview}
+      progress={publishedImportProgress}
+      products={products}
+      {...context}
+    />
+  ) : (
+    <MarketplacesOverview state={state} overview={overview} {...context} />
+  );
 }

@@ -1,10 +1,11 @@
 import { ConfirmDeleteDialog } from "../../components/ConfirmDeleteDialog";
+import type { Notice } from "../../lib/notice";
 import { deleteConfirmationText } from "./deleteProducts";
 
 interface DeleteProductsDialogProps {
   count: number;
   isDeleting: boolean;
-  message: string | null;
+  message: Notice | null;
   onConfirm: () => void;
   onCancel: () => void;
 }
@@ -18,7 +19,6 @@ export function DeleteProductsDialog(props: DeleteProductsDialogProps) {
       isBusy={isDeleting}
       confirmLabel={isDeleting ? "Siliniyor" : "Sil"}
       message={props.message}
-      messageClassName="danger"
       onConfirm={props.onConfirm}
       onCancel={props.onCancel}
     >

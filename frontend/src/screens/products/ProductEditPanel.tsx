@@ -1,6 +1,7 @@
 import type { FormEvent } from "react";
 import { DialogFooter } from "../../components/DialogFooter";
 import { DialogHeader } from "../../components/DialogHeader";
+import { Modal } from "../../components/Modal";
 import {
   ChoiceField,
   ImageField,
@@ -54,66 +55,65 @@ export function ProductEditPanel({ store, frame }: ProductEditPanelProps) {
   };
 
   return (
-    <div className="modal-backdrop">
-      <section className="modal-panel" role="dialog" aria-modal="true" aria-label="Ürün düzenle">
-        <DialogHeader
-          titleId="product-edit-title"
-          title="Ürün Düzenle"
-          subtitle={edit.product.name}
-          onClose={() => closeProductEdit(store)}
-        />
-        <form className="form-panel product-dialog-form" onSubmit={submit}>
-          <div className="product-form-grid">
-            <TextField label="Ürün adı" required {...product("name")} />
-            <TextField label="Marka" {...product("brand")} />
-            <TextField label="Kategori" {...product("category_path")} />
-            <TextAreaField
-              label="Açıklama"
-              rows={4}
-              className="product-wide-field"
-              {...product("description")}
-            />
-            <TextField label="Tedarikçi ürün kodu" {...product("external_product_code")} />
-            <TextField label="Grup kodu" {...product("group_code")} />
-            <ChoiceField label="Durum" choices={STATUS_CHOICES} {...product("status")} />
-            <TextField label="Seçenek 1" placeholder="Renk" {...product("option_1_name")} />
-            <TextField label="Seçenek 2" placeholder="Beden" {...product("option_2_name")} />
-            <TextField label="Seçenek 3" placeholder="Materyal" {...product("option_3_name")} />
-            <NumberField label="Garanti süresi" placeholder="Ay" {...product("warranty_period_months")} />
-            <NumberField label="Kargo süresi" placeholder="Gün" {...product("shipping_time_days")} />
-            <TextField label="Kargo firması" {...product("cargo_company")} />
-            <ChoiceField
-              label="Kargo ödeme tipi"
-              choices={CARGO_PAYMENT_CHOICES}
-              {...product("cargo_payment_type")}
-            />
-            <ChoiceField
-              label="Pazaryeri ürün durumu"
-              choices={CONDITION_CHOICES}
-              {...product("product_condition")}
-            />
-            <TextField label="Menşei ülke" {...product("origin_country")} />
-            <TextField label="GTIN / EAN" {...product("gtin")} />
-            <h3 className="product-wide-field product-form-subtitle">Satış ve Stok Bilgileri</h3>
-            <SalesFields layout="dialog" field={variant} />
-            <div className="product-wide-field">
-              <ImageField
-                label="Ürün görseli"
-                value={edit.imageText}
-                isUploading={edit.isUploading}
-                onChange={(imageText) => updateProductEdit(store, { imageText })}
-                onFile={(file) => void chooseProductImage(store, file)}
-              />
-            </div>
-          </div>
-          <DialogFooter
-            message={edit.message ?? "Ürün ana bilgileri güncellenir."}
-            isSaving={edit.isSaving}
-            saveLabel="Ürünü Kaydet"
-            onCancel={() => closeProductEdit(store)}
+    <Modal label="Ürün düzenle" onClose={() => closeProductEdit(store)}>
+      <DialogHeader
+        titleId="product-edit-title"
+        title="Ürün Düzenle"
+        subtitle={edit.product.name}
+        onClose={() => closeProductEdit(store)}
+      />
+      <form className="form-panel product-dialog-form" onSubmit={submit}>
+        <div className="product-form-grid">
+          <TextField label="Ürün adı" required {...product("name")} />
+          <TextField label="Marka" {...product("brand")} />
+          <TextField label="Kategori" {...product("category_path")} />
+          <TextAreaField
+            label="Açıklama"
+            rows={4}
+            className="product-wide-field"
+            {...product("description")}
           />
-        </form>
-      </section>
-    </div>
+          <TextField label="Tedarikçi ürün kodu" {...product("external_product_code")} />
+          <TextField label="Grup kodu" {...product("group_code")} />
+          <ChoiceField label="Durum" choices={STATUS_CHOICES} {...product("status")} />
+          <TextField label="Seçenek 1" placeholder="Renk" {...product("option_1_name")} />
+          <TextField label="Seçenek 2" placeholder="Beden" {...product("option_2_name")} />
+          <TextField label="Seçenek 3" placeholder="Materyal" {...product("option_3_name")} />
+          <NumberField label="Garanti süresi" placeholder="Ay" {...product("warranty_period_months")} />
+          <NumberField label="Kargo süresi" placeholder="Gün" {...product("shipping_time_days")} />
+          <TextField label="Kargo firması" {...product("cargo_company")} />
+          <ChoiceField
+            label="Kargo ödeme tipi"
+            choices={CARGO_PAYMENT_CHOICES}
+            {...product("cargo_payment_type")}
+          />
+          <ChoiceField
+            label="Pazaryeri ürün durumu"
+            choices={CONDITION_CHOICES}
+            {...product("product_condition")}
+          />
+          <TextField label="Menşei ülke" {...product("origin_country")} />
+          <TextField label="GTIN / EAN" {...product("gtin")} />
+          <h3 className="product-wide-field product-form-subtitle">Satış ve Stok Bilgileri</h3>
+          <SalesFields layout="dialog" field={variant} />
+          <div className="product-wide-field">
+            <ImageField
+              label="Ürün görseli"
+              value={edit.imageText}
+              isUploading={edit.isUploading}
+              onChange={(imageText) => updateProductEdit(store, { imageText })}
+              onFile={(file) => void chooseProductImage(store, file)}
+            />
+          </div>
+        </div>
+        <DialogFooter
+          notice={edit.message}
+          hint="Ürün ana bilgileri güncellenir."
+          isSaving={edit.isSaving}
+          saveLabel="Ürünü Kaydet"
+          onCancel={() => closeProductEdit(store)}
+        />
+      </form>
+    </Modal>
   );
 }

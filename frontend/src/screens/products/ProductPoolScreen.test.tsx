@@ -5,6 +5,7 @@ import { listItem, publishedItem } from "../../../test/productFixtures";
 import { READ_ONLY_NOTICE } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
 import { ProductPoolScreen, type ProductPoolScreenProps } from "./ProductPoolScreen";
+import { failure } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -103,7 +104,7 @@ describe("the product pool", () => {
   });
 
   it("shows the selected product's panels", () => {
-    const html = render({ products, selectedProductId: 3, publicationRecordsMessage: "Pazaryeri yayınları okunamadı: x" });
+    const html = render({ products, selectedProductId: 3, publicationRecordsMessage: failure("Pazaryeri yayınları okunamadı: x") });
     expect(html).toContain("Ürün 3 ürününün pazaryeri bağlantıları ve son işlem durumları.");
     expect(html).toContain("Pazaryeri yayınları okunamadı: x");
     expect(html).toContain("Bu ürün için fiyat/stok operasyonu yok.");

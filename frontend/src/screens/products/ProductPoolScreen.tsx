@@ -1,5 +1,7 @@
 import { Plus, RefreshCw, Trash2 } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { MessageLine } from "../../components/MessageLine";
+import type { Notice } from "../../lib/notice";
 import type { FocusRequest, ProductFilters } from "./productListState";
 import type { ViewKey } from "../../shell/navigation";
 import { useStoreState } from "../../lib/store";
@@ -12,12 +14,18 @@ import { ProductFilterBar } from "./ProductFilterBar";
 import { ProductOperationsPanel } from "./ProductOperationsPanel";
 import { ProductPublicationsPanel } from "./ProductPublicationsPanel";
 import type { JobRecord } from "../../lib/records/jobs";
-import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
+import { formatCappedCount } from "../../lib/numberFormat";
+import {
+  PRODUCT_LIST_CAP,
+  type ProductListItemDto,
+  type PublicationRecord,
+} from "../../lib/records/products";
 import { openProductEdit } from "./productEdit";
 import { ProductTable } from "./ProductTable";
 import { keepListedTicks } from "./selection";
 import { VariantEditPanel } from "./VariantEditPanel";
 import { VariantListPanel } from "./VariantListPanel";
+import { centerRow } from "../../components/tableRows";
 import "./products.css";
 
 export interface ProductPoolScreenProps {
@@ -28,7 +36,7 @@ export interface ProductPoolScreenProps {
   selectedProductId: number | null;
   publicationRecords: PublicationRecord[];
   isLoadingPublicationRecords: boolean;
-  publicationRecordsMessage: string | null;
+  publicationRecordsMessage: Notice | null;
   jobs: JobRecord[];
   /** A product another screen asked to open for editing. */
   editRequest: number | null;
@@ -43,10 +51,26 @@ export interface ProductPoolScreenProps {
 
 const HIGHLIGHT_MS = 1800;
 
+// Below this many pixels of the panels in view, choosing a row scrolls the page to them.
+const PANELS_IN_VIEW = 200;
+
+/**
+ * After the user chose a row: when the product's panels lie (nearly) below the window, the page
+ * scrolls so the list's box starts at the top, which leaves the chosen row (in the middle of the
+ * box) and the start of its panels in view together.
+ */
+function revealPanels(list: HTMLElement | null, panels: HTMLElement | null): void {
+  requestAnimationFrame(() => {
+    if (!list || !panels) return;
+    if (panels.getBoundingClientRect().top <= window.innerHeight - PANELS_IN_VIEW) return;
+    list.scrollIntoView({ behavior: "smooth", block: "start" });
+  });
+}
+
 const sum = (products: ProductListItemDto[], key: "variant_count" | "total_stock") =>
   products.reduce((total, product) => total + (product[key] ?? 0), 0);
 
-/** The selected product's row is brought into view and pulses for a moment. */
+/** The selected product's row is brought to the middle of the list and pulses for a moment. */
 function useRowHighlight(selectedId: number | null, products: ProductListItemDto[]) {
   const rows = useRef(new Map<number, HTMLElement>());
   const [highlightedId, setHighlightedId] = useState<number | null>(null);
@@ -54,9 +78,7 @@ function useRowHighlight(selectedId: number | null, products: ProductListItemDto
     const row = selectedId === null ? undefined : rows.current.get(selectedId);
     if (!row) return undefined;
     setHighlightedId(selectedId);
-    const scroll = requestAnimationFrame(() =>
-      row.scrollIntoView({ behavior: "smooth", block: "center" }),
-    );
+    const scroll = requestAnimationFrame(() => centerRow(row));
     const timer = setTimeout(() => setHighlightedId(null), HIGHLIGHT_MS);
     return () => {
       cancelAnimationFrame(scroll);
@@ -86,6 +108,8 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
     selectedProductId: () => latest.current.selectedProductId,
   }));
   const { rows, highlightedId } = useRowHighlight(props.selectedProductId, products);
+  const listBox = useRef<HTMLDivElement>(null);
+  const panels = useRef<HTMLDivElement>(null);
 
   useEffect(() => keepListedTicks(store, products), [store, products]);
 
@@ -108,7 +132,7 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
         <div>
           <h1>Ürün Havuzu</h1>
           <p>
-            {`${products.length} ürün / ${sum(products, "variant_count")} varyant / ${sum(products, "total_stock")} stok`}
+            {`${formatCappedCount(products.length, PRODUCT_LIST_CAP)} ürün / ${sum(products, "variant_count")} varyant / ${sum(products, "total_stock")} stok`}
           </p>
         </div>
         <div className="topbar-actions">
@@ -175,8 +199,8 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
         onApply={() => void props.refreshProducts()}
       />
 
-      {pool.message && <div className="inline-message">{pool.message}</div>}
-      {pool.bulkMessage && <div className="inline-message">{pool.bulkMessage}</div>}
+      <MessageLine notice={pool.message} />
+      <MessageLine notice={pool.bulkMessage} />
 
       <ProductTable
         store={store}
@@ -188,9 +212,14 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
         selectedProductId={props.selectedProductId}
         highlightedId={highlightedId}
         rows={rows}
+        listRef={listBox}
+        onActivate={(productId) => {
+          void props.handleSelectProduct(productId);
+          revealPanels(listBox.current, panels.current);
+        }}
       />
 
-      <div className="product-panels">
+      <div ref={panels} className="product-panels">
         <ProductPublicationsPanel
           store={store}
           frame={frame}

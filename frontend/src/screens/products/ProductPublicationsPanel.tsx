@@ -1,6 +1,8 @@
 import { RefreshCw, ScanSearch, ShieldCheck, ShieldOff, Store } from "lucide-react";
 import { formatDateTime } from "../../lib/dateFormat";
 import { EmptyState } from "../../components/EmptyState";
+import { MessageLine } from "../../components/MessageLine";
+import type { Notice } from "../../lib/notice";
 import type { PoolFrame, PoolStore } from "./poolState";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { hasPriceDifference, hasStockDifference, marketplaceShortCode } from "./productRowModel";
@@ -21,8 +23,8 @@ interface ProductPublicationsPanelProps {
   records: PublicationRecord[];
   isLoading: boolean;
   /** The failure to read the records. */
-  loadMessage: string | null;
-  actionMessage: string | null;
+  loadMessage: Notice | null;
+  actionMessage: Notice | null;
   busyRecordId: number | null;
 }
 
@@ -178,8 +180,8 @@ export function ProductPublicationsPanel(props: ProductPublicationsPanelProps) {
           <Store size={20} aria-hidden="true" className="status-icon" />
         )}
       </div>
-      {props.loadMessage && <div className="inline-message danger">{props.loadMessage}</div>}
-      {props.actionMessage && <div className="inline-message">{props.actionMessage}</div>}
+      <MessageLine notice={props.loadMessage} />
+      <MessageLine notice={props.actionMessage} />
       {body}
     </section>
   );

@@ -1,5 +1,6 @@
 import { Layers, PackagePlus, Pencil, RefreshCw, Trash2 } from "lucide-react";
 import type { ReactNode } from "react";
+import { selectableRowProps } from "../../components/tableRows";
 import { formatCount } from "../../lib/numberFormat";
 import { requestDelete } from "./deleteProducts";
 import { queueRowDifference } from "./differenceQueueing";
@@ -22,6 +23,8 @@ interface ProductRowProps {
   product: ProductListItemDto;
   isTicked: boolean;
   isSelected: boolean;
+  /** The row that Tab reaches in the list. */
+  isTabStop: boolean;
   isHighlighted: boolean;
   isCatalogReadOnly: boolean;
   queueingRowId: number | null;
@@ -29,6 +32,8 @@ interface ProductRowProps {
   isDeleting: boolean;
   /** Hands the row's element to the table, which scrolls the selected row into view. */
   attachRow: (element: HTMLElement | null) => void;
+  /** The user chose this row, by a click beside its controls or from the keyboard. */
+  onActivate: () => void;
 }
 
 interface RowActionProps {
@@ -77,10 +82,9 @@ export function ProductRow(props: ProductRowProps) {
       ref={attachRow}
       className={rowClass}
       role="row"
-      aria-selected={props.isSelected}
-      onClick={() => void frame.selectProduct(product.id)}
+      {...selectableRowProps(props.isSelected, props.isTabStop, props.onActivate)}
     >
-      <span role="cell">
+      <span role="cell" className="col-tick">
         <input
           type="checkbox"
           aria-label={`${product.name} seç`}
@@ -89,7 +93,7 @@ export function ProductRow(props: ProductRowProps) {
           onChange={() => toggleTicked(store, product.id)}
         />
       </span>
-      <span role="cell" className="product-name-cell">
+      <span role="cell" className="col-product product-name-cell">
         <strong>
           {product.name}
           {difference && <span className="product-chip danger">Fark var</span>}
@@ -100,20 +104,26 @@ export function ProductRow(props: ProductRowProps) {
           {`${product.supplier_name} / ${product.xml_source_name}`}
         </small>
       </span>
-      <span role="cell" className="product-info-cell">
+      <span role="cell" className="col-info product-info-cell">
         <span>{product.brand || "-"}</span>
         <small>{product.category_path || "-"}</small>
       </span>
-      <span role="cell">{formatCount(product.variant_count)}</span>
-      <span role="cell" className={tone ? `product-stock ${tone}` : "product-stock"}>
+      <span role="cell" className="col-variants">
+        {formatCount(product.variant_count)}
+      </span>
+      <span role="cell" className={tone ? `col-stock product-stock ${tone}` : "col-stock product-stock"}>
         {formatCount(product.total_stock)}
       </span>
-      <span role="cell">{formatPriceRange(product)}</span>
-      <span role="cell">
+      <span role="cell" className="col-price">
+        {formatPriceRange(product)}
+      </span>
+      <span role="cell" className="col-market">
         <ProductMarketplaceCell product={product} />
       </span>
-      <span role="cell">{product.status === "active" ? "Aktif" : "Pasif"}</span>
-      <span role="cell" className="row-actions">
+      <span role="cell" className="col-status">
+        {product.status === "active" ? "Aktif" : "Pasif"}
+      </span>
+      <span role="cell" className="col-actions row-actions">
         {difference && (
           <RowAction
             label="Fiyat stok farkını güncelle"

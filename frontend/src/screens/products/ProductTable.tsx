@@ -1,11 +1,23 @@
 import type { RefObject } from "react";
-import { formatCount } from "../../lib/numberFormat";
-import type { ProductListItemDto } from "../../lib/records/products";
+import { CappedListHint } from "../../components/CappedListHint";
+import { formatCappedCount, formatCount } from "../../lib/numberFormat";
+import { PRODUCT_LIST_CAP, type ProductListItemDto } from "../../lib/records/products";
 import type { PoolFrame, PoolState, PoolStore } from "./poolState";
 import { ProductRow } from "./ProductRow";
 import { isEverythingTicked, toggleAllTicked } from "./selection";
 
-const COLUMNS = ["Ürün", "Bilgi", "Varyant", "Stok", "Fiyat", "Pazaryeri", "Durum", "İşlem"];
+// Each column names its grid area, so a narrow table can move "Pazaryeri" and "İşlem" onto a
+// second line of the row instead of cutting them off.
+const COLUMNS: ReadonlyArray<[string, string]> = [
+  ["product", "Ürün"],
+  ["info", "Bilgi"],
+  ["variants", "Varyant"],
+  ["stock", "Stok"],
+  ["price", "Fiyat"],
+  ["market", "Pazaryeri"],
+  ["status", "Durum"],
+  ["actions", "İşlem"],
+];
 
 interface ProductTableProps {
   store: PoolStore;
@@ -18,11 +30,18 @@ interface ProductTableProps {
   highlightedId: number | null;
   /** Filled with each shown row's element, so the selected one can be scrolled to. */
   rows: RefObject<Map<number, HTMLElement>>;
+  /** The user chose a row. */
+  onActivate: (productId: number) => void;
+  /** The list's scrolling box. */
+  listRef: RefObject<HTMLDivElement | null>;
 }
 
 export function ProductTable(props: ProductTableProps) {
-  const { store, pool, products, isLoading } = props;
+  const { store, pool, products, isLoading, listRef, onActivate } = props;
   const ticked = new Set(pool.selection);
+  const tabStopId = products.some((product) => product.id === props.selectedProductId)
+    ? props.selectedProductId
+    : products[0]?.id;
   return (
     <section className="panel table-panel product-table-panel">
       <div className="panel-header compact">
@@ -34,13 +53,18 @@ export function ProductTable(props: ProductTableProps) {
           </p>
         </div>
         <div className="product-table-counters">
-          <span>{`${formatCount(products.length)} ürün`}</span>
+          <span>{`${formatCappedCount(products.length, PRODUCT_LIST_CAP)} ürün`}</span>
           <span>{`${formatCount(pool.selection.length)} seçili`}</span>
         </div>
       </div>
-      <div className="product-table" role="table" aria-label="Normalize Ürünler">
+      <div
+        ref={listRef}
+        className="data-table scroll-box product-table"
+        role="table"
+        aria-label="Normalize Ürünler"
+      >
         <div className="table-header product-table-grid" role="row">
-          <span role="columnheader">
+          <span role="columnheader" className="col-tick">
             <input
               type="checkbox"
               aria-label="Tüm ürünleri seç"
@@ -48,9 +72,9 @@ export function ProductTable(props: ProductTableProps) {
               onChange={() => toggleAllTicked(store, products)}
             />
           </span>
-          {COLUMNS.map((column) => (
-            <span key={column} role="columnheader">
-              {column}
+          {COLUMNS.map(([key, label]) => (
+            <span key={key} role="columnheader" className={`col-${key}`}>
+              {label}
             </span>
           ))}
         </div>
@@ -71,6 +95,7 @@ export function ProductTable(props: ProductTableProps) {
               product={product}
               isTicked={ticked.has(product.id)}
               isSelected={product.id === props.selectedProductId}
+              isTabStop={product.id === tabStopId}
               isHighlighted={product.id === props.highlightedId}
               isCatalogReadOnly={props.isCatalogReadOnly}
               queueingRowId={pool.queueingRowId}
@@ -80,10 +105,12 @@ export function ProductTable(props: ProductTableProps) {
                 if (element) props.rows.current.set(product.id, element);
                 else props.rows.current.delete(product.id);
               }}
+              onActivate={() => onActivate(product.id)}
             />
           ))
         )}
       </div>
+      <CappedListHint shown={products.length} cap={PRODUCT_LIST_CAP} noun="ürün" />
     </section>
   );
 }

@@ -1,6 +1,7 @@
 import type { FormEvent } from "react";
 import { DialogFooter } from "../../components/DialogFooter";
 import { DialogHeader } from "../../components/DialogHeader";
+import { Modal } from "../../components/Modal";
 import { ChoiceField, ImageField, TextField } from "../../components/FormFields";
 import { SalesFields } from "../../components/SalesFields";
 import { STATUS_CHOICES } from "../../lib/productChoices";
@@ -39,51 +40,50 @@ export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
   };
 
   return (
-    <div className="modal-backdrop">
-      <section className="modal-panel" role="dialog" aria-modal="true" aria-label="Varyant ekle">
-        <DialogHeader
-          titleId="variant-edit-title"
-          title={adding ? "Varyant Ekle" : "Varyant Düzenle"}
-          subtitle={product.name}
-          onClose={() => closeVariantEdit(store)}
-        />
-        <form className="form-panel product-dialog-form" onSubmit={submit}>
-          <div className="product-form-grid">
-            <TextField
-              label="Varyant kodu"
-              placeholder="Tedarikçi varyant kodu"
-              {...field("external_variant_code")}
-            />
-            <SalesFields layout="dialog" field={field}>
-              {optionNames.map((name, i) =>
-                name ? (
-                  <TextField
-                    key={OPTION_VALUE_FIELDS[i]}
-                    label={name}
-                    placeholder={`${name} değeri`}
-                    {...field(OPTION_VALUE_FIELDS[i])}
-                  />
-                ) : null,
-              )}
-            </SalesFields>
-            <ChoiceField label="Durum" choices={STATUS_CHOICES} {...field("status")} />
-            <div className="product-wide-field">
-              <ImageField
-                label="Varyant görseli"
-                isUploading={edit.isUploading}
-                {...field("image_url")}
-                onFile={(file) => void chooseVariantImage(store, file)}
-              />
-            </div>
-          </div>
-          <DialogFooter
-            message={edit.message ?? "XML import ile aynı varyant alanlarına kaydedilir."}
-            isSaving={edit.isSaving}
-            saveLabel={adding ? "Varyantı Kaydet" : "Değişiklikleri Kaydet"}
-            onCancel={() => closeVariantEdit(store)}
+    <Modal label="Varyant ekle" onClose={() => closeVariantEdit(store)}>
+      <DialogHeader
+        titleId="variant-edit-title"
+        title={adding ? "Varyant Ekle" : "Varyant Düzenle"}
+        subtitle={product.name}
+        onClose={() => closeVariantEdit(store)}
+      />
+      <form className="form-panel product-dialog-form" onSubmit={submit}>
+        <div className="product-form-grid">
+          <TextField
+            label="Varyant kodu"
+            placeholder="Tedarikçi varyant kodu"
+            {...field("external_variant_code")}
           />
-        </form>
-      </section>
-    </div>
+          <SalesFields layout="dialog" field={field}>
+            {optionNames.map((name, i) =>
+              name ? (
+                <TextField
+                  key={OPTION_VALUE_FIELDS[i]}
+                  label={name}
+                  placeholder={`${name} değeri`}
+                  {...field(OPTION_VALUE_FIELDS[i])}
+                />
+              ) : null,
+            )}
+          </SalesFields>
+          <ChoiceField label="Durum" choices={STATUS_CHOICES} {...field("status")} />
+          <div className="product-wide-field">
+            <ImageField
+              label="Varyant görseli"
+              isUploading={edit.isUploading}
+              {...field("image_url")}
+              onFile={(file) => void chooseVariantImage(store, file)}
+            />
+          </div>
+        </div>
+        <DialogFooter
+          notice={edit.message}
+          hint="XML import ile aynı varyant alanlarına kaydedilir."
+          isSaving={edit.isSaving}
+          saveLabel={adding ? "Varyantı Kaydet" : "Değişiklikleri Kaydet"}
+          onCancel={() => closeVariantEdit(store)}
+        />
+      </form>
+    </Modal>
   );
 }

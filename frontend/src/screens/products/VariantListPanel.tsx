@@ -2,6 +2,8 @@ import { Pencil } from "lucide-react";
 import { formatMoney } from "../../lib/numberFormat";
 import { useStoreState } from "../../lib/store";
 import { DialogHeader } from "../../components/DialogHeader";
+import { MessageLine } from "../../components/MessageLine";
+import { Modal } from "../../components/Modal";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { closeVariantList, openVariantChange, variantOptionsText } from "./variantEdit";
 import "./product-dialogs.css";
@@ -54,7 +56,7 @@ export function VariantListPanel({ store, frame, isCatalogReadOnly }: VariantLis
       </div>
     ));
     content = (
-      <div className="variant-table" role="table" aria-label="Varyantlar">
+      <div className="data-table variant-table" role="table" aria-label="Varyantlar">
         <div className="table-header variant-table-grid" role="row">
           {COLUMNS.map((column) => (
             <span key={column} role="columnheader">
@@ -68,19 +70,17 @@ export function VariantListPanel({ store, frame, isCatalogReadOnly }: VariantLis
   }
 
   return (
-    <div className="modal-backdrop">
-      <section className="modal-panel" role="dialog" aria-modal="true" aria-label="Varyantlar">
-        <DialogHeader
-          titleId="variant-list-title"
-          title="Varyantlar"
-          subtitle={list.product.name}
-          onClose={() => closeVariantList(store)}
-        />
-        <div className="product-dialog-body">
-          {list.message && <div className="inline-message danger">{list.message}</div>}
-          {content}
-        </div>
-      </section>
-    </div>
+    <Modal label="Varyantlar" onClose={() => closeVariantList(store)}>
+      <DialogHeader
+        titleId="variant-list-title"
+        title="Varyantlar"
+        subtitle={list.product.name}
+        onClose={() => closeVariantList(store)}
+      />
+      <div className="product-dialog-body">
+        <MessageLine notice={list.message} />
+        {content}
+      </div>
+    </Modal>
   );
 }

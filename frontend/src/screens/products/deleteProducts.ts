@@ -1,6 +1,6 @@
 // Deleting products: a request opens the confirmation, which sends the delete.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import {
   CLOSED_VARIANT_LIST,
   type PoolFrame,
@@ -10,7 +10,7 @@ import {
 
 export function requestDelete(store: PoolStore, frame: PoolFrame, ids: number[]): void {
   if (frame.isCatalogReadOnly()) {
-    store.update({ message: READ_ONLY_NOTICE });
+    store.update({ message: failure(READ_ONLY_NOTICE) });
     return;
   }
   const unique = [...new Set(ids)];
@@ -33,7 +33,7 @@ export async function confirmDelete(store: PoolStore, frame: PoolFrame): Promise
   const ids = store.get().deleteCandidates;
   if (ids === null || store.get().isDeleting) return;
   if (frame.isCatalogReadOnly()) {
-    store.update({ message: READ_ONLY_NOTICE, deleteCandidates: null });
+    store.update({ message: failure(READ_ONLY_NOTICE), deleteCandidates: null });
     return;
   }
   store.update({ isDeleting: true, message: null });
@@ -47,9 +47,9 @@ export async function confirmDelete(store: PoolStore, frame: PoolFrame): Promise
       variantList: CLOSED_VARIANT_LIST,
     }));
     await frame.refreshProducts();
-    store.update({ message: `${result.deleted_count} ürün silindi.`, deleteCandidates: null });
+    store.update({ message: info(`${result.deleted_count} ürün silindi.`), deleteCandidates: null });
   } catch (error) {
-    store.update({ message: errorText(error) });
+    store.update({ message: failure(error) });
   } finally {
     store.update({ isDeleting: false });
   }

@@ -1,7 +1,7 @@
 // Queueing price/stock updates for the marketplaces whose values differ from the local ones,
 // for the ticked products at once or for one row.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import type { PoolFrame, PoolStore } from "./poolState";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 import { hasManagedDifference, hasPriceDifference, hasStockDifference } from "./productRowModel";
@@ -48,7 +48,10 @@ async function queueRecords(records: PublicationRecord[]): Promise<[number, numb
   return [queued, failed];
 }
 
-const failedSuffix = (failed: number) => (failed > 0 ? ` ${failed} kayıt kuyruğa alınamadı.` : "");
+/** The run's summary; records the marketplace side refused make it a failure. */
+function queueingOutcome(summary: string, failed: number): Notice {
+  return failed > 0 ? failure(`${summary} ${failed} kayıt kuyruğa alınamadı.`) : info(summary);
+}
 
 async function reloadAfterQueueing(frame: PoolFrame, productId: number | null): Promise<void> {
   await frame.refreshJobs();
@@ -76,13 +79,14 @@ export async function queueTickedDifferences(store: PoolStore, frame: PoolFrame)
       failed += refused;
     }
     store.update({
-      bulkMessage:
-        `${queued} fiyat/stok güncellemesi kuyruğa alındı. ${unchanged} üründe yönetilen fark bulunmadı.` +
-        failedSuffix(failed),
+      bulkMessage: queueingOutcome(
+        `${queued} fiyat/stok güncellemesi kuyruğa alındı. ${unchanged} üründe yönetilen fark bulunmadı.`,
+        failed,
+      ),
     });
     await reloadAfterQueueing(frame, frame.selectedProductId());
   } catch (error) {
-    store.update({ bulkMessage: errorText(error) });
+    store.update({ bulkMessage: failure(error) });
   } finally {
     store.update({ isBulkQueueing: false });
   }
@@ -99,18 +103,21 @@ export async function queueRowDifference(
   try {
     const records = await differingRecords(product);
     if (records.length === 0) {
-      store.update({ bulkMessage: `${product.name} için yönetilen fiyat/stok farkı bulunmadı.` });
+      store.update({
+        bulkMessage: info(`${product.name} için yönetilen fiyat/stok farkı bulunmadı.`),
+      });
       return;
     }
     const [queued, failed] = await queueRecords(records);
     store.update({
-      bulkMessage:
-        `${product.name} için ${queued} fiyat/stok güncellemesi kuyruğa alındı.` +
-        failedSuffix(failed),
+      bulkMessage: queueingOutcome(
+        `${product.name} için ${queued} fiyat/stok güncellemesi kuyruğa alındı.`,
+        failed,
+      ),
     });
     await reloadAfterQueueing(frame, product.id);
   } catch (error) {
-    store.update({ bulkMessage: errorText(error) });
+    store.update({ bulkMessage: failure(error) });
   } finally {
     store.update({ queueingRowId: null });
   }

@@ -11,6 +11,7 @@ import {
   submitVariant,
   variantOptionsText,
 } from "./variantEdit";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -71,7 +72,7 @@ describe("the product edit dialog", () => {
     backEnd.answer("list_product_variants", []);
     await openProductEdit(store, frame, product);
     expect(store.get().productEdit).toMatchObject({
-      message: "Bu komut henüz hazır değil: get_primary_product_image",
+      message: failure("Bu komut henüz hazır değil: get_primary_product_image"),
       variantId: null,
       variantForm: { sale_price: "1.234,50" },
     });
@@ -80,7 +81,7 @@ describe("the product edit dialog", () => {
   it("does not open in a read-only profile", async () => {
     const { frame } = fakeFrame([product], true);
     await openProductEdit(store, frame, product);
-    expect(store.get()).toMatchObject({ message: READ_ONLY_NOTICE, productEdit: { product: null } });
+    expect(store.get()).toMatchObject({ message: failure(READ_ONLY_NOTICE), productEdit: { product: null } });
   });
 
   it("saves the product, its image and a new first variant named by the group code", async () => {
@@ -192,7 +193,7 @@ describe("the product edit dialog", () => {
     asked.length = 0;
     await submitProductEdit(store, frame);
     expect(backEnd.commands().slice(2)).toEqual(commands);
-    expect(store.get().productEdit).toMatchObject({ product, message, isSaving: false });
+    expect(store.get().productEdit).toMatchObject({ product, message: failure(message), isSaving: false });
     expect(asked).toEqual([]);
   });
 
@@ -203,7 +204,7 @@ describe("the product edit dialog", () => {
     expect(store.get().productEdit).toMatchObject({
       imageText: "eski",
       isUploading: false,
-      message: "Bu komut henüz hazır değil: upload_product_image_to_bunny",
+      message: failure("Bu komut henüz hazır değil: upload_product_image_to_bunny"),
     });
     backEnd.answer("upload_product_image_to_bunny", { image_url: "https://cdn/gomlek.png" });
     await chooseProductImage(store, file);
@@ -213,7 +214,7 @@ describe("the product edit dialog", () => {
     expect(store.get().productEdit).toMatchObject({
       imageText: "https://cdn/gomlek.png",
       isUploading: false,
-      message: "Görsel Bunny.net üzerine yüklendi.",
+      message: info("Görsel Bunny.net üzerine yüklendi."),
     });
   });
 
@@ -298,7 +299,7 @@ describe("the variant dialogs", () => {
     expect(store.get().variantEdit).toMatchObject({
       product,
       isSaving: false,
-      message: "SKU bu ürün altında zaten kullanılıyor.",
+      message: failure("SKU bu ürün altında zaten kullanılıyor."),
     });
     closeVariantEdit(store);
     expect(store.get().variantEdit.product).toBeNull();
@@ -311,8 +312,8 @@ describe("the variant dialogs", () => {
     openVariantChange(store, frame, variant(8));
     await openVariantAdd(store, frame, product);
     expect(store.get()).toMatchObject({
-      message: READ_ONLY_NOTICE,
-      variantList: { product, message: READ_ONLY_NOTICE, isLoading: false },
+      message: failure(READ_ONLY_NOTICE),
+      variantList: { product, message: failure(READ_ONLY_NOTICE), isLoading: false },
       variantEdit: { product: null },
     });
   });

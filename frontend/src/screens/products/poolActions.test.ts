@@ -6,6 +6,7 @@ import { fakeFrame, listItem, publication, publishedItem } from "../../../test/p
 import { createPoolStore, type PoolStore, READ_ONLY_NOTICE } from "./poolState";
 import { queuePublicationPriceStock, recheckBatch, toggleManagement } from "./publicationActions";
 import { keepListedTicks, toggleAllTicked, toggleTicked } from "./selection";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -37,7 +38,7 @@ describe("ticking products", () => {
 describe("deleting products", () => {
   it("asks once per product and reports the count the back end deleted", async () => {
     const { frame, asked } = fakeFrame([listItem(1), listItem(2)]);
-    store.update({ selection: [1, 2], message: "eski mesaj" });
+    store.update({ selection: [1, 2], message: info("eski mesaj") });
     requestDelete(store, frame, [1, 2, 2]);
     expect(store.get()).toMatchObject({ deleteCandidates: [1, 2], message: null });
     backEnd.answer("delete_products", { deleted_count: 1 });
@@ -48,7 +49,7 @@ describe("deleting products", () => {
       selection: [],
       deleteCandidates: null,
       isDeleting: false,
-      message: "1 ürün silindi.",
+      message: info("1 ürün silindi."),
     });
   });
 
@@ -61,7 +62,7 @@ describe("deleting products", () => {
       selection: [1],
       deleteCandidates: [1],
       isDeleting: false,
-      message: notReady("delete_products"),
+      message: failure(notReady("delete_products")),
     });
     expect(asked).toEqual([]);
     closeDeleteDialog(store);
@@ -71,10 +72,10 @@ describe("deleting products", () => {
   it("refuses in a read-only profile with the main catalog notice", async () => {
     const { frame } = fakeFrame([listItem(1)], true);
     requestDelete(store, frame, [1]);
-    expect(store.get()).toMatchObject({ deleteCandidates: null, message: READ_ONLY_NOTICE });
+    expect(store.get()).toMatchObject({ deleteCandidates: null, message: failure(READ_ONLY_NOTICE) });
     store.update({ deleteCandidates: [1], message: null });
     await confirmDelete(store, frame);
-    expect(store.get()).toMatchObject({ deleteCandidates: null, message: READ_ONLY_NOTICE });
+    expect(store.get()).toMatchObject({ deleteCandidates: null, message: failure(READ_ONLY_NOTICE) });
     expect(backEnd.calls).toEqual([]);
   });
 
@@ -123,8 +124,9 @@ describe("queueing price/stock differences", () => {
     ]);
     expect(store.get()).toMatchObject({
       isBulkQueueing: false,
-      bulkMessage:
+      bulkMessage: failure(
         "1 fiyat/stok güncellemesi kuyruğa alındı. 1 üründe yönetilen fark bulunmadı. 1 kayıt kuyruğa alınamadı.",
+      ),
     });
     expect(asked).toEqual(["refreshJobs", "refreshProducts"]);
   });
@@ -135,7 +137,7 @@ describe("queueing price/stock differences", () => {
     await queueTickedDifferences(store, frame);
     expect(store.get()).toMatchObject({
       isBulkQueueing: false,
-      bulkMessage: notReady("list_product_marketplace_syncs"),
+      bulkMessage: failure(notReady("list_product_marketplace_syncs")),
     });
     expect(asked).toEqual([]);
   });
@@ -146,7 +148,7 @@ describe("queueing price/stock differences", () => {
     await queueRowDifference(store, frame, differing);
     expect(store.get()).toMatchObject({
       queueingRowId: null,
-      bulkMessage: "Ürün 1 için yönetilen fiyat/stok farkı bulunmadı.",
+      bulkMessage: info("Ürün 1 için yönetilen fiyat/stok farkı bulunmadı."),
     });
     expect(asked).toEqual([]);
   });
@@ -156,7 +158,7 @@ describe("queueing price/stock differences", () => {
     backEnd.answer("list_product_marketplace_syncs", [publication(1, { marketplace_stock_quantity: 4 })]);
     backEnd.answer("enqueue_sync_price_stock", { id: 7 });
     await queueRowDifference(store, frame, differing);
-    expect(store.get().bulkMessage).toBe("Ürün 1 için 1 fiyat/stok güncellemesi kuyruğa alındı.");
+    expect(store.get().bulkMessage).toEqual(info("Ürün 1 için 1 fiyat/stok güncellemesi kuyruğa alındı."));
     expect(asked).toEqual(["refreshJobs", "refreshProducts", "selectProduct 1"]);
   });
 
@@ -179,7 +181,7 @@ describe("the publication card actions", () => {
       command: "update_product_marketplace_management",
       args: { request: { sync_id: 3, is_managed: true, note: "Ürün havuzundan tekrar yönetime alındı." } },
     });
-    expect(store.get().publicationMessage).toBe("Pazarama yayını tekrar Kalvento yönetimine alındı.");
+    expect(store.get().publicationMessage).toEqual(info("Pazarama yayını tekrar Kalvento yönetimine alındı."));
     expect(asked).toEqual(["refreshProducts", "selectProduct 1"]);
   });
 
@@ -190,8 +192,8 @@ describe("the publication card actions", () => {
     expect(backEnd.calls[0].args).toEqual({
       request: { sync_id: 3, is_managed: false, note: "Ürün havuzundan yönetim dışı bırakıldı." },
     });
-    expect(store.get().publicationMessage).toBe(
-      "Trendyol yayını yönetim dışı bırakıldı; fiyat/stok gönderimi yapılmayacak.",
+    expect(store.get().publicationMessage).toEqual(
+      info("Trendyol yayını yönetim dışı bırakıldı; fiyat/stok gönderimi yapılmayacak."),
     );
   });
 
@@ -203,7 +205,7 @@ describe("the publication card actions", () => {
       args: { productId: 1, marketplaceId: 8 },
     });
     expect(store.get()).toMatchObject({
-      publicationMessage: notReady("enqueue_sync_price_stock"),
+      publicationMessage: failure(notReady("enqueue_sync_price_stock")),
       publicationBusyId: null,
     });
     expect(asked).toEqual([]);
@@ -213,7 +215,7 @@ describe("the publication card actions", () => {
     const { frame, asked } = fakeFrame([listItem(1)]);
     backEnd.answer("enqueue_sync_price_stock", { id: 41 });
     await queuePublicationPriceStock(store, frame, publication(3));
-    expect(store.get().publicationMessage).toBe("Fiyat/stok güncellemesi kuyruğa alındı. Job #41.");
+    expect(store.get().publicationMessage).toEqual(info("Fiyat/stok güncellemesi kuyruğa alındı. Job #41."));
     expect(asked).toEqual(["refreshJobs", "refreshProducts", "selectProduct 1"]);
   });
 
@@ -225,10 +227,10 @@ describe("the publication card actions", () => {
       command: "enqueue_marketplace_batch_recheck",
       args: { productId: 1, marketplaceId: 6, operation: "sync_price_stock", batchRequestId: "B-9" },
     });
-    expect(store.get().publicationMessage).toBe("Batch kontrol kuyruğa alındı. Job #42.");
+    expect(store.get().publicationMessage).toEqual(info("Batch kontrol kuyruğa alındı. Job #42."));
     expect(asked).toEqual(["refreshJobs", "selectProduct 1"]);
     await recheckBatch(store, frame, publication(4, { last_publish_batch_id: "   " }));
-    expect(store.get().publicationMessage).toBe("Bu yayın kaydında kontrol edilecek batch ID yok.");
+    expect(store.get().publicationMessage).toEqual(failure("Bu yayın kaydında kontrol edilecek batch ID yok."));
     expect(backEnd.calls).toHaveLength(1);
   });
 

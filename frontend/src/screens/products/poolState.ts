@@ -1,5 +1,6 @@
 // The product pool's own state (selection, confirmations, message lines, dialogs) and what the
 // screen's actions need of the frame. The state lives as long as the screen is shown.
+import type { Notice } from "../../lib/notice";
 import { createStore, type Store } from "../../lib/store";
 import type { OperationsFilter } from "./operationsModel";
 import type { ProductListItemDto, ProductVariantDto } from "../../lib/records/products";
@@ -56,7 +57,7 @@ export interface ProductEditState {
   variantId: number | null;
   variantForm: VariantForm;
   imageText: string;
-  message: string | null;
+  message: Notice | null;
   isSaving: boolean;
   isUploading: boolean;
 }
@@ -67,7 +68,7 @@ export interface VariantEditState {
   /** The variant being changed; null while one is being added. */
   variantId: number | null;
   form: VariantForm;
-  message: string | null;
+  message: Notice | null;
   isSaving: boolean;
   isUploading: boolean;
 }
@@ -77,7 +78,7 @@ export interface VariantListState {
   product: ProductListItemDto | null;
   variants: ProductVariantDto[];
   isLoading: boolean;
-  message: string | null;
+  message: Notice | null;
 }
 
 export interface PoolState {
@@ -85,11 +86,11 @@ export interface PoolState {
   /** The ids the delete confirmation asks about; null while it is closed. */
   deleteCandidates: number[] | null;
   isDeleting: boolean;
-  message: string | null;
-  bulkMessage: string | null;
+  message: Notice | null;
+  bulkMessage: Notice | null;
   queueingRowId: number | null;
   isBulkQueueing: boolean;
-  publicationMessage: string | null;
+  publicationMessage: Notice | null;
   /** The publication record whose action runs; one at a time for the whole panel. */
   publicationBusyId: number | null;
   operationsFilter: OperationsFilter;

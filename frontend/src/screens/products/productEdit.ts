@@ -1,7 +1,7 @@
 // The product edit dialog: opening fills it from the list item and then from the stored primary
 // image and first variant; saving sends the product, its primary image and its first variant.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import { IMAGE_UPLOADED_MESSAGE, uploadProductImage } from "../../lib/productImageUpload";
 import { parseOptionalInteger } from "../../lib/numberInput";
 import { trimmedOrNull } from "../../lib/text";
@@ -55,7 +55,7 @@ export function openProductEdit(
   product: ProductListItemDto,
 ): Promise<void> {
   if (frame.isCatalogReadOnly()) {
-    store.update({ message: READ_ONLY_NOTICE });
+    store.update({ message: failure(READ_ONLY_NOTICE) });
     return Promise.resolve();
   }
   void frame.selectProduct(product.id);
@@ -89,7 +89,7 @@ async function fillFromStoredValues(store: PoolStore, productId: number): Promis
     });
   } catch (error) {
     if (store.get().productEdit.product?.id !== productId) return;
-    updateProductEdit(store, { message: errorText(error) });
+    updateProductEdit(store, { message: failure(error) });
   }
 }
 
@@ -147,7 +147,7 @@ export async function submitProductEdit(store: PoolStore, frame: PoolFrame): Pro
   const { product, form, imageText, isSaving } = store.get().productEdit;
   if (product === null || isSaving) return;
   if (frame.isCatalogReadOnly()) {
-    updateProductEdit(store, { message: READ_ONLY_NOTICE });
+    updateProductEdit(store, { message: failure(READ_ONLY_NOTICE) });
     return;
   }
   updateProductEdit(store, { isSaving: true, message: null });
@@ -171,7 +171,7 @@ export async function submitProductEdit(store: PoolStore, frame: PoolFrame): Pro
     await frame.selectProduct(product.id);
     updateProductEdit(store, { product: null });
   } catch (error) {
-    updateProductEdit(store, { message: errorText(error) });
+    updateProductEdit(store, { message: failure(error) });
   } finally {
     updateProductEdit(store, { isSaving: false });
   }
@@ -182,9 +182,9 @@ export async function chooseProductImage(store: PoolStore, file: File | undefine
   updateProductEdit(store, { message: null, isUploading: true });
   try {
     const url = await uploadProductImage(file);
-    updateProductEdit(store, { imageText: url, message: IMAGE_UPLOADED_MESSAGE });
+    updateProductEdit(store, { imageText: url, message: info(IMAGE_UPLOADED_MESSAGE) });
   } catch (error) {
-    updateProductEdit(store, { message: errorText(error) });
+    updateProductEdit(store, { message: failure(error) });
   } finally {
     updateProductEdit(store, { isUploading: false });
   }

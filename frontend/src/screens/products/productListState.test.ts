@@ -9,6 +9,7 @@ import {
   selectProduct,
   setProductFilters,
 } from "./productListState";
+import { failure } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -110,8 +111,9 @@ describe("selecting a product", () => {
     await selectProduct(1);
     expect(store.get()).toMatchObject({
       publicationRecords: [],
-      publicationRecordsMessage:
+      publicationRecordsMessage: failure(
         "Pazaryeri yayınları okunamadı: Bu komut henüz hazır değil: list_product_marketplace_syncs",
+      ),
       isLoadingPublicationRecords: false,
     });
   });

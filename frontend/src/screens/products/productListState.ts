@@ -4,6 +4,7 @@
 import { attempt, listAnswer } from "../../lib/loading";
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, type Notice } from "../../lib/notice";
 import type {
   ProductListItemDto,
   ProductListRequest,
@@ -41,7 +42,7 @@ export interface ProductListState {
   selectedProductId: number | null;
   publicationRecords: PublicationRecord[];
   isLoadingPublicationRecords: boolean;
-  publicationRecordsMessage: string | null;
+  publicationRecordsMessage: Notice | null;
   /** A product another screen asked the pool to open for editing. */
   editRequest: number | null;
   focus: FocusRequest | null;
@@ -128,7 +129,7 @@ export async function selectProduct(productId: number): Promise<void> {
     if (!isCurrent()) return;
     productListStore.update({
       publicationRecords: [],
-      publicationRecordsMessage: `Pazaryeri yayınları okunamadı: ${errorText(error)}`,
+      publicationRecordsMessage: failure(`Pazaryeri yayınları okunamadı: ${errorText(error)}`),
       isLoadingPublicationRecords: false,
     });
   }

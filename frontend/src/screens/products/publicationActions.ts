@@ -1,7 +1,7 @@
 // The three actions of a publication card. One runs at a time for the whole panel; a refusal
 // shows the command's text and reloads nothing.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import type { PoolFrame, PoolStore } from "./poolState";
 import type { PublicationRecord } from "../../lib/records/products";
 import { isManaged, recheckTarget } from "./publicationModel";
@@ -16,7 +16,7 @@ async function runCardAction(
   try {
     await action();
   } catch (error) {
-    store.update({ publicationMessage: errorText(error) });
+    store.update({ publicationMessage: failure(error) });
   } finally {
     store.update({ publicationBusyId: null });
   }
@@ -32,7 +32,9 @@ export function queuePublicationPriceStock(
       productId: record.product_id,
       marketplaceId: record.marketplace_id,
     });
-    store.update({ publicationMessage: `Fiyat/stok güncellemesi kuyruğa alındı. Job #${job.id}.` });
+    store.update({
+      publicationMessage: info(`Fiyat/stok güncellemesi kuyruğa alındı. Job #${job.id}.`),
+    });
     await frame.refreshJobs();
     await frame.refreshProducts();
     await frame.selectProduct(record.product_id);
@@ -57,9 +59,11 @@ export function toggleManagement(
     });
     const name = record.marketplace_name ?? "";
     store.update({
-      publicationMessage: takeBack
-        ? `${name} yayını tekrar Kalvento yönetimine alındı.`
-        : `${name} yayını yönetim dışı bırakıldı; fiyat/stok gönderimi yapılmayacak.`,
+      publicationMessage: info(
+        takeBack
+          ? `${name} yayını tekrar Kalvento yönetimine alındı.`
+          : `${name} yayını yönetim dışı bırakıldı; fiyat/stok gönderimi yapılmayacak.`,
+      ),
     });
     await frame.refreshProducts();
     await frame.selectProduct(record.product_id);
@@ -74,7 +78,9 @@ export function recheckBatch(
   return runCardAction(store, record, async () => {
     const target = recheckTarget(record);
     if (target === null) {
-      store.update({ publicationMessage: "Bu yayın kaydında kontrol edilecek batch ID yok." });
+      store.update({
+        publicationMessage: failure("Bu yayın kaydında kontrol edilecek batch ID yok."),
+      });
       return;
     }
     const job = await invokeCommand("enqueue_marketplace_batch_recheck", {
@@ -82,7 +88,7 @@ export function recheckBatch(
       marketplaceId: record.marketplace_id,
       ...target,
     });
-    store.update({ publicationMessage: `Batch kontrol kuyruğa alındı. Job #${job.id}.` });
+    store.update({ publicationMessage: info(`Batch kontrol kuyruğa alındı. Job #${job.id}.`) });
     await frame.refreshJobs();
     await frame.selectProduct(record.product_id);
   });

@@ -1,7 +1,7 @@
 // The variant dialogs: the list of a product's variants, and the form that adds a variant to a
 // product or changes one of the list.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import { IMAGE_UPLOADED_MESSAGE, uploadProductImage } from "../../lib/productImageUpload";
 import { trimmedOrNull } from "../../lib/text";
 import {
@@ -55,7 +55,7 @@ export async function openVariantAdd(
   product: ProductListItemDto,
 ): Promise<void> {
   if (frame.isCatalogReadOnly()) {
-    store.update({ message: READ_ONLY_NOTICE });
+    store.update({ message: failure(READ_ONLY_NOTICE) });
     return;
   }
   void frame.selectProduct(product.id);
@@ -77,7 +77,7 @@ export async function openVariantAdd(
     updateVariantEdit(store, { form: formFromFirstVariant(variantEdit.form, first) });
   } catch (error) {
     if (store.get().variantEdit.product?.id === product.id) {
-      updateVariantEdit(store, { message: errorText(error) });
+      updateVariantEdit(store, { message: failure(error) });
     }
   }
 }
@@ -90,7 +90,7 @@ export function openVariantChange(
   const product = store.get().variantList.product;
   if (product === null) return;
   if (frame.isCatalogReadOnly()) {
-    updateVariantList(store, { message: READ_ONLY_NOTICE });
+    updateVariantList(store, { message: failure(READ_ONLY_NOTICE) });
     return;
   }
   void frame.selectProduct(product.id);
@@ -132,7 +132,7 @@ export async function submitVariant(store: PoolStore, frame: PoolFrame): Promise
   const { product, variantId, form, isSaving } = store.get().variantEdit;
   if (product === null || isSaving) return;
   if (frame.isCatalogReadOnly()) {
-    updateVariantEdit(store, { message: READ_ONLY_NOTICE });
+    updateVariantEdit(store, { message: failure(READ_ONLY_NOTICE) });
     return;
   }
   updateVariantEdit(store, { isSaving: true, message: null });
@@ -148,7 +148,7 @@ export async function submitVariant(store: PoolStore, frame: PoolFrame): Promise
     store.update({ variantEdit: CLOSED_VARIANT_EDIT });
     await reloadOpenVariantList(store);
   } catch (error) {
-    updateVariantEdit(store, { message: errorText(error), isSaving: false });
+    updateVariantEdit(store, { message: failure(error), isSaving: false });
   }
 }
 
@@ -162,7 +162,7 @@ async function reloadOpenVariantList(store: PoolStore): Promise<void> {
     if (store.get().variantList.product?.id === listed.id) updateVariantList(store, { variants });
   } catch (error) {
     if (store.get().variantList.product?.id === listed.id) {
-      updateVariantList(store, { message: errorText(error) });
+      updateVariantList(store, { message: failure(error) });
     }
   }
 }
@@ -176,11 +176,11 @@ export async function chooseVariantImage(store: PoolStore, file: File | undefine
       variantEdit: {
         ...variantEdit,
         form: { ...variantEdit.form, image_url: url },
-        message: IMAGE_UPLOADED_MESSAGE,
+        message: info(IMAGE_UPLOADED_MESSAGE),
       },
     }));
   } catch (error) {
-    updateVariantEdit(store, { message: errorText(error) });
+    updateVariantEdit(store, { message: failure(error) });
   } finally {
     updateVariantEdit(store, { isUploading: false });
   }
@@ -198,7 +198,7 @@ export async function openVariantList(
     if (store.get().variantList.product?.id === product.id) updateVariantList(store, { variants });
   } catch (error) {
     if (store.get().variantList.product?.id === product.id) {
-      updateVariantList(store, { message: errorText(error) });
+      updateVariantList(store, { message: failure(error) });
     }
   } finally {
     if (store.get().variantList.product?.id === product.id) {

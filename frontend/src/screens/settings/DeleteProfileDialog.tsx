@@ -1,10 +1,11 @@
 import { ConfirmDeleteDialog } from "../../components/ConfirmDeleteDialog";
+import type { Notice } from "../../lib/notice";
 import type { ProfileDto } from "../../lib/records/profiles";
 
 interface DeleteProfileDialogProps {
   candidate: ProfileDto;
   deletingProfileId: number | null;
-  message: string | null;
+  message: Notice | null;
   onConfirm: () => void;
   onCancel: () => void;
 }
@@ -20,7 +21,6 @@ export function DeleteProfileDialog(props: DeleteProfileDialogProps) {
       isBusy={deletingProfileId !== null}
       confirmLabel={deletingProfileId === candidate.id ? "Siliniyor" : "Profili Sil"}
       message={props.message}
-      messageClassName="delete-profile-message"
       onConfirm={props.onConfirm}
       onCancel={props.onCancel}
     >

@@ -1,4 +1,6 @@
 import { useState } from "react";
+import { MessageLine } from "../../components/MessageLine";
+import type { Notice } from "../../lib/notice";
 import type { ProfileDto } from "../../lib/records/profiles";
 import { DeleteProfileDialog } from "./DeleteProfileDialog";
 import { ProfileTab, type ProfileTabProps } from "./ProfileTab";
@@ -16,8 +18,8 @@ const TABS: ReadonlyArray<[SettingsTab, string]> = [
 ];
 
 export interface SettingsScreenProps extends ProfileTabProps, SyncTabProps, StorageTabProps {
-  profileMessage: string | null;
-  bunnySettingsMessage: string | null;
+  profileMessage: Notice | null;
+  bunnySettingsMessage: Notice | null;
   deleteProfileCandidate: ProfileDto | null;
   handleConfirmDeleteProfile: () => void;
   handleCancelDeleteProfile: () => void;
@@ -34,10 +36,8 @@ export function SettingsScreen(props: SettingsScreenProps) {
           <p>Uygulama genelinde kullanılacak servis bağlantılarını yönetin.</p>
         </div>
       </header>
-      {props.bunnySettingsMessage && (
-        <div className="inline-message">{props.bunnySettingsMessage}</div>
-      )}
-      {props.profileMessage && <div className="inline-message">{props.profileMessage}</div>}
+      <MessageLine notice={props.bunnySettingsMessage} />
+      <MessageLine notice={props.profileMessage} />
       {props.deleteProfileCandidate && (
         <DeleteProfileDialog
           candidate={props.deleteProfileCandidate}

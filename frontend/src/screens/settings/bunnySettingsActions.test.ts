@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { handleSaveBunnySettings } from "./bunnySettingsActions";
 import { initialSettingsState, settingsStore } from "./settingsState";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -12,7 +13,7 @@ beforeEach(() => {
   backEnd = fakeBackEnd();
   store.update({
     ...initialSettingsState(),
-    bunnySettingsMessage: "eski",
+    bunnySettingsMessage: info("eski"),
     bunnyForm: {
       storageZone: " /zone/ ",
       storageRegion: "  ",
@@ -48,7 +49,7 @@ describe("saving the image storage settings", () => {
         accessKey: "",
         hasAccessKey: true,
       },
-      bunnySettingsMessage: "Bunny.net ayarları kaydedildi.",
+      bunnySettingsMessage: info("Bunny.net ayarları kaydedildi."),
       isSavingBunnySettings: false,
     });
   });
@@ -61,7 +62,7 @@ describe("saving the image storage settings", () => {
     await running;
     expect(store.get()).toMatchObject({
       bunnyForm: before,
-      bunnySettingsMessage: "Storage zone boş olamaz.",
+      bunnySettingsMessage: failure("Storage zone boş olamaz."),
       isSavingBunnySettings: false,
     });
   });

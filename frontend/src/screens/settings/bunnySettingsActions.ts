@@ -1,7 +1,7 @@
 // The image storage tab's loader and handlers. The access key is only ever sent, never shown back.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { attempt, recordAnswer } from "../../lib/loading";
+import { failure, info } from "../../lib/notice";
 import { trimmedOrNull } from "../../lib/text";
 import { type BunnyForm, settingsStore } from "./settingsState";
 
@@ -15,7 +15,7 @@ export async function loadBunnySettings(): Promise<void> {
   const result = await attempt(() => recordAnswer("get_bunny_settings"));
   if (!isCurrent()) return;
   if (!result.ok) {
-    settingsStore.update({ bunnySettingsMessage: result.error });
+    settingsStore.update({ bunnySettingsMessage: failure(result.error) });
     return;
   }
   const settings = result.value;
@@ -51,10 +51,10 @@ export async function handleSaveBunnySettings(): Promise<void> {
         accessKey: "",
         hasAccessKey: saved.has_access_key,
       },
-      bunnySettingsMessage: "Bunny.net ayarları kaydedildi.",
+      bunnySettingsMessage: info("Bunny.net ayarları kaydedildi."),
     });
   } catch (error) {
-    settingsStore.update({ bunnySettingsMessage: errorText(error) });
+    settingsStore.update({ bunnySettingsMessage: failure(error) });
   } finally {
     settingsStore.update({ isSavingBunnySettings: false });
   }

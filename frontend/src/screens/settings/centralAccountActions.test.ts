@@ -12,6 +12,7 @@ import {
   handleUpdateMembershipSyncMode,
 } from "./centralAccountActions";
 import { type CentralAccountForm, initialSettingsState, settingsStore } from "./settingsState";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -37,7 +38,7 @@ const form = (change: Partial<CentralAccountForm> = {}): CentralAccountForm => (
 
 beforeEach(() => {
   backEnd = fakeBackEnd();
-  frameStore.update({ ...initialFrameState(), profileMessage: "eski" });
+  frameStore.update({ ...initialFrameState(), profileMessage: info("eski") });
   settingsStore.update({ ...initialSettingsState(), centralAccountForm: form() });
 });
 
@@ -56,7 +57,7 @@ describe("saving the connection mode", () => {
     });
     expect(state()).toMatchObject({
       profileOverview: answer,
-      profileMessage: message,
+      profileMessage: info(message),
       isSavingMembershipSyncMode: false,
     });
   });
@@ -82,7 +83,7 @@ describe("connecting the central account", () => {
     expect(backEnd.calls).toEqual([{ command, args: { request } }]);
     expect(state()).toMatchObject({
       profileOverview: answer,
-      profileMessage: "Merkez hesap bağlandı.",
+      profileMessage: info("Merkez hesap bağlandı."),
       isConnectingCentralAccount: false,
       centralAccountForm: form({ mode, syncMode: "server", password: "" }),
     });
@@ -99,7 +100,7 @@ describe("connecting the central account", () => {
     held.reject("E-posta ve şifre zorunlu.");
     await running;
     expect(state()).toMatchObject({
-      profileMessage: "E-posta ve şifre zorunlu.",
+      profileMessage: failure("E-posta ve şifre zorunlu."),
       isConnectingCentralAccount: false,
       centralAccountForm: form({ email: "  ", serverBaseUrl: " http://127.0.0.1:9/ ", password: "" }),
     });
@@ -114,7 +115,7 @@ describe("refreshing and disconnecting", () => {
     expect(backEnd.calls).toEqual([{ command: "refresh_central_account", args: {} }]);
     expect(state()).toMatchObject({
       profileOverview: answer,
-      profileMessage: "Merkez hesap bilgileri yenilendi.",
+      profileMessage: info("Merkez hesap bilgileri yenilendi."),
       isRefreshingCentralAccount: false,
     });
   });
@@ -126,7 +127,7 @@ describe("refreshing and disconnecting", () => {
     await handleDisconnectCentralAccount();
     expect(state()).toMatchObject({
       profileOverview: answer,
-      profileMessage: "Merkez hesap bağlantısı kesildi. Uygulama yerel moda alındı.",
+      profileMessage: info("Merkez hesap bağlantısı kesildi. Uygulama yerel moda alındı."),
       isDisconnectingCentralAccount: false,
       centralAccountForm: { syncMode: "local" },
     });
@@ -141,7 +142,7 @@ describe("refreshing and disconnecting", () => {
     const before = state();
     await handler();
     expect(state()).toMatchObject({
-      profileMessage: `Bu komut henüz hazır değil: ${command}`,
+      profileMessage: failure(`Bu komut henüz hazır değil: ${command}`),
       profileOverview: before.profileOverview,
       centralAccountForm: before.centralAccountForm,
       centralAppVersion: null,
@@ -167,7 +168,7 @@ describe("checking the application version", () => {
     await handleCheckCentralAppVersion();
     expect(state()).toMatchObject({
       centralAppVersion: result,
-      profileMessage: message,
+      profileMessage: info(message),
       isCheckingCentralAppVersion: false,
     });
   });
@@ -190,7 +191,7 @@ describe("keeping the mode and address in step with the stored ones", () => {
   it("leaves the typed values alone while the overview stays the same", () => {
     const release = followSyncSummary();
     settingsStore.update({ centralAccountForm: form({ syncMode: "server", serverBaseUrl: "yazılıyor" }) });
-    frameStore.update({ profileMessage: "başka bir değişiklik" });
+    frameStore.update({ profileMessage: info("başka bir değişiklik") });
     release();
     frameStore.update({ profileOverview: overviewWith("local", null) });
     expect(settingsStore.get().centralAccountForm).toMatchObject({ serverBaseUrl: "yazılıyor" });

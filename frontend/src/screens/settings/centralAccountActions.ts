@@ -1,8 +1,8 @@
 // The central account tab's handlers. Each clears the profile message line, sets its own busy
 // flag, and shows the command's error text as it came; the account commands answer the profiles
 // overview, which goes to the frame.
-import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
 import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 import { trimmedOrNull } from "../../lib/text";
 import { frameStore } from "../../shell/frameState";
@@ -58,10 +58,10 @@ async function run(busy: BusyFlag, call: () => Promise<Outcome>): Promise<void> 
     if (settings) settingsStore.update(settings);
     frameStore.update({
       ...(overview ? { profileOverview: overview } : {}),
-      profileMessage: message,
+      profileMessage: info(message),
     });
   } catch (error) {
-    frameStore.update({ profileMessage: errorText(error) });
+    frameStore.update({ profileMessage: failure(error) });
   } finally {
     settingsStore.update({ [busy]: false });
   }

@@ -11,6 +11,7 @@ import {
   handleUpdateProfileTheme,
 } from "./profileActions";
 import { initialSettingsState, settingsStore } from "./settingsState";
+import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");
 
@@ -32,7 +33,9 @@ describe("creating a profile", () => {
     settingsStore.update({ profileName: "Outlet", profileCatalogScope: "main_catalog" });
     await handleCreateProfile();
     expect(backEnd.calls).toEqual([]);
-    expect(state().profileMessage).toBe("Ana katalogdan kullanmak için ürün havuzu olan bir profil seçmelisiniz.");
+    expect(state().profileMessage).toEqual(
+      failure("Ana katalogdan kullanmak için ürün havuzu olan bir profil seçmelisiniz."),
+    );
   });
 
   it("sends the draft, takes the new overview and resets the drafts", async () => {
@@ -49,7 +52,7 @@ describe("creating a profile", () => {
       profileCatalogScope: "private",
       profileMainCatalogProfileId: "",
       isCreatingProfile: false,
-      profileMessage: "Profil oluşturuldu. İsterseniz bu profili aktif profil olarak seçebilirsiniz.",
+      profileMessage: info("Profil oluşturuldu. İsterseniz bu profili aktif profil olarak seçebilirsiniz."),
     });
   });
 
@@ -58,7 +61,7 @@ describe("creating a profile", () => {
     settingsStore.update({ profileName: "" });
     await handleCreateProfile();
     expect(backEnd.calls[0].args).toEqual({ request: { name: "", catalog_scope: "private", main_catalog_profile_id: null } });
-    expect(state()).toMatchObject({ profileMessage: "Profil adı zorunlu.", isCreatingProfile: false });
+    expect(state()).toMatchObject({ profileMessage: failure("Profil adı zorunlu."), isCreatingProfile: false });
   });
 });
 
@@ -73,7 +76,7 @@ describe("switching and theming", () => {
     expect(state()).toMatchObject({
       profileOverview: switched,
       activatingProfileId: null,
-      profileMessage: "Profil değiştirildi. Yeni çalışma alanı hazır.",
+      profileMessage: info("Profil değiştirildi. Yeni çalışma alanı hazır."),
     });
   });
 
@@ -82,7 +85,7 @@ describe("switching and theming", () => {
     backEnd.answer("update_profile_theme", themed);
     await handleUpdateProfileTheme(1, "rose");
     expect(backEnd.calls[0].args).toEqual({ request: { profile_id: 1, theme_key: "rose" } });
-    expect(state()).toMatchObject({ profileOverview: themed, updatingProfileThemeId: null, profileMessage: "Profil teması kaydedildi." });
+    expect(state()).toMatchObject({ profileOverview: themed, updatingProfileThemeId: null, profileMessage: info("Profil teması kaydedildi.") });
   });
 });
 
@@ -91,16 +94,18 @@ describe("deleting a profile", () => {
     handleDeleteProfile(running);
     expect(state()).toMatchObject({
       deleteProfileCandidate: null,
-      profileMessage: "Ana Profil profili şu anda kullanılan profil olduğu için silinemez. Önce başka bir profili aktif hale getirin.",
+      profileMessage: failure(
+        "Ana Profil profili şu anda kullanılan profil olduğu için silinemez. Önce başka bir profili aktif hale getirin.",
+      ),
     });
   });
 
   it("asks first, and cancelling leaves the message line alone", () => {
     handleDeleteProfile(other);
     expect(state()).toMatchObject({ deleteProfileCandidate: other, profileMessage: null });
-    frameStore.update({ profileMessage: "başka bir mesaj" });
+    frameStore.update({ profileMessage: info("başka bir mesaj") });
     handleCancelDeleteProfile();
-    expect(state()).toMatchObject({ deleteProfileCandidate: null, profileMessage: "başka bir mesaj" });
+    expect(state()).toMatchObject({ deleteProfileCandidate: null, profileMessage: info("başka bir mesaj") });
   });
 
   it("closes the dialog after a deletion and keeps it open after a refusal", async () => {
@@ -110,7 +115,7 @@ describe("deleting a profile", () => {
     expect(state()).toMatchObject({
       deleteProfileCandidate: other,
       deletingProfileId: null,
-      profileMessage: "Profil silinemedi: Bu profil başka profillerin ana kataloğu.",
+      profileMessage: failure("Profil silinemedi: Bu profil başka profillerin ana kataloğu."),
     });
 
     const remaining = overview([running], running);
@@ -120,7 +125,7 @@ describe("deleting a profile", () => {
     expect(state()).toMatchObject({
       deleteProfileCandidate: null,
       profileOverview: remaining,
-      profileMessage: "Outlet profili silindi.",
+      profileMessage: info("Outlet profili silindi."),
     });
   });
 });

@@ -2,19 +2,20 @@
 // its outcome into the frame's profile message line; the overview they answer goes to the frame.
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import type { ProfileDto } from "../../lib/records/profiles";
 import { loadProfilesOverview } from "../../shell/frameLoaders";
 import { frameStore } from "../../shell/frameState";
 import { settingsStore } from "./settingsState";
 
-const showMessage = (profileMessage: string | null) => frameStore.update({ profileMessage });
+const showMessage = (profileMessage: Notice | null) => frameStore.update({ profileMessage });
 
 export async function handleCreateProfile(): Promise<void> {
   showMessage(null);
   const { profileName, profileCatalogScope, profileMainCatalogProfileId } = settingsStore.get();
   const mainCatalog = profileCatalogScope === "main_catalog";
   if (mainCatalog && profileMainCatalogProfileId === "") {
-    showMessage("Ana katalogdan kullanmak için ürün havuzu olan bir profil seçmelisiniz.");
+    showMessage(failure("Ana katalogdan kullanmak için ürün havuzu olan bir profil seçmelisiniz."));
     return;
   }
   settingsStore.update({ isCreatingProfile: true });
@@ -33,10 +34,12 @@ export async function handleCreateProfile(): Promise<void> {
     });
     frameStore.update({
       profileOverview: overview,
-      profileMessage: "Profil oluşturuldu. İsterseniz bu profili aktif profil olarak seçebilirsiniz.",
+      profileMessage: info(
+        "Profil oluşturuldu. İsterseniz bu profili aktif profil olarak seçebilirsiniz.",
+      ),
     });
   } catch (error) {
-    showMessage(errorText(error));
+    showMessage(failure(error));
   } finally {
     settingsStore.update({ isCreatingProfile: false });
   }
@@ -50,9 +53,9 @@ export async function handleActivateProfile(profileId: number): Promise<void> {
       request: { profile_id: profileId },
     });
     await loadProfilesOverview();
-    showMessage(result.message);
+    showMessage(info(result.message));
   } catch (error) {
-    showMessage(errorText(error));
+    showMessage(failure(error));
   } finally {
     settingsStore.update({ activatingProfileId: null });
   }
@@ -65,9 +68,9 @@ export async function handleUpdateProfileTheme(profileId: number, themeKey: stri
     const overview = await invokeCommand("update_profile_theme", {
       request: { profile_id: profileId, theme_key: themeKey },
     });
-    frameStore.update({ profileOverview: overview, profileMessage: "Profil teması kaydedildi." });
+    frameStore.update({ profileOverview: overview, profileMessage: info("Profil teması kaydedildi.") });
   } catch (error) {
-    showMessage(errorText(error));
+    showMessage(failure(error));
   } finally {
     settingsStore.update({ updatingProfileThemeId: null });
   }
@@ -78,7 +81,9 @@ export function handleDeleteProfile(profile: ProfileDto): void {
   const overview = frameStore.get().profileOverview;
   if (profile.database_path === overview?.active_profile_database_path || profile.is_active === 1) {
     showMessage(
-      `${profile.name} profili şu anda kullanılan profil olduğu için silinemez. Önce başka bir profili aktif hale getirin.`,
+      failure(
+        `${profile.name} profili şu anda kullanılan profil olduğu için silinemez. Önce başka bir profili aktif hale getirin.`,
+      ),
     );
     return;
   }
@@ -97,10 +102,10 @@ export async function handleConfirmDeleteProfile(): Promise<void> {
     });
     frameStore.update({ profileOverview: overview });
     await loadProfilesOverview();
-    showMessage(`${candidate.name} profili silindi.`);
+    showMessage(info(`${candidate.name} profili silindi.`));
     settingsStore.update({ deleteProfileCandidate: null });
   } catch (error) {
-    showMessage(`Profil silinemedi: ${errorText(error)}`);
+    showMessage(failure(`Profil silinemedi: ${errorText(error)}`));
   } finally {
     settingsStore.update({ deletingProfileId: null });
   }

@@ -3,6 +3,7 @@
 // long as the program, so a draft survives leaving the screen. The profile message line and the
 // overview belong to the frame.
 import type { CentralAppVersionResult } from "../../lib/records/centralAccount";
+import type { Notice } from "../../lib/notice";
 import type { ProfileDto } from "../../lib/records/profiles";
 import { createStore } from "../../lib/store";
 
@@ -37,7 +38,7 @@ export interface SettingsState {
   deleteProfileCandidate: ProfileDto | null;
 
   bunnyForm: BunnyForm;
-  bunnySettingsMessage: string | null;
+  bunnySettingsMessage: Notice | null;
   isSavingBunnySettings: boolean;
 
   centralAccountForm: CentralAccountForm;

@@ -1,0 +1,209 @@
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Locator, Page } from "playwright-core";
+import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import {
+  expectTexts,
+  openApp,
+  type OpenedPage,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+} from "./support/page";
+
+// A new user connects Trendyol on the marketplaces screen against the fake marketplace on this
+// machine, which serves 260 approved listings; three manual products carry the barcodes of the
+// first three, and one more product is linked to a listing by hand.
+const LISTINGS = 260;
+const PROBE = {
+  method: "GET",
+  path: "/integration/product/sellers/{supplierId}/products/approved",
+  query: "page=0&size=1",
+};
+
+let fake: RunningFakeMarketplace;
+let app: RunningApp;
+let browser: Browser;
+let opened: OpenedPage;
+let linkedProductId: number;
+
+beforeAll(async () => {
+  fake = await startFakeMarketplace({ listings: LISTINGS });
+  app = await startApp({ env: { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } });
+  for (const k of [0, 1, 2]) {
+    await app.invoke("create_manual_product", {
+      request: {
+        name: `Eşleşen ürün ${k + 1}`,
+        barcode: `8691000${100000 + k}`,
+        sale_price: 149.9,
+        stock_quantity: 4,
+      },
+    });
+  }
+  linkedProductId = await app.invoke<number>("create_manual_product", {
+    request: { name: "Elle Bağlanan Ürün", sku: "ELLE-1", sale_price: 99, stock_quantity: 1 },
+  });
+  browser = await launchBrowser();
+  opened = await openApp(browser, app);
+  await opened.page.setViewportSize({ width: 1120, height: 720 });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await app?.stop();
+  await fake?.stop();
+});
+
+const screen = (page: Page) => page.locator("main.workspace");
+const tabs = (page: Page) => page.getByRole("navigation", { name: "Trendyol yönetim sekmeleri" });
+
+/** A message line's text: a plain outcome is a status, a failure an alert. */
+async function expectMessage(scope: Page | Locator, text: string): Promise<void> {
+  const lines = scope.getByRole("status").or(scope.getByRole("alert"));
+  await lines.getByText(text, { exact: true }).first().waitFor();
+}
+
+async function noSidewaysScroll(page: Page): Promise<void> {
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(1120);
+}
+
+test("the overview shows the profile's channels before any connection", async () => {
+  const { page } = opened;
+  await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
+  await pageHeading(page, "Pazaryerleri").waitFor();
+  const trendyol = page.getByRole("listitem", { name: "Trendyol" });
+  await expectTexts(trendyol, ["Bağlı değil", "0/5"]);
+  await expectTexts(page.getByRole("listitem", { name: "EPTT" }), ["Yakında", "0/2"]);
+  await expectTexts(page, ["Bu profilde kayıtlı API bilgisi yok.", "Trendyol bağlantısı"]);
+  await noSidewaysScroll(page);
+  await page.screenshot({ path: screenshotPath("marketplaces-overview"), fullPage: true });
+});
+
+test("wrong credentials keep the connection tab open with the other tabs locked", async () => {
+  const { page } = opened;
+  await fake.setRoutes({ ...PROBE, status: 401, body: { message: "Unauthorized" } });
+  await page.getByRole("listitem", { name: "Trendyol" }).getByRole("button", { name: "Bağlan" }).click();
+  await pageHeading(page, "Trendyol Yönetimi").waitFor();
+  expect(await page.getByLabel("Hesap adı").inputValue()).toBe("Trendyol Mağazası");
+  await expect.poll(() => tabs(page).getByRole("button", { name: "Varsayılanlar" }).isDisabled()).toBe(true);
+
+  await page.getByLabel("Trendyol satıcı numarası").fill("55");
+  await page.getByLabel("Trendyol API anahtarı").fill("anahtar");
+  await page.getByLabel("Trendyol API şifresi").fill("yanlış");
+  await page.getByRole("button", { name: "API Bilgilerini Doğrula ve Devam Et" }).click();
+  await expectMessage(
+    page,
+    "Trendyol API bilgileri doğrulanamadı: satıcı numarası, API anahtarı veya API şifresi hatalı. API bilgilerini kontrol edin.",
+  );
+  expect(await tabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).isDisabled()).toBe(true);
+  expect(await screen(page).getByRole("alert").count()).toBe(1);
+  await page.screenshot({ path: screenshotPath("marketplaces-refused") });
+});
+
+test("a verified account opens its defaults and saves them", async () => {
+  const { page } = opened;
+  await fake.setRoutes({ ...PROBE, body: { totalElements: LISTINGS, content: [] } });
+  await page.getByLabel("Trendyol API şifresi").fill("gizli");
+  await page.getByRole("button", { name: "API Bilgilerini Doğrula ve Devam Et" }).click();
+  await expectMessage(page, "API bilgileri doğrulandı. Varsayılan ayarları tamamlayın.");
+  await page.getByRole("heading", { name: "Trendyol Varsayılanları" }).waitFor();
+  expect(await tabs(page).getByRole("button", { name: "Varsayılanlar" }).getAttribute("aria-current")).toBe("page");
+  expect(await page.getByLabel("Varsayılan KDV %").inputValue()).toBe("20");
+
+  await page.getByLabel("Varsayılan kargo şirketi ID").fill("10");
+  await page.getByLabel("Fiyat yuvarlama").selectOption("x.90");
+  await page.getByRole("button", { name: "Varsayılanları Kaydet" }).click();
+  await expectMessage(page, "Pazaryeri hesabı güncellendi.");
+  const [account] = await app.invoke<Array<{ settings: string; is_active: number }>>(
+    "list_marketplace_accounts",
+  );
+  expect(account.is_active).toBe(1);
+  expect(JSON.parse(account.settings)).toMatchObject({
+    supplier_id: "55",
+    default_cargo_company_id: "10",
+    default_dimensional_weight: 1,
+    default_vat_rate: 20,
+    price_rounding_rule: "x.90",
+    auth_type: "basic",
+    base_url: "https://apigw.trendyol.com",
+  });
+  await noSidewaysScroll(page);
+  await page.screenshot({ path: screenshotPath("marketplaces-defaults"), fullPage: true });
+});
+
+test("the import tab reads the counts, previews and links a queued listing by hand", async () => {
+  const { page } = opened;
+  await tabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).click();
+  await expectMessage(page, "Trendyol ürün sayıları okundu. Toplam: 260, yayında: 195, satışa kapalı: 65.");
+
+  await page.getByRole("button", { name: "Önizle" }).click();
+  await expectMessage(
+    page,
+    "260 Trendyol kaydı analiz edildi; 3 kayıt eşleşti, 257 kayıt manuel kontrol bekliyor, 0 kayıt yönetim dışı bırakıldı.",
+  );
+  await expectTexts(page, [
+    "Aktarım mutabakatı tamam",
+    "257 Trendyol ürünü barkod/SKU ile otomatik bağlanamadı.",
+    "İlk 50 manuel kayıt gösteriliyor. Filtreli ve kalıcı manuel eşleştirme ekranı bir sonraki adımda genişletilecek.",
+    "İlk 250 kayıt gösteriliyor. Tam veri ürün havuzu ve eşleştirme kayıtlarına işlendi.",
+  ]);
+  const queue = page.getByRole("region", { name: "Manuel eşleştirme kuyruğu" });
+  expect(await queue.locator(".queue-row").count()).toBe(50);
+  await page.screenshot({ path: screenshotPath("marketplaces-preview") });
+
+  const row = queue.locator(".queue-row").first();
+  await expectTexts(row, ["Yayındaki ürün 4", "Bekliyor"]);
+  await row.getByLabel("Kalvento ürün adayı").fill(`#${linkedProductId}`);
+  await expectTexts(row, ["Ürün seçildi"]);
+  const variant = row.getByLabel("Local varyant");
+  await expect.poll(() => variant.inputValue()).not.toBe("");
+  const variantId = await variant.inputValue();
+  await row.getByRole("button", { name: "Kaydet" }).click();
+  await expectMessage(
+    queue,
+    `Kaydedildi: Trendyol ürünü local ürün #${linkedProductId} / varyant #${variantId} ile bağlandı.`,
+  );
+  await expectTexts(row, [`Bağlandı #${linkedProductId}/${variantId}`]);
+  expect(await row.getByRole("button", { name: "Kaydedildi" }).isDisabled()).toBe(true);
+  await row.scrollIntoViewIfNeeded();
+  await noSidewaysScroll(page);
+  await page.screenshot({ path: screenshotPath("marketplaces-manual-match") });
+});
+
+test("the import runs with a live progress bar while the marketplace answers slowly", async () => {
+  const { page } = opened;
+  await fake.setListingDelay(400);
+  await page.getByRole("button", { name: "Ürünleri İçeri Al", exact: true }).click();
+  const progress = page.getByRole("status", { name: "Aktarım ilerlemesi" });
+  await expectTexts(progress, ["Trendyol ürünleri 1 paralel kanaldan okunuyor. 100 / 260 kayıt alındı."]);
+  const bar = progress.getByRole("progressbar");
+  const early = Number(await bar.getAttribute("aria-valuenow"));
+  await page.screenshot({ path: screenshotPath("marketplaces-progress") });
+  await expectTexts(progress, ["Trendyol ürünleri 1 paralel kanaldan okunuyor. 200 / 260 kayıt alındı."]);
+  expect(Number(await bar.getAttribute("aria-valuenow"))).toBeGreaterThan(early);
+  await expectMessage(
+    page,
+    "260 Trendyol kaydı okundu; 3 kayıt eşleşti, 129 yeni ürün kartı ve 257 yeni varyant/kayıt açıldı, 0 kayıt yönetim dışı bırakıldı.",
+  );
+  await fake.setListingDelay(0);
+  await expectTexts(page, ["Yeni ürün kartı", "129"]);
+});
+
+test("the link shows on the links tab and is removed there; the overview shows Trendyol active", async () => {
+  const { page, pageErrors } = opened;
+  await tabs(page).getByRole("button", { name: "Eşleştirmeler" }).click();
+  const links = page.locator(".variant-links");
+  const link = links.locator(".link-row");
+  await expectTexts(link, ["Yayındaki ürün 4", "Elle Bağlanan Ürün", "Manuel"]);
+  await page.screenshot({ path: screenshotPath("marketplaces-links") });
+  await link.getByRole("button", { name: "Bağı Sil" }).click();
+  await expectMessage(links, "Eşleştirme silindi.");
+  await expectTexts(links, ["Henüz kalıcı pazaryeri bağlantısı yok."]);
+
+  await page.getByRole("button", { name: "Pazaryerlerine Dön" }).click();
+  await pageHeading(page, "Pazaryerleri").waitFor();
+  await expectTexts(page.getByRole("listitem", { name: "Trendyol" }), ["Aktif", "5/5", "Yönet"]);
+  await expectTexts(page, ["195 yayında · 65 kapalı"]);
+  await page.screenshot({ path: screenshotPath("marketplaces-active"), fullPage: true });
+  expect(pageErrors).toEqual([]);
+});

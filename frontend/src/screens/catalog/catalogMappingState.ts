@@ -1,0 +1,278 @@
+// The catalog mapping screen's lists, selections, form fields, message line and busy flag, and its
+// two loaders: the source loader (marketplaces and the product pool's source texts) and the mapping
+// loader (everything that depends on the chosen marketplace). Selections and fields outlive leaving
+// the view; a change of the running profile starts them over.
+import { attempt, listAnswer } from "../../lib/loading";
+import type {
+  AttributeMappingDto,
+  AttributeValueMappingDto,
+  BrandMappingDto,
+  CategoryMappingDto,
+  MarketplaceAttributeValueDto,
+  MarketplaceBrandDto,
+  MarketplaceCategoryAttributeDto,
+  MarketplaceCategoryDto,
+  MarketplaceDto,
+  SourceBrandDto,
+  SourceCategoryDto,
+} from "../../lib/records/catalog";
+import { createStore } from "../../lib/store";
+import {
+  attributeCategoryFor,
+  chosenAttribute,
+  encodeMarketplaceValue,
+  marketplaceForLists,
+} from "./catalogMappingModel";
+
+export interface CatalogMappingState {
+  marketplaces: MarketplaceDto[];
+  sourceCategories: SourceCategoryDto[];
+  sourceBrands: SourceBrandDto[];
+  /** The chosen marketplace's id as text. */
+  selectedMarketplaceId: string;
+  categoryMappings: CategoryMappingDto[];
+  brandMappings: BrandMappingDto[];
+  marketplaceCategories: MarketplaceCategoryDto[];
+  marketplaceBrands: MarketplaceBrandDto[];
+  /** The cached attributes of the attribute category. */
+  marketplaceCategoryAttributes: MarketplaceCategoryAttributeDto[];
+  /** The cached values of the selected attribute. */
+  marketplaceAttributeValues: MarketplaceAttributeValueDto[];
+  attributeMappings: AttributeMappingDto[];
+  attributeValueMappings: AttributeValueMappingDto[];
+  categorySourceValue: string;
+  /** Typed, or picked from the cached categories. */
+  categoryTargetValue: string;
+  brandSourceValue: string;
+  brandTargetValue: string;
+  /** The marketplace category of the attribute forms. */
+  attributeCategoryValue: string;
+  attributeSourceField: string;
+  /** The selected marketplace attribute's id. */
+  attributeTargetValue: string;
+  attributeSourceValue: string;
+  /** The chosen value as the JSON text of {id, name}. */
+  attributeMarketplaceValue: string;
+  catalogMessage: string | null;
+  /** Whether the message line reports a failure. */
+  catalogMessageIsError: boolean;
+  isSyncingCatalog: boolean;
+}
+
+export function initialCatalogMappingState(): CatalogMappingState {
+  return {
+    marketplaces: [],
+    sourceCategories: [],
+    sourceBrands: [],
+    selectedMarketplaceId: "",
+    categoryMappings: [],
+    brandMappings: [],
+    marketplaceCategories: [],
+    marketplaceBrands: [],
+    marketplaceCategoryAttributes: [],
+    marketplaceAttributeValues: [],
+    attributeMappings: [],
+    attributeValueMappings: [],
+    categorySourceValue: "",
+    categoryTargetValue: "",
+    brandSourceValue: "",
+    brandTargetValue: "",
+    attributeCategoryValue: "",
+    attributeSourceField: "option_1_value",
+    attributeTargetValue: "",
+    attributeSourceValue: "",
+    attributeMarketplaceValue: "",
+    catalogMessage: null,
+    catalogMessageIsError: false,
+    isSyncingCatalog: false,
+  };
+}
+
+export const catalogMappingStore = createStore(initialCatalogMappingState());
+
+const store = catalogMappingStore;
+
+export function resetCatalogMapping(): void {
+  store.update(initialCatalogMappingState());
+}
+
+/** The lists of the attribute forms: one attribute's values and value mappings. */
+type ValueLists = Pick<
+  CatalogMappingState,
+  "marketplaceAttributeValues" | "attributeValueMappings" | "attributeMarketplaceValue"
+>;
+
+/** The lists of the attribute forms for one category and its selected attribute. */
+type AttributeLists = ValueLists &
+  Pick<
+    CatalogMappingState,
+    "marketplaceCategoryAttributes" | "attributeMappings" | "attributeTargetValue"
+  >;
+
+export const EMPTY_VALUE_LISTS: ValueLists = {
+  marketplaceAttributeValues: [],
+  attributeValueMappings: [],
+  attributeMarketplaceValue: "",
+};
+
+export const EMPTY_ATTRIBUTE_LISTS: AttributeLists = {
+  ...EMPTY_VALUE_LISTS,
+  marketplaceCategoryAttributes: [],
+  attributeMappings: [],
+  attributeTargetValue: "",
+};
+
+/** The attribute's values and value mappings, the first value chosen. */
+export async function readValueLists(
+  marketplaceId: number,
+  categoryId: string,
+  attributeId: string,
+): Promise<ValueLists> {
+  if (attributeId === "") return EMPTY_VALUE_LISTS;
+  const [values, valueMappings] = await Promise.all([
+    listAnswer("list_marketplace_attribute_values", {
+      marketplaceId,
+      marketplaceAttributeId: attributeId,
+    }),
+    listAnswer("list_attribute_value_mappings", {
+      marketplaceId,
+      marketplaceCategoryId: categoryId,
+      marketplaceAttributeId: attributeId,
+    }),
+  ]);
+  return {
+    marketplaceAttributeValues: values,
+    attributeValueMappings: valueMappings,
+    attributeMarketplaceValue: values[0] ? encodeMarketplaceValue(values[0]) : "",
+  };
+}
+
+/**
+ * The category's attributes and attribute mappings, then the lists of its selected attribute: the
+ * one given when the category still has it, else its first.
+ */
+export async function readAttributeLists(
+  marketplaceId: number,
+  categoryId: string,
+  keptAttribute: string,
+): Promise<AttributeLists> {
+  if (categoryId === "") return EMPTY_ATTRIBUTE_LISTS;
+  const [attributes, attributeMappings] = await Promise.all([
+    listAnswer("list_marketplace_category_attributes", {
+      marketplaceId,
+      marketplaceCategoryId: categoryId,
+    }),
+    listAnswer("list_attribute_mappings", { marketplaceId, marketplaceCategoryId: categoryId }),
+  ]);
+  const attributeTargetValue = chosenAttribute(attributes, keptAttribute);
+  return {
+    marketplaceCategoryAttributes: attributes,
+    attributeMappings,
+    attributeTargetValue,
+    ...(await readValueLists(marketplaceId, categoryId, attributeTargetValue)),
+  };
+}
+
+/**
+ * The mapping loader: the chosen marketplace's mappings and cached catalog, then the attribute
+ * forms' lists for the attribute category (the one set, else the category form's target, else the
+ * first cached leaf, else the first cached category). Any failure empties every list it covers.
+ */
+export async function loadCatalogMappings(): Promise<void> {
+  const isCurrent = store.begin("mappings");
+  const state = store.get();
+  const marketplaceId = marketplaceForLists(state.selectedMarketplaceId, state.marketplaces);
+  if (marketplaceId === null) {
+    store.update({
+      categoryMappings: [],
+      brandMappings: [],
+      marketplaceCategories: [],
+      marketplaceBrands: [],
+      ...EMPTY_ATTRIBUTE_LISTS,
+    });
+    return;
+  }
+  const result = await attempt(async () => {
+    const [categoryMappings, brandMappings, marketplaceCategories, marketplaceBrands] =
+      await Promise.all([
+        listAnswer("list_category_mappings", { marketplaceId }),
+        listAnswer("list_brand_mappings", { marketplaceId }),
+        listAnswer("list_marketplace_categories", { marketplaceId }),
+        listAnswer("list_marketplace_brands", { marketplaceId }),
+      ]);
+    const current = store.get();
+    const attributeCategoryValue = attributeCategoryFor(current, marketplaceCategories);
+    const attributes = await readAttributeLists(
+      marketplaceId,
+      attributeCategoryValue,
+      current.attributeTargetValue,
+    );
+    return {
+      categoryMappings,
+      brandMappings,
+      marketplaceCategories,
+      marketplaceBrands,
+      attributeCategoryValue,
+      ...attributes,
+    };
+  });
+  if (!isCurrent()) return;
+  store.update(
+    result.ok
+      ? result.value
+      : {
+          categoryMappings: [],
+          brandMappings: [],
+          marketplaceCategories: [],
+          marketplaceBrands: [],
+          ...EMPTY_ATTRIBUTE_LISTS,
+        },
+  );
+}
+
+/**
+ * The source loader: the marketplaces and the pool's source categories and brands. Where nothing
+ * is chosen yet, the first of each is; then the mapping loader follows the new marketplace list.
+ */
+export async function loadCatalogSources(): Promise<void> {
+  const isCurrent = store.begin("sources");
+  const result = await attempt(() =>
+    Promise.all([
+      listAnswer("list_marketplaces"),
+      listAnswer("list_source_categories"),
+      listAnswer("list_source_brands"),
+    ]),
+  );
+  if (!isCurrent()) return;
+  const [marketplaces, sourceCategories, sourceBrands] = result.ok ? result.value : [[], [], []];
+  store.update((state) => ({
+    marketplaces,
+    sourceCategories,
+    sourceBrands,
+    selectedMarketplaceId:
+      state.selectedMarketplaceId || (marketplaces[0] ? String(marketplaces[0].id) : ""),
+    categorySourceValue: state.categorySourceValue || (sourceCategories[0]?.category_path ?? ""),
+    brandSourceValue: state.brandSourceValue || (sourceBrands[0]?.brand ?? ""),
+  }));
+  await loadCatalogMappings();
+}
+
+/** Choosing another marketplace reloads everything that depends on it. */
+export function setSelectedMarketplaceId(selectedMarketplaceId: string): void {
+  store.update({ selectedMarketplaceId });
+  void loadCatalogMappings();
+}
+
+/** Each keystroke in the category form's target reloads the mapping lists. */
+export function setCategoryTargetValue(categoryTargetValue: string): void {
+  store.update({ categoryTargetValue });
+  void loadCatalogMappings();
+}
+
+export function setCategorySourceValue(categorySourceValue: string): void {
+  store.update({ categorySourceValue });
+}
+
+export function setBrandSourceValue(brandSourceValue: string): void {
+  store.update({ brandSourceValue });
+}

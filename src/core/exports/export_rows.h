@@ -1,0 +1,46 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "core/database/connection.h"
+#include "core/exports/export_request.h"
+
+namespace kalvento::core::exports {
+
+// The lines handed over at a time: a layout picks the images of a whole chunk with one query.
+inline constexpr std::size_t kExportChunkRows = 1000;
+
+// Binds the filter to a layout's row query: ?1 the status, ?2 the search pattern, each NULL when
+// absent. The pattern is "%<query>%" with the query as typed, so "%" and "_" in it act as
+// wildcards.
+void bind_export_filter(SQLite::Statement& statement, const ProductCsvExportFilter& filter);
+
+// Runs a layout's row query `sql` as one statement on one connection and hands its lines, read
+// by `read_row`, to `on_chunk` in query order, in chunks of at most kExportChunkRows, together
+// with the connection, on which the layout may look up more for a chunk. One statement reads one
+// state of the catalog from the first line to the last, so no line is written twice or skipped,
+// and it never reads a line again: the run costs one pass however long the catalog is, and its
+// memory stays that of one chunk.
+template <typename ReadRow, typename OnChunk>
+void for_each_export_chunk(const database::PoolHandle& db, const ProductCsvExportFilter& filter,
+                           const char* sql, ReadRow read_row, OnChunk on_chunk) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement statement(*connection, sql);
+  bind_export_filter(statement, filter);
+  std::vector<decltype(read_row(statement))> chunk;
+  chunk.reserve(kExportChunkRows);
+  while (statement.executeStep()) {
+    chunk.push_back(read_row(statement));
+    if (chunk.size() == kExportChunkRows) {
+      on_chunk(*connection, chunk);
+      chunk.clear();
+    }
+  }
+  if (!chunk.empty()) on_chunk(*connection, chunk);
+}
+
+}  // namespace kalvento::core::exports

@@ -1,0 +1,26 @@
+#include "platform/start_page.h"
+
+#include <algorithm>
+
+namespace kalvento::platform {
+
+std::string with_theme_class(std::string html, std::string_view theme_key) {
+  const bool plain_word =
+      !theme_key.empty() &&
+      std::all_of(theme_key.begin(), theme_key.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  constexpr std::string_view kRoot = "<html";
+  const std::size_t root = html.find(kRoot);
+  if (!plain_word || root == std::string::npos) return html;
+  html.insert(root + kRoot.size(), " class=\"profile-theme-" + std::string(theme_key) + "\"");
+  return html;
+}
+
+std::optional<Asset> load_page_asset(std::string_view path, const ThemeSource& theme) {
+  std::optional<Asset> asset = load_asset(path);
+  if (asset && theme && asset->mime_type.starts_with("text/html")) {
+    asset->bytes = with_theme_class(std::move(asset->bytes), theme());
+  }
+  return asset;
+}
+
+}  // namespace kalvento::platform
