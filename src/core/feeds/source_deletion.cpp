@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
+#include "core/database/sql_values.h"
 #include "core/products/manual_source.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
@@ -22,12 +23,6 @@ constexpr const char* kDependentDeletes[] = {
     "DELETE FROM jobs WHERE related_entity_type = 'xml_source' AND related_entity_id = ?1",
 };
 
-int run_for_source(SQLite::Database& db, const char* sql, std::int64_t source_id) {
-  SQLite::Statement statement(db, sql);
-  statement.bind(1, source_id);
-  return statement.exec();
-}
-
 }  // namespace
 
 void from_json(const nlohmann::json& in, DeleteXmlSourceRequest& request) {
@@ -40,10 +35,8 @@ std::int64_t delete_xml_source(const ProfileScope& profile, const DeleteXmlSourc
   if (request.id < 1) throw UserError("Geçerli bir XML kaynağı seçilmeli.");
   database::PooledConnection db = profile.db->acquire();
   SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
-  SQLite::Statement count(*db, "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1");
-  count.bind(1, request.id);
-  count.executeStep();
-  const std::int64_t products = count.getColumn(0).getInt64();
+  const std::int64_t products = *database::query_int64(
+      *db, "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1", request.id);
   if (products > 0) {
     if (request.delete_products) {
       throw UserError(fmt::format(
@@ -53,15 +46,14 @@ std::int64_t delete_xml_source(const ProfileScope& profile, const DeleteXmlSourc
     const std::string now = shared::now_rfc3339();
     const std::int64_t supplier_id = products::ensure_manual_supplier(*db, now);
     const std::int64_t manual_source_id = products::ensure_manual_xml_source(*db, supplier_id, now);
-    SQLite::Statement move(
-        *db, "UPDATE products SET xml_source_id = ?1, updated_at = ?2 WHERE xml_source_id = ?3");
-    move.bind(1, manual_source_id);
-    move.bind(2, now);
-    move.bind(3, request.id);
-    move.exec();
+    database::execute(
+        *db, "UPDATE products SET xml_source_id = ?1, updated_at = ?2 WHERE xml_source_id = ?3",
+        manual_source_id, now, request.id);
   }
-  for (const char* sql : kDependentDeletes) run_for_source(*db, sql, request.id);
-  const int deleted = run_for_source(*db, "DELETE FROM xml_sources WHERE id = ?1", request.id);
+  for (const char* sql : kDependentDeletes) database::execute(*db, sql, request.id);
+  SQLite::Statement remove(*db, "DELETE FROM xml_sources WHERE id = ?1");
+  remove.bind(1, request.id);
+  const int deleted = remove.exec();
   transaction.commit();
   return deleted;
 }

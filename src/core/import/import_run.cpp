@@ -71,10 +71,8 @@ RunningImports& running_imports() {
 
 std::uint64_t count_products(const database::PoolHandle& db, std::int64_t source_id) {
   database::PooledConnection connection = db->acquire();
-  SQLite::Statement count(*connection, "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1");
-  count.bind(1, source_id);
-  count.executeStep();
-  return static_cast<std::uint64_t>(count.getColumn(0).getInt64());
+  return static_cast<std::uint64_t>(*database::query_int64(
+      *connection, "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1", source_id));
 }
 
 // The stored product node path when it is not blank (used as stored), else the best candidate of

@@ -7,20 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "core/database/sql_values.h"
 #include "core/import/sync_price_stock_jobs.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::import {
 namespace {
-
-std::int64_t single_count(SQLite::Database& db, const std::string& sql, std::int64_t source_id,
-                          const std::string& instant) {
-  SQLite::Statement query(db, sql);
-  query.bind(1, source_id);
-  query.bind(2, instant);
-  query.executeStep();
-  return query.getColumn(0).getInt64();
-}
 
 int run_statement(SQLite::Database& db, const std::string& sql, std::int64_t source_id,
                   const std::string& first, const std::string& second) {
@@ -92,14 +84,14 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
   // Rows the run did not see: never seen, or last seen before the run started.
   {
     database::PooledConnection db = pool->acquire();
-    summary.missing_products = single_count(*db, R"sql(
+    summary.missing_products = *database::query_int64(*db, R"sql(
 SELECT COUNT(*) FROM products
 WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
-                                            source.id, run_started_at);
-    summary.missing_variants = single_count(*db, R"sql(
+                                                      source.id, run_started_at);
+    summary.missing_variants = *database::query_int64(*db, R"sql(
 SELECT COUNT(*) FROM product_variants v JOIN products p ON p.id = v.product_id
 WHERE p.xml_source_id = ?1 AND (v.last_seen_at IS NULL OR v.last_seen_at < ?2))sql",
-                                            source.id, run_started_at);
+                                                      source.id, run_started_at);
   }
   if (summary.missing_products == 0 && summary.missing_variants == 0) {
     summary.message = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
