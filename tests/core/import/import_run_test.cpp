@@ -312,6 +312,38 @@ TEST_F(ImportRunTest, ARecordFailingPartWayLeavesNothingAndTheRunGoesOn) {
             Texts{"failed|2|1|1"});
 }
 
+TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
+  const std::int64_t source = file_source(feed_fixture("nested_variants.xml"), kNestedMappings);
+  exec(R"(
+    CREATE TRIGGER refuse_raw BEFORE INSERT ON raw_import_items
+      WHEN NEW.external_product_code = 'NV-100'
+      BEGIN SELECT RAISE(ABORT, 'ham kayıt yazılamadı'); END;)");
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["items"][0].dump(),
+            R"({"status":"failed","outcome":null,"product_name":null,)"
+            R"("external_product_code":null,"external_variant_code":null,"group_code":null,)"
+            R"("message":"ham kayıt yazılamadı"})");
+  EXPECT_EQ(result["failed_items"], 1);
+  EXPECT_EQ(result["first_error_message"], nullptr) << "no failed raw row names it";
+  EXPECT_EQ(rows("SELECT name FROM products"), Texts{"Kapüşonlu Sweat"});
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
+}
+
+TEST_F(ImportRunTest, RawItemsAreKeptForTheFiveNewestBatchesOfASource) {
+  const auto feed = flat_feed("small.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad>B</Ad>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  const std::int64_t other = file_source(feed, kFlatMappings);
+  import(other);
+  for (int run = 0; run < 6; ++run) {
+    later();
+    import(source);
+  }
+  EXPECT_EQ(rows("SELECT b.xml_source_id, b.id, b.total_items, COUNT(r.id) FROM import_batches b "
+                 "LEFT JOIN raw_import_items r ON r.import_batch_id = b.id "
+                 "GROUP BY b.id ORDER BY b.id"),
+            (Texts{"2|1|2|2", "1|2|2|0", "1|3|2|2", "1|4|2|2", "1|5|2|2", "1|6|2|2", "1|7|2|2"}));
+}
+
 // A feed that breaks part-way never empties the catalog: what was read is kept, the rest of the
 // catalog stays as it was, and the batch fails.
 TEST_F(ImportRunTest, AFeedBrokenPartWayKeepsTheRestOfTheCatalog) {
