@@ -113,8 +113,10 @@ ordered_json simulate_xml_template(const CommandContext&, const json& args) {
   const std::string node_path = required_trimmed(request.product_node_path, "Ürün node path");
   const auto mappings = import::mapping_items_to_records(request.mappings);
   // Never stored: the policy fields keep their column defaults.
-  const import::XmlSourceRecord source{
-      .source_type = "url", .source_url = url, .product_node_path = node_path};
+  import::XmlSourceRecord source;
+  source.source_type = "url";
+  source.source_url = url;
+  source.product_node_path = node_path;
   return import::to_json(
       import::simulate_import_reader(feed_reader(), source, mappings, request.limit));
 }
