@@ -11,16 +11,21 @@ using database::optional_text;
 
 std::string job_select_sql(std::string_view tail) {
   // The names follow the payload, not the related entity: a workflow job has none, and a
-  // price and stock job names its marketplace only there.
+  // price and stock job names its marketplace only there. json_extract fails the whole statement
+  // on a text that is no JSON, so such a payload names nothing instead: one broken row must not
+  // make the list, and every runner step, fail.
   return fmt::format(R"sql(
 SELECT j.id, j.job_type, j.status, j.priority, j.payload, j.related_entity_type,
        j.related_entity_id, j.attempt_count, j.max_attempts, j.next_run_at, j.locked_at,
        j.locked_by, j.error_message, p.name AS product_name, m.name AS marketplace_name,
        xs.name AS xml_source_name, j.created_at, j.updated_at
 FROM jobs j
-LEFT JOIN products p ON p.id = CAST(json_extract(j.payload, '$.product_id') AS INTEGER)
-LEFT JOIN marketplaces m ON m.id = CAST(json_extract(j.payload, '$.marketplace_id') AS INTEGER)
-LEFT JOIN xml_sources xs ON xs.id = CAST(json_extract(j.payload, '$.source_id') AS INTEGER)
+LEFT JOIN products p ON p.id = CASE WHEN json_valid(j.payload)
+  THEN CAST(json_extract(j.payload, '$.product_id') AS INTEGER) END
+LEFT JOIN marketplaces m ON m.id = CASE WHEN json_valid(j.payload)
+  THEN CAST(json_extract(j.payload, '$.marketplace_id') AS INTEGER) END
+LEFT JOIN xml_sources xs ON xs.id = CASE WHEN json_valid(j.payload)
+  THEN CAST(json_extract(j.payload, '$.source_id') AS INTEGER) END
 {})sql",
                      tail);
 }
