@@ -93,7 +93,9 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                        kMaxBatchChecks);
   }
   if (payload.operation == kSyncPriceStockJob) {
-    mark_price_stock_changes_for_product(db, payload.product_id, job.id, status, result.message);
+    mark_price_stock_changes_for_product(db, payload.product_id, job.id,
+                                         status == "success" ? "completed" : "failed",
+                                         result.message);
     insert_price_stock_change_history_for_product(
         db, payload.product_id, job.id, payload.marketplace_id, "batch_result", status,
         result.message, result.batch_request_id, result.status);
