@@ -1,10 +1,13 @@
 #include "commands/xml_sources.h"
 
 #include "commands/arguments.h"
+#include "core/feeds/catalog_mapping_save.h"
+#include "core/feeds/catalog_match_analysis.h"
 #include "core/feeds/field_mapping_store.h"
 #include "core/feeds/price_stock_changes.h"
 #include "core/feeds/price_stock_enqueue.h"
 #include "core/feeds/source_deletion.h"
+#include "core/feeds/source_health_report.h"
 #include "core/feeds/source_policies.h"
 #include "core/feeds/suppliers.h"
 #include "core/feeds/xml_sources.h"
@@ -131,6 +134,21 @@ ordered_json import_xml_source(const CommandContext& context, const json& args) 
       feed_import::import_xml_source_internal(context.profile, integer_arg(args, "sourceId")));
 }
 
+ordered_json analyze_xml_catalog_matches(const CommandContext& context, const json& args) {
+  return feeds::analyze_xml_catalog_matches(
+      context.profile.db, request_arg<feeds::AnalyzeXmlCatalogMatchesRequest>(args).xml_source_id);
+}
+
+ordered_json save_xml_catalog_mappings(const CommandContext& context, const json& args) {
+  return feeds::save_xml_catalog_mappings(context.profile,
+                                          request_arg<feeds::SaveXmlCatalogMappingsRequest>(args));
+}
+
+ordered_json get_xml_source_health_report(const CommandContext& context, const json& args) {
+  return feeds::get_xml_source_health_report(
+      context.profile.db, request_arg<feeds::XmlSourceHealthReportRequest>(args).xml_source_id);
+}
+
 ordered_json list_xml_price_stock_changes(const CommandContext& context, const json& args) {
   return list_json(feeds::list_xml_price_stock_changes(
       context.profile.db, request_arg<feeds::ListXmlPriceStockChangesRequest>(args)));
@@ -152,12 +170,14 @@ std::vector<CommandSpec> xml_sources_commands() {
   constexpr std::string_view kModule = "xml_sources";
   const std::vector<ArgSpec> request = {{"request", ArgKind::Request}};
   return {
+      {"analyze_xml_catalog_matches", kModule, request, analyze_xml_catalog_matches},
       {"analyze_xml_source", kModule, {{"sourceId", ArgKind::Integer}}, analyze_xml_source},
       {"analyze_xml_url", kModule, request, analyze_xml_url},
       {"create_supplier", kModule, request, create_supplier},
       {"create_xml_source", kModule, request, create_xml_source},
       {"delete_xml_source", kModule, request, delete_xml_source},
       {"enqueue_xml_price_stock_changes", kModule, request, enqueue_xml_price_stock_changes},
+      {"get_xml_source_health_report", kModule, request, get_xml_source_health_report},
       {"import_xml_source", kModule, {{"sourceId", ArgKind::Integer}}, import_xml_source},
       {"list_field_mappings", kModule, {{"xmlSourceId", ArgKind::Integer}}, list_field_mappings},
       {"list_suppliers", kModule, {}, list_suppliers},
@@ -168,6 +188,7 @@ std::vector<CommandSpec> xml_sources_commands() {
       {"list_xml_price_stock_changes", kModule, request, list_xml_price_stock_changes},
       {"list_xml_sources", kModule, {}, list_xml_sources},
       {"save_field_mappings", kModule, request, save_field_mappings},
+      {"save_xml_catalog_mappings", kModule, request, save_xml_catalog_mappings},
       {"simulate_xml_source", kModule, request, simulate_xml_source},
       {"simulate_xml_template", kModule, request, simulate_xml_template},
       {"update_xml_source_missing_policy", kModule, request, update_xml_source_missing_policy},
