@@ -50,6 +50,7 @@ import type {
   DeleteXmlSourceRequest,
   DeleteXmlSourceResult,
   ImportResult,
+  SaveXmlCatalogMappingsRequest,
   Supplier,
   UpdateXmlSourceMissingPolicyRequest,
   XmlCatalogPreparation,
@@ -310,7 +311,10 @@ export const COMMANDS = {
   list_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
   list_xml_sources: command<NoArgs, XmlSource[]>(),
   save_field_mappings: command<{ request: unknown }, unknown>("request"),
-  save_xml_catalog_mappings: command<{ request: unknown }, unknown>("request"),
+  save_xml_catalog_mappings: command<
+    { request: SaveXmlCatalogMappingsRequest },
+    XmlCatalogPreparation
+  >("request"),
   simulate_xml_source: command<{ request: unknown }, unknown>("request"),
   simulate_xml_template: command<{ request: unknown }, unknown>("request"),
   update_xml_source_missing_policy: command<

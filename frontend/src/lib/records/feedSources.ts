@@ -155,6 +155,44 @@ export interface XmlCatalogPreparation {
   apply_summary: XmlCatalogApplySummary | null;
 }
 
+/**
+ * One category or brand decision of the catalog matching step: the local entry `target_id`
+ * stands for the feed value, or a new entry is made from it (`create_new`, or no target).
+ */
+export interface SaveXmlCatalogMappingItem {
+  source_value: string;
+  target_id?: number | null;
+  target_label?: string | null;
+  create_new: boolean;
+  score: number;
+  product_count: number;
+}
+
+/** A value of an option: a new local value unless it names one (`matched_id`, not `create_new`). */
+export interface SaveXmlOptionValueMappingItem {
+  source_value: string;
+  matched_id?: number | null;
+  create_new: boolean;
+}
+
+/** An option name tied to a local option (made from the name when none is chosen), or rejected. */
+export interface SaveXmlOptionMappingItem {
+  source_name: string;
+  matched_id?: number | null;
+  matched_label?: string | null;
+  create_new: boolean;
+  rejected?: boolean;
+  values: SaveXmlOptionValueMappingItem[];
+}
+
+/** Every decision of one source; it replaces all decisions saved before. */
+export interface SaveXmlCatalogMappingsRequest {
+  xml_source_id: number;
+  categories: SaveXmlCatalogMappingItem[];
+  brands: SaveXmlCatalogMappingItem[];
+  options: SaveXmlOptionMappingItem[];
+}
+
 /** A raw feed category or brand value that has no marketplace mapping yet. */
 export interface XmlSourceHealthCatalogIssue {
   source_value: string;
