@@ -7,7 +7,10 @@
 #include "commands/database.h"
 #include "commands/exports.h"
 #include "commands/health.h"
+#include "commands/invoice_providers.h"
+#include "commands/jobs.h"
 #include "commands/marketplace_accounts.h"
+#include "commands/orders_invoices.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
 #include "commands/xml_sources.h"
@@ -19,64 +22,7 @@ namespace {
 // A row leaves this list for its module's own rows when its body lands.
 std::vector<CommandSpec> unbuilt_commands() {
   return {
-      {"create_invoice_draft_for_order",
-       "orders_invoices",
-       {{"orderId", ArgKind::Integer}},
-       nullptr},
-      {"create_invoice_drafts_for_pending_orders",
-       "orders_invoices",
-       {{"limit", ArgKind::OptionalInteger}},
-       nullptr},
-      {"import_marketplace_orders",
-       "orders_invoices",
-       {{"request", ArgKind::OptionalRequest}, {"limit", ArgKind::OptionalInteger}},
-       nullptr},
-      {"issue_draft_invoices", "orders_invoices", {{"limit", ArgKind::OptionalInteger}}, nullptr},
-      {"issue_invoice", "orders_invoices", {{"invoiceId", ArgKind::Integer}}, nullptr},
-      {"list_invoice_provider_accounts", "invoice_providers", {}, nullptr},
-      {"marketplace_order_detail", "orders_invoices", {{"orderId", ArgKind::Integer}}, nullptr},
-      {"orders_invoices_overview", "orders_invoices", {}, nullptr},
-      {"save_invoice_provider_account",
-       "invoice_providers",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"submit_invoice_to_marketplace",
-       "orders_invoices",
-       {{"invoiceId", ArgKind::Integer}},
-       nullptr},
-      {"submit_issued_invoices_to_marketplace",
-       "orders_invoices",
-       {{"limit", ArgKind::OptionalInteger}},
-       nullptr},
       {"check_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
-      {"clear_jobs", "jobs", {}, nullptr},
-      {"enqueue_close_marketplace_product_sale",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"enqueue_import_xml_source", "jobs", {{"sourceId", ArgKind::Integer}}, nullptr},
-      {"enqueue_marketplace_batch_recheck",
-       "jobs",
-       {{"productId", ArgKind::Integer},
-        {"marketplaceId", ArgKind::Integer},
-        {"operation", ArgKind::Text},
-        {"batchRequestId", ArgKind::Text}},
-       nullptr},
-      {"enqueue_open_marketplace_product_sale",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"enqueue_orders_invoice_workflow", "jobs", {{"limit", ArgKind::OptionalInteger}}, nullptr},
-      {"enqueue_publish_product",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"enqueue_publish_products_batch", "jobs", {{"request", ArgKind::Request}}, nullptr},
-      {"enqueue_sync_price_stock",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"list_jobs", "jobs", {}, nullptr},
       {"list_marketplace_publication_matrix", "products", {}, nullptr},
       {"list_marketplace_publish_syncs", "products", {{"request", ArgKind::Request}}, nullptr},
       {"list_product_marketplace_syncs", "products", {{"productId", ArgKind::Integer}}, nullptr},
@@ -85,9 +31,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        "jobs",
        {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
        nullptr},
-      {"retry_failed_job", "jobs", {{"jobId", ArgKind::Integer}}, nullptr},
-      {"run_due_jobs", "jobs", {{"limit", ArgKind::OptionalInteger}}, nullptr},
-      {"run_next_job", "jobs", {}, nullptr},
       {"update_product_marketplace_management",
        "products",
        {{"request", ArgKind::Request}},
@@ -104,7 +47,9 @@ const std::vector<CommandSpec>& command_table() {
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
-          commands::xml_sources_commands, unbuilt_commands}) {
+          commands::xml_sources_commands, commands::jobs_commands,
+          commands::orders_invoices_commands, commands::invoice_providers_commands,
+          unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;
