@@ -62,7 +62,15 @@ import type {
   InvoiceProviderAccountDto,
   SaveInvoiceProviderAccountRequest,
 } from "./records/invoiceProviders";
-import type { JobRecord, QueuedJob } from "./records/jobs";
+import type {
+  ClearJobsResult,
+  EnqueuePublishProductsBatchRequest,
+  EnqueuePublishProductsBatchResult,
+  JobBatchRunResult,
+  JobRecord,
+  JobRunResult,
+  QueuedJob,
+} from "./records/jobs";
 import type {
   DeleteMarketplaceVariantLinkRequest,
   ImportPublishedProductsRequest,
@@ -374,10 +382,10 @@ export const COMMANDS = {
   list_product_readiness: command<{ request: unknown }, unknown>("request"),
 
   // job queue
-  clear_jobs: command<NoArgs, unknown>(),
+  clear_jobs: command<NoArgs, ClearJobsResult>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    unknown
+    JobRecord
   >("productId", "marketplaceId"),
   enqueue_import_xml_source: command<{ sourceId: number }, QueuedJob>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
@@ -386,14 +394,17 @@ export const COMMANDS = {
   >("productId", "marketplaceId", "operation", "batchRequestId"),
   enqueue_open_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    unknown
+    JobRecord
   >("productId", "marketplaceId"),
-  enqueue_orders_invoice_workflow: command<{ limit?: number | null }, unknown>("limit"),
+  enqueue_orders_invoice_workflow: command<{ limit: number }, JobRecord[]>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
-    unknown
+    JobRecord
   >("productId", "marketplaceId"),
-  enqueue_publish_products_batch: command<{ request: unknown }, unknown>("request"),
+  enqueue_publish_products_batch: command<
+    { request: EnqueuePublishProductsBatchRequest },
+    EnqueuePublishProductsBatchResult
+  >("request"),
   enqueue_sync_price_stock: command<
     { productId: number; marketplaceId: number },
     QueuedJob
@@ -403,9 +414,9 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  retry_failed_job: command<{ jobId: number }, unknown>("jobId"),
-  run_due_jobs: command<{ limit?: number | null }, unknown>("limit"),
-  run_next_job: command<NoArgs, unknown>(),
+  retry_failed_job: command<{ jobId: number }, JobRecord>("jobId"),
+  run_due_jobs: command<{ limit?: number | null }, JobBatchRunResult>("limit"),
+  run_next_job: command<NoArgs, JobRunResult | null>(),
 
   // product exports
   export_products_csv: command<
