@@ -141,10 +141,14 @@ TEST_F(InvoiceLinksTest, TwoCallersSendingOneInvoiceReachTheMarketplaceOnce) {
   add_issued(1);
   fake.route(
       {"POST", kLinkPath},
-      FakeReply{200, R"({"message":"tamam"})", {{"Content-Type", "application/json"}}, 300ms});
+      FakeReply{200, R"({"message":"tamam"})", {{"Content-Type", "application/json"}}, 2000ms});
 
+  // The second caller starts once the first one's request is at the marketplace, so it meets the
+  // claimed row however slowly the machine runs.
   auto first = std::async(std::launch::async, [&] { return user_error_text([&] { submit(1); }); });
-  std::this_thread::sleep_for(100ms);
+  for (int waited = 0; fake.requests().empty() && waited < 10'000; waited += 5) {
+    std::this_thread::sleep_for(5ms);
+  }
   const std::string second = user_error_text([&] { submit(1); });
   EXPECT_EQ(first.get(), "<no error>");
   EXPECT_EQ(second, "Issued olmayan fatura pazaryerine gönderilemez.");
