@@ -10,6 +10,7 @@
 #include "commands/marketplace_accounts.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
+#include "commands/readiness.h"
 #include "commands/xml_sources.h"
 
 namespace kalvento {
@@ -51,7 +52,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        "orders_invoices",
        {{"limit", ArgKind::OptionalInteger}},
        nullptr},
-      {"check_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
       {"clear_jobs", "jobs", {}, nullptr},
       {"enqueue_close_marketplace_product_sale",
        "jobs",
@@ -83,7 +83,6 @@ std::vector<CommandSpec> unbuilt_commands() {
       {"list_marketplace_publication_matrix", "products", {}, nullptr},
       {"list_marketplace_publish_syncs", "products", {{"request", ArgKind::Request}}, nullptr},
       {"list_product_marketplace_syncs", "products", {{"productId", ArgKind::Integer}}, nullptr},
-      {"list_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
       {"preview_product_marketplace_payload",
        "jobs",
        {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
@@ -107,7 +106,7 @@ const std::vector<CommandSpec>& command_table() {
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
-          commands::xml_sources_commands, unbuilt_commands}) {
+          commands::xml_sources_commands, commands::readiness_commands, unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;
