@@ -80,9 +80,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
        nullptr},
       {"list_jobs", "jobs", {}, nullptr},
-      {"list_marketplace_publication_matrix", "products", {}, nullptr},
-      {"list_marketplace_publish_syncs", "products", {{"request", ArgKind::Request}}, nullptr},
-      {"list_product_marketplace_syncs", "products", {{"productId", ArgKind::Integer}}, nullptr},
       {"preview_product_marketplace_payload",
        "jobs",
        {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
@@ -90,10 +87,6 @@ std::vector<CommandSpec> unbuilt_commands() {
       {"retry_failed_job", "jobs", {{"jobId", ArgKind::Integer}}, nullptr},
       {"run_due_jobs", "jobs", {{"limit", ArgKind::OptionalInteger}}, nullptr},
       {"run_next_job", "jobs", {}, nullptr},
-      {"update_product_marketplace_management",
-       "products",
-       {{"request", ArgKind::Request}},
-       nullptr},
   };
 }
 
