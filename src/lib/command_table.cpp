@@ -53,10 +53,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        "orders_invoices",
        {{"limit", ArgKind::OptionalInteger}},
        nullptr},
-      {"preview_product_marketplace_payload",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
   };
 }
 
