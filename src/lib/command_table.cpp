@@ -7,53 +7,16 @@
 #include "commands/database.h"
 #include "commands/exports.h"
 #include "commands/health.h"
+#include "commands/invoice_providers.h"
 #include "commands/jobs.h"
 #include "commands/marketplace_accounts.h"
+#include "commands/orders_invoices.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
 #include "commands/readiness.h"
 #include "commands/xml_sources.h"
 
 namespace kalvento {
-namespace {
-
-// The commands whose bodies are not built yet: each answers "Bu komut henüz hazır değil: <name>".
-// A row leaves this list for its module's own rows when its body lands.
-std::vector<CommandSpec> unbuilt_commands() {
-  return {
-      {"create_invoice_draft_for_order",
-       "orders_invoices",
-       {{"orderId", ArgKind::Integer}},
-       nullptr},
-      {"create_invoice_drafts_for_pending_orders",
-       "orders_invoices",
-       {{"limit", ArgKind::OptionalInteger}},
-       nullptr},
-      {"import_marketplace_orders",
-       "orders_invoices",
-       {{"request", ArgKind::OptionalRequest}, {"limit", ArgKind::OptionalInteger}},
-       nullptr},
-      {"issue_draft_invoices", "orders_invoices", {{"limit", ArgKind::OptionalInteger}}, nullptr},
-      {"issue_invoice", "orders_invoices", {{"invoiceId", ArgKind::Integer}}, nullptr},
-      {"list_invoice_provider_accounts", "invoice_providers", {}, nullptr},
-      {"marketplace_order_detail", "orders_invoices", {{"orderId", ArgKind::Integer}}, nullptr},
-      {"orders_invoices_overview", "orders_invoices", {}, nullptr},
-      {"save_invoice_provider_account",
-       "invoice_providers",
-       {{"request", ArgKind::Request}},
-       nullptr},
-      {"submit_invoice_to_marketplace",
-       "orders_invoices",
-       {{"invoiceId", ArgKind::Integer}},
-       nullptr},
-      {"submit_issued_invoices_to_marketplace",
-       "orders_invoices",
-       {{"limit", ArgKind::OptionalInteger}},
-       nullptr},
-  };
-}
-
-}  // namespace
 
 const std::vector<CommandSpec>& command_table() {
   static const std::vector<CommandSpec> table = [] {
@@ -63,7 +26,7 @@ const std::vector<CommandSpec>& command_table() {
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
           commands::xml_sources_commands, commands::readiness_commands, commands::jobs_commands,
-          unbuilt_commands}) {
+          commands::orders_invoices_commands, commands::invoice_providers_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;
