@@ -11,9 +11,8 @@ ProductPayloadPreview preview_product_marketplace_payload(const ProfileScope& pr
                                                           platform::Keyring& keyring,
                                                           std::int64_t product_id,
                                                           std::int64_t marketplace_id) {
-  // The connection goes back before the build takes its own.
   const marketplaces::MarketplaceAccountContext context =
-      jobs::build_marketplace_context(*profile.db->acquire(), keyring, marketplace_id);
+      jobs::build_marketplace_context(profile.db, keyring, marketplace_id);
   if (context.marketplace_code != "trendyol") {
     throw UserError("Önizleme şu an yalnızca Trendyol için destekleniyor.");
   }
