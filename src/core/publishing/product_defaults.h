@@ -25,7 +25,7 @@ std::optional<std::string> active_account_settings(SQLite::Database& profile_db,
 // Reads the three keys from settings JSON and ignores every other key; a missing key or a null
 // leaves its field absent, and absent or blank settings leave all three absent. Settings that are
 // not one JSON object, or give a key with another JSON type, fail with the UserError
-// `invalid_prefix` followed by the reader's description of the fault (never a piece of the text).
+// `invalid_prefix` followed by the reader's description of the fault, which never quotes the text.
 MarketplaceProductDefaults read_product_defaults(const std::optional<std::string>& settings,
                                                  std::string_view invalid_prefix);
 
