@@ -104,13 +104,23 @@ import type {
   ManualProductRequest,
   ProductListItemDto,
   ProductListRequest,
-  ProductMarketplaceManagementRequest,
   ProductVariantDto,
-  PublicationRecord,
   SavePrimaryProductImageRequest,
   UpdateProductRequest,
   UpdateProductVariantRequest,
 } from "./records/products";
+import type {
+  CheckProductReadinessRequest,
+  ListMarketplacePublishSyncsRequest,
+  ListProductReadinessRequest,
+  MarketplacePublicationMatrixDto,
+  MarketplacePublishSyncDto,
+  ProductMarketplaceSyncDto,
+  ProductPayloadPreview,
+  ProductReadinessListResult,
+  ProductReadinessResult,
+  UpdateProductMarketplaceManagementRequest,
+} from "./records/publishing";
 import type {
   ActivateProfileResult,
   CreateProfileRequest,
@@ -187,12 +197,18 @@ export const COMMANDS = {
     { request: UpdateProductVariantRequest },
     ProductVariantDto
   >("request"),
-  list_marketplace_publication_matrix: command<NoArgs, unknown>(),
-  list_marketplace_publish_syncs: command<{ request: unknown }, unknown>("request"),
-  list_product_marketplace_syncs: command<{ productId: number }, PublicationRecord[]>("productId"),
+  list_marketplace_publication_matrix: command<NoArgs, MarketplacePublicationMatrixDto>(),
+  list_marketplace_publish_syncs: command<
+    { request: ListMarketplacePublishSyncsRequest },
+    MarketplacePublishSyncDto[]
+  >("request"),
+  list_product_marketplace_syncs: command<
+    { productId: number },
+    ProductMarketplaceSyncDto[]
+  >("productId"),
   update_product_marketplace_management: command<
-    { request: ProductMarketplaceManagementRequest },
-    unknown
+    { request: UpdateProductMarketplaceManagementRequest },
+    ProductMarketplaceSyncDto
   >("request"),
 
   // application settings and the image CDN
@@ -378,8 +394,14 @@ export const COMMANDS = {
   >("request"),
 
   // publishing readiness
-  check_product_readiness: command<{ request: unknown }, unknown>("request"),
-  list_product_readiness: command<{ request: unknown }, unknown>("request"),
+  check_product_readiness: command<
+    { request: CheckProductReadinessRequest },
+    ProductReadinessResult
+  >("request"),
+  list_product_readiness: command<
+    { request: ListProductReadinessRequest },
+    ProductReadinessListResult
+  >("request"),
 
   // job queue
   clear_jobs: command<NoArgs, ClearJobsResult>(),
@@ -412,7 +434,7 @@ export const COMMANDS = {
   list_jobs: command<NoArgs, JobRecord[]>(),
   preview_product_marketplace_payload: command<
     { productId: number; marketplaceId: number },
-    unknown
+    ProductPayloadPreview
   >("productId", "marketplaceId"),
   retry_failed_job: command<{ jobId: number }, JobRecord>("jobId"),
   run_due_jobs: command<{ limit?: number | null }, JobBatchRunResult>("limit"),
