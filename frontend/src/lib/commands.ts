@@ -47,7 +47,13 @@ import type {
 import type { DatabaseStatus } from "./records/database";
 import type { ProductExportRequest, ProductExportResult } from "./records/exports";
 import type { XmlSource } from "./records/feedSources";
-import type { JobRecord, QueuedJob } from "./records/jobs";
+import type {
+  ClearJobsResult,
+  JobBatchRunResult,
+  JobRecord,
+  JobRunResult,
+  QueuedJob,
+} from "./records/jobs";
 import type {
   DeleteMarketplaceVariantLinkRequest,
   ImportPublishedProductsRequest,
@@ -320,7 +326,7 @@ export const COMMANDS = {
   list_product_readiness: command<{ request: unknown }, unknown>("request"),
 
   // job queue
-  clear_jobs: command<NoArgs, unknown>(),
+  clear_jobs: command<NoArgs, ClearJobsResult>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
     unknown
@@ -334,7 +340,7 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  enqueue_orders_invoice_workflow: command<{ limit?: number | null }, unknown>("limit"),
+  enqueue_orders_invoice_workflow: command<{ limit: number }, JobRecord[]>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
     unknown
@@ -349,9 +355,9 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  retry_failed_job: command<{ jobId: number }, unknown>("jobId"),
-  run_due_jobs: command<{ limit?: number | null }, unknown>("limit"),
-  run_next_job: command<NoArgs, unknown>(),
+  retry_failed_job: command<{ jobId: number }, JobRecord>("jobId"),
+  run_due_jobs: command<{ limit?: number | null }, JobBatchRunResult>("limit"),
+  run_next_job: command<NoArgs, JobRunResult | null>(),
 
   // product exports
   export_products_csv: command<
