@@ -48,6 +48,10 @@ import type { DatabaseStatus } from "./records/database";
 import type { ProductExportRequest, ProductExportResult } from "./records/exports";
 import type { XmlSource } from "./records/feedSources";
 import type {
+  InvoiceProviderAccountDto,
+  SaveInvoiceProviderAccountRequest,
+} from "./records/invoiceProviders";
+import type {
   ClearJobsResult,
   JobBatchRunResult,
   JobRecord,
@@ -67,6 +71,18 @@ import type {
   SavePublishedProductManualMatchResult,
   TestMarketplaceAccountResult,
 } from "./records/marketplaces";
+import type {
+  InvoiceDraftBatchResultDto,
+  InvoiceDraftResultDto,
+  InvoiceIssueBatchResultDto,
+  InvoiceIssueResultDto,
+  InvoiceMarketplaceSubmissionBatchResultDto,
+  InvoiceMarketplaceSubmissionResultDto,
+  MarketplaceOrderDetailDto,
+  MarketplaceOrderImportRequest,
+  MarketplaceOrderImportResult,
+  OrdersInvoicesOverviewDto,
+} from "./records/orders";
 import type {
   CreateProductVariantRequest,
   DeleteProductsByXmlSourceRequest,
@@ -304,22 +320,34 @@ export const COMMANDS = {
   update_xml_source_product_node_path: command<{ request: unknown }, unknown>("request"),
 
   // orders and invoices
-  create_invoice_draft_for_order: command<{ orderId: number }, unknown>("orderId"),
-  create_invoice_drafts_for_pending_orders: command<{ limit?: number | null }, unknown>("limit"),
+  create_invoice_draft_for_order: command<{ orderId: number }, InvoiceDraftResultDto>("orderId"),
+  create_invoice_drafts_for_pending_orders: command<
+    { limit?: number | null },
+    InvoiceDraftBatchResultDto
+  >("limit"),
   import_marketplace_orders: command<
-    { request?: unknown; limit?: number | null },
-    unknown
+    { request?: MarketplaceOrderImportRequest | null; limit?: number | null },
+    MarketplaceOrderImportResult
   >("request", "limit"),
-  issue_draft_invoices: command<{ limit?: number | null }, unknown>("limit"),
-  issue_invoice: command<{ invoiceId: number }, unknown>("invoiceId"),
-  marketplace_order_detail: command<{ orderId: number }, unknown>("orderId"),
-  orders_invoices_overview: command<NoArgs, unknown>(),
-  submit_invoice_to_marketplace: command<{ invoiceId: number }, unknown>("invoiceId"),
-  submit_issued_invoices_to_marketplace: command<{ limit?: number | null }, unknown>("limit"),
+  issue_draft_invoices: command<{ limit?: number | null }, InvoiceIssueBatchResultDto>("limit"),
+  issue_invoice: command<{ invoiceId: number }, InvoiceIssueResultDto>("invoiceId"),
+  marketplace_order_detail: command<{ orderId: number }, MarketplaceOrderDetailDto>("orderId"),
+  orders_invoices_overview: command<NoArgs, OrdersInvoicesOverviewDto>(),
+  submit_invoice_to_marketplace: command<
+    { invoiceId: number },
+    InvoiceMarketplaceSubmissionResultDto
+  >("invoiceId"),
+  submit_issued_invoices_to_marketplace: command<
+    { limit?: number | null },
+    InvoiceMarketplaceSubmissionBatchResultDto
+  >("limit"),
 
   // invoice providers
-  list_invoice_provider_accounts: command<NoArgs, unknown>(),
-  save_invoice_provider_account: command<{ request: unknown }, unknown>("request"),
+  list_invoice_provider_accounts: command<NoArgs, InvoiceProviderAccountDto[]>(),
+  save_invoice_provider_account: command<
+    { request: SaveInvoiceProviderAccountRequest },
+    InvoiceProviderAccountDto[]
+  >("request"),
 
   // publishing readiness
   check_product_readiness: command<{ request: unknown }, unknown>("request"),
