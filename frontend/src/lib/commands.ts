@@ -46,7 +46,17 @@ import type {
 } from "./records/centralAccount";
 import type { DatabaseStatus } from "./records/database";
 import type { ProductExportRequest, ProductExportResult } from "./records/exports";
-import type { XmlSource } from "./records/feedSources";
+import type {
+  DeleteXmlSourceRequest,
+  DeleteXmlSourceResult,
+  ImportResult,
+  Supplier,
+  UpdateXmlSourceMissingPolicyRequest,
+  XmlCatalogPreparation,
+  XmlSource,
+  XmlSourceHealthReport,
+  XmlSourceIdRequest,
+} from "./records/feedSources";
 import type {
   InvoiceProviderAccountDto,
   SaveInvoiceProviderAccountRequest,
@@ -298,17 +308,26 @@ export const COMMANDS = {
   >("request"),
 
   // feed sources, field mapping and catalog matching
-  import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
-  analyze_xml_catalog_matches: command<{ request: unknown }, unknown>("request"),
+  import_xml_source: command<{ sourceId: number }, ImportResult>("sourceId"),
+  analyze_xml_catalog_matches: command<
+    { request: XmlSourceIdRequest },
+    XmlCatalogPreparation
+  >("request"),
   analyze_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
   analyze_xml_url: command<{ request: unknown }, unknown>("request"),
   create_supplier: command<{ request: unknown }, unknown>("request"),
   create_xml_source: command<{ request: unknown }, unknown>("request"),
-  delete_xml_source: command<{ request: unknown }, unknown>("request"),
+  delete_xml_source: command<
+    { request: DeleteXmlSourceRequest },
+    DeleteXmlSourceResult
+  >("request"),
   enqueue_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
-  get_xml_source_health_report: command<{ request: unknown }, unknown>("request"),
+  get_xml_source_health_report: command<
+    { request: XmlSourceIdRequest },
+    XmlSourceHealthReport
+  >("request"),
   list_field_mappings: command<{ xmlSourceId: number }, unknown>("xmlSourceId"),
-  list_suppliers: command<NoArgs, unknown>(),
+  list_suppliers: command<NoArgs, Supplier[]>(),
   list_xml_price_stock_change_history: command<{ changeId: number }, unknown>("changeId"),
   list_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
   list_xml_sources: command<NoArgs, XmlSource[]>(),
@@ -316,7 +335,10 @@ export const COMMANDS = {
   save_xml_catalog_mappings: command<{ request: unknown }, unknown>("request"),
   simulate_xml_source: command<{ request: unknown }, unknown>("request"),
   simulate_xml_template: command<{ request: unknown }, unknown>("request"),
-  update_xml_source_missing_policy: command<{ request: unknown }, unknown>("request"),
+  update_xml_source_missing_policy: command<
+    { request: UpdateXmlSourceMissingPolicyRequest },
+    XmlSource
+  >("request"),
   update_xml_source_product_node_path: command<{ request: unknown }, unknown>("request"),
 
   // orders and invoices
@@ -359,7 +381,7 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  enqueue_import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
+  enqueue_import_xml_source: command<{ sourceId: number }, QueuedJob>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
     { productId: number; marketplaceId: number; operation: string; batchRequestId: string },
     QueuedJob

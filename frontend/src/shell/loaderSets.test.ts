@@ -65,6 +65,7 @@ describe("loaders when the back end answers nothing", () => {
 describe("a failing command empties only its own loader's part", () => {
   const LIST_COMMANDS = [
     "list_products",
+    "list_suppliers",
     "list_xml_sources",
     "list_jobs",
     "list_marketplace_accounts",
@@ -77,6 +78,7 @@ describe("a failing command empties only its own loader's part", () => {
 
   it.each([
     ["list_xml_sources", ["xmlSources"]],
+    ["list_suppliers", ["xmlSources"]],
     ["list_local_option_values", LOCAL],
     ["list_jobs", ["jobs"]],
     ["list_products", ["products"]],
@@ -136,6 +138,7 @@ describe("the loader sets", () => {
       "list_products",
       "list_source_brands",
       "list_source_categories",
+      "list_suppliers",
       "list_xml_sources",
     ]);
     backEnd.calls.length = 0;
