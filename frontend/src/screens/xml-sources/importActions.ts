@@ -3,6 +3,7 @@
 // while an import runs, so every progress text is the screen's own.
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
+import { jobPanelStore } from "../jobs/jobPanelState";
 import { loadProducts } from "../products/productListState";
 import { hasUndecidedEntries } from "./catalogPrecheck";
 import { feedSourceStore, loadFeedSources } from "./feedSourceState";
@@ -60,6 +61,7 @@ export async function startXmlImport(
     importProgressMessage: "Ürünler normalize ediliyor, kategori/marka/seçenek eşleşmeleri uygulanıyor...",
   });
   setFormMessage(null);
+  jobPanelStore.update({ lastJobMessage: null });
   try {
     const result = await invokeCommand("import_xml_source", { sourceId });
     importStore.update({ importProgressMessage: "Aktarım sonucu hazırlanıyor...", importResult: result });
