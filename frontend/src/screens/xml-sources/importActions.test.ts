@@ -4,10 +4,9 @@ import { importResultRecord, xmlSourceRecord } from "../../../test/feedSourceFix
 import { failure, info } from "../../lib/notice";
 import type { XmlCatalogMatchItem, XmlCatalogPreparation, XmlOptionMatchItem } from "../../lib/records/feedSources";
 import { jobPanelStore } from "../jobs/jobPanelState";
-import { feedSourceStore } from "./feedSourceState";
+import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";
 import { handleImportXmlSource, startXmlImport, UNDECIDED_CATALOG_MESSAGE } from "./importActions";
 import { importStore, initialImportState } from "./importState";
-import { initialXmlSourcesState, xmlSourcesStore } from "./xmlSourcesState";
 
 vi.mock("../../lib/ipc");
 
@@ -16,8 +15,7 @@ let backEnd: FakeBackEnd;
 beforeEach(() => {
   backEnd = fakeBackEnd();
   importStore.update(initialImportState());
-  xmlSourcesStore.update(initialXmlSourcesState());
-  feedSourceStore.update({ suppliers: [], xmlSources: [xmlSourceRecord(3, { name: "Deniz XML" })] });
+  feedSourceStore.update({ ...initialFeedSourceState(), xmlSources: [xmlSourceRecord(3, { name: "Deniz XML" })] });
 });
 
 const entry = (is_saved: boolean): XmlCatalogMatchItem => ({
@@ -62,7 +60,7 @@ describe("startXmlImport's catalog check", () => {
     await handleImportXmlSource(3);
     expect(backEnd.commands()).toEqual(["analyze_xml_catalog_matches"]);
     expect(backEnd.calls[0].args).toEqual({ request: { xml_source_id: 3 } });
-    expect(xmlSourcesStore.get().formMessage).toEqual(info(UNDECIDED_CATALOG_MESSAGE));
+    expect(feedSourceStore.get().formMessage).toEqual(info(UNDECIDED_CATALOG_MESSAGE));
     expect(importStore.get()).toMatchObject({ isPreparingXmlCatalog: false, isImportModalOpen: false });
   });
 
@@ -77,7 +75,7 @@ describe("startXmlImport's catalog check", () => {
     backEnd.fail("analyze_xml_catalog_matches", "XML içinde ürün node adayı bulunamadı.");
     await handleImportXmlSource(3);
     expect(backEnd.commands()).toEqual(["analyze_xml_catalog_matches"]);
-    expect(xmlSourcesStore.get().formMessage).toEqual(failure("XML içinde ürün node adayı bulunamadı."));
+    expect(feedSourceStore.get().formMessage).toEqual(failure("XML içinde ürün node adayı bulunamadı."));
     expect(importStore.get().isPreparingXmlCatalog).toBe(false);
   });
 
@@ -116,7 +114,7 @@ describe("startXmlImport's run", () => {
       importProgressMessage: null,
       importResult: result,
     });
-    expect(xmlSourcesStore.get().formMessage).toEqual(info("1498/1500 ürün/varyant içe aktarıldı."));
+    expect(feedSourceStore.get().formMessage).toEqual(info("1498/1500 ürün/varyant içe aktarıldı."));
   });
 
   it("shows a failed import's text and forgets the last result", async () => {
@@ -124,7 +122,7 @@ describe("startXmlImport's run", () => {
     backEnd.fail("import_xml_source", "Import icin once alan eslestirmesi yapilmalidir.");
     await startXmlImport(3, { skipCheck: true });
     expect(importStore.get()).toMatchObject({ importResult: null, isImportingSourceId: null, isImportModalOpen: true });
-    expect(xmlSourcesStore.get().formMessage).toEqual(failure("Import icin once alan eslestirmesi yapilmalidir."));
+    expect(feedSourceStore.get().formMessage).toEqual(failure("Import icin once alan eslestirmesi yapilmalidir."));
     expect(backEnd.commands()).toEqual(["import_xml_source"]);
   });
 

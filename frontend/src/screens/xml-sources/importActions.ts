@@ -6,9 +6,8 @@ import { failure, info } from "../../lib/notice";
 import { jobPanelStore } from "../jobs/jobPanelState";
 import { loadProducts } from "../products/productListState";
 import { hasUndecidedEntries } from "./catalogPrecheck";
-import { feedSourceStore, loadFeedSources } from "./feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
 import { importStore } from "./importState";
-import { setFormMessage } from "./xmlSourcesState";
 
 export const UNDECIDED_CATALOG_MESSAGE =
   "XML içinde şablonda onaylanmamış yeni kategori, marka veya seçenek bulundu. Önce eşleştirmeleri onaylayın; ardından ürün aktarımı otomatik devam edecek.";
@@ -25,17 +24,17 @@ export interface StartXmlImportOptions {
  * line) or found undecided entries, which are handed to the catalog steps.
  */
 async function catalogCheckPasses(sourceId: number): Promise<boolean> {
-  setFormMessage(null);
+  setFeedMessage(null);
   importStore.update({ isPreparingXmlCatalog: true });
   try {
     const preparation = await invokeCommand("analyze_xml_catalog_matches", {
       request: { xml_source_id: sourceId },
     });
     if (!hasUndecidedEntries(preparation)) return true;
-    setFormMessage(info(UNDECIDED_CATALOG_MESSAGE));
+    setFeedMessage(info(UNDECIDED_CATALOG_MESSAGE));
     return false;
   } catch (error) {
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
     return false;
   } finally {
     importStore.update({ isPreparingXmlCatalog: false });
@@ -60,17 +59,17 @@ export async function startXmlImport(
     importResult: null,
     importProgressMessage: "Ürünler normalize ediliyor, kategori/marka/seçenek eşleşmeleri uygulanıyor...",
   });
-  setFormMessage(null);
+  setFeedMessage(null);
   jobPanelStore.update({ lastJobMessage: null });
   try {
     const result = await invokeCommand("import_xml_source", { sourceId });
     importStore.update({ importProgressMessage: "Aktarım sonucu hazırlanıyor...", importResult: result });
     await loadProducts();
     await loadFeedSources();
-    setFormMessage(info(`${result.imported_items}/${result.total_items} ürün/varyant içe aktarıldı.`));
+    setFeedMessage(info(`${result.imported_items}/${result.total_items} ürün/varyant içe aktarıldı.`));
   } catch (error) {
     importStore.update({ importResult: null });
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
   } finally {
     importStore.update({ isImportingSourceId: null, importProgressMessage: null });
   }

@@ -7,10 +7,10 @@ import { setActiveView } from "../../shell/frameState";
 import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
 import { loadJobs } from "../jobs/jobListState";
 import { setProductFilters } from "../products/productListState";
-import { feedSourceStore, loadFeedSources } from "./feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
 import { listedSources } from "./sourceCardModel";
 import { issueFilterLabel } from "./sourceLabels";
-import { setFormMessage, xmlSourcesStore } from "./xmlSourcesState";
+import { xmlSourcesStore } from "./xmlSourcesState";
 
 /** Opens the detail panel of the source, or closes it when it is the open one. */
 export function toggleExpandedSource(sourceId: number): void {
@@ -22,7 +22,7 @@ export function toggleExpandedSource(sourceId: number): void {
 /** Queues an import of the source now, as the scheduled check would. */
 export async function handleEnqueueXmlPriceStockCheck(sourceId: number): Promise<void> {
   xmlSourcesStore.update({ isEnqueueingXmlCheckSourceId: sourceId });
-  setFormMessage(null);
+  setFeedMessage(null);
   jobPanelStore.update({ lastJobMessage: null });
   try {
     const job = await invokeCommand("enqueue_import_xml_source", { sourceId });
@@ -30,11 +30,11 @@ export async function handleEnqueueXmlPriceStockCheck(sourceId: number): Promise
       (source) => source.id === sourceId,
     );
     const name = listed?.name ?? `XML kaynak #${sourceId}`;
-    setFormMessage(info(`${name} fiyat/stok kontrolü kuyruğa alındı. Job #${job.id}`));
+    setFeedMessage(info(`${name} fiyat/stok kontrolü kuyruğa alındı. Job #${job.id}`));
     await loadJobs();
     await loadFeedSources();
   } catch (error) {
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
   } finally {
     xmlSourcesStore.update({ isEnqueueingXmlCheckSourceId: null });
   }
@@ -59,9 +59,14 @@ export function openXmlSourceProducts(source: XmlSource, issue: string | null = 
   });
   setActiveView("products");
   const issuePart = issue ? ` ve ${issueFilterLabel(issue).toLocaleLowerCase("tr-TR")}` : "";
-  setFormMessage(
+  setFeedMessage(
     info(
       `${source.name} ürünleri için ürün havuzu açıldı. Liste XML kaynak kaydı${issuePart} filtresine göre gösteriliyor.`,
     ),
   );
+}
+
+/** Opens the price and stock report on the source's changes, whatever their status and type. */
+export function handleViewXmlPriceStockChanges(_sourceId: number): void {
+  setActiveView("xml-price-stock");
 }

@@ -5,16 +5,15 @@ import { failure, info } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import type { XmlSource } from "../../lib/records/feedSources";
 import { loadProducts, resetProductSelection } from "../products/productListState";
-import { loadFeedSources, replaceListedSource } from "./feedSourceState";
+import { loadFeedSources, replaceListedSource, setFeedMessage } from "./feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
-import { setFormMessage } from "./xmlSourcesState";
 
 const store = sourceDialogStore;
 
 export function requestEditXmlMissingPolicy(source: XmlSource): void {
   if (store.get().isSavingMissingPolicy) return;
-  setFormMessage(null);
+  setFeedMessage(null);
   store.update({ policyXmlSource: source, missingPolicyDraft: draftFromSource(source) });
 }
 
@@ -27,16 +26,16 @@ export async function handleSaveXmlMissingPolicy(): Promise<void> {
   const { policyXmlSource: source, missingPolicyDraft, isSavingMissingPolicy } = store.get();
   if (isSavingMissingPolicy || !source) return;
   store.update({ isSavingMissingPolicy: true });
-  setFormMessage(null);
+  setFeedMessage(null);
   try {
     const saved = await invokeCommand("update_xml_source_missing_policy", {
       request: policyRequest(source.id, missingPolicyDraft),
     });
     replaceListedSource(saved);
     store.update({ policyXmlSource: null });
-    setFormMessage(info("Eksik ürün politikası kaydedildi."));
+    setFeedMessage(info("Eksik ürün politikası kaydedildi."));
   } catch (error) {
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
   } finally {
     store.update({ isSavingMissingPolicy: false });
   }
@@ -49,7 +48,7 @@ const isDeleting = () => {
 
 export function requestDeleteXmlSource(source: XmlSource): void {
   if (isDeleting()) return;
-  setFormMessage(null);
+  setFeedMessage(null);
   store.update({ pendingDeleteXmlSource: source, deleteXmlSourceProducts: false });
 }
 
@@ -72,7 +71,7 @@ export async function confirmDeleteXmlSource(): Promise<void> {
   const { pendingDeleteXmlSource: source, deleteXmlSourceProducts: withProducts } = store.get();
   if (!source || isDeleting()) return;
   store.update({ isDeletingXmlSource: true });
-  setFormMessage(null);
+  setFeedMessage(null);
   try {
     let productsDeleted: number | null = null;
     if (withProducts) {
@@ -88,9 +87,9 @@ export async function confirmDeleteXmlSource(): Promise<void> {
     });
     store.update({ pendingDeleteXmlSource: null, deleteXmlSourceProducts: false });
     await loadFeedSources();
-    setFormMessage(info(deletedSourceMessage(result.deleted_count, productsDeleted)));
+    setFeedMessage(info(deletedSourceMessage(result.deleted_count, productsDeleted)));
   } catch (error) {
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
   } finally {
     store.update({ isDeletingXmlSource: false });
   }
@@ -98,7 +97,7 @@ export async function confirmDeleteXmlSource(): Promise<void> {
 
 export function requestDeleteXmlSourceProducts(source: XmlSource): void {
   if (isDeleting()) return;
-  setFormMessage(null);
+  setFeedMessage(null);
   store.update({ pendingDeleteXmlSourceProducts: source });
 }
 
@@ -111,7 +110,7 @@ export async function confirmDeleteXmlSourceProducts(): Promise<void> {
   const { pendingDeleteXmlSourceProducts: source } = store.get();
   if (!source || isDeleting()) return;
   store.update({ isDeletingXmlSourceProducts: true });
-  setFormMessage(null);
+  setFeedMessage(null);
   try {
     const result = await invokeCommand("delete_products_by_xml_source", {
       request: { xml_source_id: source.id },
@@ -120,11 +119,11 @@ export async function confirmDeleteXmlSourceProducts(): Promise<void> {
     store.update({ pendingDeleteXmlSourceProducts: null });
     await loadProducts();
     await loadFeedSources();
-    setFormMessage(
+    setFeedMessage(
       info(`${source.name} kaynağına ait ${formatCount(result.deleted_count)} ürün silindi.`),
     );
   } catch (error) {
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
   } finally {
     store.update({ isDeletingXmlSourceProducts: false });
   }
