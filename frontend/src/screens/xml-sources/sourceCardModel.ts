@@ -226,7 +226,7 @@ export function normalizeFeedUrl(text: string): string {
   return serialised.endsWith("/") ? serialised.slice(0, -1) : serialised;
 }
 
-/** Which cards a dashboard focus target points at, and the first of them to expand. */
+/** Whether a dashboard focus target points at the source's card. */
 export function matchesFocus(target: string, source: XmlSource): boolean {
   if (target === "xml_catalog_pending") return source.catalog_pending_count > 0;
   if (target === "xml_ready_import") {
@@ -240,3 +240,8 @@ export const SOURCE_LIST_TARGETS: ReadonlySet<string> = new Set([
   "xml_ready_import",
   "xml_sources",
 ]);
+
+/** The card a focus target opens: the first listed source it points at, if any. */
+export function focusedSourceId(target: string, listed: readonly XmlSource[]): number | null {
+  return listed.find((source) => matchesFocus(target, source))?.id ?? null;
+}

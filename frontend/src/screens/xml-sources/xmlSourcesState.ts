@@ -14,10 +14,17 @@ export interface XmlSourcesState {
   expandedSourceId: number | null;
   isEnqueueingXmlCheckSourceId: number | null;
   xmlSourcesFocus: XmlSourcesFocus | null;
+  /** The token of the focus request already applied: coming back to the screen applies none. */
+  appliedFocusToken: number | null;
 }
 
 export function initialXmlSourcesState(): XmlSourcesState {
-  return { expandedSourceId: null, isEnqueueingXmlCheckSourceId: null, xmlSourcesFocus: null };
+  return {
+    expandedSourceId: null,
+    isEnqueueingXmlCheckSourceId: null,
+    xmlSourcesFocus: null,
+    appliedFocusToken: null,
+  };
 }
 
 export const xmlSourcesStore = createStore(initialXmlSourcesState());
