@@ -5,7 +5,7 @@ import { CatalogReadinessPanel } from "./CatalogReadinessPanel";
 import { LastImportSummary } from "./LastImportSummary";
 import { actionButtonLabel, isActionDisabled, type ScreenBusy } from "./sourceCardFlags";
 import { checkSummary, policySummary, type RecommendedAction, recommendedAction } from "./sourceCardModel";
-import { variantModeLabel } from "./sourceLabels";
+import { variantModeLabel } from "../../lib/labels";
 
 /** What the cards' buttons do, each about the card's source. */
 export interface SourceCardHandlers {

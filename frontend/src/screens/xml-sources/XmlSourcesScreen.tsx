@@ -9,7 +9,12 @@ import { ImportDialog } from "./ImportDialog";
 import { closeImportModal, importStore } from "./importState";
 import { LastImportPanel } from "./LastImportPanel";
 import { PolicyDialog } from "./PolicyDialog";
-import { openXmlSourceProducts, handleViewXmlPriceStockChanges, toggleExpandedSource } from "./sourceActions";
+import {
+  handleSubmitSetupForm,
+  handleViewXmlPriceStockChanges,
+  openXmlSourceProducts,
+  toggleExpandedSource,
+} from "./sourceActions";
 import { runRecommendedAction } from "./sourceActionRunner";
 import { SourceCard, type SourceCardHandlers } from "./SourceCard";
 import type { ScreenBusy } from "./sourceCardFlags";
@@ -34,14 +39,16 @@ import {
 import { setDeleteXmlSourceProducts, sourceDialogStore, updatePolicyDraft } from "./sourceDialogState";
 import { DeleteSourceDialog, DeleteSourceProductsDialog } from "./SourceDeleteDialogs";
 import { SourceSetupArea } from "./SourceSetupArea";
+import { handleAnalyzeXmlSource, handleReviewXmlCatalog } from "./template/templateEntry";
+import { XmlTemplateDialog } from "./template/XmlTemplateDialog";
 import { xmlSourcesStore } from "./xmlSourcesState";
 import "./xml-sources.css";
 
 const HANDLERS: SourceCardHandlers = {
   runAction: (action, source) => runRecommendedAction(action.action, source),
   toggleDetail: (source) => toggleExpandedSource(source.id),
-  analyze: () => {},
-  reviewCatalog: () => {},
+  analyze: (source) => void handleAnalyzeXmlSource(source),
+  reviewCatalog: (source) => void handleReviewXmlCatalog(source),
   openHealth: (source) => void openXmlSourceHealth(source),
   openProducts: openXmlSourceProducts,
   viewPriceStock: (source) => handleViewXmlPriceStockChanges(source.id),
@@ -131,7 +138,7 @@ export function XmlSourcesScreen() {
         </div>
       )}
 
-      <SourceSetupArea onSubmit={() => {}} />
+      <SourceSetupArea onSubmit={() => void handleSubmitSetupForm()} />
 
       <section
         ref={listRef}
@@ -198,6 +205,7 @@ export function XmlSourcesScreen() {
           onCancel={cancelEditXmlMissingPolicy}
         />
       )}
+      <XmlTemplateDialog />
       {importing.isImportModalOpen && (
         <ImportDialog state={importing} message={feeds.formMessage} onClose={closeImportModal} />
       )}

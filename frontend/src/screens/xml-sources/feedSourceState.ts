@@ -4,11 +4,11 @@
 // feed analysis.
 import { attempt, listAnswer } from "../../lib/loading";
 import type { Notice } from "../../lib/notice";
-import type { Supplier, XmlSource } from "../../lib/records/feedSources";
+import type { SupplierDto, XmlSource } from "../../lib/records/feedSources";
 import { createStore } from "../../lib/store";
 
 export interface FeedSourceState {
-  suppliers: Supplier[];
+  suppliers: SupplierDto[];
   xmlSources: XmlSource[];
   supplierName: string;
   supplierCode: string;

@@ -7,6 +7,8 @@ import { setFeedMessage } from "./feedSourceState";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
 import { handleViewXmlPriceStockChanges, openXmlSourceProducts } from "./sourceActions";
+import { translateFeedError } from "./template/templateChecks";
+import { handleReviewXmlCatalog } from "./template/templateEntry";
 
 /** Opens the panel of the source and reads its report; a newer opening replaces this one. */
 export async function openXmlSourceHealth(source: XmlSource): Promise<void> {
@@ -24,7 +26,7 @@ export async function openXmlSourceHealth(source: XmlSource): Promise<void> {
     });
     if (isCurrent()) healthStore.update({ healthReport: report });
   } catch (error) {
-    if (isCurrent()) healthStore.update({ healthError: errorText(error) });
+    if (isCurrent()) healthStore.update({ healthError: translateFeedError(errorText(error)) });
   } finally {
     if (isCurrent()) healthStore.update({ isLoadingXmlSourceHealth: false });
   }
@@ -51,6 +53,7 @@ export function runHealthAction(action: HealthAction): void {
       handleViewXmlPriceStockChanges(source.id);
       return;
     case "catalog":
+      void handleReviewXmlCatalog(source);
       return;
   }
 }

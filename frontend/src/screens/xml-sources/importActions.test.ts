@@ -2,11 +2,12 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { importResultRecord, xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
-import type { XmlCatalogMatchItem, XmlCatalogPreparation, XmlOptionMatchItem } from "../../lib/records/feedSources";
+import type { XmlCatalogMatchItem, XmlCatalogPreparation, XmlOptionMatchItem } from "../../lib/records/feedCatalog";
 import { jobPanelStore } from "../jobs/jobPanelState";
 import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";
 import { handleImportXmlSource, startXmlImport, UNDECIDED_CATALOG_MESSAGE } from "./importActions";
 import { importStore, initialImportState } from "./importState";
+import { initialTemplateState, templateStore } from "./template/templateState";
 
 vi.mock("../../lib/ipc");
 
@@ -15,6 +16,7 @@ let backEnd: FakeBackEnd;
 beforeEach(() => {
   backEnd = fakeBackEnd();
   importStore.update(initialImportState());
+  templateStore.update(initialTemplateState());
   feedSourceStore.update({ ...initialFeedSourceState(), xmlSources: [xmlSourceRecord(3, { name: "Deniz XML" })] });
 });
 
@@ -52,16 +54,26 @@ const preparation = (fields: Partial<XmlCatalogPreparation>): XmlCatalogPreparat
 
 describe("startXmlImport's catalog check", () => {
   it.each([
-    ["an unsaved category", { categories: [entry(true), entry(false)] }],
-    ["an unsaved brand", { brands: [entry(false)] }],
-    ["an unsaved option that is not rejected", { options: [option(false, false)] }],
-  ])("%s holds the import back", async (_, fields) => {
+    ["an unsaved category", { categories: [entry(true), entry(false)] }, "categories"],
+    ["an unsaved brand", { brands: [entry(false)] }, "brands"],
+    ["an unsaved option that is not rejected", { options: [option(false, false)] }, "options"],
+  ])("%s holds the import back and opens its catalog step", async (_, fields, step) => {
     backEnd.answer("analyze_xml_catalog_matches", preparation(fields));
     await handleImportXmlSource(3);
-    expect(backEnd.commands()).toEqual(["analyze_xml_catalog_matches"]);
-    expect(backEnd.calls[0].args).toEqual({ request: { xml_source_id: 3 } });
+    expect(backEnd.calls[0]).toEqual({
+      command: "analyze_xml_catalog_matches",
+      args: { request: { xml_source_id: 3 } },
+    });
+    expect(backEnd.commands()).not.toContain("import_xml_source");
     expect(feedSourceStore.get().formMessage).toEqual(info(UNDECIDED_CATALOG_MESSAGE));
-    expect(importStore.get()).toMatchObject({ isPreparingXmlCatalog: false, isImportModalOpen: false });
+    expect(importStore.get().isImportModalOpen).toBe(false);
+    expect(templateStore.get()).toMatchObject({
+      isPreparingXmlCatalog: false,
+      isOpen: true,
+      currentSourceId: 3,
+      waitingImportSourceId: 3,
+      xmlTemplateStep: step,
+    });
   });
 
   it("lets rejected options (and option values) through", async () => {
@@ -76,16 +88,16 @@ describe("startXmlImport's catalog check", () => {
     await handleImportXmlSource(3);
     expect(backEnd.commands()).toEqual(["analyze_xml_catalog_matches"]);
     expect(feedSourceStore.get().formMessage).toEqual(failure("XML içinde ürün node adayı bulunamadı."));
-    expect(importStore.get().isPreparingXmlCatalog).toBe(false);
+    expect(templateStore.get()).toMatchObject({ isPreparingXmlCatalog: false, isOpen: false });
   });
 
   it("shows its loading flag while it runs", async () => {
     const held = backEnd.hold("analyze_xml_catalog_matches");
     const running = handleImportXmlSource(3);
-    expect(importStore.get().isPreparingXmlCatalog).toBe(true);
+    expect(templateStore.get().isPreparingXmlCatalog).toBe(true);
     held.reject("kapalı");
     await running;
-    expect(importStore.get().isPreparingXmlCatalog).toBe(false);
+    expect(templateStore.get().isPreparingXmlCatalog).toBe(false);
   });
 });
 

@@ -5,9 +5,11 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { jobPanelStore } from "../jobs/jobPanelState";
 import { loadProducts } from "../products/productListState";
-import { hasUndecidedEntries } from "./catalogPrecheck";
 import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
 import { importStore } from "./importState";
+import { openCatalogStepForImport } from "./template/catalogActions";
+import { hasUndecidedCatalogEntries } from "./template/catalogSteps";
+import { templateStore } from "./template/templateState";
 
 export const UNDECIDED_CATALOG_MESSAGE =
   "XML içinde şablonda onaylanmamış yeni kategori, marka veya seçenek bulundu. Önce eşleştirmeleri onaylayın; ardından ürün aktarımı otomatik devam edecek.";
@@ -21,23 +23,25 @@ export interface StartXmlImportOptions {
 
 /**
  * Answers whether the import may start: false when the check failed (its error is in the message
- * line) or found undecided entries, which are handed to the catalog steps.
+ * line) or found undecided entries, which are handed to the catalog steps; their save starts the
+ * import then. The catalog steps show the check as their own analysis loading.
  */
 async function catalogCheckPasses(sourceId: number): Promise<boolean> {
   setFeedMessage(null);
-  importStore.update({ isPreparingXmlCatalog: true });
+  templateStore.update({ isPreparingXmlCatalog: true });
   try {
     const preparation = await invokeCommand("analyze_xml_catalog_matches", {
       request: { xml_source_id: sourceId },
     });
-    if (!hasUndecidedEntries(preparation)) return true;
+    if (!hasUndecidedCatalogEntries(preparation)) return true;
+    openCatalogStepForImport(sourceId, preparation);
     setFeedMessage(info(UNDECIDED_CATALOG_MESSAGE));
     return false;
   } catch (error) {
     setFeedMessage(failure(error));
     return false;
   } finally {
-    importStore.update({ isPreparingXmlCatalog: false });
+    templateStore.update({ isPreparingXmlCatalog: false });
   }
 }
 

@@ -2,7 +2,8 @@
 // the last-import summary a source's list row carries.
 import { formatCount } from "../../lib/numberFormat";
 import type { ImportItemResult, ImportResult, XmlSource } from "../../lib/records/feedSources";
-import { importItemStatusLabel, runStatusLabel } from "./sourceLabels";
+import { jobStateLabel } from "../../lib/labels";
+import { importItemStatusLabel } from "./sourceLabels";
 
 export interface Figure {
   label: string;
@@ -70,7 +71,7 @@ export interface LastImportSummaryModel {
  * carry 0 there, so the skipped records are what total leaves after the written and failed ones.
  */
 export function lastImportSummary(source: XmlSource): LastImportSummaryModel {
-  const statusLabel = runStatusLabel(source.last_import_status);
+  const statusLabel = jobStateLabel(source.last_import_status);
   const total = source.last_import_total_items;
   const imported = source.last_import_imported_items;
   const failed = source.last_import_failed_items;

@@ -8,6 +8,7 @@ import {
   handleViewXmlPriceStockChanges,
 } from "./sourceActions";
 import type { SourceAction } from "./sourceCardModel";
+import { handleReviewXmlCatalog } from "./template/templateEntry";
 
 export function runRecommendedAction(action: SourceAction, source: XmlSource): void {
   switch (action) {
@@ -18,6 +19,7 @@ export function runRecommendedAction(action: SourceAction, source: XmlSource): v
       void openXmlSourceHealth(source);
       return;
     case "catalog":
+      void handleReviewXmlCatalog(source);
       return;
     case "import":
       void handleImportXmlSource(source.id);

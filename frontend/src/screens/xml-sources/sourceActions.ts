@@ -8,9 +8,17 @@ import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
 import { loadJobs } from "../jobs/jobListState";
 import { setProductFilters } from "../products/productListState";
 import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
+import { clearImportResult } from "./importState";
 import { listedSources } from "./sourceCardModel";
 import { issueFilterLabel } from "./sourceLabels";
+import { handleCreateXmlSource } from "./template/templateEntry";
 import { xmlSourcesStore } from "./xmlSourcesState";
+
+/** The set-up form's scan: a new feed set-up forgets the last import's result. */
+export function handleSubmitSetupForm(): Promise<void> {
+  clearImportResult();
+  return handleCreateXmlSource();
+}
 
 /** Opens the detail panel of the source, or closes it when it is the open one. */
 export function toggleExpandedSource(sourceId: number): void {

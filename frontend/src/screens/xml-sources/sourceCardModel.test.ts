@@ -5,7 +5,6 @@ import {
   checkSummary,
   listedSources,
   matchesFocus,
-  normalizeFeedUrl,
   policySummary,
   readinessDiagnosis,
   readinessHeadline,
@@ -140,22 +139,6 @@ describe("catalog readiness", () => {
       "Bu XML kaynağı katalog eşleştirmesi için hazır",
     );
     expect(readinessHeadline(catalogReadiness(source(1)))).toBe("Henüz ürün aktarımı yapılmadı");
-  });
-});
-
-describe("normalizeFeedUrl", () => {
-  it.each([
-    ["  HTTPS://Tedarikci.Example/Feed/  ", "https://tedarikci.example/Feed"],
-    ["https://tedarikci.example/feed.xml///", "https://tedarikci.example/feed.xml"],
-    ["https://tedarikci.example/", "https://tedarikci.example"],
-    ["https://tedarikci.example/xml/?Token=AbC", "https://tedarikci.example/xml?Token=AbC"],
-    ["tedarikci.example/feed//", "tedarikci.example/feed"],
-  ])("%j → %j", (typed, normalized) => {
-    expect(normalizeFeedUrl(typed)).toBe(normalized);
-  });
-
-  it("makes two spellings of one address equal", () => {
-    expect(normalizeFeedUrl("http://A.example/x/")).toBe(normalizeFeedUrl("HTTP://a.EXAMPLE/x"));
   });
 });
 

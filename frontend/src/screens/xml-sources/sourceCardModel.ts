@@ -5,7 +5,7 @@
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount } from "../../lib/numberFormat";
 import type { XmlSource } from "../../lib/records/feedSources";
-import { priceStockPolicyLabel, runStatusLabel } from "./sourceLabels";
+import { jobStateLabel, priceStockPolicyLabel } from "../../lib/labels";
 
 const present = (text: string | null) => text !== null && text.trim() !== "";
 
@@ -137,7 +137,7 @@ export function checkSummary(source: XmlSource): string {
   const parts: string[] = [];
   if (source.active_import_job_count > 0) {
     parts.push(
-      `Kontrol: ${runStatusLabel(source.active_import_job_status)} (${source.active_import_job_count} job)`,
+      `Kontrol: ${jobStateLabel(source.active_import_job_status)} (${source.active_import_job_count} job)`,
     );
   }
   parts.push(
@@ -205,25 +205,6 @@ export function readinessDiagnosis(readiness: CatalogReadiness): { nextStep: str
     .filter((part) => part !== null)
     .join(" / ");
   return { nextStep, missing };
-}
-
-/**
- * A feed address in the form the screen compares for duplicates: trimmed; an absolute URL gets
- * its scheme and host in lower case and loses the trailing slashes of its path (and one left at
- * the end of the whole); any other text only loses its trailing slashes.
- */
-export function normalizeFeedUrl(text: string): string {
-  const trimmed = text.trim();
-  let url: URL;
-  try {
-    url = new URL(trimmed);
-  } catch {
-    return trimmed.replace(/\/+$/, "");
-  }
-  url.hostname = url.hostname.toLowerCase();
-  url.pathname = url.pathname.replace(/\/+$/, "");
-  const serialised = url.toString();
-  return serialised.endsWith("/") ? serialised.slice(0, -1) : serialised;
 }
 
 /** Whether a dashboard focus target points at the source's card. */

@@ -8,6 +8,7 @@ import { loadProducts, resetProductSelection } from "../products/productListStat
 import { loadFeedSources, replaceListedSource, setFeedMessage } from "./feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
+import { NO_CATALOG_DECISIONS, templateStore } from "./template/templateState";
 
 const store = sourceDialogStore;
 
@@ -57,6 +58,22 @@ export function cancelDeleteXmlSource(): void {
   store.update({ pendingDeleteXmlSource: null, deleteXmlSourceProducts: false });
 }
 
+/** The template dialog forgets a source that no longer exists, and closes. */
+function forgetTemplateOf(sourceId: number): void {
+  if (templateStore.get().currentSourceId !== sourceId) return;
+  templateStore.update({
+    ...NO_CATALOG_DECISIONS,
+    currentSourceId: null,
+    waitingImportSourceId: null,
+    analysis: null,
+    analysisError: null,
+    rows: [],
+    simulation: null,
+    simulationError: null,
+    isOpen: false,
+  });
+}
+
 function deletedSourceMessage(sourceDeleted: number, productsDeleted: number | null): string {
   if (sourceDeleted === 0) return "XML şablonu bulunamadı.";
   if (productsDeleted === null) return "XML şablonu silindi.";
@@ -85,6 +102,7 @@ export async function confirmDeleteXmlSource(): Promise<void> {
     const result = await invokeCommand("delete_xml_source", {
       request: { id: source.id, delete_products: withProducts },
     });
+    forgetTemplateOf(source.id);
     store.update({ pendingDeleteXmlSource: null, deleteXmlSourceProducts: false });
     await loadFeedSources();
     setFeedMessage(info(deletedSourceMessage(result.deleted_count, productsDeleted)));

@@ -1,37 +1,5 @@
-// The Turkish words the feed screens show for a source's settings, its jobs and imports, and the
-// issue filters it hands to the product pool.
-
-const VARIANT_MODES = new Map([
-  ["nested", "Varyant bağlamı"],
-  ["grouped_rows", "Satır bazlı varyant"],
-  ["auto", "Varyant adayı"],
-  ["single", "Tekil ürün"],
-]);
-
-export function variantModeLabel(mode: string): string {
-  return VARIANT_MODES.get(mode) ?? mode;
-}
-
-export function priceStockPolicyLabel(policy: string): string {
-  if (policy === "stock_only") return "sadece stok";
-  if (policy === "report_only") return "sadece rapor";
-  return "fiyat+stok";
-}
-
-const RUN_STATUSES = new Map([
-  ["success", "tamamlandı"],
-  ["completed", "tamamlandı"],
-  ["failed", "hatalı"],
-  ["running", "çalışıyor"],
-  ["pending", "bekliyor"],
-  ["queued", "kuyrukta"],
-]);
-
-/** The state of a source's import job or last import batch, in lower case as sentences use it. */
-export function runStatusLabel(status: string | null): string {
-  if (status === null) return "-";
-  return RUN_STATUSES.get(status) ?? status;
-}
+// The Turkish words the feed sources screen shows for an imported item's outcome, and the issue
+// filters it hands to the product pool.
 
 export function importItemStatusLabel(status: string): string {
   if (status === "success") return "Aktarıldı";
