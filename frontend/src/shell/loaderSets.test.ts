@@ -128,6 +128,7 @@ describe("the loader sets", () => {
     expect([...backEnd.commands()].sort()).toEqual([
       "database_status",
       "get_bunny_settings",
+      "list_invoice_provider_accounts",
       "list_jobs",
       "list_local_brands",
       "list_local_categories",
@@ -140,6 +141,7 @@ describe("the loader sets", () => {
       "list_source_categories",
       "list_suppliers",
       "list_xml_sources",
+      "orders_invoices_overview",
     ]);
     backEnd.calls.length = 0;
     await runScreenSet("settings");
@@ -150,6 +152,8 @@ describe("the loader sets", () => {
       "database_status",
       "list_products",
       "list_marketplace_accounts",
+      "orders_invoices_overview",
+      "list_invoice_provider_accounts",
     ]);
   });
 });
