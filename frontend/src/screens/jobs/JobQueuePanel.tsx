@@ -225,10 +225,7 @@ function JobRow({ job, state }: { job: JobRecord; state: JobPanelState }) {
       <span className="job-queue-attempts" title="Deneme">
         {`${job.attempt_count}/${job.max_attempts}`}
       </span>
-      <div className="job-queue-target">
-        <strong>{jobTargetTitle(job)}</strong>
-        <small>{jobTargetText(job)}</small>
-      </div>
+      <JobTarget job={job} />
       <div className={job.error_message ? "job-queue-detail danger" : "job-queue-detail"}>
         <strong>{detail.title}</strong>
         <small>{detail.text}</small>
@@ -256,6 +253,18 @@ function JobRow({ job, state }: { job: JobRecord; state: JobPanelState }) {
       </div>
       {isOpen && <JobDetails job={job} />}
     </article>
+  );
+}
+
+/** The target's headline over its full text; the text is left out when it says the same. */
+function JobTarget({ job }: { job: JobRecord }) {
+  const title = jobTargetTitle(job);
+  const text = jobTargetText(job);
+  return (
+    <div className="job-queue-target">
+      <strong>{title}</strong>
+      {text !== title && <small>{text}</small>}
+    </div>
   );
 }
 
