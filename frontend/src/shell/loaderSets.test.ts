@@ -131,6 +131,7 @@ describe("the loader sets", () => {
     expect([...backEnd.commands()].sort()).toEqual([
       "database_status",
       "get_bunny_settings",
+      "list_invoice_provider_accounts",
       "list_jobs",
       "list_local_brands",
       "list_local_categories",
@@ -143,6 +144,7 @@ describe("the loader sets", () => {
       "list_source_categories",
       "list_suppliers",
       "list_xml_sources",
+      "orders_invoices_overview",
     ]);
     backEnd.calls.length = 0;
     await runScreenSet("settings");
@@ -153,6 +155,8 @@ describe("the loader sets", () => {
       "database_status",
       "list_products",
       "list_marketplace_accounts",
+      "orders_invoices_overview",
+      "list_invoice_provider_accounts",
     ]);
   });
 });

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from "react";
 import { MessageLine } from "../../components/MessageLine";
 import { useStoreState } from "../../lib/store";
+import { JobQueuePanel } from "../jobs/JobQueuePanel";
 import { feedSourceStore } from "./feedSourceState";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";
@@ -210,6 +211,7 @@ export function XmlSourcesScreen() {
         <ImportDialog state={importing} message={feeds.formMessage} onClose={closeImportModal} />
       )}
       {importing.importResult && <LastImportPanel result={importing.importResult} />}
+      <JobQueuePanel focus={focus} />
     </section>
   );
 }
