@@ -4,6 +4,9 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/catalog/category_brand_mappings.h"
 #include "core/database/sql_values.h"
@@ -11,6 +14,7 @@
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/catalog_matching.h"
 #include "core/import/local_catalog_links.h"
+#include "core/shared/ascii_case.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -28,6 +32,48 @@ std::int64_t count_not_blank(const std::vector<Item>& items, Text text) {
   return std::count_if(items.begin(), items.end(),
                        [&](const Item& item) { return !blank(text(item)); });
 }
+
+// The decisions of one kind as the products' texts meet them: a product's text (trimmed, ASCII
+// letters folded, as the database's LOWER folds them) meets each decision whose value it equals,
+// decision by decision in the order they were written, and once met it reads as the linked name.
+class ProductRelinks {
+ public:
+  struct Outcome {
+    const import::LocalCatalogLink* link = nullptr;  // the last decision met
+    std::int64_t matches = 0;
+  };
+
+  void add(std::string_view source_value, import::LocalCatalogLink link) {
+    positions_[comparable(source_value)].push_back(links_.size());
+    links_.push_back(std::move(link));
+  }
+
+  Outcome apply(const std::optional<std::string>& text) const {
+    Outcome outcome;
+    if (!text) return outcome;
+    std::string key = comparable(*text);
+    std::size_t next = 0;
+    for (;;) {
+      const auto found = positions_.find(key);
+      if (found == positions_.end()) break;
+      const auto position = std::lower_bound(found->second.begin(), found->second.end(), next);
+      if (position == found->second.end()) break;
+      outcome.link = &links_[*position];
+      ++outcome.matches;
+      next = *position + 1;
+      key = comparable(outcome.link->name);
+    }
+    return outcome;
+  }
+
+ private:
+  static std::string comparable(std::string_view text) {
+    return shared::ascii_lowercase(shared::trim_whitespace(text));
+  }
+
+  std::vector<import::LocalCatalogLink> links_;
+  std::unordered_map<std::string, std::vector<std::size_t>> positions_;
+};
 
 // What a save writes through, on its transaction's connection.
 class CatalogDecisionWriter {
@@ -92,58 +138,85 @@ DO UPDATE SET option_name = excluded.option_name, updated_at = excluded.updated_
     }
   }
 
-  // Relinks the source's products to the approved category decisions; answers the rows changed.
-  // A product's text is trimmed as the decision's value was; LOWER folds ASCII letters only.
-  std::int64_t apply_category_decisions() {
-    SQLite::Statement update(db_, R"sql(
-UPDATE products SET local_category_id = ?1, category_path = ?2, updated_at = ?3
-WHERE xml_source_id = ?4 AND category_path IS NOT NULL
-  AND LOWER(trim_whitespace(category_path)) = LOWER(?5))sql");
-    std::int64_t changed = 0;
+  // The links the approved decisions give, in the order the decisions were written: a create
+  // decision makes (or finds) its local entry, a chosen one takes the active entry's name (else
+  // the label it was saved with, else the feed's value); a decision with neither links nothing.
+  ProductRelinks category_relinks() {
+    ProductRelinks relinks;
     for (const import::XmlCatalogMappingRecord& row :
          import::load_approved_catalog_rows(db_, source_id_, "category")) {
-      std::optional<import::LocalCatalogLink> link;
       if (row.create_new == 1) {
-        link = linker_.ensure_local_category_tree(row.source_value, now_);
+        relinks.add(row.source_value, linker_.ensure_local_category_tree(row.source_value, now_));
       } else if (row.target_id) {
-        link = import::LocalCatalogLink{*row.target_id,
-                                        linker_.load_local_category_by_id(*row.target_id)
-                                            .value_or(row.target_label.value_or(row.source_value))};
+        relinks.add(row.source_value,
+                    {*row.target_id, linker_.load_local_category_by_id(*row.target_id)
+                                         .value_or(row.target_label.value_or(row.source_value))});
       }
-      if (link) changed += relink(update, *link, row.source_value);
     }
-    return changed;
+    return relinks;
   }
 
-  // The same for brands.
-  std::int64_t apply_brand_decisions() {
-    SQLite::Statement update(db_, R"sql(
-UPDATE products SET local_brand_id = ?1, brand = ?2, updated_at = ?3
-WHERE xml_source_id = ?4 AND brand IS NOT NULL AND LOWER(trim_whitespace(brand)) = LOWER(?5))sql");
-    std::int64_t changed = 0;
+  ProductRelinks brand_relinks() {
+    ProductRelinks relinks;
     for (const import::XmlCatalogMappingRecord& row :
          import::load_approved_catalog_rows(db_, source_id_, "brand")) {
-      std::optional<import::LocalCatalogLink> link;
       if (row.create_new == 1) {
-        link = linker_.ensure_local_brand_by_name(row.source_value, now_);
+        relinks.add(row.source_value, linker_.ensure_local_brand_by_name(row.source_value, now_));
       } else if (row.target_id) {
-        link = import::LocalCatalogLink{*row.target_id,
-                                        linker_.load_local_brand_by_id(*row.target_id)
-                                            .value_or(row.target_label.value_or(row.source_value))};
+        relinks.add(row.source_value,
+                    {*row.target_id, linker_.load_local_brand_by_id(*row.target_id)
+                                         .value_or(row.target_label.value_or(row.source_value))});
       }
-      if (link) changed += relink(update, *link, row.source_value);
     }
-    return changed;
+    return relinks;
+  }
+
+  // Gives the source's products the links of the decisions their category and brand texts meet,
+  // in one pass over the products rather than one per decision. Counts one product row per
+  // decision met, as one UPDATE per decision would have changed.
+  void relink_products(const ProductRelinks& categories, const ProductRelinks& brands,
+                       XmlCatalogApplySummary& summary) {
+    struct Change {
+      std::int64_t product_id;
+      const import::LocalCatalogLink* category;
+      const import::LocalCatalogLink* brand;
+    };
+    std::vector<Change> changes;
+    {
+      SQLite::Statement products(
+          db_, "SELECT id, category_path, brand FROM products WHERE xml_source_id = ?1");
+      products.bind(1, source_id_);
+      while (products.executeStep()) {
+        const auto category = categories.apply(database::optional_text(products.getColumn(1)));
+        const auto brand = brands.apply(database::optional_text(products.getColumn(2)));
+        summary.category_products_updated += category.matches;
+        summary.brand_products_updated += brand.matches;
+        if (category.link || brand.link) {
+          changes.push_back({products.getColumn(0).getInt64(), category.link, brand.link});
+        }
+      }
+    }
+    SQLite::Statement update(db_, R"sql(
+UPDATE products
+SET local_category_id = COALESCE(?2, local_category_id), category_path = COALESCE(?3, category_path),
+    local_brand_id = COALESCE(?4, local_brand_id), brand = COALESCE(?5, brand), updated_at = ?6
+WHERE id = ?1)sql");
+    const auto id_of = [](const import::LocalCatalogLink* link) {
+      return link ? std::optional(link->id) : std::nullopt;
+    };
+    const auto name_of = [](const import::LocalCatalogLink* link) {
+      return link ? std::optional(link->name) : std::nullopt;
+    };
+    for (const Change& change : changes) {
+      update.reset();
+      database::bind_values(update, change.product_id, id_of(change.category),
+                            name_of(change.category), id_of(change.brand), name_of(change.brand),
+                            now_);
+      update.exec();
+    }
   }
 
  private:
-  std::int64_t relink(SQLite::Statement& update, const import::LocalCatalogLink& link,
-                      const std::string& source_value) {
-    update.reset();
-    database::bind_values(update, link.id, link.name, now_, source_id_, source_value);
-    return update.exec();
-  }
-
   // A new option under the feed's name, or the chosen one (renamed to its label when one is
   // given); an id without a label is taken as it is.
   std::int64_t local_option_id(const SaveXmlOptionMappingItem& option, const std::string& name) {
@@ -247,8 +320,9 @@ XmlCatalogPreparation save_xml_catalog_mappings(const ProfileScope& profile,
     writer.save_xml_catalog_mapping_items("category", request.categories);
     writer.save_xml_catalog_mapping_items("brand", request.brands);
     writer.save_options(request.options);
-    summary.category_products_updated = writer.apply_category_decisions();
-    summary.brand_products_updated = writer.apply_brand_decisions();
+    const ProductRelinks categories = writer.category_relinks();
+    const ProductRelinks brands = writer.brand_relinks();
+    writer.relink_products(categories, brands, summary);
     transaction.commit();
   }
   summary.total_products_updated =

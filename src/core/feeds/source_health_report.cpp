@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 #include "core/database/sql_values.h"
 #include "core/import/catalog_candidates.h"
@@ -19,39 +18,30 @@ namespace {
 
 using import::CatalogCandidateRow;
 
-// The nine counts, in the order they are read, each bound to the source id.
-struct HealthCount {
-  std::int64_t XmlSourceHealthReport::*field;
-  const char* sql;
-};
+// The counts, read in a few passes rather than one statement each: one over the source's
+// products, one over their variants' price and stock (the variant index that holds both), and one
+// over the barcode index, which holds every variant's barcode and is much smaller than the
+// variants themselves (a product is looked up only for a variant without a barcode).
+constexpr const char* kProductCountsSql = R"sql(
+SELECT COUNT(*),
+       COUNT(local_category_id),
+       COUNT(local_brand_id),
+       COALESCE(SUM(local_category_id IS NOT NULL AND local_brand_id IS NOT NULL), 0),
+       COALESCE(SUM(NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id)), 0)
+FROM products p WHERE p.xml_source_id = ?1)sql";
 
-constexpr std::array<HealthCount, 9> kCounts{{
-    {&XmlSourceHealthReport::product_count,
-     "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1"},
-    {&XmlSourceHealthReport::variant_count, R"sql(
-SELECT COUNT(*) FROM product_variants pv JOIN products p ON p.id = pv.product_id
-WHERE p.xml_source_id = ?1)sql"},
-    {&XmlSourceHealthReport::category_ready_count,
-     "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1 AND local_category_id IS NOT NULL"},
-    {&XmlSourceHealthReport::brand_ready_count,
-     "SELECT COUNT(*) FROM products WHERE xml_source_id = ?1 AND local_brand_id IS NOT NULL"},
-    {&XmlSourceHealthReport::catalog_ready_count, R"sql(
-SELECT COUNT(*) FROM products
-WHERE xml_source_id = ?1 AND local_category_id IS NOT NULL AND local_brand_id IS NOT NULL)sql"},
-    {&XmlSourceHealthReport::image_missing_count, R"sql(
-SELECT COUNT(*) FROM products p
-WHERE p.xml_source_id = ?1
-  AND NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id))sql"},
-    {&XmlSourceHealthReport::price_missing_count, R"sql(
-SELECT COUNT(*) FROM product_variants pv JOIN products p ON p.id = pv.product_id
-WHERE p.xml_source_id = ?1 AND (pv.sale_price IS NULL OR pv.sale_price <= 0))sql"},
-    {&XmlSourceHealthReport::stock_missing_count, R"sql(
-SELECT COUNT(*) FROM product_variants pv JOIN products p ON p.id = pv.product_id
-WHERE p.xml_source_id = ?1 AND pv.stock_quantity < 0)sql"},
-    {&XmlSourceHealthReport::barcode_missing_count, R"sql(
-SELECT COUNT(*) FROM product_variants pv JOIN products p ON p.id = pv.product_id
-WHERE p.xml_source_id = ?1 AND (pv.barcode IS NULL OR TRIM(pv.barcode) = ''))sql"},
-}};
+constexpr const char* kVariantCountsSql = R"sql(
+SELECT COUNT(*),
+       COALESCE(SUM(pv.sale_price IS NULL OR pv.sale_price <= 0), 0),
+       COALESCE(SUM(pv.stock_quantity < 0), 0)
+FROM product_variants pv JOIN products p ON p.id = pv.product_id
+WHERE p.xml_source_id = ?1)sql";
+
+constexpr const char* kBarcodeMissingSql = R"sql(
+SELECT COUNT(*)
+FROM product_variants pv INDEXED BY idx_variants_barcode
+JOIN products p ON p.id = pv.product_id
+WHERE p.xml_source_id = ?1 AND (pv.barcode IS NULL OR TRIM(pv.barcode) = ''))sql";
 
 // One kind of feed text that a Trendyol mapping turns into a marketplace entry. The statements
 // are fixed texts: the products' texts, trimmed as every mapping's source is (NULL and blank as
@@ -100,8 +90,23 @@ LIMIT 30)sql",
     "Marka eşleştirmede onayla veya değiştir."};
 
 // The first true test of each (product, variant) row names its issue; a product gives one issue
-// per distinct issue among its rows, in the order of the tests, with its first such variant.
+// per distinct issue among its rows, in the order of the tests, with its first such variant. Only
+// the first 20 products with an issue can give the first 20 issues, so those are found first (in
+// id order, which stops reading there) and only their rows are tested and grouped. The products
+// with a variant priced at 0 or without a barcode are two sets, each built once from an index
+// that holds the tested column, rather than variant rows read per product.
 constexpr const char* kProductIssuesSql = R"sql(
+WITH flagged AS (
+  SELECT p.id FROM products p
+  WHERE p.xml_source_id = ?1
+    AND (p.local_category_id IS NULL OR p.local_brand_id IS NULL
+         OR NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id)
+         OR p.id IN (SELECT v.product_id FROM product_variants v
+                     WHERE v.sale_price IS NULL OR v.sale_price <= 0)
+         OR p.id IN (SELECT v.product_id FROM product_variants v INDEXED BY idx_variants_barcode
+                     WHERE v.barcode IS NULL OR TRIM(v.barcode) = ''))
+  ORDER BY p.id
+  LIMIT 20)
 SELECT product_id, product_name, sku, barcode, category_path, brand, issue_rank,
        MIN(variant_id) AS variant_id
 FROM (SELECT p.id AS product_id, p.name AS product_name, pv.id AS variant_id, pv.sku,
@@ -113,8 +118,9 @@ FROM (SELECT p.id AS product_id, p.name AS product_name, pv.id AS variant_id, pv
                WHEN pv.id IS NOT NULL AND (pv.sale_price IS NULL OR pv.sale_price <= 0) THEN 3
                WHEN pv.id IS NOT NULL AND (pv.barcode IS NULL OR TRIM(pv.barcode) = '') THEN 4
              END AS issue_rank
-      FROM products p LEFT JOIN product_variants pv ON pv.product_id = p.id
-      WHERE p.xml_source_id = ?1)
+      FROM flagged f
+      JOIN products p ON p.id = f.id
+      LEFT JOIN product_variants pv ON pv.product_id = p.id)
 WHERE issue_rank IS NOT NULL
 GROUP BY product_id, issue_rank
 ORDER BY product_id, issue_rank
@@ -269,9 +275,26 @@ XmlSourceHealthReport get_xml_source_health_report(const database::PoolHandle& d
   database::PooledConnection connection = db->acquire();
   XmlSourceHealthReport report;
   report.xml_source_id = source_id;
-  for (const HealthCount& count : kCounts) {
-    report.*count.field = database::query_int64(*connection, count.sql, source_id).value_or(0);
+  {
+    SQLite::Statement products(*connection, kProductCountsSql);
+    products.bind(1, source_id);
+    products.executeStep();
+    report.product_count = products.getColumn(0).getInt64();
+    report.category_ready_count = products.getColumn(1).getInt64();
+    report.brand_ready_count = products.getColumn(2).getInt64();
+    report.catalog_ready_count = products.getColumn(3).getInt64();
+    report.image_missing_count = products.getColumn(4).getInt64();
   }
+  {
+    SQLite::Statement variants(*connection, kVariantCountsSql);
+    variants.bind(1, source_id);
+    variants.executeStep();
+    report.variant_count = variants.getColumn(0).getInt64();
+    report.price_missing_count = variants.getColumn(1).getInt64();
+    report.stock_missing_count = variants.getColumn(2).getInt64();
+  }
+  report.barcode_missing_count =
+      database::query_int64(*connection, kBarcodeMissingSql, source_id).value_or(0);
   const auto missing = [&](std::int64_t ready) {
     return std::max<std::int64_t>(report.product_count - ready, 0);
   };
@@ -287,7 +310,12 @@ XmlSourceHealthReport get_xml_source_health_report(const database::PoolHandle& d
       load_unmatched_catalog_issues(*connection, source_id, categories, kCategoryKind);
   report.unmatched_brands =
       load_unmatched_catalog_issues(*connection, source_id, brands, kBrandKind);
-  report.sample_product_issues = load_product_issues(*connection, source_id);
+  // Each product issue is one of these five; without any, the products need not be read again.
+  if (report.category_missing_count + report.brand_missing_count + report.image_missing_count +
+          report.price_missing_count + report.barcode_missing_count >
+      0) {
+    report.sample_product_issues = load_product_issues(*connection, source_id);
+  }
   return report;
 }
 
