@@ -7,6 +7,7 @@ import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
 import { loadProducts } from "../screens/products/productListState";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
+import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
 import type { ViewKey } from "./navigation";
@@ -20,6 +21,7 @@ function issue(loaders: readonly Loader[]): Promise<void> {
 export const STARTUP_LOADERS: readonly Loader[] = [
   loadDatabaseStatus,
   loadFeedSources,
+  loadPriceStockChanges,
   loadJobs,
   loadProducts,
   loadLocalCatalog,
@@ -40,6 +42,8 @@ export function runScreenSet(view: ViewKey): Promise<void> {
 /** What a newly running profile needs; a main-catalog profile has no catalog lists of its own. */
 export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
   const loaders: Loader[] = [loadDatabaseStatus, loadProducts, loadMarketplaceAccounts];
-  if (!mainCatalogMode) loaders.push(loadFeedSources, loadLocalCatalog, loadCatalogSources);
+  if (!mainCatalogMode) {
+    loaders.push(loadFeedSources, loadPriceStockChanges, loadLocalCatalog, loadCatalogSources);
+  }
   return issue(loaders);
 }
