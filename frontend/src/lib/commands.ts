@@ -54,8 +54,14 @@ import type {
 import type {
   CreateSupplierRequest,
   CreateXmlSourceRequest,
+  DeleteXmlSourceRequest,
+  DeleteXmlSourceResult,
+  ImportResult,
   SupplierDto,
+  UpdateXmlSourceMissingPolicyRequest,
   XmlSource,
+  XmlSourceHealthReport,
+  XmlSourceIdRequest,
 } from "./records/feedSources";
 import type {
   AnalyzeXmlUrlRequest,
@@ -66,7 +72,17 @@ import type {
   XmlAnalysis,
   XmlImportSimulation,
 } from "./records/feedTemplate";
-import type { JobRecord, QueuedJob } from "./records/jobs";
+import type {
+  InvoiceProviderAccountDto,
+  SaveInvoiceProviderAccountRequest,
+} from "./records/invoiceProviders";
+import type {
+  ClearJobsResult,
+  JobBatchRunResult,
+  JobRecord,
+  JobRunResult,
+  QueuedJob,
+} from "./records/jobs";
 import type {
   DeleteMarketplaceVariantLinkRequest,
   ImportPublishedProductsRequest,
@@ -80,6 +96,18 @@ import type {
   SavePublishedProductManualMatchResult,
   TestMarketplaceAccountResult,
 } from "./records/marketplaces";
+import type {
+  InvoiceDraftBatchResultDto,
+  InvoiceDraftResultDto,
+  InvoiceIssueBatchResultDto,
+  InvoiceIssueResultDto,
+  InvoiceMarketplaceSubmissionBatchResultDto,
+  InvoiceMarketplaceSubmissionResultDto,
+  MarketplaceOrderDetailDto,
+  MarketplaceOrderImportRequest,
+  MarketplaceOrderImportResult,
+  OrdersInvoicesOverviewDto,
+} from "./records/orders";
 import type {
   EnqueueXmlPriceStockChangesRequest,
   EnqueueXmlPriceStockChangesResult,
@@ -302,7 +330,7 @@ export const COMMANDS = {
   >("request"),
 
   // feed sources, field mapping and catalog matching
-  import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
+  import_xml_source: command<{ sourceId: number }, ImportResult>("sourceId"),
   analyze_xml_catalog_matches: command<
     { request: AnalyzeXmlCatalogMatchesRequest },
     XmlCatalogPreparation
@@ -311,12 +339,18 @@ export const COMMANDS = {
   analyze_xml_url: command<{ request: AnalyzeXmlUrlRequest }, XmlAnalysis>("request"),
   create_supplier: command<{ request: CreateSupplierRequest }, SupplierDto>("request"),
   create_xml_source: command<{ request: CreateXmlSourceRequest }, XmlSource>("request"),
-  delete_xml_source: command<{ request: unknown }, unknown>("request"),
+  delete_xml_source: command<
+    { request: DeleteXmlSourceRequest },
+    DeleteXmlSourceResult
+  >("request"),
   enqueue_xml_price_stock_changes: command<
     { request: EnqueueXmlPriceStockChangesRequest },
     EnqueueXmlPriceStockChangesResult
   >("request"),
-  get_xml_source_health_report: command<{ request: unknown }, unknown>("request"),
+  get_xml_source_health_report: command<
+    { request: XmlSourceIdRequest },
+    XmlSourceHealthReport
+  >("request"),
   list_field_mappings: command<{ xmlSourceId: number }, FieldMappingDto[]>("xmlSourceId"),
   list_suppliers: command<NoArgs, SupplierDto[]>(),
   list_xml_price_stock_change_history: command<
@@ -341,41 +375,56 @@ export const COMMANDS = {
     { request: SimulateXmlTemplateRequest },
     XmlImportSimulation
   >("request"),
-  update_xml_source_missing_policy: command<{ request: unknown }, unknown>("request"),
+  update_xml_source_missing_policy: command<
+    { request: UpdateXmlSourceMissingPolicyRequest },
+    XmlSource
+  >("request"),
   update_xml_source_product_node_path: command<
     { request: UpdateXmlSourceProductNodePathRequest },
     XmlSource
   >("request"),
 
   // orders and invoices
-  create_invoice_draft_for_order: command<{ orderId: number }, unknown>("orderId"),
-  create_invoice_drafts_for_pending_orders: command<{ limit?: number | null }, unknown>("limit"),
+  create_invoice_draft_for_order: command<{ orderId: number }, InvoiceDraftResultDto>("orderId"),
+  create_invoice_drafts_for_pending_orders: command<
+    { limit?: number | null },
+    InvoiceDraftBatchResultDto
+  >("limit"),
   import_marketplace_orders: command<
-    { request?: unknown; limit?: number | null },
-    unknown
+    { request?: MarketplaceOrderImportRequest | null; limit?: number | null },
+    MarketplaceOrderImportResult
   >("request", "limit"),
-  issue_draft_invoices: command<{ limit?: number | null }, unknown>("limit"),
-  issue_invoice: command<{ invoiceId: number }, unknown>("invoiceId"),
-  marketplace_order_detail: command<{ orderId: number }, unknown>("orderId"),
-  orders_invoices_overview: command<NoArgs, unknown>(),
-  submit_invoice_to_marketplace: command<{ invoiceId: number }, unknown>("invoiceId"),
-  submit_issued_invoices_to_marketplace: command<{ limit?: number | null }, unknown>("limit"),
+  issue_draft_invoices: command<{ limit?: number | null }, InvoiceIssueBatchResultDto>("limit"),
+  issue_invoice: command<{ invoiceId: number }, InvoiceIssueResultDto>("invoiceId"),
+  marketplace_order_detail: command<{ orderId: number }, MarketplaceOrderDetailDto>("orderId"),
+  orders_invoices_overview: command<NoArgs, OrdersInvoicesOverviewDto>(),
+  submit_invoice_to_marketplace: command<
+    { invoiceId: number },
+    InvoiceMarketplaceSubmissionResultDto
+  >("invoiceId"),
+  submit_issued_invoices_to_marketplace: command<
+    { limit?: number | null },
+    InvoiceMarketplaceSubmissionBatchResultDto
+  >("limit"),
 
   // invoice providers
-  list_invoice_provider_accounts: command<NoArgs, unknown>(),
-  save_invoice_provider_account: command<{ request: unknown }, unknown>("request"),
+  list_invoice_provider_accounts: command<NoArgs, InvoiceProviderAccountDto[]>(),
+  save_invoice_provider_account: command<
+    { request: SaveInvoiceProviderAccountRequest },
+    InvoiceProviderAccountDto[]
+  >("request"),
 
   // publishing readiness
   check_product_readiness: command<{ request: unknown }, unknown>("request"),
   list_product_readiness: command<{ request: unknown }, unknown>("request"),
 
   // job queue
-  clear_jobs: command<NoArgs, unknown>(),
+  clear_jobs: command<NoArgs, ClearJobsResult>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  enqueue_import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
+  enqueue_import_xml_source: command<{ sourceId: number }, QueuedJob>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
     { productId: number; marketplaceId: number; operation: string; batchRequestId: string },
     QueuedJob
@@ -384,7 +433,7 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  enqueue_orders_invoice_workflow: command<{ limit?: number | null }, unknown>("limit"),
+  enqueue_orders_invoice_workflow: command<{ limit: number }, JobRecord[]>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
     unknown
@@ -399,9 +448,9 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     unknown
   >("productId", "marketplaceId"),
-  retry_failed_job: command<{ jobId: number }, QueuedJob>("jobId"),
-  run_due_jobs: command<{ limit?: number | null }, unknown>("limit"),
-  run_next_job: command<NoArgs, unknown>(),
+  retry_failed_job: command<{ jobId: number }, JobRecord>("jobId"),
+  run_due_jobs: command<{ limit?: number | null }, JobBatchRunResult>("limit"),
+  run_next_job: command<NoArgs, JobRunResult | null>(),
 
   // product exports
   export_products_csv: command<

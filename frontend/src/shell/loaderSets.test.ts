@@ -67,6 +67,7 @@ describe("loaders when the back end answers nothing", () => {
 describe("a failing command empties only its own loader's part", () => {
   const LIST_COMMANDS = [
     "list_products",
+    "list_suppliers",
     "list_xml_sources",
     "list_suppliers",
     "list_jobs",
@@ -130,6 +131,7 @@ describe("the loader sets", () => {
     expect([...backEnd.commands()].sort()).toEqual([
       "database_status",
       "get_bunny_settings",
+      "list_invoice_provider_accounts",
       "list_jobs",
       "list_local_brands",
       "list_local_categories",
@@ -143,6 +145,7 @@ describe("the loader sets", () => {
       "list_suppliers",
       "list_xml_price_stock_changes",
       "list_xml_sources",
+      "orders_invoices_overview",
     ]);
     backEnd.calls.length = 0;
     await runScreenSet("settings");
@@ -153,6 +156,8 @@ describe("the loader sets", () => {
       "database_status",
       "list_products",
       "list_marketplace_accounts",
+      "orders_invoices_overview",
+      "list_invoice_provider_accounts",
     ]);
   });
 });

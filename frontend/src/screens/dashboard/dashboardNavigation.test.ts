@@ -2,12 +2,14 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { frameStore, initialFrameState } from "../../shell/frameState";
 import { initialProductListState, productListStore } from "../products/productListState";
 import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
+import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";
 import { navigateWithFocus } from "./dashboardNavigation";
 
 beforeEach(() => {
   frameStore.update(initialFrameState());
   productListStore.update(initialProductListState());
   priceStockStore.update(initialPriceStockState());
+  xmlSourcesStore.update(initialXmlSourcesState());
 });
 
 describe("navigateWithFocus", () => {
@@ -26,6 +28,9 @@ describe("navigateWithFocus", () => {
     navigateWithFocus(target, 1000);
     expect(frameStore.get().requestedView).toBe(view);
     expect(productListStore.get().focus).toEqual(view === "products" ? { target, token: 1000 } : null);
+    expect(xmlSourcesStore.get().xmlSourcesFocus).toEqual(
+      view === "xml-sources" ? { target, token: 1000 } : null,
+    );
   });
 
   it("clears every product filter before opening the pool", () => {

@@ -3,6 +3,7 @@
 import { setActiveView } from "../../shell/frameState";
 import { EMPTY_PRODUCT_FILTERS, productListStore } from "../products/productListState";
 import { openPriceStockReportWithFocus } from "../xml-price-stock/priceStockActions";
+import { setXmlSourcesFocus } from "../xml-sources/xmlSourcesState";
 
 /** Opens the screen that a dashboard target points at, with a fresh focus request for it. */
 export function navigateWithFocus(target: string, now: number = Date.now()): void {
@@ -23,6 +24,7 @@ export function navigateWithFocus(target: string, now: number = Date.now()): voi
       setActiveView(target);
       return;
     default:
+      setXmlSourcesFocus(target, now);
       setActiveView("xml-sources");
   }
 }

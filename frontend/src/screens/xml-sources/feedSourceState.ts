@@ -1,6 +1,7 @@
-// The feed sources screen's state: the profile's suppliers and feed sources with their counts (the
-// dashboard reads the sources too), the set-up form's inputs, the screen's one message line, which
-// the template dialog shows as well, and the flag of a running feed analysis.
+// The feed sources screen's shared state: the profile's suppliers and feed sources with their
+// counts (the dashboard reads the sources too), the set-up form's inputs, the screen's one message
+// line, which the template dialog and the source dialogs show as well, and the flag of a running
+// feed analysis.
 import { attempt, listAnswer } from "../../lib/loading";
 import type { Notice } from "../../lib/notice";
 import type { SupplierDto, XmlSource } from "../../lib/records/feedSources";
@@ -43,4 +44,11 @@ export async function loadFeedSources(): Promise<void> {
 
 export function setFeedMessage(formMessage: Notice | null): void {
   feedSourceStore.update({ formMessage });
+}
+
+/** Puts a source the back end answered in place of the listed one with its id. */
+export function replaceListedSource(source: XmlSource): void {
+  feedSourceStore.update(({ xmlSources }) => ({
+    xmlSources: xmlSources.map((listed) => (listed.id === source.id ? source : listed)),
+  }));
 }
