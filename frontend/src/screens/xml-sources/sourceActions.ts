@@ -73,8 +73,3 @@ export function openXmlSourceProducts(source: XmlSource, issue: string | null = 
     ),
   );
 }
-
-/** Opens the price and stock report on the source's changes, whatever their status and type. */
-export function handleViewXmlPriceStockChanges(_sourceId: number): void {
-  setActiveView("xml-price-stock");
-}
