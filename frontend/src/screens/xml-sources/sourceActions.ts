@@ -3,6 +3,7 @@
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { XmlSource } from "../../lib/records/feedSources";
+import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
 import { setActiveView } from "../../shell/frameState";
 import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
 import { loadJobs } from "../jobs/jobListState";
@@ -75,6 +76,6 @@ export function openXmlSourceProducts(source: XmlSource, issue: string | null = 
 }
 
 /** Opens the price and stock report on the source's changes, whatever their status and type. */
-export function handleViewXmlPriceStockChanges(_sourceId: number): void {
-  setActiveView("xml-price-stock");
+export function handleViewXmlPriceStockChanges(sourceId: number): void {
+  openPriceStockReportForSource(sourceId);
 }
