@@ -47,8 +47,9 @@ const std::vector<CommandSpec>& command_table() {
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
-          commands::xml_sources_commands, commands::orders_invoices_commands,
-          commands::invoice_providers_commands, commands::jobs_commands, unbuilt_commands}) {
+          commands::xml_sources_commands, commands::jobs_commands,
+          commands::orders_invoices_commands, commands::invoice_providers_commands,
+          unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -78,6 +78,8 @@ import type {
 } from "./records/invoiceProviders";
 import type {
   ClearJobsResult,
+  EnqueuePublishProductsBatchRequest,
+  EnqueuePublishProductsBatchResult,
   JobBatchRunResult,
   JobRecord,
   JobRunResult,
@@ -422,7 +424,7 @@ export const COMMANDS = {
   clear_jobs: command<NoArgs, ClearJobsResult>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    unknown
+    JobRecord
   >("productId", "marketplaceId"),
   enqueue_import_xml_source: command<{ sourceId: number }, QueuedJob>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
@@ -431,14 +433,17 @@ export const COMMANDS = {
   >("productId", "marketplaceId", "operation", "batchRequestId"),
   enqueue_open_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    unknown
+    JobRecord
   >("productId", "marketplaceId"),
   enqueue_orders_invoice_workflow: command<{ limit: number }, JobRecord[]>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
-    unknown
+    JobRecord
   >("productId", "marketplaceId"),
-  enqueue_publish_products_batch: command<{ request: unknown }, unknown>("request"),
+  enqueue_publish_products_batch: command<
+    { request: EnqueuePublishProductsBatchRequest },
+    EnqueuePublishProductsBatchResult
+  >("request"),
   enqueue_sync_price_stock: command<
     { productId: number; marketplaceId: number },
     QueuedJob

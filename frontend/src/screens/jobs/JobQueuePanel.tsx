@@ -57,15 +57,22 @@ export function JobQueuePanel({ focus = null }: { focus?: JobPanelFocus | null }
   const panel = useRef<HTMLElement>(null);
   const isFocused = focus?.target === "jobs";
 
+  // A new request (a new token) sets the filters and scrolls the panel into view once; showing the
+  // screen again with the same request leaves the user's filters alone.
+  const focusToken = isFocused ? focus?.token : undefined;
   useEffect(() => {
-    if (!isFocused) return;
-    setJobPanelFilters("all", focusStatusFilter(jobListStore.get().jobs));
+    if (focusToken === undefined || focusToken === jobPanelStore.get().appliedFocusToken) return;
+    jobPanelStore.update({
+      typeFilter: "all",
+      statusFilter: focusStatusFilter(jobListStore.get().jobs),
+      appliedFocusToken: focusToken,
+    });
     const timer = setTimeout(
       () => panel.current?.scrollIntoView({ behavior: "smooth", block: "start" }),
       FOCUS_SCROLL_DELAY_MS,
     );
     return () => clearTimeout(timer);
-  }, [isFocused, focus?.token]);
+  }, [focusToken]);
 
   const filtered = filterJobs(jobs, state.typeFilter, state.statusFilter);
   const className = `panel import-result-panel job-queue-panel${isFocused ? " dashboard-focus-highlight" : ""}`;

@@ -57,7 +57,8 @@ export async function handleRunNextJob(): Promise<void> {
       jobPanelStore.update({
         lastJobMessage: job.status === "success" ? info(message) : failure(message),
       });
-      setFeedMessage(info(`Job #${job.id}: ${job.status}`));
+      const formText = `Job #${job.id}: ${job.status}`;
+      setFeedMessage(job.status === "success" ? info(formText) : failure(formText));
     } else {
       jobPanelStore.update({ lastJobMessage: info("Bekleyen job yok.") });
     }

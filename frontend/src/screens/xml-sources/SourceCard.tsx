@@ -114,7 +114,15 @@ export function SourceCard({ source, expanded, highlighted, busy, handlers }: So
             <MoreHorizontal size={16} aria-hidden="true" />
             Diğer işlemler
           </summary>
-          <div className="feed-more-menu">
+          {/* A chosen action folds the menu away again. */}
+          <div
+            className="feed-more-menu"
+            onClick={(event) => {
+              if ((event.target as HTMLElement).closest("button")) {
+                event.currentTarget.closest("details")?.removeAttribute("open");
+              }
+            }}
+          >
             <button
               type="button"
               className="small-action"
