@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
 import { failure, info } from "../../lib/notice";
+import { frameStore, initialFrameState } from "../../shell/frameState";
 import { feedSourceStore, initialFeedSourceState } from "../xml-sources/feedSourceState";
 import { initialJobPanelState, jobPanelStore } from "./jobPanelState";
 import {
@@ -68,6 +69,16 @@ describe("the automatic worker", () => {
       info("Otomatik worker: 2 job calistirildi. 0 XML kontrol job'u planlandı."),
     );
     expect(reloads().sort()).toEqual(["list_jobs", "list_products", "orders_invoices_overview"]);
+  });
+
+  it("reloads the price and stock changes too while their report is shown", async () => {
+    frameStore.update({ requestedView: "xml-price-stock" });
+    backEnd.answer("run_due_jobs", batch(1));
+    const stop = startAutoJobWorker();
+    await vi.advanceTimersByTimeAsync(0);
+    stop();
+    frameStore.update(initialFrameState());
+    expect(reloads()).toContain("list_xml_price_stock_changes");
   });
 
   it("drops a tick while Batch Çalıştır runs, and keeps ticking after an error", async () => {

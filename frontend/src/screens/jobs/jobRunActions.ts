@@ -6,6 +6,8 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { loadOrdersOverview } from "../orders-invoices/ordersState";
 import { loadProducts } from "../products/productListState";
+import { loadPriceStockChanges } from "../xml-price-stock/priceStockState";
+import { frameStore } from "../../shell/frameState";
 import { setFeedMessage } from "../xml-sources/feedSourceState";
 import { loadJobs } from "./jobListState";
 import { jobPanelStore } from "./jobPanelState";
@@ -126,7 +128,13 @@ export async function runWorkerTick(isTornDown: () => boolean): Promise<void> {
     jobPanelStore.update({ lastAutoJobWorkerAt: new Date().toLocaleTimeString("tr-TR") });
     if (result.processed_count > 0) {
       jobPanelStore.update({ lastJobMessage: info(`Otomatik worker: ${result.message}`) });
-      await Promise.all([loadProducts(), loadOrdersOverview()]);
+      // The price and stock report on screen follows what the jobs did to its changes.
+      const reportShown = frameStore.get().requestedView === "xml-price-stock";
+      await Promise.all([
+        loadProducts(),
+        loadOrdersOverview(),
+        ...(reportShown ? [loadPriceStockChanges()] : []),
+      ]);
     }
     await loadJobs();
   } catch (error) {
