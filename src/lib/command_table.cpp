@@ -22,9 +22,6 @@ namespace {
 // A row leaves this list for its module's own rows when its body lands.
 std::vector<CommandSpec> unbuilt_commands() {
   return {
-      {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"get_xml_source_health_report", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"save_xml_catalog_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
       {"check_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
       {"list_marketplace_publication_matrix", "products", {}, nullptr},
       {"list_marketplace_publish_syncs", "products", {{"request", ArgKind::Request}}, nullptr},
