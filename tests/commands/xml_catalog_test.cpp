@@ -375,7 +375,7 @@ TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {
       VALUES (1, 'Koton', '5', 1, 't', 't'), (1, 'Kiğılı', '6', 0, 't', 't');
     INSERT INTO products (id, supplier_id, xml_source_id, name, brand, category_path,
                           local_category_id, local_brand_id, created_at, updated_at)
-      VALUES (1, 1, 1, 'Tam', 'Koton', 'Mapped', 1, 1, 't', 't'),
+      VALUES (1, 1, 1, 'Tam', 'Koton', ' Mapped ', 1, 1, 't', 't'),
              (2, 1, 1, 'Kategorisiz', 'Koton', NULL, NULL, 1, 't', 't'),
              (3, 1, 1, 'Boş kategori', 'Kiğılı', '  ', NULL, 2, 't', 't'),
              (4, 1, 1, 'Markasız', NULL, ' mapped', 1, NULL, 't', 't'),

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 #include "core/database/sql_values.h"
 #include "core/import/catalog_candidates.h"
