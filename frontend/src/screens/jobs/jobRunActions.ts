@@ -13,15 +13,11 @@ import { loadJobs } from "./jobListState";
 import { jobPanelStore } from "./jobPanelState";
 
 /** The worker asks for this many due jobs per tick, "Batch Çalıştır" for twice as many. */
-export const WORKER_RUN_LIMIT = 5;
-export const BATCH_RUN_LIMIT = 10;
-export const WORKER_INTERVAL_MS = 30_000;
+const WORKER_RUN_LIMIT = 5;
+const BATCH_RUN_LIMIT = 10;
+const WORKER_INTERVAL_MS = 30_000;
 
 let runInFlight = false;
-
-export function isJobRunInFlight(): boolean {
-  return runInFlight;
-}
 
 /** Takes the guard and the busy flag for one run; answers false when another run holds them. */
 function claimRun(): boolean {
