@@ -10,6 +10,8 @@ export interface FeedServer {
   url(name: string): string;
   /** Serves this text under the name from now on. */
   setFeed(name: string, xml: string): void;
+  /** Answers every feed request this much later from now on, so a screen's progress can be seen. */
+  setDelay(milliseconds: number): void;
   close(): Promise<void>;
 }
 
@@ -22,6 +24,7 @@ function picture(path: string): string {
 
 export async function startFeedServer(): Promise<FeedServer> {
   const feeds = new Map<string, string>();
+  let delay = 0;
   const server = createServer((request, response) => {
     const path = new URL(request.url ?? "/", "http://127.0.0.1").pathname;
     if (path.startsWith("/img/")) {
@@ -33,7 +36,10 @@ export async function startFeedServer(): Promise<FeedServer> {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": "application/xml; charset=utf-8" }).end(feed);
+    setTimeout(
+      () => response.writeHead(200, { "Content-Type": "application/xml; charset=utf-8" }).end(feed),
+      delay,
+    );
   });
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
@@ -41,6 +47,9 @@ export async function startFeedServer(): Promise<FeedServer> {
     origin,
     url: (name) => `${origin}/${name}`,
     setFeed: (name, xml) => feeds.set(name, xml),
+    setDelay: (milliseconds) => {
+      delay = milliseconds;
+    },
     close: () => new Promise((resolve) => server.close(() => resolve())),
   };
 }

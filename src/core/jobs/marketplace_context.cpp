@@ -35,6 +35,13 @@ marketplaces::MarketplaceAccountContext build_marketplace_context(SQLite::Databa
           std::move(row.settings)};
 }
 
+marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  return build_marketplace_context(*connection, keyring, marketplace_id);
+}
+
 std::string marketplace_code_for(SQLite::Database& db, std::int64_t marketplace_id) {
   SQLite::Statement query(db, "SELECT code FROM marketplaces WHERE id = ?1");
   query.bind(1, marketplace_id);

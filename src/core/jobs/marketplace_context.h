@@ -3,11 +3,10 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "core/marketplaces/marketplace_adapter.h"
+#include "core/database/connection.h"
 #include "core/marketplaces/marketplace_records.h"
 #include "platform/keyring.h"
 
@@ -31,6 +30,9 @@ JobMarketplaceContextRow load_job_marketplace_context(SQLite::Database& db,
 // What the adapter receives: the row with its credentials read through the credential store
 // (an unreadable keyring reference fails with the store's text).
 marketplaces::MarketplaceAccountContext build_marketplace_context(SQLite::Database& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id);
+marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
                                                                   platform::Keyring& keyring,
                                                                   std::int64_t marketplace_id);
 

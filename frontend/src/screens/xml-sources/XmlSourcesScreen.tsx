@@ -2,6 +2,7 @@ import { useEffect, useRef } from "react";
 import { MessageLine } from "../../components/MessageLine";
 import { useStoreState } from "../../lib/store";
 import { JobQueuePanel } from "../jobs/JobQueuePanel";
+import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
 import { feedSourceStore } from "./feedSourceState";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";
@@ -12,7 +13,6 @@ import { LastImportPanel } from "./LastImportPanel";
 import { PolicyDialog } from "./PolicyDialog";
 import {
   handleSubmitSetupForm,
-  handleViewXmlPriceStockChanges,
   openXmlSourceProducts,
   toggleExpandedSource,
 } from "./sourceActions";
@@ -52,7 +52,7 @@ const HANDLERS: SourceCardHandlers = {
   reviewCatalog: (source) => void handleReviewXmlCatalog(source),
   openHealth: (source) => void openXmlSourceHealth(source),
   openProducts: openXmlSourceProducts,
-  viewPriceStock: (source) => handleViewXmlPriceStockChanges(source.id),
+  viewPriceStock: (source) => openPriceStockReportForSource(source.id),
   editPolicy: requestEditXmlMissingPolicy,
   deleteProducts: requestDeleteXmlSourceProducts,
   deleteSource: requestDeleteXmlSource,

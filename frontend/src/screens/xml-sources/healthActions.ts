@@ -6,7 +6,8 @@ import type { HealthAction } from "./healthModel";
 import { setFeedMessage } from "./feedSourceState";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
-import { handleViewXmlPriceStockChanges, openXmlSourceProducts } from "./sourceActions";
+import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
+import { openXmlSourceProducts } from "./sourceActions";
 import { translateFeedError } from "./template/templateChecks";
 import { handleReviewXmlCatalog } from "./template/templateEntry";
 
@@ -50,7 +51,7 @@ export function runHealthAction(action: HealthAction): void {
       void handleImportXmlSource(source.id);
       return;
     case "price-stock":
-      handleViewXmlPriceStockChanges(source.id);
+      openPriceStockReportForSource(source.id);
       return;
     case "catalog":
       void handleReviewXmlCatalog(source);

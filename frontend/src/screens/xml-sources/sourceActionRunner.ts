@@ -1,11 +1,11 @@
 // What the button of a source's recommended action does.
 import type { XmlSource } from "../../lib/records/feedSources";
+import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
 import { openXmlSourceHealth } from "./healthActions";
 import { handleImportXmlSource } from "./importActions";
 import {
   followRunningImports,
   handleEnqueueXmlPriceStockCheck,
-  handleViewXmlPriceStockChanges,
 } from "./sourceActions";
 import type { SourceAction } from "./sourceCardModel";
 import { handleReviewXmlCatalog } from "./template/templateEntry";
@@ -25,7 +25,7 @@ export function runRecommendedAction(action: SourceAction, source: XmlSource): v
       void handleImportXmlSource(source.id);
       return;
     case "price-stock":
-      handleViewXmlPriceStockChanges(source.id);
+      openPriceStockReportForSource(source.id);
       return;
     case "check":
       void handleEnqueueXmlPriceStockCheck(source.id);

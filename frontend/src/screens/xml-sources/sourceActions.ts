@@ -3,7 +3,6 @@
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { XmlSource } from "../../lib/records/feedSources";
-import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
 import { setActiveView } from "../../shell/frameState";
 import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
 import { loadJobs } from "../jobs/jobListState";
@@ -73,9 +72,4 @@ export function openXmlSourceProducts(source: XmlSource, issue: string | null = 
       `${source.name} ürünleri için ürün havuzu açıldı. Liste XML kaynak kaydı${issuePart} filtresine göre gösteriliyor.`,
     ),
   );
-}
-
-/** Opens the price and stock report on the source's changes, whatever their status and type. */
-export function handleViewXmlPriceStockChanges(sourceId: number): void {
-  openPriceStockReportForSource(sourceId);
 }

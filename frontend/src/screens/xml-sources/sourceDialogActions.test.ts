@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
+import { initialProductListState, productListStore } from "../products/productListState";
 import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import {
@@ -25,6 +26,7 @@ beforeEach(() => {
   feedSourceStore.update({ ...initialFeedSourceState(), xmlSources: [source] });
   sourceDialogStore.update(initialSourceDialogState());
   templateStore.update(initialTemplateState());
+  productListStore.update(initialProductListState());
   backEnd.answer("list_products", []);
   backEnd.answer("list_suppliers", []);
   backEnd.answer("list_xml_sources", [source]);
@@ -130,12 +132,16 @@ describe("deleting a source", () => {
     expect(feedSourceStore.get().formMessage).toEqual(failure("database is locked"));
   });
 
-  it("closes the template dialog of the deleted source", async () => {
+  it("closes the template dialog of the deleted source and lets the pool show its kept products", async () => {
     backEnd.answer("delete_xml_source", { deleted_count: 1 });
     templateStore.update({ isOpen: true, currentSourceId: 4, waitingImportSourceId: 4 });
+    productListStore.update(({ filters }) => ({
+      filters: { ...filters, search: "tişört", xmlSource: { id: 4, name: "Deniz XML", supplier_name: null }, issue: "image_missing" },
+    }));
     requestDeleteXmlSource(source);
     await confirmDeleteXmlSource();
     expect(templateStore.get()).toMatchObject({ isOpen: false, currentSourceId: null, waitingImportSourceId: null });
+    expect(productListStore.get().filters).toMatchObject({ search: "tişört", xmlSource: null, issue: "" });
   });
 
   it("deletes only the products from the delete-products dialog", async () => {

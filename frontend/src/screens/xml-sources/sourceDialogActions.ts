@@ -4,7 +4,12 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import type { XmlSource } from "../../lib/records/feedSources";
-import { loadProducts, resetProductSelection } from "../products/productListState";
+import {
+  loadProducts,
+  productListStore,
+  resetProductSelection,
+  setProductFilters,
+} from "../products/productListState";
 import { loadFeedSources, replaceListedSource, setFeedMessage } from "./feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
@@ -74,6 +79,15 @@ function forgetTemplateOf(sourceId: number): void {
   });
 }
 
+/**
+ * A pool narrowed to the deleted source would hide the products it kept (they now belong to the
+ * manual source), so the pool lets go of that source and its issue filter.
+ */
+function forgetPoolFilterOf(sourceId: number): void {
+  if (productListStore.get().filters.xmlSource?.id !== sourceId) return;
+  setProductFilters({ xmlSource: null, issue: "" });
+}
+
 function deletedSourceMessage(sourceDeleted: number, productsDeleted: number | null): string {
   if (sourceDeleted === 0) return "XML şablonu bulunamadı.";
   if (productsDeleted === null) return "XML şablonu silindi.";
@@ -103,6 +117,7 @@ export async function confirmDeleteXmlSource(): Promise<void> {
       request: { id: source.id, delete_products: withProducts },
     });
     forgetTemplateOf(source.id);
+    forgetPoolFilterOf(source.id);
     store.update({ pendingDeleteXmlSource: null, deleteXmlSourceProducts: false });
     await loadFeedSources();
     setFeedMessage(info(deletedSourceMessage(result.deleted_count, productsDeleted)));
