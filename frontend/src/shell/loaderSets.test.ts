@@ -32,6 +32,7 @@ const lists = () => ({
   products: productListStore.get().products,
   jobs: jobListStore.get().jobs,
   xmlSources: feedSourceStore.get().xmlSources,
+  suppliers: feedSourceStore.get().suppliers,
   marketplaceAccounts: marketplaceAccountStore.get().accounts,
   localCategories: localCatalogStore.get().localCategories,
   localBrands: localCatalogStore.get().localBrands,
@@ -50,6 +51,7 @@ describe("loaders when the back end answers nothing", () => {
       products: [],
       jobs: [],
       xmlSources: [],
+      suppliers: [],
       marketplaceAccounts: [],
       localCategories: [],
       localBrands: [],
@@ -67,6 +69,7 @@ describe("a failing command empties only its own loader's part", () => {
     "list_products",
     "list_suppliers",
     "list_xml_sources",
+    "list_suppliers",
     "list_jobs",
     "list_marketplace_accounts",
     "list_local_categories",
@@ -77,8 +80,8 @@ describe("a failing command empties only its own loader's part", () => {
   const LOCAL = ["localCategories", "localBrands", "localOptions", "localOptionValues"];
 
   it.each([
-    ["list_xml_sources", ["xmlSources"]],
-    ["list_suppliers", ["xmlSources"]],
+    ["list_xml_sources", ["xmlSources", "suppliers"]],
+    ["list_suppliers", ["xmlSources", "suppliers"]],
     ["list_local_option_values", LOCAL],
     ["list_jobs", ["jobs"]],
     ["list_products", ["products"]],
@@ -128,6 +131,7 @@ describe("the loader sets", () => {
     expect([...backEnd.commands()].sort()).toEqual([
       "database_status",
       "get_bunny_settings",
+      "list_invoice_provider_accounts",
       "list_jobs",
       "list_local_brands",
       "list_local_categories",
@@ -139,7 +143,9 @@ describe("the loader sets", () => {
       "list_source_brands",
       "list_source_categories",
       "list_suppliers",
+      "list_xml_price_stock_changes",
       "list_xml_sources",
+      "orders_invoices_overview",
     ]);
     backEnd.calls.length = 0;
     await runScreenSet("settings");
@@ -150,6 +156,8 @@ describe("the loader sets", () => {
       "database_status",
       "list_products",
       "list_marketplace_accounts",
+      "orders_invoices_overview",
+      "list_invoice_provider_accounts",
     ]);
   });
 });

@@ -5,8 +5,13 @@ import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog/cata
 import { loadJobs } from "../screens/jobs/jobListState";
 import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
+import {
+  loadInvoiceProviderAccounts,
+  loadOrdersOverview,
+} from "../screens/orders-invoices/ordersState";
 import { loadProducts } from "../screens/products/productListState";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
+import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
 import type { ViewKey } from "./navigation";
@@ -20,7 +25,10 @@ function issue(loaders: readonly Loader[]): Promise<void> {
 export const STARTUP_LOADERS: readonly Loader[] = [
   loadDatabaseStatus,
   loadFeedSources,
+  loadPriceStockChanges,
   loadJobs,
+  loadOrdersOverview,
+  loadInvoiceProviderAccounts,
   loadProducts,
   loadLocalCatalog,
   loadCatalogSources,
@@ -39,7 +47,15 @@ export function runScreenSet(view: ViewKey): Promise<void> {
 
 /** What a newly running profile needs; a main-catalog profile has no catalog lists of its own. */
 export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
-  const loaders: Loader[] = [loadDatabaseStatus, loadProducts, loadMarketplaceAccounts];
-  if (!mainCatalogMode) loaders.push(loadFeedSources, loadLocalCatalog, loadCatalogSources);
+  const loaders: Loader[] = [
+    loadDatabaseStatus,
+    loadProducts,
+    loadMarketplaceAccounts,
+    loadOrdersOverview,
+    loadInvoiceProviderAccounts,
+  ];
+  if (!mainCatalogMode) {
+    loaders.push(loadFeedSources, loadPriceStockChanges, loadLocalCatalog, loadCatalogSources);
+  }
   return issue(loaders);
 }

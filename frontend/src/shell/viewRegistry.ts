@@ -19,6 +19,11 @@ import {
   loadMarketplaceList,
   resetMarketplaces,
 } from "../screens/marketplaces/marketplacesState";
+import {
+  loadInvoiceProviderAccounts,
+  loadOrdersOverview,
+  resetOrders,
+} from "../screens/orders-invoices/ordersState";
 import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
 import { loadProducts, resetProductSelection } from "../screens/products/productListState";
 import { ProductsView } from "../screens/products/ProductsView";
@@ -26,7 +31,12 @@ import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
 import { followSyncSummary } from "../screens/settings/centralAccountActions";
 import { SettingsView } from "../screens/settings/SettingsView";
 import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
+import {
+  loadPriceStockChanges,
+  resetPriceStockReport,
+} from "../screens/xml-price-stock/priceStockState";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
+import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
 import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
 import type { ViewKey } from "./navigation";
@@ -47,8 +57,16 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
       loadJobs,
     ],
   },
-  "xml-sources": { component: XmlSourcesScreen, loaders: [loadFeedSources, loadJobs] },
-  "xml-price-stock": { component: PriceStockReportScreen, loaders: [loadFeedSources, loadJobs] },
+  "xml-sources": {
+    component: XmlSourcesScreen,
+    loaders: [loadFeedSources, loadJobs],
+    reset: resetXmlSourcesScreen,
+  },
+  "xml-price-stock": {
+    component: PriceStockReportScreen,
+    loaders: [loadFeedSources, loadJobs, loadPriceStockChanges],
+    reset: resetPriceStockReport,
+  },
   products: {
     component: ProductsView,
     loaders: [loadProducts, loadLocalCatalog],
@@ -69,7 +87,11 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
     reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },
-  "orders-invoices": { component: OrdersScreen, loaders: [] },
+  "orders-invoices": {
+    component: OrdersScreen,
+    loaders: [loadOrdersOverview, loadInvoiceProviderAccounts],
+    reset: resetOrders,
+  },
   settings: {
     component: SettingsView,
     loaders: [loadProfilesOverview, loadBunnySettings],

@@ -1,0 +1,192 @@
+// The price and stock report in browser mode: a feed is imported, its prices and stock change and it
+// is imported again; the report lists the changes with their counters and filters, opens a
+// change's history, queues selected changes (skipped here: no product is on a marketplace) and
+// shows the dashboard's band.
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import { type FeedServer, startFeedServer } from "./support/feedServer";
+import { expectTexts, pageHeading, sidebarNav } from "./support/page";
+import { sampleProducts, supplierFeed } from "./support/supplierFeed";
+
+let app: RunningApp;
+let feeds: FeedServer;
+let browser: Browser;
+let page: Page;
+const pageErrors: string[] = [];
+
+interface Change {
+  id: number;
+  change_type: string;
+  status: string;
+}
+
+const FIELD = "/Urunler/Urun";
+const VARIANT = `${FIELD}/Varyantlar/Varyant`;
+const MAPPINGS: Array<[string, string]> = [
+  [`${FIELD}/UrunAdi`, "name"],
+  [`${FIELD}/UrunKodu`, "external_product_code"],
+  [`${FIELD}/Marka`, "brand"],
+  [`${FIELD}/Kategori`, "category_path"],
+  [`${FIELD}/ParaBirimi`, "currency"],
+  [`${FIELD}/Resimler/Resim`, "image_url"],
+  [`${VARIANT}/Fiyat`, "sale_price"],
+  [`${VARIANT}/Stok`, "stock_quantity"],
+  [`${VARIANT}/StokKodu`, "sku"],
+  [`${VARIANT}/Barkod`, "barcode"],
+  [`${VARIANT}/Renk`, "option_1_value"],
+  [`${VARIANT}/Beden`, "option_2_value"],
+];
+
+/** Every second product costs 10% more, every third has 3 more in stock. */
+function changedFeed(): string {
+  const products = sampleProducts(60, 2).map((product, index) => {
+    const i = index + 1;
+    return {
+      ...product,
+      variants: product.variants.map((variant) => ({
+        ...variant,
+        price: i % 2 === 0 ? Math.round(variant.price * 110) / 100 : variant.price,
+        stock: i % 3 === 0 ? variant.stock + 3 : variant.stock,
+      })),
+    };
+  });
+  return supplierFeed(products, feeds.origin);
+}
+
+async function pendingChanges(extra: Record<string, unknown> = {}): Promise<Change[]> {
+  return app.invoke<Change[]>("list_xml_price_stock_changes", {
+    request: { status: "pending", limit: 300, ...extra },
+  });
+}
+
+beforeAll(async () => {
+  feeds = await startFeedServer();
+  feeds.setFeed("urunler.xml", supplierFeed(sampleProducts(60, 2), feeds.origin));
+  app = await startApp();
+  const supplier = await app.invoke<{ id: number }>("create_supplier", {
+    request: { name: "Anka Toptan", code: "ANK", website: null },
+  });
+  const source = await app.invoke<{ id: number }>("create_xml_source", {
+    request: {
+      supplier_id: supplier.id,
+      name: "Anka XML",
+      source_type: "url",
+      source_url: feeds.url("urunler.xml"),
+      file_path: null,
+      product_node_path: FIELD,
+      variant_mode: "nested",
+      group_code_field: null,
+    },
+  });
+  await app.invoke("save_field_mappings", {
+    request: {
+      xml_source_id: source.id,
+      mappings: MAPPINGS.map(([path, target]) => ({
+        source_field_path: path,
+        target_field: target,
+        transform_type: null,
+        default_value: null,
+        is_required: false,
+      })),
+    },
+  });
+  await app.invoke("import_xml_source", { sourceId: source.id });
+  feeds.setFeed("urunler.xml", changedFeed());
+  await app.invoke("import_xml_source", { sourceId: source.id });
+
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: { width: 1120, height: 720 } });
+  page.setDefaultTimeout(15_000);
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  await page.goto(app.url);
+  await pageHeading(page, "Operasyon Merkezi").waitFor();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await app?.stop();
+  await feeds?.close();
+});
+
+const rows = () => page.locator(".price-stock-entry");
+const counter = (label: string) =>
+  page.locator(".metric-card", { hasText: label }).locator("strong").textContent();
+
+test("lists the waiting changes with their counters, values and filters", async () => {
+  const pending = await pendingChanges();
+  expect(pending.length).toBeGreaterThan(40);
+  await sidebarNav(page).getByText("Fiyat/Stok Raporu").click();
+  await pageHeading(page, "XML Fiyat/Stok Raporu").waitFor();
+  await expect.poll(() => rows().count()).toBe(pending.length);
+  expect(await counter("Bekleyen")).toBe(String(pending.length));
+  expect(await counter("Kuyrukta / Tamamlanan")).toBe("0 / 0");
+  await expectTexts(rows().first(), ["Henüz gönderilmedi", "Anka XML", "Anka Toptan", "Önceki", "Yeni"]);
+  expect(await page.getByLabel("XML Kaynağı").locator("option").allTextContents()).toEqual([
+    "Tüm kaynaklar",
+    "Anka XML / Anka Toptan",
+  ]);
+  await page.screenshot({ path: "../build/e2e-price-stock-report-1120.png" });
+  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.screenshot({ path: "../build/e2e-price-stock-report-1440.png" });
+  await page.setViewportSize({ width: 1120, height: 720 });
+
+  const stockOnly = await pendingChanges({ change_type: "stock" });
+  await page.getByLabel("Değişim tipi").selectOption("stock");
+  await expect.poll(() => rows().count()).toBe(stockOnly.length);
+  const types = await rows().locator(".col-type").allTextContents();
+  expect(new Set(types)).toEqual(new Set(["Stok"]));
+  await page.getByLabel("Değişim tipi").selectOption("all");
+  await expect.poll(() => rows().count()).toBe(pending.length);
+});
+
+test("opens a change's history once, and closes it", async () => {
+  const first = rows().first();
+  await first.getByRole("button", { name: "Geçmiş" }).click();
+  await expectTexts(first, [
+    "Bu değişim için henüz gönderim geçmişi yok. Yeni kuyruk ve pazaryeri işlemleri burada oluşacak.",
+  ]);
+  await first.getByRole("button", { name: "Geçmişi Kapat" }).click();
+  await first.getByRole("button", { name: "Geçmiş", exact: true }).waitFor();
+});
+
+test("queues selected changes and reports the ones without a marketplace as skipped", async () => {
+  const boxes = rows().locator(".col-tick input");
+  await boxes.nth(0).check();
+  await boxes.nth(1).check();
+  await expectTexts(page, ["2 değişim seçili"]);
+  await page.getByRole("button", { name: "Fiyat + Stok Kuyruğa Al" }).click();
+  await expectTexts(page, [
+    "Kuyruğa Alma Sonucu",
+    "2 değişim işlendi, 0 ürün etkilendi.",
+    "0 job",
+    "2 atlandı",
+    "2 değişim incelendi, 0 ürün için 0 pazaryeri job'u kuyruğa alındı. Pazaryeri bağlantısı olmayan 2 değişim atlandı.",
+    "0 değişim seçili",
+  ]);
+  expect(await page.locator(".price-stock-queue-items li", { hasText: "Bu ürün için pazaryeri bağlantısı yok." }).count()).toBe(2);
+
+  const everything = await rows().count();
+  await page.getByLabel("Tüm değişimleri seç").check();
+  await expectTexts(page, [`${everything} değişim seçili`]);
+  await page.getByLabel("Tüm değişimleri seç").uncheck();
+  await expectTexts(page, ["0 değişim seçili"]);
+
+  await page.getByLabel("Durum").selectOption("failed");
+  await expectTexts(page, ["Bu filtreye uygun fiyat/stok değişimi yok."]);
+  expect(await page.getByRole("button", { name: "Tekrar Kuyruğa Al" }).isDisabled()).toBe(true);
+  await page.getByLabel("Durum").selectOption("pending");
+});
+
+test("opened from the dashboard, shows its band until every change is shown", async () => {
+  await sidebarNav(page).getByText("Dashboard").click();
+  await page.getByRole("button", { name: "XML Kaynakları sayfasına git" }).click();
+  await expectTexts(page, [
+    "Dashboard filtresi: Bekleyen fiyat/stok değişimleri",
+    "Pazaryerine gönderilmeyi bekleyen XML fiyat ve stok değişimleri gösteriliyor.",
+  ]);
+  await page.getByRole("button", { name: "Tüm değişimleri göster" }).click();
+  await page.getByText("Dashboard filtresi: Bekleyen fiyat/stok değişimleri").waitFor({ state: "detached" });
+  expect(await page.getByLabel("Durum").inputValue()).toBe("all");
+  expect(pageErrors).toEqual([]);
+});
