@@ -83,6 +83,18 @@ import type {
   ProfileIdRequest,
   UpdateProfileThemeRequest,
 } from "./records/profiles";
+import type {
+  CheckProductReadinessRequest,
+  EnqueuePublishProductsBatchRequest,
+  EnqueuePublishProductsBatchResult,
+  ListMarketplacePublishSyncsRequest,
+  ListProductReadinessRequest,
+  MarketplacePublicationMatrixDto,
+  MarketplacePublishSyncDto,
+  ProductPayloadPreview,
+  ProductReadinessListResult,
+  ProductReadinessResult,
+} from "./records/publishing";
 
 /** One command: its argument keys; the argument and answer types ride along for the compiler. */
 export interface Command<Args extends object, Answer> {
@@ -152,12 +164,15 @@ export const COMMANDS = {
     { request: UpdateProductVariantRequest },
     ProductVariantDto
   >("request"),
-  list_marketplace_publication_matrix: command<NoArgs, unknown>(),
-  list_marketplace_publish_syncs: command<{ request: unknown }, unknown>("request"),
+  list_marketplace_publication_matrix: command<NoArgs, MarketplacePublicationMatrixDto>(),
+  list_marketplace_publish_syncs: command<
+    { request: ListMarketplacePublishSyncsRequest },
+    MarketplacePublishSyncDto[]
+  >("request"),
   list_product_marketplace_syncs: command<{ productId: number }, PublicationRecord[]>("productId"),
   update_product_marketplace_management: command<
     { request: ProductMarketplaceManagementRequest },
-    unknown
+    PublicationRecord
   >("request"),
 
   // application settings and the image CDN
@@ -316,14 +331,20 @@ export const COMMANDS = {
   save_invoice_provider_account: command<{ request: unknown }, unknown>("request"),
 
   // publishing readiness
-  check_product_readiness: command<{ request: unknown }, unknown>("request"),
-  list_product_readiness: command<{ request: unknown }, unknown>("request"),
+  check_product_readiness: command<
+    { request: CheckProductReadinessRequest },
+    ProductReadinessResult
+  >("request"),
+  list_product_readiness: command<
+    { request: ListProductReadinessRequest },
+    ProductReadinessListResult
+  >("request"),
 
   // job queue
   clear_jobs: command<NoArgs, unknown>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    unknown
+    QueuedJob
   >("productId", "marketplaceId"),
   enqueue_import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
@@ -332,14 +353,17 @@ export const COMMANDS = {
   >("productId", "marketplaceId", "operation", "batchRequestId"),
   enqueue_open_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    unknown
+    QueuedJob
   >("productId", "marketplaceId"),
   enqueue_orders_invoice_workflow: command<{ limit?: number | null }, unknown>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
-    unknown
+    QueuedJob
   >("productId", "marketplaceId"),
-  enqueue_publish_products_batch: command<{ request: unknown }, unknown>("request"),
+  enqueue_publish_products_batch: command<
+    { request: EnqueuePublishProductsBatchRequest },
+    EnqueuePublishProductsBatchResult
+  >("request"),
   enqueue_sync_price_stock: command<
     { productId: number; marketplaceId: number },
     QueuedJob
@@ -347,7 +371,7 @@ export const COMMANDS = {
   list_jobs: command<NoArgs, JobRecord[]>(),
   preview_product_marketplace_payload: command<
     { productId: number; marketplaceId: number },
-    unknown
+    ProductPayloadPreview
   >("productId", "marketplaceId"),
   retry_failed_job: command<{ jobId: number }, unknown>("jobId"),
   run_due_jobs: command<{ limit?: number | null }, unknown>("limit"),
