@@ -58,3 +58,12 @@ export async function checkAndEnqueuePublishBatch(
     failures,
   };
 }
+
+/** The first five refused products, each as "#id", after ": "; empty without any. */
+export function failedProductList(result: EnqueuePublishProductsBatchResult): string {
+  if (result.failures.length === 0) return "";
+  return `: ${result.failures
+    .slice(0, 5)
+    .map((failure) => `#${failure.product_id}`)
+    .join(", ")}`;
+}

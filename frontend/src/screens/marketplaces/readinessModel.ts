@@ -2,6 +2,7 @@
 // the summary tiles, the page's ready items and selection, the range line and the page buttons,
 // and the texts of its outcomes.
 import { formatCount } from "../../lib/numberFormat";
+import { failedProductList } from "../../lib/publishEnqueue";
 import type {
   EnqueuePublishProductsBatchResult,
   ProductReadinessListItem,
@@ -111,18 +112,9 @@ export function pagination(result: ProductReadinessListResult): Pagination | nul
   };
 }
 
-/** The ids of the first five failures, each as "#id", after ": "; empty without failures. */
-export function failureIdList(result: EnqueuePublishProductsBatchResult): string {
-  if (result.failures.length === 0) return "";
-  return `: ${result.failures
-    .slice(0, 5)
-    .map((failure) => `#${failure.product_id}`)
-    .join(", ")}`;
-}
-
 export function batchMessage(result: EnqueuePublishProductsBatchResult): string {
   if (result.failed_count > 0) {
-    return `${result.queued_count} ürün kuyruğa alındı, ${result.failed_count} ürün alınamadı${failureIdList(result)}.`;
+    return `${result.queued_count} ürün kuyruğa alındı, ${result.failed_count} ürün alınamadı${failedProductList(result)}.`;
   }
   return `${result.queued_count} ürün Trendyol gönderim kuyruğuna alındı.`;
 }
