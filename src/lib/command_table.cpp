@@ -7,6 +7,7 @@
 #include "commands/database.h"
 #include "commands/exports.h"
 #include "commands/health.h"
+#include "commands/jobs.h"
 #include "commands/marketplace_accounts.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
@@ -52,34 +53,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        {{"limit", ArgKind::OptionalInteger}},
        nullptr},
       {"check_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
-      {"clear_jobs", "jobs", {}, nullptr},
-      {"enqueue_close_marketplace_product_sale",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"enqueue_import_xml_source", "jobs", {{"sourceId", ArgKind::Integer}}, nullptr},
-      {"enqueue_marketplace_batch_recheck",
-       "jobs",
-       {{"productId", ArgKind::Integer},
-        {"marketplaceId", ArgKind::Integer},
-        {"operation", ArgKind::Text},
-        {"batchRequestId", ArgKind::Text}},
-       nullptr},
-      {"enqueue_open_marketplace_product_sale",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"enqueue_orders_invoice_workflow", "jobs", {{"limit", ArgKind::OptionalInteger}}, nullptr},
-      {"enqueue_publish_product",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"enqueue_publish_products_batch", "jobs", {{"request", ArgKind::Request}}, nullptr},
-      {"enqueue_sync_price_stock",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"list_jobs", "jobs", {}, nullptr},
       {"list_marketplace_publication_matrix", "products", {}, nullptr},
       {"list_marketplace_publish_syncs", "products", {{"request", ArgKind::Request}}, nullptr},
       {"list_product_marketplace_syncs", "products", {{"productId", ArgKind::Integer}}, nullptr},
@@ -88,9 +61,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        "jobs",
        {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
        nullptr},
-      {"retry_failed_job", "jobs", {{"jobId", ArgKind::Integer}}, nullptr},
-      {"run_due_jobs", "jobs", {{"limit", ArgKind::OptionalInteger}}, nullptr},
-      {"run_next_job", "jobs", {}, nullptr},
       {"update_product_marketplace_management",
        "products",
        {{"request", ArgKind::Request}},
@@ -107,7 +77,7 @@ const std::vector<CommandSpec>& command_table() {
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
-          commands::xml_sources_commands, unbuilt_commands}) {
+          commands::xml_sources_commands, commands::jobs_commands, unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -141,9 +142,14 @@ TEST_F(DispatcherTest, NamesMatchExactly) {
 }
 
 TEST_F(DispatcherTest, UnbuiltBodiesSaySoInsteadOfSucceeding) {
-  const CommandReply reply = dispatcher.call("list_jobs", {{"request", {{"extra", true}}}});
+  const auto& table = command_table();
+  const auto unbuilt = std::ranges::find_if(
+      table, [](const CommandSpec& spec) { return spec.body == nullptr && spec.args.empty(); });
+  if (unbuilt == table.end()) GTEST_SKIP() << "every command without arguments is built";
+  const std::string name(unbuilt->name);
+  const CommandReply reply = dispatcher.call(name, {{"request", {{"extra", true}}}});
   EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error, "Bu komut henüz hazır değil: list_jobs");
+  EXPECT_EQ(reply.error, "Bu komut henüz hazır değil: " + name);
 }
 
 TEST_F(DispatcherTest, HealthCheckKeepsItsKeyOrder) {

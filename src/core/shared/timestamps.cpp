@@ -37,6 +37,64 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point instant) {
   return text + "+00:00";
 }
 
+std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text) {
+  using namespace std::chrono;
+  std::size_t at = 0;
+  // The next `count` characters as a number; none unless they are all digits.
+  const auto digits = [&](std::size_t count) -> std::optional<int> {
+    if (at + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t end = at + count; at < end; ++at) {
+      if (text[at] < '0' || text[at] > '9') return std::nullopt;
+      value = value * 10 + (text[at] - '0');
+    }
+    return value;
+  };
+  const auto literal = [&](char expected) {
+    if (at >= text.size() || text[at] != expected) return false;
+    ++at;
+    return true;
+  };
+  const auto year = digits(4);
+  if (!year || !literal('-')) return std::nullopt;
+  const auto month = digits(2);
+  if (!month || !literal('-')) return std::nullopt;
+  const auto day = digits(2);
+  if (!day || !literal('T')) return std::nullopt;
+  const auto hour = digits(2);
+  if (!hour || !literal(':')) return std::nullopt;
+  const auto minute = digits(2);
+  if (!minute || !literal(':')) return std::nullopt;
+  const auto second = digits(2);
+  if (!second) return std::nullopt;
+  const date::year_month_day calendar_day{date::year(*year), date::month(*month), date::day(*day)};
+  if (!calendar_day.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
+  nanoseconds fraction{0};
+  if (literal('.')) {
+    const std::size_t start = at;
+    long long scale = 100'000'000;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
+      fraction += nanoseconds((text[at] - '0') * scale);
+    }
+    if (at == start) return std::nullopt;
+  }
+  minutes offset{0};
+  if (!literal('Z')) {
+    const bool ahead = literal('+');
+    if (!ahead && !literal('-')) return std::nullopt;
+    const auto offset_hours = digits(2);
+    if (!offset_hours || !literal(':')) return std::nullopt;
+    const auto offset_minutes = digits(2);
+    if (!offset_minutes || *offset_hours > 23 || *offset_minutes > 59) return std::nullopt;
+    offset = hours(*offset_hours) + minutes(*offset_minutes);
+    if (!ahead) offset = -offset;
+  }
+  if (at != text.size()) return std::nullopt;
+  const auto instant = date::sys_days(calendar_day) + hours(*hour) + minutes(*minute) +
+                       seconds(*second) + fraction - offset;
+  return time_point_cast<system_clock::duration>(instant);
+}
+
 std::chrono::system_clock::time_point now() {
   const std::int64_t instant = set_instant.load(std::memory_order_relaxed);
   if (instant == kSystemClock) return std::chrono::system_clock::now();

@@ -3,12 +3,17 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kalvento::core::shared {
 
 // RFC 3339 UTC text as the program writes it: "+00:00" (never "Z") and only as many fraction
 // digits as the instant needs (none, 3, 6 or 9), so that text order is time order.
 std::string rfc3339_utc(std::chrono::system_clock::time_point instant);
+
+// The instant of an RFC 3339 text: a date, "T", a time with optional fraction digits, and "Z" or
+// a numeric offset; none for any other text.
+std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text);
 
 // The program's one clock: the system's, unless a test has set it.
 std::chrono::system_clock::time_point now();

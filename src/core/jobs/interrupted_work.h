@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/database/connection.h"
+
+namespace kalvento::core::jobs {
+
+// Work that an earlier process claimed and never finished, because it ended in the middle:
+// - every "running" job goes back to "pending" with its lock cleared and its attempts as they
+//   were, with one "warn" log row each, so the runner takes it again;
+// - every invoice claimed for issuing goes back to "draft", and every invoice claimed for
+//   sending goes back to "issued" with its submission "failed" and a note to check the
+//   marketplace before sending again (the link may or may not have arrived).
+// All in one write transaction.
+void recover_interrupted_work(const database::PoolHandle& db);
+
+// recover_interrupted_work the first time this process opens the file as the running profile's
+// database, before any command runs on it. A file this process opened before is left alone: its
+// running jobs may be this process's own.
+void recover_interrupted_work_once(const std::filesystem::path& file,
+                                   const database::PoolHandle& db);
+
+}  // namespace kalvento::core::jobs

@@ -1,0 +1,53 @@
+#include "core/jobs/job_handlers.h"
+
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+#include "core/jobs/import_xml_job.h"
+#include "core/jobs/marketplace_job_handlers.h"
+
+namespace kalvento::core::jobs {
+namespace {
+
+class HandlerTable {
+ public:
+  HandlerTable() {
+    handlers_.emplace(kImportXmlJob, run_import_xml_job);
+    handlers_.emplace(kSyncPriceStockJob, run_sync_price_stock_job);
+    handlers_.emplace(kCheckMarketplaceBatchJob, run_check_marketplace_batch_job);
+  }
+
+  void add(std::string_view job_type, JobHandler handler) {
+    std::unique_lock lock(mutex_);
+    handlers_.insert_or_assign(std::string(job_type), std::move(handler));
+  }
+
+  std::optional<JobHandler> find(std::string_view job_type) const {
+    std::shared_lock lock(mutex_);
+    const auto found = handlers_.find(job_type);
+    if (found == handlers_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::map<std::string, JobHandler, std::less<>> handlers_;
+};
+
+HandlerTable& table() {
+  static HandlerTable handlers;
+  return handlers;
+}
+
+}  // namespace
+
+void register_job_handler(std::string_view job_type, JobHandler handler) {
+  table().add(job_type, std::move(handler));
+}
+
+std::optional<JobHandler> find_job_handler(std::string_view job_type) {
+  return table().find(job_type);
+}
+
+}  // namespace kalvento::core::jobs

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/jobs/job_records.h"
+#include "core/profile_scope.h"
+#include "platform/keyring.h"
+
+namespace kalvento::core::jobs {
+
+// What a job's handler works with: the profile the job belongs to, taken once for the runner's
+// step, and the keyring its marketplace credentials are read from.
+struct JobContext {
+  const ProfileScope& profile;
+  platform::Keyring& keyring;
+};
+
+// Runs one claimed job: answers the run's result message, or throws with the error text that
+// fails the run (a UserError, or any lower layer's error with its own text). `job` is the record
+// as it was picked, so its `attempt_count` is the count before this run.
+using JobHandler = std::function<std::string(const JobContext& context, const JobDto& job)>;
+
+// The handler of each job type. The runner's own types (the feed import and the three
+// marketplace jobs) are in the table from the start; other modules add the handlers of their
+// types with register_job_handler at start-up, before the first runner step. A type without a
+// handler fails its runs with "Desteklenmeyen job tipi: {type}".
+void register_job_handler(std::string_view job_type, JobHandler handler);
+
+// The handler of the type, or none.
+std::optional<JobHandler> find_job_handler(std::string_view job_type);
+
+}  // namespace kalvento::core::jobs

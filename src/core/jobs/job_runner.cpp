@@ -1,0 +1,146 @@
+#include "core/jobs/job_runner.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "core/database/sql_values.h"
+#include "core/jobs/job_reads.h"
+#include "core/jobs/job_store.h"
+#include "core/jobs/price_stock_change_marks.h"
+#include "core/jobs/publication_state.h"
+#include "core/shared/ascii_case.h"
+#include "core/shared/timestamps.h"
+#include "platform/user_error.h"
+
+namespace kalvento::core::jobs {
+namespace {
+
+constexpr const char* kLockOwner = "local-worker";
+constexpr std::int64_t kBaseDelaySeconds = 60;
+constexpr std::int64_t kRateLimitBaseDelaySeconds = 300;
+constexpr std::int64_t kMaxDelaySeconds = 1800;
+
+// Claims the most urgent due job and answers it as it was before the claim; none when no job is
+// due. A job another step (or clear_jobs) took between the pick and the claim is passed over.
+std::optional<JobDto> claim_next_job(const database::PoolHandle& db) {
+  database::PooledConnection connection = db->acquire();
+  while (true) {
+    const std::string now = shared::now_rfc3339();
+    const std::optional<std::int64_t> id = pick_due_job_id(*connection, now);
+    if (!id) return std::nullopt;
+    std::optional<JobDto> job = read_job(*connection, *id);
+    if (!job) continue;
+    SQLite::Statement claim(*connection, R"sql(
+UPDATE jobs SET status = 'running', locked_at = ?1, locked_by = ?2,
+                attempt_count = attempt_count + 1, next_run_at = NULL, updated_at = ?1
+WHERE id = ?3 AND status = 'pending')sql");
+    database::bind_values(claim, now, std::string(kLockOwner), *id);
+    if (claim.exec() == 1) return job;
+  }
+}
+
+// The handler's result message, or the error text that fails the run.
+struct RunOutcome {
+  bool succeeded = false;
+  std::string text;
+};
+
+RunOutcome execute(const JobContext& context, const JobDto& job) {
+  try {
+    const std::optional<JobHandler> handler = find_job_handler(job.job_type);
+    if (!handler) throw UserError(fmt::format("Desteklenmeyen job tipi: {}", job.job_type));
+    return {true, (*handler)(context, job)};
+  } catch (const std::exception& error) {
+    return {false, error.what()};
+  }
+}
+
+JobRunResult finish_success(const database::PoolHandle& db, const JobDto& job,
+                            std::string message) {
+  database::PooledConnection connection = db->acquire();
+  database::execute(*connection, R"sql(
+UPDATE jobs SET status = 'success', locked_at = NULL, locked_by = NULL, error_message = NULL,
+                updated_at = ?1
+WHERE id = ?2)sql",
+                    shared::now_rfc3339(), job.id);
+  insert_app_log(*connection, "info", kJobLogSource, fmt::format("Job #{} success", job.id),
+                 message);
+  return {get_job(*connection, job.id), std::move(message)};
+}
+
+// Marks the publication of a marketplace job failed; a failure of that write is only logged.
+void record_marketplace_failure(const JobContext& context, const JobDto& job,
+                                const std::string& error) {
+  if (job.job_type != kPublishProductJob && job.job_type != kSyncPriceStockJob) return;
+  try {
+    record_failed_marketplace_sync(context.profile, job, error);
+  } catch (const std::exception& write_error) {
+    try {
+      insert_app_log(context.profile.db, "warn", kJobLogSource,
+                     fmt::format("Job #{} sync failure status kaydedilemedi", job.id),
+                     std::string(write_error.what()));
+    } catch (const std::exception&) {
+      // The job's own failure is still recorded below; this log row is only a note.
+    }
+  }
+}
+
+JobRunResult finish_failure(const JobContext& context, const JobDto& job, std::string error) {
+  record_marketplace_failure(context, job, error);
+  const bool final_attempt = job.attempt_count + 1 >= job.max_attempts;
+  const std::string status = final_attempt ? "failed" : "pending";
+  const std::optional<std::string> next_run_at =
+      final_attempt ? std::nullopt
+                    : std::optional(shared::rfc3339_utc(
+                          shared::now() +
+                          std::chrono::seconds(retry_delay_seconds(job.attempt_count, error))));
+  {
+    database::PooledConnection connection = context.profile.db->acquire();
+    database::execute(*connection, R"sql(
+UPDATE jobs SET status = ?1, locked_at = NULL, locked_by = NULL, error_message = ?2,
+                next_run_at = ?3, updated_at = ?4
+WHERE id = ?5)sql",
+                      status, error, next_run_at, shared::now_rfc3339(), job.id);
+    insert_app_log(*connection, final_attempt ? "error" : "warn", kJobLogSource,
+                   fmt::format("Job #{} {}", job.id, status), error);
+  }
+  if (final_attempt && job.job_type == kSyncPriceStockJob) {
+    mark_failed_price_stock_changes_if_final_attempt(context.profile, job, error);
+  }
+  return {get_job(context.profile.db, job.id), std::move(error)};
+}
+
+}  // namespace
+
+std::optional<JobRunResult> run_next_job_internal(const JobContext& context) {
+  const std::optional<JobDto> job = claim_next_job(context.profile.db);
+  if (!job) return std::nullopt;
+  RunOutcome outcome = execute(context, *job);
+  if (outcome.succeeded) return finish_success(context.profile.db, *job, std::move(outcome.text));
+  return finish_failure(context, *job, std::move(outcome.text));
+}
+
+bool is_rate_limit_error(std::string_view text) {
+  const std::string lowered = shared::ascii_lowercase(text);
+  constexpr std::array<std::string_view, 3> kWords = {"rate limit", "too many requests",
+                                                      "çok fazla istek"};
+  for (const std::string_view word : kWords) {
+    if (lowered.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::int64_t retry_delay_seconds(std::int64_t attempts_before, std::string_view error) {
+  std::int64_t delay = is_rate_limit_error(error) ? kRateLimitBaseDelaySeconds : kBaseDelaySeconds;
+  // Doubling stops at the ceiling, so no count of earlier runs can overflow it.
+  for (std::int64_t n = 0; n < attempts_before && delay < kMaxDelaySeconds; ++n) delay *= 2;
+  return std::min(delay, kMaxDelaySeconds);
+}
+
+}  // namespace kalvento::core::jobs

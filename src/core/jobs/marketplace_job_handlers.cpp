@@ -1,0 +1,142 @@
+#include "core/jobs/marketplace_job_handlers.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <optional>
+
+#include "core/jobs/job_guards.h"
+#include "core/jobs/job_store.h"
+#include "core/jobs/marketplace_context.h"
+#include "core/jobs/price_stock_change_marks.h"
+#include "core/jobs/price_stock_payload.h"
+#include "core/jobs/publication_state.h"
+#include "core/marketplaces/marketplace_adapter.h"
+#include "core/shared/timestamps.h"
+#include "core/shared/unicode_case.h"
+#include "platform/user_error.h"
+
+namespace kalvento::core::jobs {
+
+std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job) {
+  const auto payload = read_job_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);
+  const database::PoolHandle& db = context.profile.db;
+  // A publication taken out of management gets nothing, also no forced zero stock: a job queued
+  // before the change must not overwrite what the seller now keeps by hand.
+  ensure_product_marketplace_is_managed(db, payload.product_id, payload.marketplace_id);
+  if (!payload.force_stock_zero) {
+    ensure_product_ready(db, payload.product_id, payload.marketplace_id);
+  }
+  const marketplaces::MarketplaceAccountContext account =
+      build_marketplace_context(db, context.keyring, payload.marketplace_id);
+  const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
+
+  const std::vector<SyncPriceStockVariantRow> variants = read_sync_price_stock_variants(
+      context.profile.catalog_db(), payload.product_id, payload.force_stock_zero);
+  if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
+  const std::map<std::int64_t, std::optional<double>> previous_prices =
+      payload.scope == "stock_only"
+          ? previous_sale_prices_for_stock_only_sync(db, payload.product_id)
+          : std::map<std::int64_t, std::optional<double>>{};
+  marketplaces::MarketplacePriceStockPayload request = build_price_stock_payload(
+      payload.product_id, variants, previous_prices, payload.force_stock_zero);
+  const MarketplaceLiveSnapshot snapshot = price_stock_payload_snapshot(request);
+
+  const marketplaces::MarketplaceSyncResult result =
+      adapter->sync_price_stock(account, std::move(request));
+  const bool batched = result.batch_request_id.has_value();
+  const std::string status = batched ? "pending" : "success";
+  const std::optional<std::string> batch_status =
+      batched ? std::optional<std::string>("submitted") : std::nullopt;
+  record_price_stock_sync(context.profile, payload.product_id, payload.marketplace_id,
+                          result.marketplace_code, snapshot, status, result.message,
+                          result.batch_request_id, batch_status);
+  insert_price_stock_change_history_for_product(
+      db, payload.product_id, job.id, payload.marketplace_id, "submitted", status, result.message,
+      result.batch_request_id, batch_status);
+  if (batched) {
+    enqueue_marketplace_batch_check(db, payload.product_id, payload.marketplace_id,
+                                    std::string(kSyncPriceStockJob), *result.batch_request_id, 1);
+  } else {
+    mark_price_stock_changes_for_product(db, payload.product_id, job.id, "completed",
+                                         "Fiyat/stok değişimi pazaryerine gönderildi.");
+  }
+  return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}", payload.product_id,
+                     result.marketplace_code, result.message);
+}
+
+std::string run_check_marketplace_batch_job(const JobContext& context, const JobDto& job) {
+  const auto payload =
+      read_job_payload<CheckMarketplaceBatchJobPayload>(job, kMissingBatchCheckPayload);
+  const database::PoolHandle& db = context.profile.db;
+  const marketplaces::MarketplaceAccountContext account =
+      build_marketplace_context(db, context.keyring, payload.marketplace_id);
+  const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
+  const marketplaces::MarketplaceBatchResult result =
+      adapter->fetch_batch_result(account, payload.batch_request_id);
+
+  const bool final_check = result.is_finished || payload.check_count >= kMaxBatchChecks;
+  const std::string status = !final_check                              ? "pending"
+                             : result.is_success && result.is_finished ? "success"
+                                                                       : "failed";
+  record_batch_result(context.profile, result.marketplace_code, payload.operation, status,
+                      result.message, result.batch_request_id, result.status, payload.product_id,
+                      payload.marketplace_id);
+  if (!final_check) {
+    enqueue_marketplace_batch_check(db, payload.product_id, payload.marketplace_id,
+                                    payload.operation, payload.batch_request_id,
+                                    payload.check_count + 1);
+    return fmt::format("Batch {} henüz tamamlanmadı: {}. Tekrar kontrol planlandı ({}/{}).",
+                       payload.batch_request_id, result.message, payload.check_count + 1,
+                       kMaxBatchChecks);
+  }
+  if (payload.operation == kSyncPriceStockJob) {
+    mark_price_stock_changes_for_product(db, payload.product_id, job.id,
+                                         status == "success" ? "completed" : "failed",
+                                         result.message);
+    insert_price_stock_change_history_for_product(
+        db, payload.product_id, job.id, payload.marketplace_id, "batch_result", status,
+        result.message, result.batch_request_id, result.status);
+  }
+  if (result.is_finished) {
+    return fmt::format("Batch {} tamamlandı: status={} message={}", payload.batch_request_id,
+                       result.status, result.message);
+  }
+  return fmt::format("Batch {} maksimum kontrol sayısına ulaştı: status={} message={}",
+                     payload.batch_request_id, result.status, result.message);
+}
+
+void enqueue_marketplace_batch_check(const database::PoolHandle& db, std::int64_t product_id,
+                                     std::int64_t marketplace_id, const std::string& operation,
+                                     const std::string& batch_request_id,
+                                     std::int64_t check_count) {
+  const std::string due_at =
+      shared::rfc3339_utc(shared::now() + std::chrono::seconds(kBatchCheckDelaySeconds));
+  enqueue_marketplace_batch_check_at(db, product_id, marketplace_id, operation, batch_request_id,
+                                     check_count, due_at);
+}
+
+std::int64_t enqueue_marketplace_batch_check_at(
+    const database::PoolHandle& db, std::int64_t product_id, std::int64_t marketplace_id,
+    const std::string& operation, const std::string& batch_request_id, std::int64_t check_count,
+    const std::string& due_at) {
+  const CheckMarketplaceBatchJobPayload payload{product_id, marketplace_id, operation,
+                                                batch_request_id, check_count};
+  database::PooledConnection connection = db->acquire();
+  return insert_job(*connection, kCheckMarketplaceBatchJob, kBatchCheckPriority,
+                    payload_text(payload), "product", product_id, due_at, shared::now_rfc3339());
+}
+
+bool is_pending_batch_status(std::string_view status) {
+  const std::string lowered = shared::default_lowercase(status);
+  constexpr std::array<std::string_view, 4> kOpenWords = {"pending", "submitted", "progress",
+                                                          "created"};
+  for (const std::string_view word : kOpenWords) {
+    if (lowered.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace kalvento::core::jobs

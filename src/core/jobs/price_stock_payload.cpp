@@ -1,0 +1,96 @@
+#include "core/jobs/price_stock_payload.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/database/sql_values.h"
+#include "core/shared/trim.h"
+#include "platform/user_error.h"
+
+namespace kalvento::core::jobs {
+namespace {
+
+using database::optional_double;
+using database::optional_text;
+
+std::string required_code(const std::optional<std::string>& value, const char* label) {
+  std::optional<std::string> code = shared::trimmed_non_empty(value);
+  if (!code) throw UserError(fmt::format("{} eksik.", label));
+  return std::move(*code);
+}
+
+}  // namespace
+
+std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(
+    const database::PoolHandle& catalog_db, std::int64_t product_id, bool include_passive) {
+  database::PooledConnection connection = catalog_db->acquire();
+  SQLite::Statement query(*connection, include_passive ? R"sql(
+SELECT id, sku, barcode, sale_price, currency, stock_quantity FROM product_variants
+WHERE product_id = ?1 ORDER BY id ASC)sql"
+                                                       : R"sql(
+SELECT id, sku, barcode, sale_price, currency, stock_quantity FROM product_variants
+WHERE product_id = ?1 AND status = 'active' ORDER BY id ASC)sql");
+  query.bind(1, product_id);
+  std::vector<SyncPriceStockVariantRow> variants;
+  while (query.executeStep()) {
+    variants.push_back({query.getColumn(0).getInt64(), optional_text(query.getColumn(1)),
+                        optional_text(query.getColumn(2)), optional_double(query.getColumn(3)),
+                        query.getColumn(4).getString(), query.getColumn(5).getInt64()});
+  }
+  return variants;
+}
+
+std::map<std::int64_t, std::optional<double>> previous_sale_prices_for_stock_only_sync(
+    const database::PoolHandle& db, std::int64_t product_id) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement query(*connection, R"sql(
+SELECT variant_id, CAST(json_extract(old_value, '$.sale_price') AS REAL) AS previous_sale_price
+FROM product_changes
+WHERE product_id = ?1 AND change_type IN ('price', 'price_stock') AND status = 'queued'
+  AND variant_id IS NOT NULL
+ORDER BY detected_at DESC, id DESC)sql");
+  query.bind(1, product_id);
+  std::map<std::int64_t, std::optional<double>> prices;
+  while (query.executeStep()) {
+    // The newest change of a variant comes first and is the one that counts.
+    prices.emplace(query.getColumn(0).getInt64(), optional_double(query.getColumn(1)));
+  }
+  return prices;
+}
+
+marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
+    std::int64_t product_id, const std::vector<SyncPriceStockVariantRow>& variants,
+    const std::map<std::int64_t, std::optional<double>>& previous_prices, bool force_stock_zero) {
+  marketplaces::MarketplacePriceStockPayload payload{product_id, {}};
+  for (const SyncPriceStockVariantRow& variant : variants) {
+    std::string sku = required_code(variant.sku, "SKU");
+    std::string barcode = required_code(variant.barcode, "Barkod");
+    std::optional<double> price = variant.sale_price;
+    if (const auto previous = previous_prices.find(variant.id);
+        previous != previous_prices.end() && previous->second) {
+      price = previous->second;
+    }
+    if (!price || !(*price > 0)) throw UserError("Satış fiyatı geçersiz.");
+    payload.variants.push_back({variant.id, std::move(sku), std::move(barcode), *price,
+                                variant.currency, force_stock_zero ? 0 : variant.stock_quantity});
+  }
+  return payload;
+}
+
+MarketplaceLiveSnapshot price_stock_payload_snapshot(
+    const marketplaces::MarketplacePriceStockPayload& payload) {
+  MarketplaceLiveSnapshot snapshot;
+  for (std::size_t i = 0; i < payload.variants.size(); ++i) {
+    const auto& variant = payload.variants[i];
+    snapshot.sale_price =
+        i == 0 ? variant.sale_price : std::min(snapshot.sale_price, variant.sale_price);
+    snapshot.stock_quantity += variant.stock_quantity;
+  }
+  if (!payload.variants.empty()) snapshot.currency = payload.variants.front().currency;
+  snapshot.listing_status = snapshot.stock_quantity < 1 ? "not_on_sale" : "on_sale";
+  return snapshot;
+}
+
+}  // namespace kalvento::core::jobs

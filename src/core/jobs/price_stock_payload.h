@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/database/connection.h"
+#include "core/marketplaces/marketplace_records.h"
+
+namespace kalvento::core::jobs {
+
+// A variant as the price and stock job reads it from the catalog.
+struct SyncPriceStockVariantRow {
+  std::int64_t id = 0;
+  std::optional<std::string> sku;
+  std::optional<std::string> barcode;
+  std::optional<double> sale_price;
+  std::string currency;
+  std::int64_t stock_quantity = 0;
+};
+
+// What a price and stock submission leaves on the marketplace: the lowest price, the total
+// stock, the first variant's currency and whether the listing is on sale.
+struct MarketplaceLiveSnapshot {
+  double sale_price = 0;
+  std::int64_t stock_quantity = 0;
+  std::string currency;
+  std::string listing_status;
+};
+
+// The product's active variants in id order, from the catalog database; with `include_passive`
+// the passive ones too.
+std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(
+    const database::PoolHandle& catalog_db, std::int64_t product_id, bool include_passive);
+
+// The sale price before the newest queued price change of each of the product's variants, from
+// the profile database: what a stock-only submission keeps. A change without a readable old
+// price gives none.
+std::map<std::int64_t, std::optional<double>> previous_sale_prices_for_stock_only_sync(
+    const database::PoolHandle& db, std::int64_t product_id);
+
+// The payload of the variants, in their order: trimmed SKU and barcode, the previous price where
+// one is known (else the variant's own), stock 0 for every variant with `force_stock_zero`. The
+// first variant without SKU or barcode, or without a price above 0, fails the whole payload.
+marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
+    std::int64_t product_id, const std::vector<SyncPriceStockVariantRow>& variants,
+    const std::map<std::int64_t, std::optional<double>>& previous_prices, bool force_stock_zero);
+
+MarketplaceLiveSnapshot price_stock_payload_snapshot(
+    const marketplaces::MarketplacePriceStockPayload& payload);
+
+}  // namespace kalvento::core::jobs

@@ -1,0 +1,51 @@
+#include "core/jobs/workflow_enqueue.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "core/jobs/job_store.h"
+#include "core/shared/timestamps.h"
+
+namespace kalvento::core::jobs {
+namespace {
+
+constexpr std::int64_t kMaxWorkflowLimit = 100;
+
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> kWorkflowJobs = {{
+    {kImportOrdersJob, 80},
+    {kCreateInvoiceDraftsJob, 81},
+    {kIssueDraftInvoicesJob, 82},
+    {kSubmitInvoiceLinksJob, 83},
+}};
+
+}  // namespace
+
+std::vector<JobDto> enqueue_orders_invoice_workflow(const database::PoolHandle& db,
+                                                    std::int64_t limit) {
+  const std::string payload = payload_text(
+      OrdersInvoiceWorkflowJobPayload{std::clamp<std::int64_t>(limit, 1, kMaxWorkflowLimit)});
+  const std::string now = shared::now_rfc3339();
+  database::PooledConnection connection = db->acquire();
+  std::vector<std::int64_t> ids;
+  for (const auto& [job_type, priority] : kWorkflowJobs) {
+    ids.push_back(insert_job(*connection, job_type, priority, payload,
+                             std::string("orders_invoice_workflow"), std::nullopt, now, now));
+  }
+  std::vector<JobDto> jobs;
+  for (const std::int64_t id : ids) jobs.push_back(get_job(*connection, id));
+  return jobs;
+}
+
+JobDto enqueue_import_xml_source(const ProfileScope& profile, std::int64_t source_id) {
+  profile.ensure_catalog_owner();
+  const std::string now = shared::now_rfc3339();
+  database::PooledConnection connection = profile.db->acquire();
+  const std::int64_t id = insert_job(*connection, kImportXmlJob, kUserImportPriority,
+                                     payload_text(ImportJobPayload{source_id}),
+                                     std::string("xml_source"), source_id, now, now);
+  return get_job(*connection, id);
+}
+
+}  // namespace kalvento::core::jobs

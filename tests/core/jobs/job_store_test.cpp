@@ -1,0 +1,167 @@
+#include "core/jobs/job_store.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/job_queue_test.h"
+#include "support/user_error_text.h"
+
+namespace kalvento::core::jobs {
+namespace {
+
+using kalvento::testing::error_text;
+using kalvento::testing::kTrendyol;
+using kalvento::testing::user_error_text;
+using ::testing::ElementsAre;
+using Texts = std::vector<std::string>;
+
+class JobStoreTest : public kalvento::testing::JobQueueTest {
+ protected:
+  database::PoolHandle db() const { return profile().db; }
+};
+
+TEST_F(JobStoreTest, JobsNameTheTargetsOfTheirPayloadNotOfTheirRelatedEntity) {
+  const std::int64_t product = insert_product("Kırmızı Kazak");
+  const std::int64_t with_names = seed_job(
+      "sync_price_stock",
+      fmt::format(R"({{"force_stock_zero":false,"marketplace_id":1,"product_id":{}}})", product));
+  const std::int64_t gone = seed_job("publish_product", R"({"product_id":999,"marketplace_id":2})");
+  const std::int64_t feed = seed_job("import_xml", R"({"source_id":1})");
+  const std::int64_t none = seed_job("import_orders", std::nullopt);
+  const std::int64_t broken = seed_job("publish_product", "{product_id: 1");
+
+  EXPECT_EQ(get_job(db(), with_names).product_name, "Kırmızı Kazak");
+  EXPECT_EQ(get_job(db(), with_names).marketplace_name, "Trendyol");
+  EXPECT_EQ(get_job(db(), gone).product_name, std::nullopt);
+  EXPECT_EQ(get_job(db(), gone).marketplace_name, "Pazarama");
+  EXPECT_EQ(get_job(db(), feed).xml_source_name, "Besleme");
+  const JobDto bare = get_job(db(), none);
+  EXPECT_EQ(bare.product_name, std::nullopt);
+  EXPECT_EQ(bare.marketplace_name, std::nullopt);
+  EXPECT_EQ(bare.xml_source_name, std::nullopt);
+  EXPECT_EQ(get_job(db(), broken).product_name, std::nullopt);
+  EXPECT_EQ(list_jobs(db()).size(), 5u);
+  EXPECT_EQ(error_text([&] { get_job(db(), 12345); }),
+            "no rows returned by a query that expected to return at least one row");
+}
+
+TEST_F(JobStoreTest, TheJobRecordKeepsItsEighteenFieldsInOrder) {
+  const std::int64_t id = seed_job("import_xml", R"({"source_id":1})", 50);
+  const nlohmann::ordered_json dto = get_job(db(), id);
+  Texts keys;
+  for (const auto& item : dto.items()) keys.push_back(item.key());
+  EXPECT_THAT(keys,
+              ElementsAre("id", "job_type", "status", "priority", "payload", "related_entity_type",
+                          "related_entity_id", "attempt_count", "max_attempts", "next_run_at",
+                          "locked_at", "locked_by", "error_message", "product_name",
+                          "marketplace_name", "xml_source_name", "created_at", "updated_at"));
+  EXPECT_EQ(dto["payload"], R"({"source_id":1})");
+  EXPECT_EQ(dto["max_attempts"], 3);
+}
+
+TEST_F(JobStoreTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {
+  for (int i = 0; i < 103; ++i) {
+    seed_job("import_xml", std::nullopt, 50, "pending", std::nullopt, 0,
+             fmt::format("2024-03-01T09:{:02}:00+00:00", i % 2 == 0 ? 10 : 20));
+  }
+  const std::vector<JobDto> jobs = list_jobs(db());
+  ASSERT_EQ(jobs.size(), 100u);
+  // 51 jobs at 09:20 (the odd ones) come first, highest id first, then the newest of 09:10.
+  EXPECT_EQ(jobs[0].id, 102);
+  EXPECT_EQ(jobs[50].id, 2);
+  EXPECT_EQ(jobs[51].id, 103);
+  EXPECT_EQ(jobs[99].id, 7);
+}
+
+TEST_F(JobStoreTest, ClearingKeepsTheRunningJobAndLetsHistoryRowsGoOfTheDeletedOnes) {
+  const std::int64_t product = seed_product();
+  const std::int64_t variant = first_variant(product);
+  const std::int64_t done = seed_job("sync_price_stock", std::nullopt, 70, "success");
+  const std::int64_t running = seed_job("sync_price_stock", std::nullopt, 70, "running");
+  seed_job("publish_product", std::nullopt, 60, "pending");
+  seed_job("publish_product", std::nullopt, 60, "failed");
+  exec(fmt::format(R"(
+    INSERT INTO product_changes (id, product_id, variant_id, change_type, detected_at, status)
+      VALUES (1, {0}, {1}, 'price', 't', 'completed');
+    INSERT INTO product_change_price_stock_history (change_id, product_id, variant_id, job_id,
+                                                    event_type, status, created_at)
+      VALUES (1, {0}, {1}, {2}, 'submitted', 'success', 't'),
+             (1, {0}, {1}, {3}, 'submitted', 'pending', 't');)",
+                   product, variant, done, running));
+
+  EXPECT_EQ(clear_jobs(db()), 3);
+  EXPECT_EQ(rows("SELECT id, status FROM jobs"), Texts{fmt::format("{}|running", running)});
+  EXPECT_EQ(rows("SELECT job_id, event_type FROM product_change_price_stock_history ORDER BY id"),
+            (Texts{"NULL|submitted", fmt::format("{}|submitted", running)}));
+  EXPECT_EQ(clear_jobs(db()), 0);
+}
+
+TEST_F(JobStoreTest, OnlyAFailedJobIsRetriedWithItsAttemptsAnewAndDueNow) {
+  for (const char* status : {"pending", "running", "success"}) {
+    const std::int64_t id =
+        seed_job("sync_price_stock", std::nullopt, 70, status, "2024-01-01T00:00:00+00:00", 2);
+    const std::string before = job_state(id);
+    EXPECT_EQ(user_error_text([&] { retry_failed_job(db(), id); }),
+              "Yalnızca hatalı job kayıtları tekrar denenebilir.")
+        << status;
+    EXPECT_EQ(job_state(id), before);
+  }
+  EXPECT_EQ(user_error_text([&] { retry_failed_job(db(), 999); }), "Job bulunamadı.");
+
+  const std::int64_t failed =
+      seed_job("sync_price_stock", std::nullopt, 70, "failed", std::nullopt, 3);
+  exec(
+      fmt::format("UPDATE jobs SET error_message = 'Hata', locked_at = 'x', locked_by = 'y', "
+                  "next_run_at = NULL WHERE id = {}",
+                  failed));
+  clock.advance(std::chrono::minutes(5));
+  const JobDto job = retry_failed_job(db(), failed);
+  EXPECT_EQ(job.status, "pending");
+  EXPECT_EQ(job.attempt_count, 0);
+  EXPECT_EQ(job.next_run_at, clock.text());
+  EXPECT_EQ(job.updated_at, clock.text());
+  EXPECT_EQ(job.error_message, std::nullopt);
+  EXPECT_EQ(job.locked_at, std::nullopt);
+  EXPECT_EQ(job.locked_by, std::nullopt);
+  EXPECT_EQ(
+      row("SELECT level, source, message, context FROM app_logs"),
+      fmt::format("info|job_runner|Job #{} manuel tekrar deneme için kuyruğa alındı|NULL", failed));
+}
+
+TEST_F(JobStoreTest, PayloadsReadInAnyKeyOrderWithTheirDefaults) {
+  JobDto job;
+  job.payload = R"({"force_stock_zero":true,"marketplace_id":2,"product_id":7})";
+  auto payload = read_job_payload<SyncPriceStockJobPayload>(job, "yok");
+  EXPECT_EQ(payload.product_id, 7);
+  EXPECT_EQ(payload.marketplace_id, 2);
+  EXPECT_TRUE(payload.force_stock_zero);
+  EXPECT_EQ(payload.scope, "price_stock");
+  job.payload = R"({"scope":"stock_only","product_id":7,"marketplace_id":2})";
+  payload = read_job_payload<SyncPriceStockJobPayload>(job, "yok");
+  EXPECT_FALSE(payload.force_stock_zero);
+  EXPECT_EQ(payload.scope, "stock_only");
+  EXPECT_EQ(payload_text(payload),
+            R"({"product_id":7,"marketplace_id":2,"force_stock_zero":false,"scope":"stock_only"})");
+
+  const struct {
+    std::optional<std::string> payload;
+    std::string error;
+  } failures[] = {
+      {std::nullopt, "yok"},
+      {"{nope", "parse error at line 1, column 3"},
+      {R"({"product_id":7})", "missing field `marketplace_id`"},
+      {R"({"product_id":"7","marketplace_id":2})",
+       "invalid type: string for field `product_id`, expected an integer"},
+      {"[1]", "invalid type: array, expected a payload object"},
+  };
+  for (const auto& failure : failures) {
+    job.payload = failure.payload;
+    EXPECT_THAT(user_error_text([&] { read_job_payload<PublishProductJobPayload>(job, "yok"); }),
+                ::testing::StartsWith(failure.error))
+        << failure.payload.value_or("none");
+  }
+}
+
+}  // namespace
+}  // namespace kalvento::core::jobs
