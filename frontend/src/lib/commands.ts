@@ -46,8 +46,28 @@ import type {
 } from "./records/centralAccount";
 import type { DatabaseStatus } from "./records/database";
 import type { ProductExportRequest, ProductExportResult } from "./records/exports";
-import type { XmlSource } from "./records/feedSources";
-import type { JobRecord, QueuedJob } from "./records/jobs";
+import type {
+  DeleteXmlSourceRequest,
+  DeleteXmlSourceResult,
+  ImportResult,
+  Supplier,
+  UpdateXmlSourceMissingPolicyRequest,
+  XmlCatalogPreparation,
+  XmlSource,
+  XmlSourceHealthReport,
+  XmlSourceIdRequest,
+} from "./records/feedSources";
+import type {
+  InvoiceProviderAccountDto,
+  SaveInvoiceProviderAccountRequest,
+} from "./records/invoiceProviders";
+import type {
+  ClearJobsResult,
+  JobBatchRunResult,
+  JobRecord,
+  JobRunResult,
+  QueuedJob,
+} from "./records/jobs";
 import type {
   DeleteMarketplaceVariantLinkRequest,
   ImportPublishedProductsRequest,
@@ -61,6 +81,18 @@ import type {
   SavePublishedProductManualMatchResult,
   TestMarketplaceAccountResult,
 } from "./records/marketplaces";
+import type {
+  InvoiceDraftBatchResultDto,
+  InvoiceDraftResultDto,
+  InvoiceIssueBatchResultDto,
+  InvoiceIssueResultDto,
+  InvoiceMarketplaceSubmissionBatchResultDto,
+  InvoiceMarketplaceSubmissionResultDto,
+  MarketplaceOrderDetailDto,
+  MarketplaceOrderImportRequest,
+  MarketplaceOrderImportResult,
+  OrdersInvoicesOverviewDto,
+} from "./records/orders";
 import type {
   CreateProductVariantRequest,
   DeleteProductsByXmlSourceRequest,
@@ -291,17 +323,26 @@ export const COMMANDS = {
   >("request"),
 
   // feed sources, field mapping and catalog matching
-  import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
-  analyze_xml_catalog_matches: command<{ request: unknown }, unknown>("request"),
+  import_xml_source: command<{ sourceId: number }, ImportResult>("sourceId"),
+  analyze_xml_catalog_matches: command<
+    { request: XmlSourceIdRequest },
+    XmlCatalogPreparation
+  >("request"),
   analyze_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
   analyze_xml_url: command<{ request: unknown }, unknown>("request"),
   create_supplier: command<{ request: unknown }, unknown>("request"),
   create_xml_source: command<{ request: unknown }, unknown>("request"),
-  delete_xml_source: command<{ request: unknown }, unknown>("request"),
+  delete_xml_source: command<
+    { request: DeleteXmlSourceRequest },
+    DeleteXmlSourceResult
+  >("request"),
   enqueue_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
-  get_xml_source_health_report: command<{ request: unknown }, unknown>("request"),
+  get_xml_source_health_report: command<
+    { request: XmlSourceIdRequest },
+    XmlSourceHealthReport
+  >("request"),
   list_field_mappings: command<{ xmlSourceId: number }, unknown>("xmlSourceId"),
-  list_suppliers: command<NoArgs, unknown>(),
+  list_suppliers: command<NoArgs, Supplier[]>(),
   list_xml_price_stock_change_history: command<{ changeId: number }, unknown>("changeId"),
   list_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
   list_xml_sources: command<NoArgs, XmlSource[]>(),
@@ -309,26 +350,41 @@ export const COMMANDS = {
   save_xml_catalog_mappings: command<{ request: unknown }, unknown>("request"),
   simulate_xml_source: command<{ request: unknown }, unknown>("request"),
   simulate_xml_template: command<{ request: unknown }, unknown>("request"),
-  update_xml_source_missing_policy: command<{ request: unknown }, unknown>("request"),
+  update_xml_source_missing_policy: command<
+    { request: UpdateXmlSourceMissingPolicyRequest },
+    XmlSource
+  >("request"),
   update_xml_source_product_node_path: command<{ request: unknown }, unknown>("request"),
 
   // orders and invoices
-  create_invoice_draft_for_order: command<{ orderId: number }, unknown>("orderId"),
-  create_invoice_drafts_for_pending_orders: command<{ limit?: number | null }, unknown>("limit"),
+  create_invoice_draft_for_order: command<{ orderId: number }, InvoiceDraftResultDto>("orderId"),
+  create_invoice_drafts_for_pending_orders: command<
+    { limit?: number | null },
+    InvoiceDraftBatchResultDto
+  >("limit"),
   import_marketplace_orders: command<
-    { request?: unknown; limit?: number | null },
-    unknown
+    { request?: MarketplaceOrderImportRequest | null; limit?: number | null },
+    MarketplaceOrderImportResult
   >("request", "limit"),
-  issue_draft_invoices: command<{ limit?: number | null }, unknown>("limit"),
-  issue_invoice: command<{ invoiceId: number }, unknown>("invoiceId"),
-  marketplace_order_detail: command<{ orderId: number }, unknown>("orderId"),
-  orders_invoices_overview: command<NoArgs, unknown>(),
-  submit_invoice_to_marketplace: command<{ invoiceId: number }, unknown>("invoiceId"),
-  submit_issued_invoices_to_marketplace: command<{ limit?: number | null }, unknown>("limit"),
+  issue_draft_invoices: command<{ limit?: number | null }, InvoiceIssueBatchResultDto>("limit"),
+  issue_invoice: command<{ invoiceId: number }, InvoiceIssueResultDto>("invoiceId"),
+  marketplace_order_detail: command<{ orderId: number }, MarketplaceOrderDetailDto>("orderId"),
+  orders_invoices_overview: command<NoArgs, OrdersInvoicesOverviewDto>(),
+  submit_invoice_to_marketplace: command<
+    { invoiceId: number },
+    InvoiceMarketplaceSubmissionResultDto
+  >("invoiceId"),
+  submit_issued_invoices_to_marketplace: command<
+    { limit?: number | null },
+    InvoiceMarketplaceSubmissionBatchResultDto
+  >("limit"),
 
   // invoice providers
-  list_invoice_provider_accounts: command<NoArgs, unknown>(),
-  save_invoice_provider_account: command<{ request: unknown }, unknown>("request"),
+  list_invoice_provider_accounts: command<NoArgs, InvoiceProviderAccountDto[]>(),
+  save_invoice_provider_account: command<
+    { request: SaveInvoiceProviderAccountRequest },
+    InvoiceProviderAccountDto[]
+  >("request"),
 
   // publishing readiness
   check_product_readiness: command<
@@ -341,12 +397,12 @@ export const COMMANDS = {
   >("request"),
 
   // job queue
-  clear_jobs: command<NoArgs, unknown>(),
+  clear_jobs: command<NoArgs, ClearJobsResult>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
     QueuedJob
   >("productId", "marketplaceId"),
-  enqueue_import_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
+  enqueue_import_xml_source: command<{ sourceId: number }, QueuedJob>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
     { productId: number; marketplaceId: number; operation: string; batchRequestId: string },
     QueuedJob
@@ -355,7 +411,7 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     QueuedJob
   >("productId", "marketplaceId"),
-  enqueue_orders_invoice_workflow: command<{ limit?: number | null }, unknown>("limit"),
+  enqueue_orders_invoice_workflow: command<{ limit: number }, JobRecord[]>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
     QueuedJob
@@ -373,9 +429,9 @@ export const COMMANDS = {
     { productId: number; marketplaceId: number },
     ProductPayloadPreview
   >("productId", "marketplaceId"),
-  retry_failed_job: command<{ jobId: number }, unknown>("jobId"),
-  run_due_jobs: command<{ limit?: number | null }, unknown>("limit"),
-  run_next_job: command<NoArgs, unknown>(),
+  retry_failed_job: command<{ jobId: number }, JobRecord>("jobId"),
+  run_due_jobs: command<{ limit?: number | null }, JobBatchRunResult>("limit"),
+  run_next_job: command<NoArgs, JobRunResult | null>(),
 
   // product exports
   export_products_csv: command<

@@ -1,5 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { jobStatusLabel, jobStatusTone, jobTypeLabel, priceStockScopeLabel, syncModeLabel } from "./labels";
+import { job } from "../../test/productFixtures";
+import { formatJobPayload, parseJobPayload } from "./jobPayload";
+import {
+  jobStatusLabel,
+  jobStatusTone,
+  jobTargetText,
+  jobTargetTitle,
+  jobTypeLabel,
+  priceStockScopeLabel,
+  syncModeLabel,
+  workflowQueuedMessage,
+} from "./labels";
 
 describe("shared labels", () => {
   it.each([
@@ -30,5 +41,53 @@ describe("shared labels", () => {
       "Yerel mod",
       "Yerel mod",
     ]);
+  });
+});
+
+describe("job payloads", () => {
+  it.each([
+    ['{"source_id":4}', { source_id: 4 }, '{\n  "source_id": 4\n}'],
+    ["[1,2]", null, "[\n  1,\n  2\n]"],
+    ["{kırık", null, "{kırık"],
+    ["  ", null, "-"],
+    [null, null, "-"],
+  ])("reads %j", (payload, parsed, shown) => {
+    expect(parseJobPayload(payload)).toEqual(parsed);
+    expect(formatJobPayload(payload)).toBe(shown);
+  });
+});
+
+describe("job targets", () => {
+  const names = { product_name: "Kupa", marketplace_name: "Trendyol", xml_source_name: "Ana XML" };
+  const priceStock = { product_id: 7, marketplace_id: 2, force_stock_zero: false, scope: "stock_only" };
+  const workflow = { related_entity_type: "orders_invoice_workflow", related_entity_id: null };
+  it.each([
+    ["sync_price_stock", priceStock, names, "Ürün: Kupa / Pazaryeri: Trendyol / Kapsam: sadece stok", "Kupa → Trendyol"],
+    ["sync_price_stock", priceStock, {}, "Ürün #7 / Pazar #2 / Kapsam: sadece stok", "Ürün #7 → Pazar #2"],
+    ["publish_product", { product_id: 7, marketplace_id: 2 }, names, "Ürün: Kupa / Pazaryeri: Trendyol", "Ürün: Kupa / Pazaryeri: Trendyol"],
+    ["sync_price_stock", { product_id: "7", marketplace_id: 2 }, {}, "product #7", "Ürün → Pazar #2"],
+    ["import_xml", { source_id: 3 }, names, "XML: Ana XML", "Ana XML"],
+    ["import_xml", { source_id: 3 }, {}, "XML Kaynak #3", "XML Kaynak #3"],
+    ["import_orders", { limit: 25 }, workflow, "-", "-"],
+    ["import_orders", "{bozuk", { related_entity_type: "xml_source", related_entity_id: 9 }, "xml_source #9", "xml_source #9"],
+  ])("%s %j", (jobType, payload, fields, text, title) => {
+    const subject = job(1, payload, { job_type: jobType, related_entity_id: 7, ...fields });
+    expect(jobTargetText(subject)).toBe(text);
+    expect(jobTargetTitle(subject)).toBe(title);
+  });
+});
+
+describe("the queued workflow's message", () => {
+  it("lists the jobs by priority, then id, and says when nothing was queued", () => {
+    const queued = [
+      { id: 12, job_type: "issue_draft_invoices", priority: 82 },
+      { id: 10, job_type: "import_orders", priority: 80 },
+      { id: 11, job_type: "create_invoice_drafts", priority: 81 },
+      { id: 9, job_type: "create_invoice_drafts", priority: 81 },
+    ];
+    expect(workflowQueuedMessage(queued)).toBe(
+      "4 Sipariş/Fatura job kuyruğa alındı: 1. Pazaryeri Sipariş Import (#10) → 2. Fatura Taslakları (#9) → 3. Fatura Taslakları (#11) → 4. Faturaları Belgeye Çevir (#12)",
+    );
+    expect(workflowQueuedMessage([])).toBe("Sipariş/Fatura job kuyruğa alınamadı.");
   });
 });

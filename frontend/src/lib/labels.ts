@@ -1,4 +1,6 @@
 // Labels that more than one screen shows for the same back-end word.
+import { type JobPayload, parseJobPayload } from "./jobPayload";
+import type { JobRecord } from "./records/jobs";
 
 /** The connection mode of the membership: "server" or anything else (local). */
 export function syncModeLabel(mode: string | null | undefined): string {
@@ -43,4 +45,71 @@ export function priceStockScopeLabel(scope: string): string {
   if (scope === "stock_only") return "sadece stok";
   if (scope === "price_stock") return "fiyat+stok";
   return scope;
+}
+
+type JobNames = Pick<
+  JobRecord,
+  | "job_type"
+  | "payload"
+  | "product_name"
+  | "marketplace_name"
+  | "xml_source_name"
+  | "related_entity_type"
+  | "related_entity_id"
+>;
+
+const numberField = (payload: JobPayload | null, key: string): number | null =>
+  typeof payload?.[key] === "number" ? payload[key] : null;
+
+/** What a job works on, from its payload's ids and the names the job list joined to them. */
+export function jobTargetText(job: JobNames): string {
+  const payload = parseJobPayload(job.payload);
+  const productId = numberField(payload, "product_id");
+  const marketplaceId = numberField(payload, "marketplace_id");
+  if (productId !== null && marketplaceId !== null) {
+    const parts = [
+      job.product_name ? `Ürün: ${job.product_name}` : `Ürün #${productId}`,
+      job.marketplace_name ? `Pazaryeri: ${job.marketplace_name}` : `Pazar #${marketplaceId}`,
+    ];
+    if (typeof payload?.scope === "string") {
+      parts.push(`Kapsam: ${priceStockScopeLabel(payload.scope)}`);
+    }
+    return parts.join(" / ");
+  }
+  const sourceId = numberField(payload, "source_id");
+  if (sourceId !== null) {
+    return job.xml_source_name ? `XML: ${job.xml_source_name}` : `XML Kaynak #${sourceId}`;
+  }
+  if (job.related_entity_type && job.related_entity_id !== null) {
+    return `${job.related_entity_type} #${job.related_entity_id}`;
+  }
+  return "-";
+}
+
+/** The job's target in a few words: the headline over `jobTargetText`. */
+export function jobTargetTitle(job: JobNames): string {
+  const payload = parseJobPayload(job.payload);
+  if (job.job_type === "sync_price_stock" && payload) {
+    const productId = numberField(payload, "product_id");
+    const marketplaceId = numberField(payload, "marketplace_id");
+    const product =
+      job.product_name || (productId !== null ? `Ürün #${productId}` : "Ürün");
+    const marketplace =
+      job.marketplace_name || (marketplaceId !== null ? `Pazar #${marketplaceId}` : "Pazaryeri");
+    return `${product} → ${marketplace}`;
+  }
+  if (job.job_type === "import_xml" && job.xml_source_name) return job.xml_source_name;
+  return jobTargetText(job);
+}
+
+/** The answer of the order workflow's queueing as one line: the jobs in the order they run. */
+export function workflowQueuedMessage(
+  jobs: ReadonlyArray<Pick<JobRecord, "id" | "job_type" | "priority">>,
+): string {
+  if (jobs.length === 0) return "Sipariş/Fatura job kuyruğa alınamadı.";
+  const list = [...jobs]
+    .sort((a, b) => a.priority - b.priority || a.id - b.id)
+    .map((job, index) => `${index + 1}. ${jobTypeLabel(job.job_type)} (#${job.id})`)
+    .join(" → ");
+  return `${jobs.length} Sipariş/Fatura job kuyruğa alındı: ${list}`;
 }

@@ -1,5 +1,6 @@
 import { useEffect } from "react";
 import { useStoreState } from "../lib/store";
+import { useAutoJobWorker } from "../screens/jobs/useAutoJobWorker";
 import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
 import { productListStore } from "../screens/products/productListState";
 import { applyActiveDatabasePath, enforceAllowedView } from "./frameActions";
@@ -27,6 +28,8 @@ export function AppShell() {
   const productFiltersKey = JSON.stringify(useStoreState(productListStore).filters);
 
   useEffect(() => progressSubscription(), []);
+
+  useAutoJobWorker(shownView, productFiltersKey);
 
   useEffect(() => followFrame(), []);
 

@@ -37,8 +37,15 @@ describe("enforceAllowedView", () => {
 });
 
 describe("applyActiveDatabasePath", () => {
-  const PROFILE_LOADERS = ["database_status", "list_products", "list_marketplace_accounts"];
+  const PROFILE_LOADERS = [
+    "database_status",
+    "list_products",
+    "list_marketplace_accounts",
+    "orders_invoices_overview",
+    "list_invoice_provider_accounts",
+  ];
   const CATALOG_LOADERS = [
+    "list_suppliers",
     "list_xml_sources",
     "list_local_categories",
     "list_local_brands",

@@ -65,6 +65,7 @@ describe("loaders when the back end answers nothing", () => {
 describe("a failing command empties only its own loader's part", () => {
   const LIST_COMMANDS = [
     "list_products",
+    "list_suppliers",
     "list_xml_sources",
     "list_jobs",
     "list_marketplace_accounts",
@@ -77,6 +78,7 @@ describe("a failing command empties only its own loader's part", () => {
 
   it.each([
     ["list_xml_sources", ["xmlSources"]],
+    ["list_suppliers", ["xmlSources"]],
     ["list_local_option_values", LOCAL],
     ["list_jobs", ["jobs"]],
     ["list_products", ["products"]],
@@ -126,6 +128,7 @@ describe("the loader sets", () => {
     expect([...backEnd.commands()].sort()).toEqual([
       "database_status",
       "get_bunny_settings",
+      "list_invoice_provider_accounts",
       "list_jobs",
       "list_local_brands",
       "list_local_categories",
@@ -136,7 +139,9 @@ describe("the loader sets", () => {
       "list_products",
       "list_source_brands",
       "list_source_categories",
+      "list_suppliers",
       "list_xml_sources",
+      "orders_invoices_overview",
     ]);
     backEnd.calls.length = 0;
     await runScreenSet("settings");
@@ -147,6 +152,8 @@ describe("the loader sets", () => {
       "database_status",
       "list_products",
       "list_marketplace_accounts",
+      "orders_invoices_overview",
+      "list_invoice_provider_accounts",
     ]);
   });
 });

@@ -5,6 +5,10 @@ import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog/cata
 import { loadJobs } from "../screens/jobs/jobListState";
 import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
+import {
+  loadInvoiceProviderAccounts,
+  loadOrdersOverview,
+} from "../screens/orders-invoices/ordersState";
 import { loadProducts } from "../screens/products/productListState";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
@@ -21,6 +25,8 @@ export const STARTUP_LOADERS: readonly Loader[] = [
   loadDatabaseStatus,
   loadFeedSources,
   loadJobs,
+  loadOrdersOverview,
+  loadInvoiceProviderAccounts,
   loadProducts,
   loadLocalCatalog,
   loadCatalogSources,
@@ -39,7 +45,13 @@ export function runScreenSet(view: ViewKey): Promise<void> {
 
 /** What a newly running profile needs; a main-catalog profile has no catalog lists of its own. */
 export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
-  const loaders: Loader[] = [loadDatabaseStatus, loadProducts, loadMarketplaceAccounts];
+  const loaders: Loader[] = [
+    loadDatabaseStatus,
+    loadProducts,
+    loadMarketplaceAccounts,
+    loadOrdersOverview,
+    loadInvoiceProviderAccounts,
+  ];
   if (!mainCatalogMode) loaders.push(loadFeedSources, loadLocalCatalog, loadCatalogSources);
   return issue(loaders);
 }

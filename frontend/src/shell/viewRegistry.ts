@@ -21,6 +21,11 @@ import {
   loadMarketplaceList,
   resetMarketplaces,
 } from "../screens/marketplaces/marketplacesState";
+import {
+  loadInvoiceProviderAccounts,
+  loadOrdersOverview,
+  resetOrders,
+} from "../screens/orders-invoices/ordersState";
 import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
 import { loadProducts, resetProductSelection } from "../screens/products/productListState";
 import { ProductsView } from "../screens/products/ProductsView";
@@ -75,7 +80,11 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
     reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },
-  "orders-invoices": { component: OrdersScreen, loaders: [] },
+  "orders-invoices": {
+    component: OrdersScreen,
+    loaders: [loadOrdersOverview, loadInvoiceProviderAccounts],
+    reset: resetOrders,
+  },
   settings: {
     component: SettingsView,
     loaders: [loadProfilesOverview, loadBunnySettings],

@@ -1,14 +1,230 @@
-/** A feed source with the counts its list carries; the counts are absent on older rows. */
-export interface XmlSource {
+// The feed sources' records: suppliers and sources with their live counts, an import's result,
+// the catalog match analysis, the health report, and the requests that change a source.
+
+/** The company whose products a feed brings in. */
+export interface Supplier {
   id: number;
   name: string;
-  supplier_name?: string | null;
-  source_type?: string;
-  is_active?: number;
-  product_count?: number;
-  catalog_pending_count?: number;
-  pending_price_stock_changes?: number;
-  queued_price_stock_changes?: number;
-  failed_price_stock_changes?: number;
-  active_import_job_count?: number;
+  code: string | null;
+  website: string | null;
+  is_active: number;
+  created_at: string;
+  updated_at: string;
+}
+
+/** A feed source with its settings, its policies and the live counts of what it brought in. */
+export interface XmlSource {
+  id: number;
+  supplier_id: number;
+  supplier_name: string;
+  name: string;
+  source_type: string;
+  source_url: string | null;
+  file_path: string | null;
+  product_node_path: string | null;
+  variant_mode: string;
+  group_code_field: string | null;
+  is_active: number;
+  product_count: number;
+  catalog_category_ready_count: number;
+  catalog_brand_ready_count: number;
+  catalog_ready_count: number;
+  catalog_pending_count: number;
+  last_imported_at: string | null;
+  missing_product_policy: string;
+  missing_grace_days: number;
+  missing_drop_threshold_percent: number;
+  missing_send_stock_zero: number;
+  missing_auto_passive: number;
+  price_stock_update_policy: string;
+  price_stock_check_enabled: number;
+  price_stock_check_interval_minutes: number;
+  last_price_stock_checked_at: string | null;
+  last_import_status: string | null;
+  pending_price_stock_changes: number;
+  queued_price_stock_changes: number;
+  failed_price_stock_changes: number;
+  last_price_stock_change_at: string | null;
+  active_import_job_status: string | null;
+  active_import_job_count: number;
+  last_import_total_items: number;
+  last_import_imported_items: number;
+  last_import_failed_items: number;
+  last_import_created_items: number;
+  last_import_updated_items: number;
+  last_import_skipped_items: number;
+  created_at: string;
+  updated_at: string;
+}
+
+/** What became of one record of an import run. */
+export interface ImportItemResult {
+  /** "success", "skipped" or "failed". */
+  status: string;
+  outcome: string | null;
+  product_name: string | null;
+  external_product_code: string | null;
+  external_variant_code: string | null;
+  group_code: string | null;
+  message: string | null;
+}
+
+export interface MissingProductSummary {
+  previous_product_count: number;
+  xml_product_count: number;
+  missing_products: number;
+  missing_variants: number;
+  passive_products: number;
+  stock_zero_variants: number;
+  marketplace_jobs_queued: number;
+  safety_blocked: boolean;
+  message: string | null;
+}
+
+export interface PriceStockChangeSummary {
+  changed_products: number;
+  changed_variants: number;
+  marketplace_jobs_queued: number;
+  message: string | null;
+}
+
+/** One finished import run of a feed source. */
+export interface ImportResult {
+  batch_id: number;
+  total_items: number;
+  imported_items: number;
+  failed_items: number;
+  created_items: number;
+  updated_items: number;
+  skipped_items: number;
+  product_node_path: string;
+  first_error_message: string | null;
+  items: ImportItemResult[];
+  missing_summary: MissingProductSummary;
+  price_stock_summary: PriceStockChangeSummary;
+}
+
+/** A local catalog entry proposed for a feed value. */
+export interface XmlCatalogSuggestion {
+  id: number;
+  label: string;
+  score: number;
+}
+
+/** One distinct category path, brand or option value of a feed, with its proposed target. */
+export interface XmlCatalogMatchItem {
+  source_value: string;
+  product_count: number;
+  matched_id: number | null;
+  matched_label: string | null;
+  score: number;
+  will_create_new: boolean;
+  is_saved: boolean;
+  suggestions: XmlCatalogSuggestion[];
+}
+
+/** One distinct option name of a feed, with its proposed local option and its values. */
+export interface XmlOptionMatchItem {
+  source_name: string;
+  usage_count: number;
+  matched_id: number | null;
+  matched_label: string | null;
+  score: number;
+  will_create_new: boolean;
+  is_saved: boolean;
+  rejected: boolean;
+  suggestions: XmlCatalogSuggestion[];
+  values: XmlCatalogMatchItem[];
+}
+
+/** What a catalog save changed, beside the fresh analysis it answers. */
+export interface XmlCatalogApplySummary {
+  category_products_updated: number;
+  brand_products_updated: number;
+  total_products_updated: number;
+  categories_saved: number;
+  brands_saved: number;
+  options_saved: number;
+}
+
+/** The catalog match analysis of one feed source. */
+export interface XmlCatalogPreparation {
+  categories: XmlCatalogMatchItem[];
+  brands: XmlCatalogMatchItem[];
+  options: XmlOptionMatchItem[];
+  apply_summary: XmlCatalogApplySummary | null;
+}
+
+/** A raw feed category or brand value that has no marketplace mapping yet. */
+export interface XmlSourceHealthCatalogIssue {
+  source_value: string;
+  product_count: number;
+  best_candidate: string | null;
+  score: number;
+  severity: string;
+  explanation: string;
+  action_label: string;
+}
+
+/** One problem of one product of a feed source. */
+export interface XmlSourceHealthProductIssue {
+  product_id: number;
+  product_name: string;
+  sku: string | null;
+  barcode: string | null;
+  category_path: string | null;
+  brand: string | null;
+  issue_type: string;
+  explanation: string;
+  action_label: string;
+}
+
+export interface XmlSourceHealthReport {
+  xml_source_id: number;
+  product_count: number;
+  variant_count: number;
+  category_ready_count: number;
+  category_missing_count: number;
+  brand_ready_count: number;
+  brand_missing_count: number;
+  catalog_ready_count: number;
+  catalog_pending_count: number;
+  image_missing_count: number;
+  price_missing_count: number;
+  stock_missing_count: number;
+  barcode_missing_count: number;
+  unmatched_categories: XmlSourceHealthCatalogIssue[];
+  unmatched_brands: XmlSourceHealthCatalogIssue[];
+  sample_product_issues: XmlSourceHealthProductIssue[];
+}
+
+/** A request naming one feed source. */
+export interface XmlSourceIdRequest {
+  xml_source_id: number;
+}
+
+/**
+ * The eight policy settings of a source. A number field left empty travels as null, which the
+ * back end refuses with its reader's message.
+ */
+export interface UpdateXmlSourceMissingPolicyRequest {
+  xml_source_id: number;
+  missing_product_policy: string;
+  missing_grace_days: number | null;
+  missing_drop_threshold_percent: number | null;
+  missing_send_stock_zero: boolean;
+  missing_auto_passive: boolean;
+  price_stock_update_policy: string;
+  price_stock_check_enabled: boolean;
+  price_stock_check_interval_minutes: number | null;
+}
+
+export interface DeleteXmlSourceRequest {
+  id: number;
+  delete_products: boolean;
+}
+
+/** How many source rows a delete removed: 1, or 0 when the source was already gone. */
+export interface DeleteXmlSourceResult {
+  deleted_count: number;
 }

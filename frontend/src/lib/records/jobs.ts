@@ -1,16 +1,24 @@
 // The job queue's records as the screens read them.
 
-/** A queued job of the profile. */
+/** A queued job of the profile, with the names its payload points at. */
 export interface JobRecord {
   id: number;
   job_type: string;
   status: string;
+  priority: number;
+  /** The stored JSON text, unparsed. */
   payload: string | null;
-  marketplace_name: string | null;
+  related_entity_type: string | null;
+  related_entity_id: number | null;
   attempt_count: number;
   max_attempts: number;
-  error_message: string | null;
   next_run_at: string | null;
+  locked_at: string | null;
+  locked_by: string | null;
+  error_message: string | null;
+  product_name: string | null;
+  marketplace_name: string | null;
+  xml_source_name: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -18,4 +26,23 @@ export interface JobRecord {
 /** The answer of the queueing commands, of which only the job's id is read. */
 export interface QueuedJob {
   id: number;
+}
+
+/** One runner step: the job read back after its run and the run's message or error text. */
+export interface JobRunResult {
+  job: JobRecord;
+  message: string;
+}
+
+/** The answer of `run_due_jobs`. */
+export interface JobBatchRunResult {
+  processed_count: number;
+  /** The batch stopped after a rate-limit answer. */
+  stopped_early: boolean;
+  message: string;
+  runs: JobRunResult[];
+}
+
+export interface ClearJobsResult {
+  deleted_count: number;
 }

@@ -1,12 +1,11 @@
 import { describe, expect, it } from "vitest";
-import type { XmlSource } from "../../lib/records/feedSources";
+import { xmlSourceRecord as source } from "../../../test/feedSourceFixtures";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
 import { checklistFor, nextActionFor, operationCardsFor, signalsFor, verdictFor } from "./dashboardModel";
 
 const empty: DashboardLists = { products: [], xmlSources: [], marketplaceAccounts: [], jobs: [] };
 const job = (id: number, status: string) => ({ id, job_type: "import_xml", status });
-const source = (id: number, fields: Partial<XmlSource> = {}): XmlSource => ({ id, name: `K${id}`, is_active: 1, ...fields });
 const account = (id: number, code: string, credentials: string | null, active = 1): MarketplaceAccount => ({
   id,
   marketplace_id: id,

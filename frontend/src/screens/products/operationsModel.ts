@@ -1,6 +1,7 @@
 // Which of the profile's jobs belong to the selected product's price/stock operations, and how
 // each is described.
 import { formatDateTime, parseTimestamp } from "../../lib/dateFormat";
+import { parseJobPayload } from "../../lib/jobPayload";
 import { priceStockScopeLabel } from "../../lib/labels";
 import type { JobRecord } from "../../lib/records/jobs";
 
@@ -16,24 +17,9 @@ export const OPERATIONS_FILTERS: ReadonlyArray<[OperationsFilter, string]> = [
 
 const SHOWN_JOBS = 8;
 
-type Payload = Record<string, unknown>;
-
-/** The job's payload as a record; null when it is not a JSON object. */
-export function readPayload(job: Pick<JobRecord, "payload">): Payload | null {
-  if (typeof job.payload !== "string") return null;
-  try {
-    const value: unknown = JSON.parse(job.payload);
-    return value !== null && typeof value === "object" && !Array.isArray(value)
-      ? (value as Payload)
-      : null;
-  } catch {
-    return null;
-  }
-}
-
 export function isProductPriceStockJob(job: JobRecord, selectedId: number | null): boolean {
   if (selectedId === null) return false;
-  const payload = readPayload(job);
+  const payload = parseJobPayload(job.payload);
   if (!payload || typeof payload.product_id !== "number" || payload.product_id !== selectedId) {
     return false;
   }
@@ -80,14 +66,14 @@ export function matchesOperationsFilter(job: JobRecord, filter: OperationsFilter
 
 export function operationTitle(job: JobRecord): string {
   if (job.job_type === "check_marketplace_batch") return `#${job.id} Batch kontrol`;
-  const scope = readPayload(job)?.scope;
+  const scope = parseJobPayload(job.payload)?.scope;
   const scopeText =
     scope === undefined || scope === null ? "" : ` · ${priceStockScopeLabel(String(scope))}`;
   return `#${job.id} Fiyat/stok${scopeText}`;
 }
 
 export function operationMarketplaceLine(job: JobRecord): string {
-  const marketplaceId = readPayload(job)?.marketplace_id;
+  const marketplaceId = parseJobPayload(job.payload)?.marketplace_id;
   const name =
     job.marketplace_name ||
     (typeof marketplaceId === "number" ? `Pazar #${marketplaceId}` : "Pazaryeri");

@@ -1,5 +1,14 @@
 import { PlaceholderScreen } from "../../components/PlaceholderScreen";
+import { useStoreState } from "../../lib/store";
+import { JobQueuePanel } from "../jobs/JobQueuePanel";
+import { xmlSourcesStore } from "./xmlSourcesState";
 
 export function XmlSourcesScreen() {
-  return <PlaceholderScreen title="XML Kaynakları" />;
+  const { xmlSourcesFocus } = useStoreState(xmlSourcesStore);
+  return (
+    <>
+      <PlaceholderScreen title="XML Kaynakları" />
+      <JobQueuePanel focus={xmlSourcesFocus} />
+    </>
+  );
 }
