@@ -63,6 +63,8 @@ import type {
 } from "./records/invoiceProviders";
 import type {
   ClearJobsResult,
+  EnqueuePublishProductsBatchRequest,
+  EnqueuePublishProductsBatchResult,
   JobBatchRunResult,
   JobRecord,
   JobRunResult,
@@ -117,8 +119,6 @@ import type {
 } from "./records/profiles";
 import type {
   CheckProductReadinessRequest,
-  EnqueuePublishProductsBatchRequest,
-  EnqueuePublishProductsBatchResult,
   ListMarketplacePublishSyncsRequest,
   ListProductReadinessRequest,
   MarketplacePublicationMatrixDto,
@@ -400,7 +400,7 @@ export const COMMANDS = {
   clear_jobs: command<NoArgs, ClearJobsResult>(),
   enqueue_close_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    QueuedJob
+    JobRecord
   >("productId", "marketplaceId"),
   enqueue_import_xml_source: command<{ sourceId: number }, QueuedJob>("sourceId"),
   enqueue_marketplace_batch_recheck: command<
@@ -409,12 +409,12 @@ export const COMMANDS = {
   >("productId", "marketplaceId", "operation", "batchRequestId"),
   enqueue_open_marketplace_product_sale: command<
     { productId: number; marketplaceId: number },
-    QueuedJob
+    JobRecord
   >("productId", "marketplaceId"),
   enqueue_orders_invoice_workflow: command<{ limit: number }, JobRecord[]>("limit"),
   enqueue_publish_product: command<
     { productId: number; marketplaceId: number },
-    QueuedJob
+    JobRecord
   >("productId", "marketplaceId"),
   enqueue_publish_products_batch: command<
     { request: EnqueuePublishProductsBatchRequest },

@@ -4,8 +4,11 @@
 // its gaps; a product whose check fails is reported with the check's error.
 import { errorText } from "./inputError";
 import { invokeCommand } from "./ipc";
-import type { QueuedJob } from "./records/jobs";
-import type { EnqueuePublishProductsBatchResult, PublishBatchFailure } from "./records/publishing";
+import type {
+  EnqueuePublishProductFailure,
+  EnqueuePublishProductsBatchResult,
+  QueuedJob,
+} from "./records/jobs";
 
 function checkReadiness(productId: number, marketplaceId: number) {
   return invokeCommand("check_product_readiness", {
@@ -32,7 +35,7 @@ export async function checkAndEnqueuePublishBatch(
 ): Promise<EnqueuePublishProductsBatchResult> {
   const distinct = [...new Set(productIds)].sort((a, b) => a - b);
   const checked: number[] = [];
-  const checkFailures: PublishBatchFailure[] = [];
+  const checkFailures: EnqueuePublishProductFailure[] = [];
   for (const productId of distinct) {
     try {
       await checkReadiness(productId, marketplaceId);

@@ -78,6 +78,12 @@ PooledConnection::~PooledConnection() {
   if (db_) pool_->give_back(std::move(db_), opened_);
 }
 
+void PooledConnection::discard() {
+  if (!db_) return;
+  db_.reset();
+  pool_->release_slot();
+}
+
 Pool::Pool(std::filesystem::path path) : path_(std::move(path)) {}
 
 Pool::Stats Pool::stats() const {

@@ -37,6 +37,9 @@ class PooledConnection {
   SQLite::Database& operator*() const { return *db_; }
   SQLite::Database* operator->() const { return db_.get(); }
 
+  // Closes the connection instead of giving it back, for one whose settings could not be restored.
+  void discard();
+
  private:
   friend class Pool;
   PooledConnection(PoolHandle pool, std::unique_ptr<SQLite::Database> db,

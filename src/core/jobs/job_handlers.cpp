@@ -14,6 +14,7 @@ class HandlerTable {
  public:
   HandlerTable() {
     handlers_.emplace(kImportXmlJob, run_import_xml_job);
+    handlers_.emplace(kPublishProductJob, run_publish_product_job);
     handlers_.emplace(kSyncPriceStockJob, run_sync_price_stock_job);
     handlers_.emplace(kCheckMarketplaceBatchJob, run_check_marketplace_batch_job);
   }

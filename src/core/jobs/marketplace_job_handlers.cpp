@@ -14,11 +14,40 @@
 #include "core/jobs/price_stock_payload.h"
 #include "core/jobs/publication_state.h"
 #include "core/marketplaces/marketplace_adapter.h"
+#include "core/publishing/product_payload_builder.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/unicode_case.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::jobs {
+
+std::string run_publish_product_job(const JobContext& context, const JobDto& job) {
+  const auto payload = read_job_payload<PublishProductJobPayload>(job, kMissingPublishPayload);
+  const database::PoolHandle& db = context.profile.db;
+  ensure_product_ready(db, payload.product_id, payload.marketplace_id);
+  const marketplaces::MarketplaceAccountContext account =
+      build_marketplace_context(db, context.keyring, payload.marketplace_id);
+  const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
+  marketplaces::MarketplaceProductPayload product = publishing::build_marketplace_product_payload(
+      context.profile, payload.product_id, payload.marketplace_id);
+
+  const marketplaces::MarketplaceSubmissionResult result =
+      adapter->submit_product(account, std::move(product));
+  const bool batched = result.batch_request_id.has_value();
+  record_publish_sync(context.profile, payload.product_id, payload.marketplace_id,
+                      result.marketplace_code, result.external_product_id,
+                      batched ? "pending" : "success", result.message, result.batch_request_id,
+                      batched ? std::optional<std::string>("submitted") : std::nullopt);
+  if (batched) {
+    enqueue_marketplace_batch_check(db, payload.product_id, payload.marketplace_id,
+                                    std::string(kPublishProductJob), *result.batch_request_id, 1);
+  }
+  return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}", payload.product_id,
+                     result.marketplace_code, result.message,
+                     result.external_product_id
+                         ? fmt::format(" Harici ürün id: {}.", *result.external_product_id)
+                         : std::string());
+}
 
 std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job) {
   const auto payload = read_job_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);

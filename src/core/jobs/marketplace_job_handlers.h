@@ -17,6 +17,9 @@ namespace kalvento::core::jobs {
 inline constexpr int kBatchCheckDelaySeconds = 30;
 inline constexpr std::int64_t kMaxBatchChecks = 10;
 
+// Sends a ready product with its payload; a batch the marketplace takes it into is checked later.
+std::string run_publish_product_job(const JobContext& context, const JobDto& job);
+
 // Sends the price and stock of the product's variants (every variant with stock 0 when the
 // payload forces it; the price before the newest queued price change when only stock is sent).
 std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job);

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
+#include "core/database/catalog_reference_connection.h"
 #include "core/database/sql_values.h"
 #include "core/jobs/marketplace_context.h"
 #include "core/shared/timestamps.h"
@@ -11,10 +12,11 @@
 namespace kalvento::core::jobs {
 namespace {
 
-// Runs one write of the profile's publication rows.
+// Runs one write of the profile's publication rows, on the connection that lets them name the
+// main catalog's products in a profile that reads one.
 template <typename Write>
 void write_publication(const ProfileScope& profile, Write&& write) {
-  database::PooledConnection connection = profile.db->acquire();
+  database::CatalogReferenceConnection connection(profile.db, profile.reads_main_catalog());
   write(*connection);
 }
 

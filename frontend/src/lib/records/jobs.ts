@@ -46,3 +46,25 @@ export interface JobBatchRunResult {
 export interface ClearJobsResult {
   deleted_count: number;
 }
+
+/** The argument of `enqueue_publish_products_batch`: order and repeats of the ids do not matter. */
+export interface EnqueuePublishProductsBatchRequest {
+  product_ids: number[];
+  marketplace_id: number;
+}
+
+/** A product of a publication batch that was not queued, with the refusal or error text. */
+export interface EnqueuePublishProductFailure {
+  product_id: number;
+  error: string;
+}
+
+/** The answer of `enqueue_publish_products_batch`: requested = queued + failed. */
+export interface EnqueuePublishProductsBatchResult {
+  requested_count: number;
+  queued_count: number;
+  failed_count: number;
+  /** The new jobs, in ascending order of their product ids. */
+  job_ids: number[];
+  failures: EnqueuePublishProductFailure[];
+}

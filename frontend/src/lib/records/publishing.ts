@@ -1,5 +1,5 @@
-// Publishing's records: readiness checks and their list, the payload preview, the batch enqueue,
-// the publish results of a marketplace and the publication matrix.
+// Publishing's records: readiness checks and their list, the payload preview, the publish results
+// of a marketplace and the publication matrix.
 
 export interface CheckProductReadinessRequest {
   product_id: number;
@@ -59,24 +59,6 @@ export interface ProductPayloadPreview {
   marketplace_id: number;
   marketplace_code: string;
   request_body: unknown;
-}
-
-export interface EnqueuePublishProductsBatchRequest {
-  product_ids: number[];
-  marketplace_id: number;
-}
-
-export interface PublishBatchFailure {
-  product_id: number;
-  error: string;
-}
-
-export interface EnqueuePublishProductsBatchResult {
-  requested_count: number;
-  queued_count: number;
-  failed_count: number;
-  job_ids: number[];
-  failures: PublishBatchFailure[];
 }
 
 export interface ListMarketplacePublishSyncsRequest {

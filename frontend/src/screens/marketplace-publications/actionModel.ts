@@ -3,8 +3,8 @@
 // confirmation's words, and the messages of the bulk runs.
 import { formatCount } from "../../lib/numberFormat";
 import { failedProductList } from "../../lib/publishEnqueue";
+import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import type {
-  EnqueuePublishProductsBatchResult,
   MarketplacePublicationCellDto,
   MarketplacePublicationColumnDto,
   MarketplacePublicationProductDto,

@@ -52,7 +52,12 @@ async function reloadPublicationMatrix(): Promise<void> {
   if (isCurrent()) store.update({ isLoading: false });
 }
 
-const QUEUEING: Record<QueueAction, { run: (productId: number, marketplaceId: number) => Promise<QueuedJob>; done: string }> = {
+interface Queueing {
+  run: (productId: number, marketplaceId: number) => Promise<QueuedJob>;
+  done: string;
+}
+
+const QUEUEING: Record<QueueAction, Queueing> = {
   publish: { run: checkAndEnqueuePublish, done: "Ürün gönderimi kuyruğa alındı." },
   "price-stock": {
     run: (productId, marketplaceId) => invokeCommand("enqueue_sync_price_stock", { productId, marketplaceId }),

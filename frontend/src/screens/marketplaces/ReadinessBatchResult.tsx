@@ -1,5 +1,5 @@
 import { formatCount } from "../../lib/numberFormat";
-import type { EnqueuePublishProductsBatchResult } from "../../lib/records/publishing";
+import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import { closeBatchResult, openBatchFailureFix } from "./readinessActions";
 import { firstIssueOfFailure, readinessFixLabel } from "./readinessHelpers";
 import { SHOWN_BATCH_FAILURES } from "./readinessModel";

@@ -4,10 +4,8 @@ import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { checkAndEnqueuePublish, checkAndEnqueuePublishBatch } from "../../lib/publishEnqueue";
-import type {
-  ProductReadinessListItem,
-  PublishBatchFailure,
-} from "../../lib/records/publishing";
+import type { EnqueuePublishProductFailure } from "../../lib/records/jobs";
+import type { ProductReadinessListItem } from "../../lib/records/publishing";
 import { loadJobs } from "../jobs/jobListState";
 import {
   openCatalogFix,
@@ -224,7 +222,7 @@ export function openReadinessFix(
  * brand or category to hand over, but a gap quoted in its error still leads to the defaults or to
  * the catalog mapping screen, as its button says; anything else opens its editor.
  */
-export function openBatchFailureFix(batchFailure: PublishBatchFailure): void {
+export function openBatchFailureFix(batchFailure: EnqueuePublishProductFailure): void {
   const productId = batchFailure.product_id;
   const item = store.get().result?.items.find((entry) => entry.product_id === productId);
   const issue = firstIssueOfFailure(batchFailure.error, item);

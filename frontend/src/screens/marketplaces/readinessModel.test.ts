@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
+import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import type {
-  EnqueuePublishProductsBatchResult,
   ProductReadinessListItem,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";

@@ -3,8 +3,8 @@
 // and the texts of its outcomes.
 import { formatCount } from "../../lib/numberFormat";
 import { failedProductList } from "../../lib/publishEnqueue";
+import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import type {
-  EnqueuePublishProductsBatchResult,
   ProductReadinessListItem,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";

@@ -2,8 +2,8 @@
 // message line, the payload preview and the last batch result. It outlives leaving the screen; a
 // change of the running profile starts it over.
 import type { Notice } from "../../lib/notice";
+import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import type {
-  EnqueuePublishProductsBatchResult,
   ProductPayloadPreview,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
