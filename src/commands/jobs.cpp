@@ -6,6 +6,7 @@
 #include "core/jobs/job_store.h"
 #include "core/jobs/product_job_enqueue.h"
 #include "core/jobs/workflow_enqueue.h"
+#include "core/publishing/payload_preview.h"
 
 namespace kalvento::commands {
 
@@ -81,6 +82,12 @@ ordered_json enqueue_import_xml_source(const CommandContext& context, const json
   return jobs::enqueue_import_xml_source(context.profile, integer_arg(args, "sourceId"));
 }
 
+ordered_json preview_product_marketplace_payload(const CommandContext& context, const json& args) {
+  return core::publishing::preview_product_marketplace_payload(context.profile, context.keyring,
+                                                               integer_arg(args, "productId"),
+                                                               integer_arg(args, "marketplaceId"));
+}
+
 }  // namespace
 
 std::vector<CommandSpec> jobs_commands() {
@@ -116,6 +123,8 @@ std::vector<CommandSpec> jobs_commands() {
        enqueue_publish_products_batch},
       {"enqueue_sync_price_stock", kModule, product_and_marketplace, enqueue_sync_price_stock},
       {"list_jobs", kModule, {}, list_jobs},
+      {"preview_product_marketplace_payload", kModule, product_and_marketplace,
+       preview_product_marketplace_payload},
       {"retry_failed_job", kModule, {{"jobId", ArgKind::Integer}}, retry_failed_job},
       {"run_due_jobs", kModule, {{"limit", ArgKind::OptionalInteger}}, run_due_jobs},
       {"run_next_job", kModule, {}, run_next_job},

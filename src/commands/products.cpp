@@ -7,6 +7,8 @@
 #include "core/products/product_editing.h"
 #include "core/products/product_list.h"
 #include "core/products/variant_editing.h"
+#include "core/publishing/publication_matrix.h"
+#include "core/publishing/publication_views.h"
 #include "core/shared/json_fields.h"
 
 namespace kalvento::commands {
@@ -64,6 +66,27 @@ ordered_json delete_products_by_xml_source(const CommandContext& context, const 
       context.profile, request_arg<core::products::DeleteProductsByXmlSourceRequest>(args));
 }
 
+ordered_json list_product_marketplace_syncs(const CommandContext& context, const json& args) {
+  return core::publishing::list_product_marketplace_syncs(context.profile.db,
+                                                          integer_arg(args, "productId"));
+}
+
+ordered_json list_marketplace_publish_syncs(const CommandContext& context, const json& args) {
+  return core::publishing::list_marketplace_publish_syncs(
+      context.profile, request_arg<core::publishing::ListMarketplacePublishSyncsRequest>(args));
+}
+
+ordered_json list_marketplace_publication_matrix(const CommandContext& context, const json&) {
+  return core::publishing::list_marketplace_publication_matrix(context.profile);
+}
+
+ordered_json update_product_marketplace_management(const CommandContext& context,
+                                                   const json& args) {
+  return core::publishing::update_product_marketplace_management(
+      context.profile.db,
+      request_arg<core::publishing::UpdateProductMarketplaceManagementRequest>(args));
+}
+
 }  // namespace
 
 std::vector<CommandSpec> products_commands() {
@@ -88,6 +111,19 @@ std::vector<CommandSpec> products_commands() {
        save_primary_product_image},
       {"update_product", kModule, {{"request", ArgKind::Request}}, update_product},
       {"update_product_variant", kModule, {{"request", ArgKind::Request}}, update_product_variant},
+      {"list_marketplace_publication_matrix", kModule, {}, list_marketplace_publication_matrix},
+      {"list_marketplace_publish_syncs",
+       kModule,
+       {{"request", ArgKind::Request}},
+       list_marketplace_publish_syncs},
+      {"list_product_marketplace_syncs",
+       kModule,
+       {{"productId", ArgKind::Integer}},
+       list_product_marketplace_syncs},
+      {"update_product_marketplace_management",
+       kModule,
+       {{"request", ArgKind::Request}},
+       update_product_marketplace_management},
   };
 }
 

@@ -11,6 +11,7 @@
 #include "commands/marketplace_accounts.h"
 #include "commands/products.h"
 #include "commands/profiles.h"
+#include "commands/readiness.h"
 #include "commands/xml_sources.h"
 
 namespace kalvento {
@@ -52,19 +53,6 @@ std::vector<CommandSpec> unbuilt_commands() {
        "orders_invoices",
        {{"limit", ArgKind::OptionalInteger}},
        nullptr},
-      {"check_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
-      {"list_marketplace_publication_matrix", "products", {}, nullptr},
-      {"list_marketplace_publish_syncs", "products", {{"request", ArgKind::Request}}, nullptr},
-      {"list_product_marketplace_syncs", "products", {{"productId", ArgKind::Integer}}, nullptr},
-      {"list_product_readiness", "readiness", {{"request", ArgKind::Request}}, nullptr},
-      {"preview_product_marketplace_payload",
-       "jobs",
-       {{"productId", ArgKind::Integer}, {"marketplaceId", ArgKind::Integer}},
-       nullptr},
-      {"update_product_marketplace_management",
-       "products",
-       {{"request", ArgKind::Request}},
-       nullptr},
   };
 }
 
@@ -77,7 +65,8 @@ const std::vector<CommandSpec>& command_table() {
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
-          commands::xml_sources_commands, commands::jobs_commands, unbuilt_commands}) {
+          commands::xml_sources_commands, commands::readiness_commands, commands::jobs_commands,
+          unbuilt_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 20> kIndexes{{
+constexpr std::array<WorkloadIndex, 25> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -54,6 +54,19 @@ constexpr std::array<WorkloadIndex, 20> kIndexes{{
     // The listing import finds each listing's product again by its feed source and group code;
     // by the source alone that is a walk over every product the import made before.
     {"idx_products_source_code", "products", "xml_source_id, external_product_code"},
+    // The readiness rules and the payload builder look up, for each product, its category and
+    // brand mappings, the cached attributes of its marketplace category with their attribute
+    // mappings, and whether an attribute has a value list. The migrations index the mappings by
+    // marketplace alone and the cached attributes and values not at all, so each lookup read a
+    // whole table (the readiness bench: 11.7 s for 10,000 checks instead of 4 s).
+    {"idx_category_mappings_source", "category_mappings", "marketplace_id, source_category_path"},
+    {"idx_brand_mappings_source", "brand_mappings", "marketplace_id, source_brand"},
+    {"idx_marketplace_category_attributes_category", "marketplace_category_attributes",
+     "marketplace_id, marketplace_category_id, marketplace_attribute_id"},
+    {"idx_attribute_mappings_attribute", "attribute_mappings",
+     "marketplace_id, marketplace_category_id, marketplace_attribute_id"},
+    {"idx_marketplace_attribute_values_attribute", "marketplace_attribute_values",
+     "marketplace_id, marketplace_attribute_id"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/database/connection.h"
 
 namespace kalvento::core::publishing {
 
@@ -19,7 +19,7 @@ struct MarketplaceProductDefaults {
 
 // The settings of the marketplace's newest active account (latest change, then highest id) in
 // the profile's own database; none without such an account or with no settings.
-std::optional<std::string> active_account_settings(const database::PoolHandle& profile_db,
+std::optional<std::string> active_account_settings(SQLite::Database& profile_db,
                                                    std::int64_t marketplace_id);
 
 // Reads the three keys from settings JSON and ignores every other key; a missing key or a null

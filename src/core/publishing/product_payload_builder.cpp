@@ -269,7 +269,8 @@ MarketplaceProductPayload build_marketplace_product_payload(const ProfileScope& 
   const database::PoolHandle catalog_db = profile.catalog_db();
   // Read before the catalog connection is taken, so that a build never holds two connections of
   // one pool at once; the settings are judged where the build reaches them.
-  const std::optional<std::string> settings = active_account_settings(profile.db, marketplace_id);
+  const std::optional<std::string> settings =
+      active_account_settings(*profile.db->acquire(), marketplace_id);
 
   database::PooledConnection catalog = catalog_db->acquire();
   PublishProductRow product = read_product(*catalog, product_id, marketplace_id);

@@ -114,10 +114,20 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
   std::sort(ours.begin(), ours.end());
   EXPECT_EQ(ours,
             (std::vector<std::string>{
+                "  index idx_attribute_mappings_attribute unique=0 origin=c "
+                "(marketplace_id, marketplace_category_id, marketplace_attribute_id)",
+                "  index idx_brand_mappings_source unique=0 origin=c "
+                "(marketplace_id, source_brand)",
+                "  index idx_category_mappings_source unique=0 origin=c "
+                "(marketplace_id, source_category_path)",
                 "  index idx_jobs_related_entity unique=0 origin=c "
                 "(related_entity_type, related_entity_id)",
                 "  index idx_jobs_status_priority_created unique=0 origin=c "
                 "(status, priority, created_at, id)",
+                "  index idx_marketplace_attribute_values_attribute unique=0 origin=c "
+                "(marketplace_id, marketplace_attribute_id)",
+                "  index idx_marketplace_category_attributes_category unique=0 origin=c "
+                "(marketplace_id, marketplace_category_id, marketplace_attribute_id)",
                 "  index idx_marketplace_order_items_product unique=0 origin=c (product_id)",
                 "  index idx_marketplace_order_items_variant unique=0 origin=c (variant_id)",
                 "  index idx_marketplace_variant_links_variant unique=0 origin=c (variant_id)",

@@ -1,0 +1,276 @@
+#include "core/publishing/readiness_rules.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/database/sql_values.h"
+#include "core/marketplaces/local_results.h"
+#include "core/shared/timestamps.h"
+#include "core/shared/trim.h"
+
+namespace kalvento::core::publishing {
+namespace {
+
+using database::optional_double;
+using database::optional_text;
+
+std::optional<std::string> non_blank(const std::optional<std::string>& text) {
+  return shared::trimmed_non_empty(text);
+}
+
+bool is_blank(const std::optional<std::string>& text) { return !non_blank(text); }
+
+// The value a required attribute's mapping takes from a product (at most one) or from the
+// active variants (distinct, first seen first). Field names are compared byte for byte; a name
+// outside the level's list gives nothing.
+std::vector<std::string> collect_attribute_source_values(
+    const std::string& field, const ProductReadinessRow& product,
+    const std::vector<VariantReadinessRow>& variants, bool variant_level) {
+  std::vector<std::string> values;
+  if (!variant_level) {
+    std::optional<std::string> value;
+    if (field == "name") value = non_blank(product.name);
+    if (field == "brand") value = non_blank(product.brand);
+    if (field == "description") value = non_blank(product.description);
+    if (field == "category_path") value = non_blank(product.category_path);
+    if (value) values.push_back(std::move(*value));
+    return values;
+  }
+  for (const auto& variant : variants) {
+    std::optional<std::string> value;
+    if (field == "sku") value = non_blank(variant.sku);
+    if (field == "barcode") value = non_blank(variant.barcode);
+    if (field == "option_1_value") value = non_blank(variant.option_1_value);
+    if (field == "option_2_value") value = non_blank(variant.option_2_value);
+    if (field == "option_3_value") value = non_blank(variant.option_3_value);
+    if (field == "tax_rate" && variant.tax_rate) {
+      value = marketplaces::display_number(*variant.tax_rate);
+    }
+    if (value && std::ranges::find(values, *value) == values.end()) {
+      values.push_back(std::move(*value));
+    }
+  }
+  return values;
+}
+
+// A variant value when present, even 0; the account's default otherwise.
+bool positive(std::optional<double> own, std::optional<double> fallback) {
+  const std::optional<double> value = own ? own : fallback;
+  return value && *value > 0;
+}
+
+}  // namespace
+
+ReadinessMarketplace read_readiness_marketplace(const database::PoolHandle& profile_db,
+                                                std::int64_t marketplace_id) {
+  ReadinessMarketplace marketplace{marketplace_id, std::nullopt, std::nullopt};
+  database::PooledConnection db = profile_db->acquire();
+  SQLite::Statement query(*db, "SELECT code FROM marketplaces WHERE id = ?1");
+  query.bind(1, marketplace_id);
+  if (!query.executeStep()) return marketplace;
+  marketplace.code = query.getColumn(0).getString();
+  marketplace.settings = active_account_settings(*db, marketplace_id);
+  return marketplace;
+}
+
+ProductReadinessRules::ProductReadinessRules(SQLite::Database& catalog,
+                                             ReadinessMarketplace marketplace)
+    : marketplace_(std::move(marketplace)),
+      import_source_(catalog, R"(
+        SELECT xs.source_type FROM products p LEFT JOIN xml_sources xs ON xs.id = p.xml_source_id
+        WHERE p.id = ?1 LIMIT 1)"),
+      variants_(catalog, R"(
+        SELECT sku, barcode, option_1_value, option_2_value, option_3_value, tax_rate, desi,
+               sale_price, stock_quantity, status
+        FROM product_variants WHERE product_id = ?1 ORDER BY id ASC)"),
+      brand_mapping_(catalog, R"(
+        SELECT EXISTS (SELECT 1 FROM brand_mappings
+                       WHERE marketplace_id = ?1 AND source_brand = ?2 AND is_approved = 1))"),
+      images_(catalog, R"(
+        SELECT EXISTS (SELECT 1 FROM product_images
+                       WHERE product_id = ?1 AND TRIM(image_url) != ''))"),
+      // Tells whether the path is mapped, and to which marketplace category.
+      mapped_category_(catalog, R"(
+        SELECT marketplace_category_id FROM category_mappings
+        WHERE marketplace_id = ?1 AND source_category_path = ?2 AND is_active = 1 LIMIT 1)"),
+      // An attribute with several active mappings gives one row per mapping; each is checked.
+      required_attributes_(catalog, R"(
+        SELECT mca.marketplace_attribute_id, mca.name, mca.is_variant_attribute,
+               mca.allows_custom_value, am.source_field
+        FROM marketplace_category_attributes mca
+        LEFT JOIN attribute_mappings am
+          ON am.marketplace_id = mca.marketplace_id
+         AND am.marketplace_category_id = mca.marketplace_category_id
+         AND am.marketplace_attribute_id = mca.marketplace_attribute_id AND am.is_active = 1
+        WHERE mca.marketplace_id = ?1 AND mca.marketplace_category_id = ?2 AND mca.is_required = 1
+        ORDER BY mca.name ASC, mca.id ASC, am.id ASC)"),
+      value_list_(catalog, R"(
+        SELECT EXISTS (SELECT 1 FROM marketplace_attribute_values
+                       WHERE marketplace_id = ?1 AND marketplace_attribute_id = ?2))"),
+      value_mapping_(catalog, R"(
+        SELECT EXISTS (SELECT 1 FROM attribute_value_mappings
+                       WHERE marketplace_id = ?1 AND marketplace_category_id = ?2
+                         AND marketplace_attribute_id = ?3 AND source_value = ?4
+                         AND is_active = 1))") {}
+
+bool ProductReadinessRules::count_above_zero(SQLite::Statement& query) {
+  query.executeStep();
+  const bool found = query.getColumn(0).getInt64() > 0;
+  query.reset();
+  return found;
+}
+
+bool ProductReadinessRules::is_marketplace_import_product(std::int64_t product_id) {
+  import_source_.reset();
+  import_source_.bind(1, product_id);
+  const bool imported = import_source_.executeStep() && !import_source_.getColumn(0).isNull() &&
+                        import_source_.getColumn(0).getString() == "marketplace";
+  import_source_.reset();
+  return imported;
+}
+
+ProductReadinessRules::Variants ProductReadinessRules::active_variants(std::int64_t product_id) {
+  variants_.reset();
+  variants_.bind(1, product_id);
+  Variants variants;
+  while (variants_.executeStep()) {
+    if (variants_.getColumn(9).getString() != "active") continue;
+    variants.push_back(
+        {optional_text(variants_.getColumn(0)), optional_text(variants_.getColumn(1)),
+         optional_text(variants_.getColumn(2)), optional_text(variants_.getColumn(3)),
+         optional_text(variants_.getColumn(4)), optional_double(variants_.getColumn(5)),
+         optional_double(variants_.getColumn(6)), optional_double(variants_.getColumn(7)),
+         variants_.getColumn(8).getInt64()});
+  }
+  variants_.reset();
+  return variants;
+}
+
+void ProductReadinessRules::add_required_attribute_messages(const std::string& category_id,
+                                                            const ProductReadinessRow& product,
+                                                            const Variants& variants,
+                                                            std::vector<std::string>& messages) {
+  struct RequiredAttributeRow {
+    std::string marketplace_attribute_id;
+    std::string name;
+    std::int64_t is_variant_attribute = 0;
+    std::int64_t allows_custom_value = 0;
+    std::optional<std::string> source_field;
+  };
+  std::vector<RequiredAttributeRow> attributes;
+  required_attributes_.reset();
+  database::bind_values(required_attributes_, marketplace_.id, category_id);
+  while (required_attributes_.executeStep()) {
+    attributes.push_back({required_attributes_.getColumn(0).getString(),
+                          required_attributes_.getColumn(1).getString(),
+                          required_attributes_.getColumn(2).getInt64(),
+                          required_attributes_.getColumn(3).getInt64(),
+                          optional_text(required_attributes_.getColumn(4))});
+  }
+  required_attributes_.reset();
+
+  for (const auto& attribute : attributes) {
+    if (!attribute.source_field) {
+      messages.push_back(fmt::format("Zorunlu attribute eşleşmesi eksik: {}.", attribute.name));
+      continue;
+    }
+    const std::vector<std::string> values = collect_attribute_source_values(
+        *attribute.source_field, product, variants, attribute.is_variant_attribute == 1);
+    if (values.empty()) {
+      messages.push_back(fmt::format("Zorunlu attribute kaynak değeri eksik: {}.", attribute.name));
+      continue;
+    }
+    if (attribute.allows_custom_value == 1) continue;
+    // Values are checked only against a value list that the marketplace publishes.
+    database::bind_values(value_list_, marketplace_.id, attribute.marketplace_attribute_id);
+    if (!count_above_zero(value_list_)) continue;
+    for (const auto& value : values) {
+      database::bind_values(value_mapping_, marketplace_.id, category_id,
+                            attribute.marketplace_attribute_id, value);
+      if (!count_above_zero(value_mapping_)) {
+        messages.push_back(
+            fmt::format("Attribute value eşleşmesi eksik: {} = {}.", attribute.name, value));
+      }
+    }
+  }
+}
+
+void ProductReadinessRules::add_variant_messages(const Variants& variants, bool trendyol,
+                                                 const MarketplaceProductDefaults& defaults,
+                                                 std::vector<std::string>& messages) {
+  int number = 0;
+  for (const auto& variant : variants) {
+    const std::string label = fmt::format("Varyant {}", ++number);
+    if (is_blank(variant.sku)) messages.push_back(fmt::format("{}: SKU eksik.", label));
+    if (is_blank(variant.barcode)) messages.push_back(fmt::format("{}: barkod eksik.", label));
+    if (!variant.sale_price || !(*variant.sale_price > 0)) {
+      messages.push_back(fmt::format("{}: satış fiyatı geçersiz.", label));
+    }
+    if (trendyol && !positive(variant.tax_rate, defaults.default_vat_rate)) {
+      messages.push_back(fmt::format("{}: KDV oranı eksik.", label));
+    }
+    if (trendyol && !positive(variant.desi, defaults.default_dimensional_weight)) {
+      messages.push_back(fmt::format("{}: desi/dimensional weight eksik.", label));
+    }
+    if (variant.stock_quantity < 0) messages.push_back(fmt::format("{}: stok negatif.", label));
+  }
+}
+
+ProductReadinessRules::Evaluation ProductReadinessRules::evaluate_product_readiness(
+    const ProductReadinessRow& product) {
+  if (is_marketplace_import_product(product.id)) {
+    return {
+        {product.id, marketplace_.id, kBlocked, {kMarketplaceImportMessage}, shared::now_rfc3339()},
+        true};
+  }
+  const Variants variants = active_variants(product.id);
+  if (!marketplace_.code) database::throw_row_not_found();
+  const bool trendyol = *marketplace_.code == "trendyol";
+  // Other marketplaces never read the settings, so settings that do not read do not matter there.
+  const MarketplaceProductDefaults defaults =
+      trendyol
+          ? read_product_defaults(marketplace_.settings, "Pazaryeri readiness ayarları geçersiz: ")
+          : MarketplaceProductDefaults{};
+
+  std::vector<std::string> messages;
+  if (product.status != "active") messages.emplace_back("Ürün aktif değil.");
+  if (is_blank(product.name)) messages.emplace_back("Ürün adı eksik.");
+
+  if (const auto path = non_blank(product.category_path); !path) {
+    messages.emplace_back("Kaynak kategori eksik.");
+  } else {
+    database::bind_values(mapped_category_, marketplace_.id, *path);
+    if (!mapped_category_.executeStep()) {
+      mapped_category_.reset();
+      messages.emplace_back("Pazaryeri kategori eşleşmesi eksik.");
+    } else {
+      const std::string category_id = mapped_category_.getColumn(0).getString();
+      mapped_category_.reset();
+      add_required_attribute_messages(category_id, product, variants, messages);
+    }
+  }
+
+  if (const auto brand = non_blank(product.brand); !brand) {
+    messages.emplace_back("Kaynak marka eksik.");
+  } else {
+    database::bind_values(brand_mapping_, marketplace_.id, *brand);
+    if (!count_above_zero(brand_mapping_))
+      messages.emplace_back("Pazaryeri marka eşleşmesi eksik.");
+  }
+
+  if (variants.empty()) messages.emplace_back("Aktif varyant yok.");
+  if (trendyol) {
+    images_.bind(1, product.id);
+    if (!count_above_zero(images_)) messages.emplace_back("Ürün görseli eksik.");
+    if (is_blank(defaults.default_cargo_company_id)) {
+      messages.emplace_back("Varsayılan kargo şirketi eksik.");
+    }
+  }
+  add_variant_messages(variants, trendyol, defaults, messages);
+
+  const char* status = messages.empty() ? kReady : kBlocked;
+  return {{product.id, marketplace_.id, status, std::move(messages), shared::now_rfc3339()}, false};
+}
+
+}  // namespace kalvento::core::publishing
