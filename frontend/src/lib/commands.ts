@@ -47,16 +47,31 @@ import type {
 import type { DatabaseStatus } from "./records/database";
 import type { ProductExportRequest, ProductExportResult } from "./records/exports";
 import type {
+  AnalyzeXmlCatalogMatchesRequest,
+  SaveXmlCatalogMappingsRequest,
+  XmlCatalogPreparation,
+} from "./records/feedCatalog";
+import type {
+  CreateSupplierRequest,
+  CreateXmlSourceRequest,
   DeleteXmlSourceRequest,
   DeleteXmlSourceResult,
   ImportResult,
-  Supplier,
+  SupplierDto,
   UpdateXmlSourceMissingPolicyRequest,
-  XmlCatalogPreparation,
   XmlSource,
   XmlSourceHealthReport,
   XmlSourceIdRequest,
 } from "./records/feedSources";
+import type {
+  AnalyzeXmlUrlRequest,
+  FieldMappingDto,
+  SaveFieldMappingsRequest,
+  SimulateXmlTemplateRequest,
+  UpdateXmlSourceProductNodePathRequest,
+  XmlAnalysis,
+  XmlImportSimulation,
+} from "./records/feedTemplate";
 import type {
   InvoiceProviderAccountDto,
   SaveInvoiceProviderAccountRequest,
@@ -95,6 +110,13 @@ import type {
   MarketplaceOrderImportResult,
   OrdersInvoicesOverviewDto,
 } from "./records/orders";
+import type {
+  EnqueueXmlPriceStockChangesRequest,
+  EnqueueXmlPriceStockChangesResult,
+  ListXmlPriceStockChangesRequest,
+  XmlPriceStockChangeDto,
+  XmlPriceStockChangeHistoryDto,
+} from "./records/priceStockChanges";
 import type {
   CreateProductVariantRequest,
   DeleteProductsByXmlSourceRequest,
@@ -325,36 +347,57 @@ export const COMMANDS = {
   // feed sources, field mapping and catalog matching
   import_xml_source: command<{ sourceId: number }, ImportResult>("sourceId"),
   analyze_xml_catalog_matches: command<
-    { request: XmlSourceIdRequest },
+    { request: AnalyzeXmlCatalogMatchesRequest },
     XmlCatalogPreparation
   >("request"),
-  analyze_xml_source: command<{ sourceId: number }, unknown>("sourceId"),
-  analyze_xml_url: command<{ request: unknown }, unknown>("request"),
-  create_supplier: command<{ request: unknown }, unknown>("request"),
-  create_xml_source: command<{ request: unknown }, unknown>("request"),
+  analyze_xml_source: command<{ sourceId: number }, XmlAnalysis>("sourceId"),
+  analyze_xml_url: command<{ request: AnalyzeXmlUrlRequest }, XmlAnalysis>("request"),
+  create_supplier: command<{ request: CreateSupplierRequest }, SupplierDto>("request"),
+  create_xml_source: command<{ request: CreateXmlSourceRequest }, XmlSource>("request"),
   delete_xml_source: command<
     { request: DeleteXmlSourceRequest },
     DeleteXmlSourceResult
   >("request"),
-  enqueue_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
+  enqueue_xml_price_stock_changes: command<
+    { request: EnqueueXmlPriceStockChangesRequest },
+    EnqueueXmlPriceStockChangesResult
+  >("request"),
   get_xml_source_health_report: command<
     { request: XmlSourceIdRequest },
     XmlSourceHealthReport
   >("request"),
-  list_field_mappings: command<{ xmlSourceId: number }, unknown>("xmlSourceId"),
-  list_suppliers: command<NoArgs, Supplier[]>(),
-  list_xml_price_stock_change_history: command<{ changeId: number }, unknown>("changeId"),
-  list_xml_price_stock_changes: command<{ request: unknown }, unknown>("request"),
+  list_field_mappings: command<{ xmlSourceId: number }, FieldMappingDto[]>("xmlSourceId"),
+  list_suppliers: command<NoArgs, SupplierDto[]>(),
+  list_xml_price_stock_change_history: command<
+    { changeId: number },
+    XmlPriceStockChangeHistoryDto[]
+  >("changeId"),
+  list_xml_price_stock_changes: command<
+    { request: ListXmlPriceStockChangesRequest },
+    XmlPriceStockChangeDto[]
+  >("request"),
   list_xml_sources: command<NoArgs, XmlSource[]>(),
-  save_field_mappings: command<{ request: unknown }, unknown>("request"),
-  save_xml_catalog_mappings: command<{ request: unknown }, unknown>("request"),
+  save_field_mappings: command<
+    { request: SaveFieldMappingsRequest },
+    FieldMappingDto[]
+  >("request"),
+  save_xml_catalog_mappings: command<
+    { request: SaveXmlCatalogMappingsRequest },
+    XmlCatalogPreparation
+  >("request"),
   simulate_xml_source: command<{ request: unknown }, unknown>("request"),
-  simulate_xml_template: command<{ request: unknown }, unknown>("request"),
+  simulate_xml_template: command<
+    { request: SimulateXmlTemplateRequest },
+    XmlImportSimulation
+  >("request"),
   update_xml_source_missing_policy: command<
     { request: UpdateXmlSourceMissingPolicyRequest },
     XmlSource
   >("request"),
-  update_xml_source_product_node_path: command<{ request: unknown }, unknown>("request"),
+  update_xml_source_product_node_path: command<
+    { request: UpdateXmlSourceProductNodePathRequest },
+    XmlSource
+  >("request"),
 
   // orders and invoices
   create_invoice_draft_for_order: command<{ orderId: number }, InvoiceDraftResultDto>("orderId"),

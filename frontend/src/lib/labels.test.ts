@@ -2,13 +2,16 @@ import { describe, expect, it } from "vitest";
 import { job } from "../../test/productFixtures";
 import { formatJobPayload, parseJobPayload } from "./jobPayload";
 import {
+  jobStateLabel,
   jobStatusLabel,
   jobStatusTone,
   jobTargetText,
   jobTargetTitle,
   jobTypeLabel,
+  priceStockPolicyLabel,
   priceStockScopeLabel,
   syncModeLabel,
+  variantModeLabel,
   workflowQueuedMessage,
 } from "./labels";
 
@@ -41,6 +44,39 @@ describe("shared labels", () => {
       "Yerel mod",
       "Yerel mod",
     ]);
+  });
+
+  it.each([
+    ["success", "tamamlandı"],
+    ["completed", "tamamlandı"],
+    ["failed", "hatalı"],
+    ["running", "çalışıyor"],
+    ["pending", "bekliyor"],
+    ["queued", "kuyrukta"],
+    [null, "-"],
+    ["paused", "paused"],
+  ])("job state word %s", (status, label) => {
+    expect(jobStateLabel(status)).toBe(label);
+  });
+
+  it.each([
+    ["stock_only", "sadece stok"],
+    ["report_only", "sadece rapor"],
+    ["price_stock", "fiyat+stok"],
+    ["auto_price_stock", "fiyat+stok"],
+    [null, "fiyat+stok"],
+  ])("price and stock policy %s", (policy, label) => {
+    expect(priceStockPolicyLabel(policy)).toBe(label);
+  });
+
+  it.each([
+    ["nested", "Varyant bağlamı"],
+    ["grouped_rows", "Satır bazlı varyant"],
+    ["auto", "Varyant adayı"],
+    ["single", "Tekil ürün"],
+    ["marketplace", "marketplace"],
+  ])("variant mode %s", (mode, label) => {
+    expect(variantModeLabel(mode)).toBe(label);
   });
 });
 

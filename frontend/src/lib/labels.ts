@@ -113,3 +113,38 @@ export function workflowQueuedMessage(
     .join(" → ");
   return `${jobs.length} Sipariş/Fatura job kuyruğa alındı: ${list}`;
 }
+
+// The lower-case words that the feed screens write inside their summaries for a job's or an
+// import's state.
+const JOB_STATE_WORDS = new Map([
+  ["success", "tamamlandı"],
+  ["completed", "tamamlandı"],
+  ["failed", "hatalı"],
+  ["running", "çalışıyor"],
+  ["pending", "bekliyor"],
+  ["queued", "kuyrukta"],
+]);
+
+export function jobStateLabel(status: string | null | undefined): string {
+  if (status === null || status === undefined) return "-";
+  return JOB_STATE_WORDS.get(status) ?? status;
+}
+
+/** A feed source's price and stock policy: anything but the two narrower ones sends both. */
+export function priceStockPolicyLabel(policy: string | null | undefined): string {
+  if (policy === "stock_only") return "sadece stok";
+  if (policy === "report_only") return "sadece rapor";
+  return "fiyat+stok";
+}
+
+const VARIANT_MODES = new Map([
+  ["nested", "Varyant bağlamı"],
+  ["grouped_rows", "Satır bazlı varyant"],
+  ["auto", "Varyant adayı"],
+  ["single", "Tekil ürün"],
+]);
+
+/** How a feed lays out its variants, as its analysis or its source names it. */
+export function variantModeLabel(mode: string): string {
+  return VARIANT_MODES.get(mode) ?? mode;
+}

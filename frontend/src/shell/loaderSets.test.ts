@@ -32,6 +32,7 @@ const lists = () => ({
   products: productListStore.get().products,
   jobs: jobListStore.get().jobs,
   xmlSources: feedSourceStore.get().xmlSources,
+  suppliers: feedSourceStore.get().suppliers,
   marketplaceAccounts: marketplaceAccountStore.get().accounts,
   localCategories: localCatalogStore.get().localCategories,
   localBrands: localCatalogStore.get().localBrands,
@@ -50,6 +51,7 @@ describe("loaders when the back end answers nothing", () => {
       products: [],
       jobs: [],
       xmlSources: [],
+      suppliers: [],
       marketplaceAccounts: [],
       localCategories: [],
       localBrands: [],
@@ -67,6 +69,7 @@ describe("a failing command empties only its own loader's part", () => {
     "list_products",
     "list_suppliers",
     "list_xml_sources",
+    "list_suppliers",
     "list_jobs",
     "list_marketplace_accounts",
     "list_local_categories",
@@ -77,8 +80,8 @@ describe("a failing command empties only its own loader's part", () => {
   const LOCAL = ["localCategories", "localBrands", "localOptions", "localOptionValues"];
 
   it.each([
-    ["list_xml_sources", ["xmlSources"]],
-    ["list_suppliers", ["xmlSources"]],
+    ["list_xml_sources", ["xmlSources", "suppliers"]],
+    ["list_suppliers", ["xmlSources", "suppliers"]],
     ["list_local_option_values", LOCAL],
     ["list_jobs", ["jobs"]],
     ["list_products", ["products"]],

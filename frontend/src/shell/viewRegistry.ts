@@ -34,6 +34,7 @@ import { followSyncSummary } from "../screens/settings/centralAccountActions";
 import { SettingsView } from "../screens/settings/SettingsView";
 import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
+import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
 import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
 import type { ViewKey } from "./navigation";
@@ -54,7 +55,11 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
       loadJobs,
     ],
   },
-  "xml-sources": { component: XmlSourcesScreen, loaders: [loadFeedSources, loadJobs] },
+  "xml-sources": {
+    component: XmlSourcesScreen,
+    loaders: [loadFeedSources, loadJobs],
+    reset: resetXmlSourcesScreen,
+  },
   "xml-price-stock": { component: PriceStockReportScreen, loaders: [loadFeedSources, loadJobs] },
   products: {
     component: ProductsView,

@@ -13,7 +13,75 @@ namespace {
 constexpr std::int64_t kSystemClock = INT64_MIN;
 std::atomic<std::int64_t> set_instant{kSystemClock};
 
+// Reads exactly `digits` decimal digits at `at`, moving past them.
+std::optional<int> read_digits(std::string_view text, std::size_t& at, std::size_t digits) {
+  if (at + digits > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t k = 0; k < digits; ++k) {
+    const char c = text[at + k];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  at += digits;
+  return value;
+}
+
+bool read_char(std::string_view text, std::size_t& at, std::string_view allowed) {
+  if (at >= text.size() || allowed.find(text[at]) == std::string_view::npos) return false;
+  ++at;
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text) {
+  using namespace std::chrono;
+  std::size_t at = 0;
+  const auto year = read_digits(text, at, 4);
+  if (!year || !read_char(text, at, "-")) return std::nullopt;
+  const auto month = read_digits(text, at, 2);
+  if (!month || !read_char(text, at, "-")) return std::nullopt;
+  const auto day = read_digits(text, at, 2);
+  if (!day || !read_char(text, at, "Tt ")) return std::nullopt;
+  const auto hour = read_digits(text, at, 2);
+  if (!hour || !read_char(text, at, ":")) return std::nullopt;
+  const auto minute = read_digits(text, at, 2);
+  if (!minute || !read_char(text, at, ":")) return std::nullopt;
+  const auto second = read_digits(text, at, 2);
+  if (!second) return std::nullopt;
+
+  const date::year_month_day ymd{date::year{*year}, date::month(unsigned(*month)),
+                                 date::day(unsigned(*day))};
+  if (!ymd.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
+
+  nanoseconds fraction{0};
+  if (read_char(text, at, ".")) {
+    const std::size_t first = at;
+    std::int64_t scale = 100'000'000;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      fraction += nanoseconds((text[at] - '0') * scale);
+      scale /= 10;
+      ++at;
+    }
+    if (at == first) return std::nullopt;
+  }
+
+  minutes offset{0};
+  if (!read_char(text, at, "Zz")) {
+    const bool ahead = at < text.size() && text[at] == '+';
+    if (!read_char(text, at, "+-")) return std::nullopt;
+    const auto offset_hours = read_digits(text, at, 2);
+    if (!offset_hours || !read_char(text, at, ":")) return std::nullopt;
+    const auto offset_minutes = read_digits(text, at, 2);
+    if (!offset_minutes || *offset_hours > 23 || *offset_minutes > 59) return std::nullopt;
+    offset = hours(*offset_hours) + minutes(*offset_minutes);
+    if (!ahead) offset = -offset;
+  }
+  if (at != text.size()) return std::nullopt;
+
+  const auto local = date::sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) + fraction;
+  return time_point_cast<system_clock::duration>(local - offset);
+}
 
 std::string rfc3339_utc(std::chrono::system_clock::time_point instant) {
   using namespace std::chrono;
@@ -35,64 +103,6 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point instant) {
     }
   }
   return text + "+00:00";
-}
-
-std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text) {
-  using namespace std::chrono;
-  std::size_t at = 0;
-  // The next `count` characters as a number; none unless they are all digits.
-  const auto digits = [&](std::size_t count) -> std::optional<int> {
-    if (at + count > text.size()) return std::nullopt;
-    int value = 0;
-    for (std::size_t end = at + count; at < end; ++at) {
-      if (text[at] < '0' || text[at] > '9') return std::nullopt;
-      value = value * 10 + (text[at] - '0');
-    }
-    return value;
-  };
-  const auto literal = [&](char expected) {
-    if (at >= text.size() || text[at] != expected) return false;
-    ++at;
-    return true;
-  };
-  const auto year = digits(4);
-  if (!year || !literal('-')) return std::nullopt;
-  const auto month = digits(2);
-  if (!month || !literal('-')) return std::nullopt;
-  const auto day = digits(2);
-  if (!day || !literal('T')) return std::nullopt;
-  const auto hour = digits(2);
-  if (!hour || !literal(':')) return std::nullopt;
-  const auto minute = digits(2);
-  if (!minute || !literal(':')) return std::nullopt;
-  const auto second = digits(2);
-  if (!second) return std::nullopt;
-  const date::year_month_day calendar_day{date::year(*year), date::month(*month), date::day(*day)};
-  if (!calendar_day.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
-  nanoseconds fraction{0};
-  if (literal('.')) {
-    const std::size_t start = at;
-    long long scale = 100'000'000;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
-      fraction += nanoseconds((text[at] - '0') * scale);
-    }
-    if (at == start) return std::nullopt;
-  }
-  minutes offset{0};
-  if (!literal('Z')) {
-    const bool ahead = literal('+');
-    if (!ahead && !literal('-')) return std::nullopt;
-    const auto offset_hours = digits(2);
-    if (!offset_hours || !literal(':')) return std::nullopt;
-    const auto offset_minutes = digits(2);
-    if (!offset_minutes || *offset_hours > 23 || *offset_minutes > 59) return std::nullopt;
-    offset = hours(*offset_hours) + minutes(*offset_minutes);
-    if (!ahead) offset = -offset;
-  }
-  if (at != text.size()) return std::nullopt;
-  const auto instant = date::sys_days(calendar_day) + hours(*hour) + minutes(*minute) +
-                       seconds(*second) + fraction - offset;
-  return time_point_cast<system_clock::duration>(instant);
 }
 
 std::chrono::system_clock::time_point now() {

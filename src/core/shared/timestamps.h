@@ -11,8 +11,9 @@ namespace kalvento::core::shared {
 // digits as the instant needs (none, 3, 6 or 9), so that text order is time order.
 std::string rfc3339_utc(std::chrono::system_clock::time_point instant);
 
-// The instant of an RFC 3339 text: a date, "T", a time with optional fraction digits, and "Z" or
-// a numeric offset; none for any other text.
+// The instant of an RFC 3339 date-time: "T", "t" or a blank between date and time, an optional
+// fraction, and "Z", "z" or a numeric offset. None for any other text, one without an offset
+// included: it names no instant.
 std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text);
 
 // The program's one clock: the system's, unless a test has set it.

@@ -30,5 +30,36 @@ TEST(Timestamps, NowHasTheWrittenForm) {
       std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
 }
 
+TEST(Timestamps, ReadsDateTimesWithAnOffsetOnly) {
+  const struct {
+    const char* text;
+    const char* instant;  // as written back, or nullptr when the text names no instant
+  } cases[] = {
+      {"2026-06-29T12:00:00Z", "2026-06-29T12:00:00+00:00"},
+      {"2026-06-29t12:00:00.5z", "2026-06-29T12:00:00.500+00:00"},
+      {"2026-06-29 15:30:00+03:00", "2026-06-29T12:30:00+00:00"},
+      {"2026-01-01T01:00:00.123456-02:30", "2026-01-01T03:30:00.123456+00:00"},
+      {"2026-03-01T00:30:00+01:00", "2026-02-28T23:30:00+00:00"},
+      {"2026-06-29T12:00:00", nullptr},
+      {"2026-06-29", nullptr},
+      {"2026-02-30T10:00:00Z", nullptr},
+      {"2026-06-29T24:00:00Z", nullptr},
+      {"2026-06-29T12:00:00.Z", nullptr},
+      {"2026-06-29T12:00:00+0300", nullptr},
+      {"2026-06-29T12:00:00Z ", nullptr},
+      {"1767225600000", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto instant = parse_rfc3339(c.text);
+    if (c.instant == nullptr) {
+      EXPECT_FALSE(instant) << c.text;
+    } else {
+      ASSERT_TRUE(instant) << c.text;
+      EXPECT_EQ(rfc3339_utc(*instant), c.instant) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kalvento::core::shared

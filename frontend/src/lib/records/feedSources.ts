@@ -1,8 +1,8 @@
 // The feed sources' records: suppliers and sources with their live counts, an import's result,
-// the catalog match analysis, the health report, and the requests that change a source.
+// the health report, and the requests that change a source.
 
 /** The company whose products a feed brings in. */
-export interface Supplier {
+export interface SupplierDto {
   id: number;
   name: string;
   code: string | null;
@@ -10,6 +10,12 @@ export interface Supplier {
   is_active: number;
   created_at: string;
   updated_at: string;
+}
+
+export interface CreateSupplierRequest {
+  name: string;
+  code: string | null;
+  website: string | null;
 }
 
 /** A feed source with its settings, its policies and the live counts of what it brought in. */
@@ -57,6 +63,17 @@ export interface XmlSource {
   updated_at: string;
 }
 
+export interface CreateXmlSourceRequest {
+  supplier_id: number;
+  name: string;
+  source_type: string;
+  source_url: string | null;
+  file_path: string | null;
+  product_node_path: string | null;
+  variant_mode: string;
+  group_code_field: string | null;
+}
+
 /** What became of one record of an import run. */
 export interface ImportItemResult {
   /** "success", "skipped" or "failed". */
@@ -102,57 +119,6 @@ export interface ImportResult {
   items: ImportItemResult[];
   missing_summary: MissingProductSummary;
   price_stock_summary: PriceStockChangeSummary;
-}
-
-/** A local catalog entry proposed for a feed value. */
-export interface XmlCatalogSuggestion {
-  id: number;
-  label: string;
-  score: number;
-}
-
-/** One distinct category path, brand or option value of a feed, with its proposed target. */
-export interface XmlCatalogMatchItem {
-  source_value: string;
-  product_count: number;
-  matched_id: number | null;
-  matched_label: string | null;
-  score: number;
-  will_create_new: boolean;
-  is_saved: boolean;
-  suggestions: XmlCatalogSuggestion[];
-}
-
-/** One distinct option name of a feed, with its proposed local option and its values. */
-export interface XmlOptionMatchItem {
-  source_name: string;
-  usage_count: number;
-  matched_id: number | null;
-  matched_label: string | null;
-  score: number;
-  will_create_new: boolean;
-  is_saved: boolean;
-  rejected: boolean;
-  suggestions: XmlCatalogSuggestion[];
-  values: XmlCatalogMatchItem[];
-}
-
-/** What a catalog save changed, beside the fresh analysis it answers. */
-export interface XmlCatalogApplySummary {
-  category_products_updated: number;
-  brand_products_updated: number;
-  total_products_updated: number;
-  categories_saved: number;
-  brands_saved: number;
-  options_saved: number;
-}
-
-/** The catalog match analysis of one feed source. */
-export interface XmlCatalogPreparation {
-  categories: XmlCatalogMatchItem[];
-  brands: XmlCatalogMatchItem[];
-  options: XmlOptionMatchItem[];
-  apply_summary: XmlCatalogApplySummary | null;
 }
 
 /** A raw feed category or brand value that has no marketplace mapping yet. */

@@ -1,11 +1,13 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { frameStore, initialFrameState } from "../../shell/frameState";
 import { initialProductListState, productListStore } from "../products/productListState";
+import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";
 import { navigateWithFocus } from "./dashboardNavigation";
 
 beforeEach(() => {
   frameStore.update(initialFrameState());
   productListStore.update(initialProductListState());
+  xmlSourcesStore.update(initialXmlSourcesState());
 });
 
 describe("navigateWithFocus", () => {
@@ -24,6 +26,9 @@ describe("navigateWithFocus", () => {
     navigateWithFocus(target, 1000);
     expect(frameStore.get().requestedView).toBe(view);
     expect(productListStore.get().focus).toEqual(view === "products" ? { target, token: 1000 } : null);
+    expect(xmlSourcesStore.get().xmlSourcesFocus).toEqual(
+      view === "xml-sources" ? { target, token: 1000 } : null,
+    );
   });
 
   it("clears every product filter before opening the pool", () => {

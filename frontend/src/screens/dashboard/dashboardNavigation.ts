@@ -2,6 +2,7 @@
 // asking twice for the same target is seen as a new request.
 import { setActiveView } from "../../shell/frameState";
 import { EMPTY_PRODUCT_FILTERS, productListStore } from "../products/productListState";
+import { setXmlSourcesFocus } from "../xml-sources/xmlSourcesState";
 
 /** Opens the screen that a dashboard target points at, with a fresh focus request for it. */
 export function navigateWithFocus(target: string, now: number = Date.now()): void {
@@ -22,6 +23,7 @@ export function navigateWithFocus(target: string, now: number = Date.now()): voi
       setActiveView(target);
       return;
     default:
+      setXmlSourcesFocus(target, now);
       setActiveView("xml-sources");
   }
 }

@@ -57,15 +57,22 @@ export function JobQueuePanel({ focus = null }: { focus?: JobPanelFocus | null }
   const panel = useRef<HTMLElement>(null);
   const isFocused = focus?.target === "jobs";
 
+  // A new request (a new token) sets the filters and scrolls the panel into view once; showing the
+  // screen again with the same request leaves the user's filters alone.
+  const focusToken = isFocused ? focus?.token : undefined;
   useEffect(() => {
-    if (!isFocused) return;
-    setJobPanelFilters("all", focusStatusFilter(jobListStore.get().jobs));
+    if (focusToken === undefined || focusToken === jobPanelStore.get().appliedFocusToken) return;
+    jobPanelStore.update({
+      typeFilter: "all",
+      statusFilter: focusStatusFilter(jobListStore.get().jobs),
+      appliedFocusToken: focusToken,
+    });
     const timer = setTimeout(
       () => panel.current?.scrollIntoView({ behavior: "smooth", block: "start" }),
       FOCUS_SCROLL_DELAY_MS,
     );
     return () => clearTimeout(timer);
-  }, [isFocused, focus?.token]);
+  }, [focusToken]);
 
   const filtered = filterJobs(jobs, state.typeFilter, state.statusFilter);
   const className = `panel import-result-panel job-queue-panel${isFocused ? " dashboard-focus-highlight" : ""}`;
@@ -225,10 +232,7 @@ function JobRow({ job, state }: { job: JobRecord; state: JobPanelState }) {
       <span className="job-queue-attempts" title="Deneme">
         {`${job.attempt_count}/${job.max_attempts}`}
       </span>
-      <div className="job-queue-target">
-        <strong>{jobTargetTitle(job)}</strong>
-        <small>{jobTargetText(job)}</small>
-      </div>
+      <JobTarget job={job} />
       <div className={job.error_message ? "job-queue-detail danger" : "job-queue-detail"}>
         <strong>{detail.title}</strong>
         <small>{detail.text}</small>
@@ -256,6 +260,18 @@ function JobRow({ job, state }: { job: JobRecord; state: JobPanelState }) {
       </div>
       {isOpen && <JobDetails job={job} />}
     </article>
+  );
+}
+
+/** The target's headline over its full text; the text is left out when it says the same. */
+function JobTarget({ job }: { job: JobRecord }) {
+  const title = jobTargetTitle(job);
+  const text = jobTargetText(job);
+  return (
+    <div className="job-queue-target">
+      <strong>{title}</strong>
+      {text !== title && <small>{text}</small>}
+    </div>
   );
 }
 

@@ -23,6 +23,8 @@ export interface JobPanelState {
   isAutoJobWorkerEnabled: boolean;
   /** Local time of the last worker call that answered. */
   lastAutoJobWorkerAt: string | null;
+  /** The token of the last focus request the panel has applied; showing it again changes nothing. */
+  appliedFocusToken: number | null;
 }
 
 export function initialJobPanelState(): JobPanelState {
@@ -36,6 +38,7 @@ export function initialJobPanelState(): JobPanelState {
     retryingJobId: null,
     isAutoJobWorkerEnabled: false,
     lastAutoJobWorkerAt: null,
+    appliedFocusToken: null,
   };
 }
 

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
 import { failure, info } from "../../lib/notice";
-import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";
+import { feedSourceStore, initialFeedSourceState } from "../xml-sources/feedSourceState";
 import { initialJobPanelState, jobPanelStore } from "./jobPanelState";
 import {
   handleClearJobs,
@@ -20,7 +20,7 @@ beforeEach(() => {
   backEnd = fakeBackEnd();
   backEnd.answer("list_jobs", []);
   jobPanelStore.update(initialJobPanelState());
-  xmlSourcesStore.update(initialXmlSourcesState());
+  feedSourceStore.update(initialFeedSourceState());
 });
 
 afterEach(() => {
@@ -79,7 +79,7 @@ describe("the automatic worker", () => {
     held.resolve(batch(0, "Bekleyen job yok."));
     await manual;
     expect(jobPanelStore.get().lastJobMessage).toEqual(info("Bekleyen job yok."));
-    expect(xmlSourcesStore.get().formMessage).toEqual(info("Batch job: 0 kayıt işlendi"));
+    expect(feedSourceStore.get().formMessage).toEqual(info("Batch job: 0 kayıt işlendi"));
     backEnd.fail("run_due_jobs", "database is locked");
     await vi.advanceTimersByTimeAsync(30_000);
     expect(runCalls()).toHaveLength(2);
@@ -105,11 +105,11 @@ describe("the automatic worker", () => {
 
 describe("the run handlers", () => {
   it("runs the next job, shows its message and reloads the lists and the orders", async () => {
-    xmlSourcesStore.update({ formMessage: info("eski") });
+    feedSourceStore.update({ formMessage: info("eski") });
     backEnd.answer("run_next_job", { job: job(3, { limit: 25 }, { status: "success" }), message: "Sipariş import tamamlandı" });
     await handleRunNextJob();
     expect(jobPanelStore.get()).toMatchObject({ lastJobMessage: info("Sipariş import tamamlandı"), isRunningJob: false });
-    expect(xmlSourcesStore.get().formMessage).toEqual(info("Job #3: success"));
+    expect(feedSourceStore.get().formMessage).toEqual(info("Job #3: success"));
     expect(reloads().sort()).toEqual(["list_jobs", "list_products", "orders_invoices_overview"]);
   });
 
@@ -128,12 +128,12 @@ describe("the run handlers", () => {
     backEnd.answer("clear_jobs", { deleted_count: 4 });
     await handleClearJobs();
     expect(jobPanelStore.get()).toMatchObject({ lastJobMessage: info("4 job kaydı temizlendi."), isClearingJobs: false });
-    expect(xmlSourcesStore.get().formMessage).toEqual(info("4 job kaydı temizlendi."));
+    expect(feedSourceStore.get().formMessage).toEqual(info("4 job kaydı temizlendi."));
     backEnd.answer("retry_failed_job", job(7, null));
     await handleRetryFailedJob(7);
     expect(backEnd.calls.at(-2)).toEqual({ command: "retry_failed_job", args: { jobId: 7 } });
     expect(jobPanelStore.get()).toMatchObject({ lastJobMessage: info("Job #7 tekrar kuyruğa alındı."), retryingJobId: null });
-    expect(xmlSourcesStore.get().formMessage).toEqual(info("Job #7 bekleyen duruma alındı."));
+    expect(feedSourceStore.get().formMessage).toEqual(info("Job #7 bekleyen duruma alındı."));
     backEnd.fail("retry_failed_job", "Yalnızca hatalı job kayıtları tekrar denenebilir.");
     await handleRetryFailedJob(7);
     expect(jobPanelStore.get().lastJobMessage).toEqual(failure("Yalnızca hatalı job kayıtları tekrar denenebilir."));

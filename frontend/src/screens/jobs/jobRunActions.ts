@@ -6,7 +6,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { loadOrdersOverview } from "../orders-invoices/ordersState";
 import { loadProducts } from "../products/productListState";
-import { setFormMessage } from "../xml-sources/xmlSourcesState";
+import { setFeedMessage } from "../xml-sources/feedSourceState";
 import { loadJobs } from "./jobListState";
 import { jobPanelStore } from "./jobPanelState";
 
@@ -36,7 +36,7 @@ function releaseRun(): void {
 
 function clearMessages(): void {
   jobPanelStore.update({ lastJobMessage: null });
-  setFormMessage(null);
+  setFeedMessage(null);
 }
 
 async function reloadAfterRun(jobsRan: boolean): Promise<void> {
@@ -55,7 +55,7 @@ export async function handleRunNextJob(): Promise<void> {
       jobPanelStore.update({
         lastJobMessage: job.status === "success" ? info(message) : failure(message),
       });
-      setFormMessage(info(`Job #${job.id}: ${job.status}`));
+      setFeedMessage(info(`Job #${job.id}: ${job.status}`));
     } else {
       jobPanelStore.update({ lastJobMessage: info("Bekleyen job yok.") });
     }
@@ -74,7 +74,7 @@ export async function handleRunDueJobs(): Promise<void> {
   try {
     const result = await invokeCommand("run_due_jobs", { limit: BATCH_RUN_LIMIT });
     jobPanelStore.update({ lastJobMessage: info(result.message) });
-    setFormMessage(info(`Batch job: ${result.processed_count} kayıt işlendi`));
+    setFeedMessage(info(`Batch job: ${result.processed_count} kayıt işlendi`));
     await reloadAfterRun(result.processed_count > 0);
   } catch (error) {
     jobPanelStore.update({ lastJobMessage: failure(error) });
@@ -92,7 +92,7 @@ export async function handleClearJobs(): Promise<void> {
     await loadJobs();
     const text = `${deleted_count} job kaydı temizlendi.`;
     jobPanelStore.update({ lastJobMessage: info(text) });
-    setFormMessage(info(text));
+    setFeedMessage(info(text));
   } catch (error) {
     jobPanelStore.update({ lastJobMessage: failure(error) });
   } finally {
@@ -108,7 +108,7 @@ export async function handleRetryFailedJob(jobId: number): Promise<void> {
     const job = await invokeCommand("retry_failed_job", { jobId });
     await loadJobs();
     jobPanelStore.update({ lastJobMessage: info(`Job #${job.id} tekrar kuyruğa alındı.`) });
-    setFormMessage(info(`Job #${job.id} bekleyen duruma alındı.`));
+    setFeedMessage(info(`Job #${job.id} bekleyen duruma alındı.`));
   } catch (error) {
     jobPanelStore.update({ lastJobMessage: failure(error) });
   } finally {

@@ -57,6 +57,8 @@ export interface OrdersState {
   statusFilter: string;
   /** The order the user clicked; the list falls back to its first order when it is not listed. */
   clickedOrderId: number | null;
+  /** The order whose detail is loaded or loading. */
+  detailOrderId: number | null;
   detail: MarketplaceOrderDetailDto | null;
   isLoadingDetail: boolean;
   detailError: string | null;
@@ -80,6 +82,7 @@ export function initialOrdersState(): OrdersState {
     search: "",
     statusFilter: "all",
     clickedOrderId: null,
+    detailOrderId: null,
     detail: null,
     isLoadingDetail: false,
     detailError: null,
@@ -90,12 +93,14 @@ export const ordersStore = createStore(initialOrdersState());
 
 /** A new running profile keeps the option fields and filters and forgets everything it read. */
 export function resetOrders(): void {
+  ordersStore.begin("detail");
   ordersStore.update({
     overview: null,
     message: null,
     providerAccounts: [],
     providerForm: initialProviderForm(),
     clickedOrderId: null,
+    detailOrderId: null,
     detail: null,
     isLoadingDetail: false,
     detailError: null,

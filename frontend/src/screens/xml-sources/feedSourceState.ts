@@ -1,21 +1,37 @@
-// The profile's suppliers and feed sources with their counts: the feed sources screen lists them
-// and the dashboard counts them. Both lists come together or not at all.
+// The feed sources screen's shared state: the profile's suppliers and feed sources with their
+// counts (the dashboard reads the sources too), the set-up form's inputs, the screen's one message
+// line, which the template dialog and the source dialogs show as well, and the flag of a running
+// feed analysis.
 import { attempt, listAnswer } from "../../lib/loading";
-import type { Supplier, XmlSource } from "../../lib/records/feedSources";
+import type { Notice } from "../../lib/notice";
+import type { SupplierDto, XmlSource } from "../../lib/records/feedSources";
 import { createStore } from "../../lib/store";
 
 export interface FeedSourceState {
-  suppliers: Supplier[];
+  suppliers: SupplierDto[];
   xmlSources: XmlSource[];
+  supplierName: string;
+  supplierCode: string;
+  sourceUrl: string;
+  formMessage: Notice | null;
+  isAnalyzing: boolean;
 }
 
 export function initialFeedSourceState(): FeedSourceState {
-  return { suppliers: [], xmlSources: [] };
+  return {
+    suppliers: [],
+    xmlSources: [],
+    supplierName: "",
+    supplierCode: "",
+    sourceUrl: "",
+    formMessage: null,
+    isAnalyzing: false,
+  };
 }
 
 export const feedSourceStore = createStore(initialFeedSourceState());
 
-/** Reads both lists at once; when either fails both are emptied, without a message. */
+/** Both lists at once; either failing empties both, without a message. */
 export async function loadFeedSources(): Promise<void> {
   const isCurrent = feedSourceStore.begin("feed-sources");
   const result = await attempt(() =>
@@ -24,6 +40,10 @@ export async function loadFeedSources(): Promise<void> {
   if (!isCurrent()) return;
   const [suppliers, xmlSources] = result.ok ? result.value : [[], []];
   feedSourceStore.update({ suppliers, xmlSources });
+}
+
+export function setFeedMessage(formMessage: Notice | null): void {
+  feedSourceStore.update({ formMessage });
 }
 
 /** Puts a source the back end answered in place of the listed one with its id. */

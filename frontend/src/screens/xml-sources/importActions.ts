@@ -3,11 +3,13 @@
 // while an import runs, so every progress text is the screen's own.
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
+import { jobPanelStore } from "../jobs/jobPanelState";
 import { loadProducts } from "../products/productListState";
-import { hasUndecidedEntries } from "./catalogPrecheck";
-import { feedSourceStore, loadFeedSources } from "./feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
 import { importStore } from "./importState";
-import { setFormMessage } from "./xmlSourcesState";
+import { openCatalogStepForImport } from "./template/catalogActions";
+import { hasUndecidedCatalogEntries } from "./template/catalogSteps";
+import { templateStore } from "./template/templateState";
 
 export const UNDECIDED_CATALOG_MESSAGE =
   "XML içinde şablonda onaylanmamış yeni kategori, marka veya seçenek bulundu. Önce eşleştirmeleri onaylayın; ardından ürün aktarımı otomatik devam edecek.";
@@ -21,23 +23,25 @@ export interface StartXmlImportOptions {
 
 /**
  * Answers whether the import may start: false when the check failed (its error is in the message
- * line) or found undecided entries, which are handed to the catalog steps.
+ * line) or found undecided entries, which are handed to the catalog steps; their save starts the
+ * import then. The catalog steps show the check as their own analysis loading.
  */
 async function catalogCheckPasses(sourceId: number): Promise<boolean> {
-  setFormMessage(null);
-  importStore.update({ isPreparingXmlCatalog: true });
+  setFeedMessage(null);
+  templateStore.update({ isPreparingXmlCatalog: true });
   try {
     const preparation = await invokeCommand("analyze_xml_catalog_matches", {
       request: { xml_source_id: sourceId },
     });
-    if (!hasUndecidedEntries(preparation)) return true;
-    setFormMessage(info(UNDECIDED_CATALOG_MESSAGE));
+    if (!hasUndecidedCatalogEntries(preparation)) return true;
+    openCatalogStepForImport(sourceId, preparation);
+    setFeedMessage(info(UNDECIDED_CATALOG_MESSAGE));
     return false;
   } catch (error) {
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
     return false;
   } finally {
-    importStore.update({ isPreparingXmlCatalog: false });
+    templateStore.update({ isPreparingXmlCatalog: false });
   }
 }
 
@@ -59,16 +63,17 @@ export async function startXmlImport(
     importResult: null,
     importProgressMessage: "Ürünler normalize ediliyor, kategori/marka/seçenek eşleşmeleri uygulanıyor...",
   });
-  setFormMessage(null);
+  setFeedMessage(null);
+  jobPanelStore.update({ lastJobMessage: null });
   try {
     const result = await invokeCommand("import_xml_source", { sourceId });
     importStore.update({ importProgressMessage: "Aktarım sonucu hazırlanıyor...", importResult: result });
     await loadProducts();
     await loadFeedSources();
-    setFormMessage(info(`${result.imported_items}/${result.total_items} ürün/varyant içe aktarıldı.`));
+    setFeedMessage(info(`${result.imported_items}/${result.total_items} ürün/varyant içe aktarıldı.`));
   } catch (error) {
     importStore.update({ importResult: null });
-    setFormMessage(failure(error));
+    setFeedMessage(failure(error));
   } finally {
     importStore.update({ isImportingSourceId: null, importProgressMessage: null });
   }

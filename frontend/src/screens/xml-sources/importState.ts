@@ -1,6 +1,6 @@
-// The import of one feed source as the screen follows it: the catalog check before it, the call
-// under way, the dialog and the last result, which stays (also after the dialog is closed) until
-// the next import starts, an import fails or a new feed set-up begins.
+// The import of one feed source as the screen follows it: the call under way, the dialog and the
+// last result, which stays (also after the dialog is closed) until the next import starts, an
+// import fails or a new feed set-up begins.
 import type { ImportResult } from "../../lib/records/feedSources";
 import { createStore } from "../../lib/store";
 
@@ -11,8 +11,6 @@ export interface ImportState {
   importModalSourceName: string | null;
   importProgressMessage: string | null;
   importResult: ImportResult | null;
-  /** The catalog match check before an import, or the catalog step's own analysis, is running. */
-  isPreparingXmlCatalog: boolean;
 }
 
 export function initialImportState(): ImportState {
@@ -22,7 +20,6 @@ export function initialImportState(): ImportState {
     importModalSourceName: null,
     importProgressMessage: null,
     importResult: null,
-    isPreparingXmlCatalog: false,
   };
 }
 

@@ -1,8 +1,6 @@
-// The feed sources screen's own state: the set-up form, its one message line (shared with the
-// template dialog and the source dialogs), the expanded card, the source whose check is being
+// The feed sources screen's own view state: the expanded card, the source whose check is being
 // queued and the focus the dashboard sends. It outlives leaving the screen; a change of the
 // running profile starts it over.
-import type { Notice } from "../../lib/notice";
 import { createStore } from "../../lib/store";
 
 /** A request from the dashboard to bring part of the screen into view; a new token asks again. */
@@ -12,36 +10,24 @@ export interface XmlSourcesFocus {
 }
 
 export interface XmlSourcesState {
-  supplierName: string;
-  supplierCode: string;
-  sourceUrl: string;
-  formMessage: Notice | null;
-  /** A feed is being analysed by the template dialog's flows. */
-  isAnalyzing: boolean;
   /** The source whose detail panel is open; at most one. */
   expandedSourceId: number | null;
   isEnqueueingXmlCheckSourceId: number | null;
   xmlSourcesFocus: XmlSourcesFocus | null;
+  /** The token of the focus request already applied: coming back to the screen applies none. */
+  appliedFocusToken: number | null;
 }
 
 export function initialXmlSourcesState(): XmlSourcesState {
   return {
-    supplierName: "",
-    supplierCode: "",
-    sourceUrl: "",
-    formMessage: null,
-    isAnalyzing: false,
     expandedSourceId: null,
     isEnqueueingXmlCheckSourceId: null,
     xmlSourcesFocus: null,
+    appliedFocusToken: null,
   };
 }
 
 export const xmlSourcesStore = createStore(initialXmlSourcesState());
-
-export function setFormMessage(formMessage: Notice | null): void {
-  xmlSourcesStore.update({ formMessage });
-}
 
 export function setXmlSourcesFocus(target: string, token: number): void {
   xmlSourcesStore.update({ xmlSourcesFocus: { target, token } });

@@ -1,0 +1,210 @@
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Locator, Page } from "playwright-core";
+import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { openApp, type OpenedPage, pageHeading, screenshotPath, sidebarNav } from "./support/page";
+import { profileDatabase, runSql } from "./support/sqlite";
+
+// A new user with one generic shop account on the fake marketplace (orders read live, invoice
+// links prepared locally) imports its orders, invoices one by hand, queues the workflow for the
+// rest, follows the jobs in the job panel and lets the automatic worker run them.
+const ORDERS = 3;
+
+let fake: RunningFakeMarketplace;
+let app: RunningApp;
+let browser: Browser;
+let opened: OpenedPage;
+let database: string;
+
+beforeAll(async () => {
+  fake = await startFakeMarketplace({ orders: ORDERS });
+  app = await startApp();
+  await app.invoke("save_marketplace_account", {
+    request: {
+      id: null,
+      marketplace_id: 3,
+      name: "Mağaza",
+      credentials: JSON.stringify({ api_key: "anahtar", api_secret: "gizli" }),
+      settings: JSON.stringify({ base_url: fake.baseUrl, order_mode: "live" }),
+      is_active: true,
+    },
+  });
+  database = await profileDatabase(app);
+  browser = await launchBrowser();
+  opened = await openApp(browser, app);
+  await opened.page.setViewportSize({ width: 1120, height: 720 });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await app?.stop();
+  await fake?.stop();
+});
+
+const screen = (page: Page) => page.locator("main.workspace");
+const button = (scope: Page | Locator, name: string) =>
+  scope.getByRole("button", { name, exact: true });
+const messageLine = (page: Page, text: string) =>
+  screen(page).locator(".inline-message").filter({ hasText: text });
+const jobPanel = (page: Page) => page.getByRole("region", { name: "İşlem Durumu" });
+const invoiceRows = (page: Page) => page.locator(".invoice-table .table-row");
+
+async function openScreen(page: Page, entry: string, heading: string): Promise<void> {
+  await sidebarNav(page).getByText(entry, { exact: true }).click();
+  await pageHeading(page, heading).waitFor();
+}
+
+/** The counter's figure under its label. */
+async function counter(page: Page, label: string): Promise<string> {
+  const card = screen(page).locator(".metric-card").filter({ hasText: label });
+  return (await card.locator("strong").textContent()) ?? "";
+}
+
+test("imports the account's orders with live progress and shows one in detail", async () => {
+  const { page } = opened;
+  await openScreen(page, "Siparişler", "Siparişler");
+  await page.getByText("Bu filtrelerle gösterilecek sipariş yok.").waitFor();
+  await page.getByRole("combobox", { name: "Tarih aralığı" }).selectOption("30");
+  await button(page, "Siparişleri İçeri Al").click();
+  const card = page.getByRole("status", { name: "Sipariş importu" });
+  await card.getByText("Sipariş importu tamamlandı").waitFor();
+  await expect(card.textContent()).resolves.toContain("%100");
+  await messageLine(page, `1 aktif pazaryeri hesabından ${ORDERS} sipariş ve ${ORDERS} kalem içeri alındı. Pazaryeri: 1`).waitFor();
+  await expect.poll(() => counter(page, "Toplam sipariş")).toBe(String(ORDERS));
+  expect(await counter(page, "Fatura bekleyen")).toBe(String(ORDERS));
+
+  const orders = page.getByRole("listbox", { name: "Siparişler" }).getByRole("option");
+  await expect.poll(() => orders.count()).toBe(ORDERS);
+  // The newest order comes first and is selected; its lines and readiness load beside the list.
+  const detail = page.getByRole("region", { name: "Seçili sipariş" });
+  await detail.getByRole("heading", { name: "10000002" }).waitFor();
+  await detail.getByText("Fatura taslağı için temel bilgiler hazır.").waitFor();
+  await detail.getByText("Ürün 3", { exact: true }).waitFor();
+  await detail.getByText("Ürün havuzunda eşleşme bekliyor.").waitFor();
+
+  await orders.filter({ hasText: "10000000" }).click();
+  await detail.getByText("Ürün 1", { exact: true }).waitFor();
+  await page.getByRole("searchbox", { name: "Sipariş ara" }).fill("10000001");
+  await expect.poll(() => orders.count()).toBe(1);
+  await detail.getByText("Ürün 2", { exact: true }).waitFor();
+  await page.getByRole("searchbox", { name: "Sipariş ara" }).fill("");
+  await page.screenshot({ path: screenshotPath("orders-imported"), fullPage: true });
+});
+
+test("drafts, issues (mock) and sends the invoice of one order by hand", async () => {
+  const { page } = opened;
+  const detail = page.getByRole("region", { name: "Seçili sipariş" });
+  await page.getByRole("listbox", { name: "Siparişler" }).getByRole("option").filter({ hasText: "10000000" }).click();
+  await detail.getByRole("heading", { name: "10000000" }).waitFor();
+  await button(detail, "Fatura Taslağı Oluştur").click();
+  await messageLine(page, "Fatura taslağı oluşturuldu.").waitFor();
+  await expect.poll(() => button(detail, "Fatura Taslağı Oluştur").isDisabled()).toBe(true);
+
+  await button(invoiceRows(page).first(), "Belge").click();
+  await messageLine(page, "Fatura belgeye çevrildi.").waitFor();
+  await invoiceRows(page).first().getByText(/^DV-\d{8}-1$/).waitFor();
+  await invoiceRows(page).first().getByText("mock_provider").waitFor();
+
+  await button(invoiceRows(page).first(), "Gönder").click();
+  await messageLine(page, "Fatura linki pazaryerine gönderildi.").waitFor();
+  await invoiceRows(page).first().getByText("submitted", { exact: true }).waitFor();
+  await expect.poll(() => button(invoiceRows(page).first(), "Gönder").isDisabled()).toBe(true);
+  await detail.getByText("Pazaryerine gönderildi", { exact: true }).waitFor();
+  expect(await counter(page, "Pazaryerine giden")).toBe("1");
+  // The account sends invoice links only in live mode: this one was prepared locally.
+  expect((await fake.requests()).filter((request) => request.method === "POST")).toEqual([]);
+});
+
+test("queues the workflow and runs it with Batch Çalıştır", async () => {
+  const { page } = opened;
+  await button(page, "Akışı Kuyruğa Al").click();
+  await messageLine(page, "4 Sipariş/Fatura job kuyruğa alındı: 1. Pazaryeri Sipariş Import (#1)").waitFor();
+  await screen(page)
+    .getByText(
+      "4 Sipariş/Fatura job kuyruğa alındı: 1. Pazaryeri Sipariş Import (#1) → 2. Fatura Taslakları (#2) → 3. Faturaları Belgeye Çevir (#3) → 4. Fatura Linklerini Pazaryerine Gönder (#4)",
+    )
+    .waitFor();
+
+  await openScreen(page, "XML Kaynakları", "XML Kaynakları");
+  const panel = jobPanel(page);
+  await panel.getByText("4 / 4 job gösteriliyor").waitFor();
+  await button(panel, "Batch Çalıştır").click();
+  await panel.getByText("4 job calistirildi. 0 XML kontrol job'u planlandı.").waitFor();
+  const strip = panel.getByLabel("Job durum özeti");
+  await expect.poll(() => strip.locator(".job-queue-count").filter({ hasText: "Tamamlanan" }).locator("strong").textContent()).toBe("4");
+  await page.screenshot({ path: screenshotPath("orders-job-panel"), fullPage: true });
+
+  await openScreen(page, "Siparişler", "Siparişler");
+  await expect.poll(() => counter(page, "Pazaryerine giden")).toBe(String(ORDERS));
+  expect(await counter(page, "Fatura bekleyen")).toBe("0");
+});
+
+test("a job failing on the marketplace ends Hatalı after its attempts and can be retried", async () => {
+  const { page } = opened;
+  await fake.setRoutes({ method: "GET", path: "/orders", status: 500, body: "bakımda" });
+  const now = new Date().toISOString().replace(/\.\d+Z$/, "+00:00");
+  const id = Number(
+    runSql(
+      database,
+      `INSERT INTO jobs (job_type, status, priority, payload, related_entity_type, next_run_at, created_at, updated_at)
+       VALUES ('import_orders', 'pending', 80, '{"limit":5}', 'orders_invoice_workflow', '${now}', '${now}', '${now}');
+       SELECT last_insert_rowid();`,
+    ),
+  );
+  await openScreen(page, "XML Kaynakları", "XML Kaynakları");
+  const panel = jobPanel(page);
+  await panel.getByRole("combobox", { name: "İşlem tipi" }).selectOption("import_orders");
+  const row = panel.locator("article").filter({ hasText: `#${id}` });
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    await button(panel, "Sıradaki Job").click();
+    await row.getByText(`${attempt}/3`, { exact: true }).waitFor();
+    // The runner waits before the next attempt; the fixture makes the job due again at once.
+    runSql(database, `UPDATE jobs SET next_run_at = '2000-01-01T00:00:00+00:00' WHERE id = ${id} AND status = 'pending'`);
+  }
+  await row.locator(".job-status-badge").getByText("Hatalı").waitFor();
+  await row.getByText(/500/).first().waitFor();
+  await panel.getByRole("combobox", { name: "Durum" }).selectOption("failed");
+  await button(row, "Detay").click();
+  await row.getByText("Hata mesajı").waitFor();
+  await page.screenshot({ path: screenshotPath("orders-job-failed"), fullPage: true });
+
+  await button(row, "Tekrar Dene").click();
+  await panel.getByText(`Job #${id} tekrar kuyruğa alındı.`).waitFor();
+  await panel.getByRole("combobox", { name: "Durum" }).selectOption("pending");
+  await row.locator(".job-status-badge").getByText("Bekliyor").waitFor();
+  await row.getByText("0/3", { exact: true }).waitFor();
+  await fake.setRoutes({ method: "GET", path: "/orders", status: 200, body: { orders: [] } });
+});
+
+test("the automatic worker runs at once and then every 30 seconds", async () => {
+  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
+  try {
+    await page.clock.install();
+    const runs: string[] = [];
+    page.on("request", (request) => {
+      if (request.url().endsWith("/ipc/run_due_jobs")) runs.push(request.postData() ?? "");
+    });
+    await page.goto(app.url);
+    await pageHeading(page, "Operasyon Merkezi").waitFor();
+    await openScreen(page, "XML Kaynakları", "XML Kaynakları");
+    const panel = jobPanel(page);
+    await panel.getByRole("checkbox", { name: "Otomatik Worker" }).check();
+    await panel.getByText(/^Son otomatik kontrol: \d{2}:\d{2}:\d{2}$/).waitFor();
+    expect(runs).toEqual(['{"limit":5}']);
+    // The retried job of the test before is due; the next tick runs it.
+    await page.clock.runFor(29_000);
+    expect(runs).toHaveLength(1);
+    await page.clock.runFor(1_000);
+    await panel.getByText(/^Otomatik worker: 1 job calistirildi\./).waitFor();
+    expect(runs).toHaveLength(2);
+    await panel.getByRole("checkbox", { name: "Otomatik Worker" }).uncheck();
+    await page.clock.runFor(60_000);
+    expect(runs).toHaveLength(2);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the screens raised no page error", () => {
+  expect(opened.pageErrors).toEqual([]);
+});

@@ -1,0 +1,59 @@
+// Opening and closing the health panel, and its buttons, each of which closes the panel first.
+import { errorText } from "../../lib/inputError";
+import { invokeCommand } from "../../lib/ipc";
+import type { XmlSource } from "../../lib/records/feedSources";
+import type { HealthAction } from "./healthModel";
+import { setFeedMessage } from "./feedSourceState";
+import { healthStore, initialHealthState } from "./healthState";
+import { handleImportXmlSource } from "./importActions";
+import { handleViewXmlPriceStockChanges, openXmlSourceProducts } from "./sourceActions";
+import { translateFeedError } from "./template/templateChecks";
+import { handleReviewXmlCatalog } from "./template/templateEntry";
+
+/** Opens the panel of the source and reads its report; a newer opening replaces this one. */
+export async function openXmlSourceHealth(source: XmlSource): Promise<void> {
+  const isCurrent = healthStore.begin("health-report");
+  healthStore.update({
+    healthXmlSource: source,
+    healthReport: null,
+    healthError: null,
+    isLoadingXmlSourceHealth: true,
+  });
+  setFeedMessage(null);
+  try {
+    const report = await invokeCommand("get_xml_source_health_report", {
+      request: { xml_source_id: source.id },
+    });
+    if (isCurrent()) healthStore.update({ healthReport: report });
+  } catch (error) {
+    if (isCurrent()) healthStore.update({ healthError: translateFeedError(errorText(error)) });
+  } finally {
+    if (isCurrent()) healthStore.update({ isLoadingXmlSourceHealth: false });
+  }
+}
+
+/** Does nothing while the report loads. */
+export function closeXmlSourceHealth(): void {
+  if (healthStore.get().isLoadingXmlSourceHealth) return;
+  healthStore.update(initialHealthState());
+}
+
+export function runHealthAction(action: HealthAction): void {
+  const source = healthStore.get().healthXmlSource;
+  if (!source) return;
+  healthStore.update(initialHealthState());
+  switch (action.kind) {
+    case "products":
+      openXmlSourceProducts(source, action.issue);
+      return;
+    case "import":
+      void handleImportXmlSource(source.id);
+      return;
+    case "price-stock":
+      handleViewXmlPriceStockChanges(source.id);
+      return;
+    case "catalog":
+      void handleReviewXmlCatalog(source);
+      return;
+  }
+}

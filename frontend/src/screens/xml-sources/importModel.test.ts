@@ -1,0 +1,113 @@
+import { describe, expect, it } from "vitest";
+import { importResultRecord, xmlSourceRecord } from "../../../test/feedSourceFixtures";
+import type { ImportItemResult } from "../../lib/records/feedSources";
+import { importDetailFigures, importItemRow, importItemRows, lastImportSummary } from "./importModel";
+
+const item = (fields: Partial<ImportItemResult> = {}): ImportItemResult => ({
+  status: "success",
+  outcome: "created",
+  product_name: "Basic Tişört",
+  external_product_code: "NV-100",
+  external_variant_code: null,
+  group_code: null,
+  message: null,
+  ...fields,
+});
+
+const figures = (...args: Parameters<typeof importDetailFigures>) =>
+  Object.fromEntries(importDetailFigures(...args).map(({ label, value }) => [label, value]));
+
+describe("the import dialog's figures", () => {
+  it("count skipped and failed items from the list when the result's own count is 0", () => {
+    const items = [item({ status: "skipped" }), item({ status: "skipped" }), item()];
+    expect(figures(importResultRecord({ total_items: 3, created_items: 1, failed_items: 4, items }))).toEqual({
+      Toplam: 3,
+      Yeni: 1,
+      Güncellendi: 0,
+      Atlandı: 2,
+      Hatalı: 4,
+    });
+    const failedItems = [item({ status: "failed" }), item({ status: "failed" })];
+    expect(figures(importResultRecord({ skipped_items: 5, failed_items: 9, items: failedItems }))).toMatchObject({
+      Atlandı: 5,
+      Hatalı: 2,
+    });
+  });
+});
+
+describe("the item rows", () => {
+  it.each([
+    [{}, { statusLabel: "Aktarıldı", product: "Basic Tişört", code: "NV-100", message: "-" }],
+    [
+      { status: "failed", product_name: " ", external_product_code: null, message: "Ürün adı boş" },
+      { statusLabel: "Hata", product: "Ürün adı yok", code: "-", message: "Ürün adı boş" },
+    ],
+    [{ status: "skipped", external_product_code: null, group_code: "G-1" }, { statusLabel: "Atlandı", code: "G-1" }],
+    [{ external_variant_code: "NV-100-S", group_code: "G-1" }, { code: "NV-100 / NV-100-S / G-1" }],
+    [{ status: "queued" }, { status: "queued", statusLabel: "queued" }],
+  ])("%j", (fields, row) => {
+    expect(importItemRow(item(fields))).toMatchObject(row);
+  });
+
+  it("stop at 300 and count the rest", () => {
+    const many = Array.from({ length: 301 }, (_, index) => item({ external_product_code: `P-${index}` }));
+    const { rows, remaining } = importItemRows(many);
+    expect(rows).toHaveLength(300);
+    expect(rows[299].code).toBe("P-299");
+    expect(remaining).toBe(1);
+    expect(importItemRows(many.slice(0, 300)).remaining).toBe(0);
+  });
+});
+
+describe("the last-import summary of a card", () => {
+  it("reconciles a batch written before the skipped count existed", () => {
+    const summary = lastImportSummary(
+      xmlSourceRecord(1, {
+        last_import_status: "success",
+        last_import_total_items: 10,
+        last_import_imported_items: 7,
+      }),
+    );
+    expect(summary.statusLabel).toBe("tamamlandı");
+    expect(summary.figures).toEqual([
+      { label: "Yeni", value: 0 },
+      { label: "Güncellendi", value: 0 },
+      { label: "Atlandı", value: 3 },
+      { label: "Hata", value: 0 },
+      { label: "Toplam", value: 10 },
+    ]);
+    expect(summary.line).toBe(
+      "7 kayıt ürün havuzuna yazıldı; 3 kayıt mevcut politika veya veri eksikliği nedeniyle atlandı.",
+    );
+  });
+
+  it.each([
+    [
+      { last_import_status: "completed", last_import_total_items: 5000, last_import_created_items: 1200, last_import_updated_items: 3000 },
+      "4.200 kayıt ürün havuzuna yazıldı; 5.000 kayıt mevcut politika veya veri eksikliği nedeniyle atlandı.",
+    ],
+    [
+      { last_import_status: "failed", last_import_total_items: 3, last_import_imported_items: 1, last_import_failed_items: 1200 },
+      "1.200 kayıt hata aldı; detay için içe aktarımı tekrar çalıştırıp ilerleme ekranındaki hata listesini kontrol edin.",
+    ],
+    [
+      { last_import_total_items: 4, last_import_imported_items: 4, last_import_skipped_items: 2 },
+      "4 kayıt ürün havuzuna yazıldı; 2 kayıt mevcut politika veya veri eksikliği nedeniyle atlandı.",
+    ],
+  ])("%j", (fields, line) => {
+    expect(lastImportSummary(xmlSourceRecord(1, fields)).line).toBe(line);
+  });
+
+  it.each([
+    ["running", "çalışıyor"],
+    [null, "-"],
+    ["queued", "kuyrukta"],
+    ["interrupted", "interrupted"],
+  ])("a batch %j with no counts shows %j and the never-imported note", (status, label) => {
+    expect(lastImportSummary(xmlSourceRecord(1, { last_import_status: status }))).toEqual({
+      statusLabel: label,
+      figures: null,
+      line: "Bu XML kaynağı için henüz ürün aktarımı yapılmadı.",
+    });
+  });
+});

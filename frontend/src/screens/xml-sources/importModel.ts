@@ -1,0 +1,99 @@
+// What the import dialog and the cards show of an import: the result's figures and item rows, and
+// the last-import summary a source's list row carries.
+import { formatCount } from "../../lib/numberFormat";
+import type { ImportItemResult, ImportResult, XmlSource } from "../../lib/records/feedSources";
+import { jobStateLabel } from "../../lib/labels";
+import { importItemStatusLabel } from "./sourceLabels";
+
+export interface Figure {
+  label: string;
+  value: number;
+}
+
+const countStatus = (items: readonly ImportItemResult[], status: string) =>
+  items.filter((item) => item.status === status).length;
+
+/** The five figures over a result; a zero count falls back on the items' own statuses. */
+export function importDetailFigures(result: ImportResult): Figure[] {
+  const failedItems = countStatus(result.items, "failed");
+  return [
+    { label: "Toplam", value: result.total_items },
+    { label: "Yeni", value: result.created_items },
+    { label: "Güncellendi", value: result.updated_items },
+    { label: "Atlandı", value: result.skipped_items || countStatus(result.items, "skipped") },
+    { label: "Hatalı", value: failedItems || result.failed_items },
+  ];
+}
+
+/** The dialog lists this many items; the rest are counted in one last row. */
+export const IMPORT_ITEM_ROW_LIMIT = 300;
+
+export interface ImportItemRow {
+  status: string;
+  statusLabel: string;
+  product: string;
+  code: string;
+  message: string;
+}
+
+const filled = (text: string | null): text is string => text !== null && text.trim() !== "";
+
+export function importItemRow(item: ImportItemResult): ImportItemRow {
+  const codes = [item.external_product_code, item.external_variant_code, item.group_code].filter(filled);
+  return {
+    status: item.status,
+    statusLabel: importItemStatusLabel(item.status),
+    product: filled(item.product_name) ? item.product_name : "Ürün adı yok",
+    code: codes.length > 0 ? codes.join(" / ") : "-",
+    message: filled(item.message) ? item.message : "-",
+  };
+}
+
+export function importItemRows(items: readonly ImportItemResult[]): {
+  rows: ImportItemRow[];
+  remaining: number;
+} {
+  return {
+    rows: items.slice(0, IMPORT_ITEM_ROW_LIMIT).map(importItemRow),
+    remaining: Math.max(items.length - IMPORT_ITEM_ROW_LIMIT, 0),
+  };
+}
+
+export interface LastImportSummaryModel {
+  statusLabel: string;
+  /** Null while the source has no import with any count. */
+  figures: Figure[] | null;
+  line: string;
+}
+
+/**
+ * A card's account of the source's last batch. Batches written before the skipped count existed
+ * carry 0 there, so the skipped records are what total leaves after the written and failed ones.
+ */
+export function lastImportSummary(source: XmlSource): LastImportSummaryModel {
+  const statusLabel = jobStateLabel(source.last_import_status);
+  const total = source.last_import_total_items;
+  const imported = source.last_import_imported_items;
+  const failed = source.last_import_failed_items;
+  const created = source.last_import_created_items;
+  const updated = source.last_import_updated_items;
+  if (Math.max(total, imported, failed, created, updated, source.last_import_skipped_items) <= 0) {
+    return { statusLabel, figures: null, line: "Bu XML kaynağı için henüz ürün aktarımı yapılmadı." };
+  }
+  const skipped = source.last_import_skipped_items || Math.max(0, total - imported - failed);
+  const written = imported || created + updated;
+  return {
+    statusLabel,
+    figures: [
+      { label: "Yeni", value: created },
+      { label: "Güncellendi", value: updated },
+      { label: "Atlandı", value: skipped },
+      { label: "Hata", value: failed },
+      { label: "Toplam", value: total },
+    ],
+    line:
+      failed > 0
+        ? `${formatCount(failed)} kayıt hata aldı; detay için içe aktarımı tekrar çalıştırıp ilerleme ekranındaki hata listesini kontrol edin.`
+        : `${formatCount(written)} kayıt ürün havuzuna yazıldı; ${formatCount(skipped)} kayıt mevcut politika veya veri eksikliği nedeniyle atlandı.`,
+  };
+}

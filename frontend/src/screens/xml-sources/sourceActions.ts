@@ -1,0 +1,80 @@
+// The handlers of the source cards: the card that is open, queueing a price and stock check now,
+// following a running import in the job panel, and leading to the products of a source.
+import { invokeCommand } from "../../lib/ipc";
+import { failure, info } from "../../lib/notice";
+import type { XmlSource } from "../../lib/records/feedSources";
+import { setActiveView } from "../../shell/frameState";
+import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
+import { loadJobs } from "../jobs/jobListState";
+import { setProductFilters } from "../products/productListState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
+import { clearImportResult } from "./importState";
+import { listedSources } from "./sourceCardModel";
+import { issueFilterLabel } from "./sourceLabels";
+import { handleCreateXmlSource } from "./template/templateEntry";
+import { xmlSourcesStore } from "./xmlSourcesState";
+
+/** The set-up form's scan: a new feed set-up forgets the last import's result. */
+export function handleSubmitSetupForm(): Promise<void> {
+  clearImportResult();
+  return handleCreateXmlSource();
+}
+
+/** Opens the detail panel of the source, or closes it when it is the open one. */
+export function toggleExpandedSource(sourceId: number): void {
+  xmlSourcesStore.update(({ expandedSourceId }) => ({
+    expandedSourceId: expandedSourceId === sourceId ? null : sourceId,
+  }));
+}
+
+/** Queues an import of the source now, as the scheduled check would. */
+export async function handleEnqueueXmlPriceStockCheck(sourceId: number): Promise<void> {
+  xmlSourcesStore.update({ isEnqueueingXmlCheckSourceId: sourceId });
+  setFeedMessage(null);
+  jobPanelStore.update({ lastJobMessage: null });
+  try {
+    const job = await invokeCommand("enqueue_import_xml_source", { sourceId });
+    const listed = listedSources(feedSourceStore.get().xmlSources).find(
+      (source) => source.id === sourceId,
+    );
+    const name = listed?.name ?? `XML kaynak #${sourceId}`;
+    setFeedMessage(info(`${name} fiyat/stok kontrolü kuyruğa alındı. Job #${job.id}`));
+    await loadJobs();
+    await loadFeedSources();
+  } catch (error) {
+    setFeedMessage(failure(error));
+  } finally {
+    xmlSourcesStore.update({ isEnqueueingXmlCheckSourceId: null });
+  }
+}
+
+/** The running state's action: the job panel shows the running feed imports. */
+export function followRunningImports(): void {
+  setJobPanelFilters("import_xml", "running");
+}
+
+/**
+ * Switches to the product pool showing the source's products, narrowed by an issue filter when
+ * one is given; the pool's other filters are cleared so nothing hides them.
+ */
+export function openXmlSourceProducts(source: XmlSource, issue: string | null = null): void {
+  setProductFilters({
+    xmlSource: { id: source.id, name: source.name, supplier_name: source.supplier_name },
+    issue: issue ?? "",
+    search: "",
+    status: "",
+    marketplaceStatus: "",
+  });
+  setActiveView("products");
+  const issuePart = issue ? ` ve ${issueFilterLabel(issue).toLocaleLowerCase("tr-TR")}` : "";
+  setFeedMessage(
+    info(
+      `${source.name} ürünleri için ürün havuzu açıldı. Liste XML kaynak kaydı${issuePart} filtresine göre gösteriliyor.`,
+    ),
+  );
+}
+
+/** Opens the price and stock report on the source's changes, whatever their status and type. */
+export function handleViewXmlPriceStockChanges(_sourceId: number): void {
+  setActiveView("xml-price-stock");
+}

@@ -1,0 +1,205 @@
+import { describe, expect, it } from "vitest";
+import type { FieldMappingDto, XmlFieldCandidate } from "../../../lib/records/feedTemplate";
+import {
+  confidenceBadge,
+  confidenceStatus,
+  fieldMatchScore,
+  imageFieldScore,
+  imageNumber,
+  proposeFieldMappings,
+  rowsFromSavedMappings,
+} from "./fieldAutoMapping";
+
+const field = (path: string, repeat_count = 1): XmlFieldCandidate => ({
+  path,
+  name: path.split("/").slice(3).join("/"),
+  repeat_count,
+});
+
+const rowOf = (rows: ReturnType<typeof proposeFieldMappings>, target: string) =>
+  rows.find((row) => row.target_field === target)!;
+
+describe("fieldMatchScore", () => {
+  it.each([
+    // urunadi and urun_adi fold alike: 90 each.
+    ["/Urunler/Urun/Urun_Adi", "name", 180],
+    ["/Urunler/Urun/fiyat", "sale_price", 90],
+    // name1 is an option name, never a variant code.
+    ["/Products/Product/name1", "external_variant_code", -120],
+    ["/Products/Product/name1", "option_1_name", 90 + 20],
+    // An option bound to a technical field is pushed far below zero.
+    ["/Urunler/Urun/Varyant/Barkod", "option_1_value", 55 - 160 - 140 + 20],
+    ["/Urunler/Urun/Attributes/Attribute", "option_1_name", -70 + 20],
+    ["/Urunler/Urun/GrupKodu", "group_code", 90 + 90 + 35],
+    ["/Urunler/Urun/VaryantKodu", "external_variant_code", 90 + 90 + 35],
+  ])("%s for %s scores %d", (path, target, score) => {
+    expect(fieldMatchScore(field(path), target)).toBe(score);
+  });
+
+  it("scores image targets by their image score", () => {
+    expect(fieldMatchScore(field("/Urunler/Urun/Resim2"), "image_url_2")).toBe(150);
+    expect(fieldMatchScore(field("/Urunler/Urun/Resim"), "image_url")).toBe(115);
+  });
+});
+
+describe("imageFieldScore", () => {
+  it.each([
+    ["/Urunler/Urun/Resim", 1, 70 + 45],
+    ["/Urunler/Urun/Resim", 2, 70],
+    ["/Urunler/Urun/Resim2", 2, 70 + 80],
+    ["/Urunler/Urun/Resim2", 1, 70 - 25],
+    ["/Urunler/Urun/Resim5", 1, 0],
+    ["/Urunler/Urun/ImageUrl1", 1, 70 + 80 + 20],
+    ["/Urunler/Urun/Resim0", 1, 70 + 45],
+    // Under a variant element an image loses 25 for the first image, 10 for the others.
+    ["/Urunler/Urun/Varyantlar/Varyant/Resim", 1, 70 + 45 - 25],
+    ["/Urunler/Urun/Varyantlar/Varyant/Resim", 2, 70 - 10],
+    ["/Urunler/Urun/Fiyat", 1, 0],
+  ])("%s as image %d scores %d", (path, wanted, score) => {
+    expect(imageFieldScore(field(path), wanted)).toBe(score);
+  });
+
+  it.each([
+    ["Resim12", 12],
+    ["PictureUrl3", 3],
+    ["image_2_url", 2],
+    ["Foto", null],
+    ["Alan7", 7],
+  ])("reads the image number of %s as %s", (text, number) => {
+    expect(imageNumber(text)).toBe(number);
+  });
+});
+
+describe("confidence", () => {
+  it.each([
+    [180, true, "matched", "Kesin eşleşme"],
+    [80, true, "matched", "Kesin eşleşme"],
+    [79, true, "review", "Emin değilim"],
+    [0, true, "missing", "Eşleşmedi"],
+    [-120, true, "missing", "Eşleşmedi"],
+    [95, false, "missing", "Eşleşmedi"],
+  ] as const)("score %d (candidate: %s) is %s", (score, hasCandidate, status, badge) => {
+    expect(confidenceStatus(score, hasCandidate)).toBe(status);
+    expect(confidenceBadge(status)).toBe(badge);
+  });
+});
+
+describe("proposeFieldMappings", () => {
+  const FEED = [
+    "/Urunler/Urun/Urun_Adi",
+    "/Urunler/Urun/fiyat",
+    "/Urunler/Urun/AlisFiyati",
+    "/Urunler/Urun/Stok",
+    "/Urunler/Urun/Marka",
+    "/Urunler/Urun/Resim",
+    "/Urunler/Urun/Resim2",
+  ].map((path) => field(path));
+
+  it("gives every target a row in list order, the required ones marked", () => {
+    const rows = proposeFieldMappings(FEED);
+    expect(rows).toHaveLength(30);
+    expect(rows.slice(0, 4).map((row) => [row.target_field, row.is_required])).toEqual([
+      ["name", true],
+      ["sale_price", true],
+      ["stock_quantity", true],
+      ["barcode", false],
+    ]);
+    expect(rows.every((row) => !row.confirmed && row.default_value === "")).toBe(true);
+  });
+
+  it("takes each field once, best target first", () => {
+    const rows = proposeFieldMappings(FEED);
+    expect(rowOf(rows, "name")).toMatchObject({
+      source_field_path: "/Urunler/Urun/Urun_Adi",
+      confidence_score: 180,
+      confidence_status: "matched",
+    });
+    expect(rowOf(rows, "sale_price")).toMatchObject({ source_field_path: "/Urunler/Urun/fiyat", confidence_score: 90 });
+    expect(rows.filter((row) => row.source_field_path === "/Urunler/Urun/fiyat")).toHaveLength(1);
+    expect(rowOf(rows, "purchase_price").source_field_path).toBe("/Urunler/Urun/AlisFiyati");
+    expect(rowOf(rows, "barcode")).toMatchObject({ source_field_path: "", confidence_status: "missing" });
+  });
+
+  it("hands the images out again by their numbers after the first pick", () => {
+    const rows = proposeFieldMappings(FEED);
+    expect(rowOf(rows, "image_url")).toMatchObject({
+      source_field_path: "/Urunler/Urun/Resim2",
+      confidence_score: 45,
+      confidence_status: "review",
+    });
+    expect(rowOf(rows, "image_url_2")).toMatchObject({
+      source_field_path: "/Urunler/Urun/Resim",
+      confidence_score: 70,
+      confidence_status: "review",
+    });
+    expect(rowOf(rows, "image_url_3")).toMatchObject({ source_field_path: "", confidence_status: "missing" });
+  });
+
+  it("never proposes name1 as the variant code", () => {
+    const rows = proposeFieldMappings([field("/Products/Product/Urun_Adi"), field("/Products/Product/name1")]);
+    expect(rowOf(rows, "external_variant_code").source_field_path).toBe("");
+    expect(rowOf(rows, "option_1_name").source_field_path).toBe("/Products/Product/name1");
+  });
+
+  it("breaks ties by the shorter path", () => {
+    const rows = proposeFieldMappings([field("/Urunler/Urun/Ek/Bilgi/Marka_Adi"), field("/Urunler/Urun/Marka/Ad")]);
+    expect(rowOf(rows, "brand")).toMatchObject({ source_field_path: "/Urunler/Urun/Marka/Ad", confidence_score: 55 });
+  });
+});
+
+describe("rowsFromSavedMappings", () => {
+  const saved = (target: string, path: string, extra: Partial<FieldMappingDto> = {}): FieldMappingDto => ({
+    id: 1,
+    xml_source_id: 3,
+    source_field_path: path,
+    target_field: target,
+    transform_type: null,
+    default_value: null,
+    is_required: 0,
+    created_at: "2025-03-07T08:00:00+00:00",
+    updated_at: "2025-03-07T08:00:00+00:00",
+    ...extra,
+  });
+
+  it("keeps the saved rows unconfirmed, scored against the feed, and adds the image rows", () => {
+    const rows = rowsFromSavedMappings(
+      [
+        saved("currency", "", { default_value: "TRY" }),
+        saved("name", "/Urunler/Urun/Urun_Adi", { is_required: 1 }),
+        saved("sku", "/Urunler/Urun/Kayip"),
+      ],
+      [field("/Urunler/Urun/Urun_Adi"), field("/Urunler/Urun/Resim")],
+    );
+    expect(rows.map((row) => [row.target_field, row.source_field_path, row.confidence_status])).toEqual([
+      ["currency", "", "missing"],
+      ["name", "/Urunler/Urun/Urun_Adi", "matched"],
+      ["sku", "/Urunler/Urun/Kayip", "missing"],
+      ["image_url", "/Urunler/Urun/Resim", "matched"],
+      ["image_url_2", "", "missing"],
+      ["image_url_3", "", "missing"],
+      ["image_url_4", "", "missing"],
+      ["image_url_5", "", "missing"],
+    ]);
+    expect(rows[0]).toMatchObject({ default_value: "TRY", is_required: false, confirmed: false });
+    expect(rows[1]).toMatchObject({ is_required: true, confirmed: false, confidence_score: 180 });
+  });
+
+  it("re-derives a saved image mapping from the feed's image fields", () => {
+    const withImage = rowsFromSavedMappings(
+      [saved("image_url", "/Urunler/Urun/Aciklama")],
+      [field("/Urunler/Urun/Aciklama"), field("/Urunler/Urun/Gorsel")],
+    );
+    expect(withImage[0]).toMatchObject({ source_field_path: "/Urunler/Urun/Gorsel", confidence_score: 115 });
+    const without = rowsFromSavedMappings(
+      [saved("image_url", "/Urunler/Urun/Aciklama")],
+      [field("/Urunler/Urun/Aciklama")],
+    );
+    expect(without[0]).toMatchObject({ source_field_path: "", confidence_status: "missing" });
+  });
+
+  it("takes an image field away from a row of another target", () => {
+    const rows = rowsFromSavedMappings([saved("description", "/Urunler/Urun/Resim")], [field("/Urunler/Urun/Resim")]);
+    expect(rows[0]).toMatchObject({ target_field: "description", source_field_path: "", confidence_score: 0 });
+    expect(rows[1]).toMatchObject({ target_field: "image_url", source_field_path: "/Urunler/Urun/Resim" });
+  });
+});

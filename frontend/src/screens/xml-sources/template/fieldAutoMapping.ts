@@ -1,0 +1,264 @@
+// Which feed field most likely fills which catalog field: the name and image scores, the proposal
+// for a feed without saved mappings, the rows of a saved source and the image pass both end with.
+// Everything here works on the analysis' field candidates alone; nothing is sent anywhere.
+import { foldSearchText } from "../../../lib/text";
+import type { FieldMappingDto, XmlFieldCandidate } from "../../../lib/records/feedTemplate";
+import {
+  FIELD_TARGETS,
+  IMAGE_TARGETS,
+  isImageTarget,
+  isOptionTarget,
+  TARGET_ALIASES,
+  targetImageNumber,
+  TECHNICAL_WORDS,
+} from "./fieldTargets";
+
+export type ConfidenceStatus = "matched" | "review" | "missing";
+
+/** One line of the field step. An empty `source_field_path` means no feed field. */
+export interface DraftMappingRow {
+  source_field_path: string;
+  target_field: string;
+  default_value: string;
+  is_required: boolean;
+  confirmed: boolean;
+  confidence_score: number;
+  confidence_status: ConfidenceStatus;
+}
+
+const FOLDED_ALIASES = new Map(
+  Object.entries(TARGET_ALIASES).map(([target, aliases]) => [target, aliases.map(foldSearchText)]),
+);
+const FOLDED_TECHNICAL = TECHNICAL_WORDS.map(foldSearchText);
+const IMAGE_WORDS = ["image", "img", "resim", "foto", "picture", "photo", "gorsel", "pic", "pict", "media"];
+// Longer words first, so "picture2" reads as picture followed by 2.
+const IMAGE_NUMBER = /(picture|gorsel|image|photo|resim|media|foto|pict|img|pic)(\d+)/;
+
+const containsAny = (text: string, words: readonly string[]) => words.some((w) => text.includes(w));
+
+export function isTechnicalText(text: string): boolean {
+  return containsAny(foldSearchText(text), FOLDED_TECHNICAL);
+}
+
+/** A feed field is technical when its path or its name names a code, price, stock or measure. */
+export function isTechnicalField(candidate: Pick<XmlFieldCandidate, "path" | "name">): boolean {
+  return isTechnicalText(candidate.path) || isTechnicalText(candidate.name);
+}
+
+/** The digits after an image word, else the trailing digits; null when there are none. */
+export function imageNumber(text: string): number | null {
+  const folded = foldSearchText(text);
+  const afterWord = IMAGE_NUMBER.exec(folded);
+  if (afterWord) return Number(afterWord[2]);
+  const trailing = /(\d+)$/.exec(folded);
+  return trailing ? Number(trailing[1]) : null;
+}
+
+function candidateImageNumber(candidate: XmlFieldCandidate): number | null {
+  return imageNumber(candidate.name) ?? imageNumber(candidate.path);
+}
+
+export function imageFieldScore(candidate: XmlFieldCandidate, wanted: number): number {
+  const name = foldSearchText(candidate.name);
+  const path = foldSearchText(candidate.path);
+  if (!containsAny(name, IMAGE_WORDS) && !containsAny(path, IMAGE_WORDS)) return 0;
+  let score = 70;
+  const found = candidateImageNumber(candidate);
+  const own = found === 0 ? null : found;
+  if (own === wanted) score += 80;
+  else if (own === null && wanted === 1) score += 45;
+  else if (own !== null) score -= 25 * Math.abs(own - wanted);
+  if (containsAny(name, ["url", "link", "src", "path", "adres"])) score += 20;
+  else if (containsAny(path, ["url", "link", "src", "path", "adres"])) score += 20;
+  if (containsAny(path, ["variant", "varyant"])) score -= wanted === 1 ? 25 : 10;
+  return Math.max(score, 0);
+}
+
+function nameScore(candidate: XmlFieldCandidate, target: string): number {
+  const name = foldSearchText(candidate.name);
+  const path = foldSearchText(candidate.path);
+  const folded = foldSearchText(target);
+  let score = 0;
+  if (name === folded) score += 100;
+  else if (name.includes(folded) || folded.includes(name)) score += 35;
+  for (const alias of FOLDED_ALIASES.get(target) ?? []) {
+    if (name === alias) score += 90;
+    else if (name.includes(alias)) score += 55;
+    else if (path.includes(alias)) score += 25;
+  }
+  if (target === "group_code" && containsAny(path, ["parent", "anaurun", "mainproduct", "group", "grup"])) {
+    score += 35;
+  }
+  if (target === "external_variant_code") {
+    if (containsAny(path, ["variant", "varyant"])) score += 35;
+    if (/^name\d$/.test(name)) score -= 120;
+  }
+  if (isOptionTarget(target)) {
+    const options = ["variants", "variant", "varyant", "secenekler", "secenek", "options", "option"];
+    if (containsAny(path, options)) score += 55;
+    if (containsAny(path, FOLDED_TECHNICAL)) score -= 160;
+    if (containsAny(name, FOLDED_TECHNICAL)) score -= 140;
+    const raw = candidate.path.toLowerCase();
+    if (containsAny(raw, ["attributes/attribute", "ozellikler/ozellik"])) score -= 70;
+  }
+  if (target.endsWith("_name") && containsAny(path, ["name", "adi", "attribute", "option", "secenek", "varyant"])) {
+    score += 20;
+  }
+  const valueWords = ["value", "deger", "renk", "beden", "boy", "numara", "size", "color", "option", "secenek", "varyant"];
+  if (target.endsWith("_value") && containsAny(path, valueWords)) score += 20;
+  return score;
+}
+
+/** The name score of a candidate for a target, or its image score for an image target. */
+export function fieldMatchScore(candidate: XmlFieldCandidate, target: string): number {
+  return isImageTarget(target)
+    ? imageFieldScore(candidate, targetImageNumber(target))
+    : nameScore(candidate, target);
+}
+
+export function isImageCandidate(candidate: XmlFieldCandidate): boolean {
+  return imageFieldScore(candidate, imageNumber(candidate.name) ?? 1) > 0;
+}
+
+export function confidenceStatus(score: number, hasCandidate: boolean): ConfidenceStatus {
+  if (!hasCandidate || score <= 0) return "missing";
+  return score >= 80 ? "matched" : "review";
+}
+
+const BADGES: Record<ConfidenceStatus, string> = {
+  matched: "Kesin eşleşme",
+  review: "Emin değilim",
+  missing: "Eşleşmedi",
+};
+
+export function confidenceBadge(status: ConfidenceStatus): string {
+  return BADGES[status];
+}
+
+const byPath = (a: XmlFieldCandidate, b: XmlFieldCandidate) => a.path.localeCompare(b.path);
+
+/** The best untaken candidate of a target with its score; null when none scores above 0. */
+function bestCandidate(
+  candidates: readonly XmlFieldCandidate[],
+  target: string,
+  taken: ReadonlySet<string>,
+): { candidate: XmlFieldCandidate; score: number } | null {
+  let best: { candidate: XmlFieldCandidate; score: number } | null = null;
+  for (const candidate of candidates) {
+    if (taken.has(candidate.path)) continue;
+    const score = fieldMatchScore(candidate, target);
+    if (score <= 0) continue;
+    if (!best || score > best.score) {
+      best = { candidate, score };
+    } else if (score === best.score) {
+      const better = isImageTarget(target)
+        ? byPath(candidate, best.candidate) < 0
+        : candidate.path.length < best.candidate.path.length;
+      if (better) best = { candidate, score };
+    }
+  }
+  return best;
+}
+
+function scoredRow(
+  row: Omit<DraftMappingRow, "confidence_score" | "confidence_status">,
+  score: number,
+  hasCandidate: boolean,
+): DraftMappingRow {
+  return { ...row, confidence_score: score, confidence_status: confidenceStatus(score, hasCandidate) };
+}
+
+/** The row's score and status for its current path, from the candidate of that path. */
+export function rescoreRow(
+  row: DraftMappingRow,
+  candidates: readonly XmlFieldCandidate[],
+): DraftMappingRow {
+  const candidate = candidates.find((entry) => entry.path === row.source_field_path);
+  const score = candidate ? fieldMatchScore(candidate, row.target_field) : 0;
+  return scoredRow(row, score, candidate !== undefined);
+}
+
+/**
+ * Re-derives the image rows from the feed: image fields leave other rows, and each image row takes
+ * the unused image field of its number, else the first unused one, in the order of their numbers.
+ */
+export function applyImagePass(
+  rows: readonly DraftMappingRow[],
+  candidates: readonly XmlFieldCandidate[],
+): DraftMappingRow[] {
+  const numberKey = (candidate: XmlFieldCandidate) =>
+    candidateImageNumber(candidate) ?? Number.POSITIVE_INFINITY;
+  const images = candidates
+    .filter(isImageCandidate)
+    .sort((a, b) => numberKey(a) - numberKey(b) || byPath(a, b));
+  const imagePaths = new Set(images.map((candidate) => candidate.path));
+  const used = new Set<string>();
+  return rows.map((row) => {
+    if (!isImageTarget(row.target_field)) {
+      if (row.target_field === "variant_image_url" || !imagePaths.has(row.source_field_path)) {
+        return row;
+      }
+      return scoredRow({ ...row, source_field_path: "" }, 0, false);
+    }
+    const wanted = targetImageNumber(row.target_field);
+    const free = images.filter((candidate) => !used.has(candidate.path));
+    const pick = free.find((candidate) => candidateImageNumber(candidate) === wanted) ?? free[0];
+    if (!pick) return scoredRow({ ...row, source_field_path: "" }, 0, false);
+    used.add(pick.path);
+    return scoredRow({ ...row, source_field_path: pick.path }, imageFieldScore(pick, wanted), true);
+  });
+}
+
+/** The draft rows of a feed without saved mappings: every target with its best field. */
+export function proposeFieldMappings(candidates: readonly XmlFieldCandidate[]): DraftMappingRow[] {
+  const taken = new Set<string>();
+  const rows = FIELD_TARGETS.map(({ target, required }) => {
+    const best = bestCandidate(candidates, target, taken);
+    if (best) taken.add(best.candidate.path);
+    return scoredRow(
+      {
+        source_field_path: best?.candidate.path ?? "",
+        target_field: target,
+        default_value: "",
+        is_required: required,
+        confirmed: false,
+      },
+      best?.score ?? 0,
+      best !== null,
+    );
+  });
+  return applyImagePass(rows, candidates);
+}
+
+/** The draft rows of a saved source: its mappings, unconfirmed, and an empty row per image target. */
+export function rowsFromSavedMappings(
+  saved: readonly FieldMappingDto[],
+  candidates: readonly XmlFieldCandidate[],
+): DraftMappingRow[] {
+  const rows = saved.map((mapping) =>
+    rescoreRow(
+      {
+        source_field_path: mapping.source_field_path,
+        target_field: mapping.target_field,
+        default_value: mapping.default_value ?? "",
+        is_required: mapping.is_required === 1,
+        confirmed: false,
+        confidence_score: 0,
+        confidence_status: "missing",
+      },
+      candidates,
+    ),
+  );
+  const present = new Set(rows.map((row) => row.target_field));
+  for (const target of IMAGE_TARGETS) {
+    if (present.has(target)) continue;
+    rows.push(
+      scoredRow(
+        { source_field_path: "", target_field: target, default_value: "", is_required: false, confirmed: false },
+        0,
+        false,
+      ),
+    );
+  }
+  return applyImagePass(rows, candidates);
+}

@@ -1,0 +1,132 @@
+#include "core/orders/orders_overview.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "core/database/sql_values.h"
+#include "core/shared/json_fields.h"
+
+namespace kalvento::core::orders {
+namespace {
+
+using database::optional_text;
+using shared::optional_json;
+
+constexpr std::size_t kRecentRows = 20;
+
+std::int64_t count(SQLite::Database& db, const char* sql) {
+  return db.execAndGet(sql).getInt64();
+}
+
+std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
+  SQLite::Statement query(db, R"(
+    SELECT o.id, m.name, o.marketplace_order_id, o.order_number, o.status, o.invoice_status,
+           o.gross_total, o.currency, o.ordered_at, o.updated_at, COUNT(i.id),
+           COALESCE(SUM(CASE WHEN i.product_id IS NOT NULL OR i.variant_id IS NOT NULL
+                             THEN 1 ELSE 0 END), 0)
+    FROM marketplace_orders o
+    JOIN marketplaces m ON m.id = o.marketplace_id
+    LEFT JOIN marketplace_order_items i ON i.order_id = o.id
+    GROUP BY o.id
+    ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC
+    LIMIT ?1)");
+  query.bind(1, static_cast<std::int64_t>(kRecentRows));
+  std::vector<OrderSummaryDto> orders;
+  while (query.executeStep()) {
+    orders.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString(),
+                      query.getColumn(2).getString(), optional_text(query.getColumn(3)),
+                      query.getColumn(4).getString(), query.getColumn(5).getString(),
+                      query.getColumn(6).getDouble(), query.getColumn(7).getString(),
+                      optional_text(query.getColumn(8)), query.getColumn(9).getString(),
+                      query.getColumn(10).getInt64(), query.getColumn(11).getInt64()});
+  }
+  return orders;
+}
+
+std::vector<InvoiceSummaryDto> recent_invoices(SQLite::Database& db) {
+  SQLite::Statement query(db, R"(
+    SELECT v.id, v.order_id, m.name, o.marketplace_order_id, v.provider_code, v.invoice_type,
+           v.invoice_number, v.status, v.marketplace_submission_status, v.issued_at, v.updated_at
+    FROM invoices v
+    JOIN marketplace_orders o ON o.id = v.order_id
+    JOIN marketplaces m ON m.id = o.marketplace_id
+    ORDER BY COALESCE(v.issued_at, v.updated_at) DESC, v.id DESC
+    LIMIT ?1)");
+  query.bind(1, static_cast<std::int64_t>(kRecentRows));
+  std::vector<InvoiceSummaryDto> invoices;
+  while (query.executeStep()) {
+    invoices.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64(),
+                        query.getColumn(2).getString(), query.getColumn(3).getString(),
+                        optional_text(query.getColumn(4)), query.getColumn(5).getString(),
+                        optional_text(query.getColumn(6)), query.getColumn(7).getString(),
+                        optional_text(query.getColumn(8)), optional_text(query.getColumn(9)),
+                        query.getColumn(10).getString()});
+  }
+  return invoices;
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& out, const OrderSummaryDto& order) {
+  out = nlohmann::ordered_json{{"id", order.id},
+                               {"marketplace_name", order.marketplace_name},
+                               {"marketplace_order_id", order.marketplace_order_id},
+                               {"order_number", optional_json(order.order_number)},
+                               {"status", order.status},
+                               {"invoice_status", order.invoice_status},
+                               {"gross_total", order.gross_total},
+                               {"currency", order.currency},
+                               {"ordered_at", optional_json(order.ordered_at)},
+                               {"updated_at", order.updated_at},
+                               {"item_count", order.item_count},
+                               {"matched_item_count", order.matched_item_count}};
+}
+
+void to_json(nlohmann::ordered_json& out, const InvoiceSummaryDto& invoice) {
+  out = nlohmann::ordered_json{
+      {"id", invoice.id},
+      {"order_id", invoice.order_id},
+      {"marketplace_name", invoice.marketplace_name},
+      {"marketplace_order_id", invoice.marketplace_order_id},
+      {"provider_code", optional_json(invoice.provider_code)},
+      {"invoice_type", invoice.invoice_type},
+      {"invoice_number", optional_json(invoice.invoice_number)},
+      {"status", invoice.status},
+      {"marketplace_submission_status", optional_json(invoice.marketplace_submission_status)},
+      {"issued_at", optional_json(invoice.issued_at)},
+      {"updated_at", invoice.updated_at}};
+}
+
+void to_json(nlohmann::ordered_json& out, const OrdersInvoicesOverviewDto& overview) {
+  out = nlohmann::ordered_json{
+      {"order_count", overview.order_count},
+      {"pending_invoice_count", overview.pending_invoice_count},
+      {"invoice_count", overview.invoice_count},
+      {"draft_invoice_count", overview.draft_invoice_count},
+      {"pending_marketplace_submission_count", overview.pending_marketplace_submission_count},
+      {"submitted_invoice_count", overview.submitted_invoice_count},
+      {"recent_orders", overview.recent_orders},
+      {"recent_invoices", overview.recent_invoices}};
+}
+
+OrdersInvoicesOverviewDto orders_invoices_overview(const database::PoolHandle& db) {
+  database::PooledConnection connection = db->acquire();
+  OrdersInvoicesOverviewDto overview;
+  overview.order_count = count(*connection, "SELECT COUNT(*) FROM marketplace_orders");
+  overview.pending_invoice_count = count(
+      *connection, "SELECT COUNT(*) FROM marketplace_orders WHERE invoice_status = 'pending'");
+  overview.invoice_count = count(*connection, "SELECT COUNT(*) FROM invoices");
+  overview.draft_invoice_count =
+      count(*connection, "SELECT COUNT(*) FROM invoices WHERE status = 'draft'");
+  overview.pending_marketplace_submission_count = count(*connection, R"(
+    SELECT COUNT(*) FROM invoices
+    WHERE status = 'issued' AND document_url IS NOT NULL AND invoice_number IS NOT NULL
+      AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted')");
+  overview.submitted_invoice_count =
+      count(*connection,
+            "SELECT COUNT(*) FROM invoices WHERE marketplace_submission_status = 'submitted'");
+  overview.recent_orders = recent_orders(*connection);
+  overview.recent_invoices = recent_invoices(*connection);
+  return overview;
+}
+
+}  // namespace kalvento::core::orders

@@ -1,0 +1,157 @@
+#include "core/invoices/invoice_links.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_marketplace.h"
+#include "support/invoice_workflow.h"
+#include "support/user_error_text.h"
+
+namespace kalvento::core::invoices {
+namespace {
+
+using namespace std::chrono_literals;
+using kalvento::testing::FakeMarketplace;
+using kalvento::testing::FakeReply;
+using kalvento::testing::user_error_text;
+using nlohmann::json;
+using Texts = std::vector<std::string>;
+
+constexpr const char* kLinkPath = "/orders/invoice-link";
+
+class InvoiceLinksTest : public kalvento::testing::InvoiceWorkflowTest {
+ protected:
+  // An issued invoice of order `id` (its invoice has the same id) from `provider` with `url`.
+  void add_issued(int id, const std::string& provider = "efinans",
+                  const std::string& url = "https://efatura.test/1.pdf") {
+    add_order(id);
+    add_invoice(id, id, "issued",
+                fmt::format("provider_code = '{}', invoice_number = 'EF-{}', document_url = '{}'",
+                            provider, id, url));
+  }
+
+  void live_account() {
+    add_marketplace_account(
+        1, json{{"base_url", fake.base_url()}, {"invoice_submission_mode", "live"}}.dump());
+  }
+
+  InvoiceMarketplaceSubmissionResultDto submit(std::int64_t id) {
+    return submit_invoice_to_marketplace_internal(profile().db, keyring(), id);
+  }
+  InvoiceMarketplaceSubmissionBatchResultDto batch(std::int64_t limit = 25) {
+    return submit_issued_invoices_to_marketplace_internal(profile().db, keyring(), limit);
+  }
+
+  FakeMarketplace fake;
+};
+
+TEST_F(InvoiceLinksTest, WithoutALiveAccountTheAdapterAnswersLocallyAndTheOrderIsSubmitted) {
+  add_issued(1, "mock_provider", "dorvale://invoices/1");
+
+  const InvoiceMarketplaceSubmissionResultDto sent = submit(1);
+
+  EXPECT_EQ(sent.status, "submitted");
+  EXPECT_EQ(sent.message,
+            "generic: Generic fatura link payload'u hazırlandı: invoice_id=1 order_id=1 "
+            "marketplace_order_id=OC-1 invoice_number=EF-1 document_url=dorvale://invoices/1");
+  EXPECT_EQ(row("SELECT status, marketplace_submission_status, marketplace_submission_message "
+                "FROM invoices"),
+            "issued|submitted|" + sent.message);
+  EXPECT_EQ(row("SELECT invoice_status FROM marketplace_orders"), "submitted");
+  EXPECT_EQ(user_error_text([&] { submit(1); }), "Fatura pazaryerine zaten gönderilmiş.");
+  EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST_F(InvoiceLinksTest, RefusalsWriteNothingAndTheBatchSkipsThem) {
+  add_order(1);
+  add_invoice(1, 1, "draft");
+  add_issued(2);
+  exec("UPDATE invoices SET invoice_number = ' ' WHERE id = 2");
+  add_issued(3);
+  exec("UPDATE marketplace_orders SET marketplace_order_id = '' WHERE id = 3");
+  add_issued(4);
+  const std::string before = row("SELECT group_concat(status || updated_at) FROM invoices");
+
+  EXPECT_EQ(user_error_text([&] { submit(1); }), "Issued olmayan fatura pazaryerine gönderilemez.");
+  EXPECT_EQ(user_error_text([&] { submit(2); }),
+            "Fatura linki pazaryerine gönderilemez. Eksik/hatalı alanlar: fatura numarası");
+  EXPECT_EQ(user_error_text([&] { submit(3); }),
+            "Fatura linki pazaryerine gönderilemez. Eksik/hatalı alanlar: pazaryeri sipariş id");
+  EXPECT_EQ(user_error_text([&] { submit(9); }), "Fatura bulunamadı.");
+  EXPECT_EQ(row("SELECT group_concat(status || updated_at) FROM invoices"), before);
+
+  const InvoiceMarketplaceSubmissionBatchResultDto result = batch();
+  EXPECT_EQ(result.submitted_count, 1u);
+  EXPECT_EQ(result.skipped_count, 2u);
+  EXPECT_EQ(result.message, "1 fatura pazaryerine gönderildi.");
+  EXPECT_EQ(result.invoices[0].invoice_id, 4);
+}
+
+TEST_F(InvoiceLinksTest, ALiveMarketplaceRefusesTestInvoicesAndGetsNothing) {
+  live_account();
+  add_issued(1, "mock_provider", "dorvale://invoices/1");
+  add_issued(2, "efinans", "file:///tmp/2.pdf");
+  add_issued(3, "mock_provider", "https://efatura.test/3.pdf");
+  add_issued(4, "efinans", "HTTPS://efatura.test/4.pdf");
+
+  EXPECT_EQ(user_error_text([&] { submit(1); }),
+            "Test faturası canlı pazaryerine gönderilemez: #1");
+  const InvoiceMarketplaceSubmissionBatchResultDto result = batch();
+
+  EXPECT_EQ(result.submitted_count, 1u);
+  EXPECT_EQ(result.skipped_count, 3u);
+  EXPECT_EQ(rows("SELECT id, status, marketplace_submission_status, marketplace_submission_message "
+                 "FROM invoices ORDER BY id"),
+            (Texts{"1|issued|failed|Test faturası canlı pazaryerine gönderilemez: #1",
+                   "2|issued|failed|Test faturası canlı pazaryerine gönderilemez: #2",
+                   "3|issued|failed|Test faturası canlı pazaryerine gönderilemez: #3",
+                   "4|issued|submitted|opencart: Canlı fatura link gönderim HTTP isteği "
+                   "başarılı."}));
+  const auto requests = fake.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(json::parse(requests[0].body)["invoice_id"], 4);
+}
+
+TEST_F(InvoiceLinksTest, AMarketplaceErrorMarksTheInvoiceFailedEndsTheBatchAndRetriesItLast) {
+  live_account();
+  add_issued(1);
+  add_issued(2);
+  fake.route({"POST", kLinkPath}, FakeReply{500, R"({"message":"bakımda"})"});
+
+  EXPECT_EQ(user_error_text([&] { batch(); }),
+            "Pazaryeri fatura link gönderim isteği hata döndü: 500 Internal Server Error. Detay: "
+            "Kalem sonucu: hata=bakımda; bakımda");
+  EXPECT_EQ(rows("SELECT id, status, marketplace_submission_status FROM invoices ORDER BY id"),
+            (Texts{"1|issued|failed", "2|issued|not_submitted"}));
+  EXPECT_EQ(row("SELECT invoice_status FROM marketplace_orders WHERE id = 1"), "issued");
+
+  fake.route({"POST", kLinkPath}, FakeReply{200, R"({"message":"tamam"})"});
+  const InvoiceMarketplaceSubmissionBatchResultDto result = batch(1);
+  ASSERT_EQ(result.invoices.size(), 1u);
+  EXPECT_EQ(result.invoices[0].invoice_id, 2) << "the failed invoice waits behind the others";
+  EXPECT_EQ(batch().invoices[0].invoice_id, 1);
+}
+
+TEST_F(InvoiceLinksTest, TwoCallersSendingOneInvoiceReachTheMarketplaceOnce) {
+  live_account();
+  add_issued(1);
+  fake.route(
+      {"POST", kLinkPath},
+      FakeReply{200, R"({"message":"tamam"})", {{"Content-Type", "application/json"}}, 300ms});
+
+  auto first = std::async(std::launch::async, [&] { return user_error_text([&] { submit(1); }); });
+  std::this_thread::sleep_for(100ms);
+  const std::string second = user_error_text([&] { submit(1); });
+  EXPECT_EQ(first.get(), "<no error>");
+  EXPECT_EQ(second, "Issued olmayan fatura pazaryerine gönderilemez.");
+  EXPECT_EQ(fake.requests().size(), 1u);
+  EXPECT_EQ(row("SELECT status, marketplace_submission_status FROM invoices"), "issued|submitted");
+  EXPECT_EQ(user_error_text([&] { submit(1); }), "Fatura pazaryerine zaten gönderilmiş.");
+}
+
+}  // namespace
+}  // namespace kalvento::core::invoices
