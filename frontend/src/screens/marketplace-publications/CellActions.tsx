@@ -21,6 +21,8 @@ interface CellActionsProps {
   cell: MarketplacePublicationCellDto;
   singleKey: string | null;
   onRemove: () => void;
+  /** In a matrix cell the buttons carry no icons but the turning one, so two fit on a line. */
+  compact?: boolean;
 }
 
 function ActionButton(props: {
@@ -28,9 +30,12 @@ function ActionButton(props: {
   className: string;
   icon: ReactNode;
   label: string;
+  compact: boolean;
   onPress: () => void;
 }) {
   const { button } = props;
+  let icon = props.compact ? null : props.icon;
+  if (button.busy) icon = <LoaderCircle size={14} aria-hidden="true" className="spin" />;
   return (
     <button
       type="button"
@@ -39,14 +44,14 @@ function ActionButton(props: {
       title={button.disabled ? button.title : undefined}
       onClick={props.onPress}
     >
-      {button.busy ? <LoaderCircle size={14} aria-hidden="true" className="spin" /> : props.icon}
+      {icon}
       {props.label}
     </button>
   );
 }
 
 /** A cell's buttons, in the matrix and in the detail view alike. */
-export function CellActions({ product, cell, singleKey, onRemove }: CellActionsProps) {
+export function CellActions({ product, cell, singleKey, onRemove, compact = false }: CellActionsProps) {
   const buttons = cellButtons(product.product_id, cell, singleKey);
   const productId = product.product_id;
   const marketplaceId = cell.marketplace_id;
@@ -54,6 +59,7 @@ export function CellActions({ product, cell, singleKey, onRemove }: CellActionsP
   return (
     <div className="publication-cell-actions">
       <ActionButton
+        compact={compact}
         button={buttons.send}
         className="small-action primary-small"
         icon={<Send size={14} aria-hidden="true" />}
@@ -62,7 +68,8 @@ export function CellActions({ product, cell, singleKey, onRemove }: CellActionsP
       />
       {management && (
         <ActionButton
-          button={management}
+          compact={compact}
+        button={management}
           className={management.managed ? "small-action neutral" : "small-action"}
           icon={
             management.managed ? (
@@ -76,6 +83,7 @@ export function CellActions({ product, cell, singleKey, onRemove }: CellActionsP
         />
       )}
       <ActionButton
+        compact={compact}
         button={buttons.priceStock}
         className="small-action"
         icon={<RefreshCw size={14} aria-hidden="true" />}
@@ -83,6 +91,7 @@ export function CellActions({ product, cell, singleKey, onRemove }: CellActionsP
         onPress={() => void queueCellAction("price-stock", productId, marketplaceId)}
       />
       <ActionButton
+        compact={compact}
         button={buttons.sale}
         className="small-action"
         icon={
@@ -98,6 +107,7 @@ export function CellActions({ product, cell, singleKey, onRemove }: CellActionsP
         }
       />
       <ActionButton
+        compact={compact}
         button={buttons.remove}
         className="small-action danger publication-remove"
         icon={<PackageX size={14} aria-hidden="true" />}

@@ -64,7 +64,13 @@ export function PublicationCell({ product, cell, singleKey, onRemove }: Publicat
       ) : (
         <p className="publication-cell-note">Bu ürün bu pazaryerine henüz gönderilmedi.</p>
       )}
-      <CellActions product={product} cell={cell} singleKey={singleKey} onRemove={onRemove} />
+      <CellActions
+        product={product}
+        cell={cell}
+        singleKey={singleKey}
+        onRemove={onRemove}
+        compact
+      />
     </div>
   );
 }
