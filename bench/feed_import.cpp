@@ -27,33 +27,6 @@ constexpr int kRepriceEvery = 10;
 constexpr double kTargetSeconds = 12;
 constexpr double kTargetPeakMib = 200;
 
-// The generated feed's fields, as a user would map them.
-json feed_mappings() {
-  const std::pair<const char*, const char*> fields[] = {
-      {"UrunKodu", "external_product_code"},
-      {"UrunAdi", "name"},
-      {"Aciklama", "description"},
-      {"Marka", "brand"},
-      {"Kategori", "category_path"},
-      {"KDV", "tax_rate"},
-      {"ParaBirimi", "currency"},
-      {"Resimler/Resim", "image_url"},
-      {"Varyantlar/Varyant/StokKodu", "sku"},
-      {"Varyantlar/Varyant/Barkod", "barcode"},
-      {"Varyantlar/Varyant/Renk", "option_1_value"},
-      {"Varyantlar/Varyant/Beden", "option_2_value"},
-      {"Varyantlar/Varyant/Fiyat", "sale_price"},
-      {"Varyantlar/Varyant/Stok", "stock_quantity"},
-  };
-  json mappings = json::array();
-  for (const auto& [path, target] : fields) {
-    mappings.push_back({{"source_field_path", std::string("/Urunler/Urun/") + path},
-                        {"target_field", target},
-                        {"is_required", false}});
-  }
-  return mappings;
-}
-
 std::int64_t count(const fs::path& db_path, const char* sql) {
   SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
   SQLite::Statement query(db, sql);
@@ -98,7 +71,7 @@ void run_bench(const fs::path& scratch) {
                                    {"product_node_path", "/Urunler/Urun"},
                                    {"variant_mode", "nested"}}}});
   app.call("save_field_mappings",
-           {{"request", {{"xml_source_id", 1}, {"mappings", feed_mappings()}}}});
+           {{"request", {{"xml_source_id", 1}, {"mappings", kalvento::bench::feed_mappings()}}}});
 
   const double peak_before = kalvento::bench::peak_rss_mib();
   timed_import(app, db_path, "first import    ");

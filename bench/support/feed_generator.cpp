@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kalvento::bench {
 namespace {
@@ -76,6 +77,32 @@ std::uint64_t write_feed(const std::filesystem::path& path, const FeedShape& sha
   flush();
   if (std::fflush(file.get()) != 0) throw std::runtime_error("the feed file could not be written");
   return written;
+}
+
+nlohmann::json feed_mappings() {
+  const std::pair<const char*, const char*> fields[] = {
+      {"UrunKodu", "external_product_code"},
+      {"UrunAdi", "name"},
+      {"Aciklama", "description"},
+      {"Marka", "brand"},
+      {"Kategori", "category_path"},
+      {"KDV", "tax_rate"},
+      {"ParaBirimi", "currency"},
+      {"Resimler/Resim", "image_url"},
+      {"Varyantlar/Varyant/StokKodu", "sku"},
+      {"Varyantlar/Varyant/Barkod", "barcode"},
+      {"Varyantlar/Varyant/Renk", "option_1_value"},
+      {"Varyantlar/Varyant/Beden", "option_2_value"},
+      {"Varyantlar/Varyant/Fiyat", "sale_price"},
+      {"Varyantlar/Varyant/Stok", "stock_quantity"},
+  };
+  nlohmann::json mappings = nlohmann::json::array();
+  for (const auto& [path, target] : fields) {
+    mappings.push_back({{"source_field_path", std::string("/Urunler/Urun/") + path},
+                        {"target_field", target},
+                        {"is_required", false}});
+  }
+  return mappings;
 }
 
 }  // namespace kalvento::bench

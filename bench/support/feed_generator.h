@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 namespace kalvento::bench {
 
@@ -20,5 +21,8 @@ struct FeedShape {
 // a comma-decimal price ("1.249,90") and a stock. The same shape and seed give the same bytes.
 // Answers the number of bytes written.
 std::uint64_t write_feed(const std::filesystem::path& path, const FeedShape& shape);
+
+// The generated feed's fields as a user would map them: the `mappings` of save_field_mappings.
+nlohmann::json feed_mappings();
 
 }  // namespace kalvento::bench

@@ -1,10 +1,13 @@
 #include "commands/xml_sources.h"
 
 #include "commands/arguments.h"
+#include "core/feeds/catalog_mapping_save.h"
+#include "core/feeds/catalog_match_analysis.h"
 #include "core/feeds/field_mapping_store.h"
 #include "core/feeds/price_stock_changes.h"
 #include "core/feeds/price_stock_enqueue.h"
 #include "core/feeds/source_deletion.h"
+#include "core/feeds/source_health_report.h"
 #include "core/feeds/source_policies.h"
 #include "core/feeds/suppliers.h"
 #include "core/feeds/xml_sources.h"
@@ -20,7 +23,7 @@
 namespace kalvento::commands {
 
 namespace feeds = core::feeds;
-namespace import = core::import;
+namespace feed_import = core::import;
 using core::shared::required_trimmed;
 
 namespace {
@@ -34,13 +37,14 @@ ordered_json list_json(const std::vector<T>& rows) {
 }
 
 // An analysis whose feed broke, or was cut, before showing any product element answers why.
-ordered_json analysis_answer(const import::XmlAnalysis& analysis) {
-  if (auto failure = import::analysis_failure(analysis)) throw UserError(*failure);
-  return import::to_json(analysis);
+ordered_json analysis_answer(const feed_import::XmlAnalysis& analysis) {
+  if (auto failure = feed_import::analysis_failure(analysis)) throw UserError(*failure);
+  return feed_import::to_json(analysis);
 }
 
-import::XmlReader feed_reader(){return import::XmlReader(import::default_feed_reader_settings());
-}  // namespace
+feed_import::XmlReader feed_reader() {
+  return feed_import::XmlReader(feed_import::default_feed_reader_settings());
+}
 
 ordered_json list_suppliers(const CommandContext& context, const json&) {
   return list_json(feeds::list_suppliers(context.profile.db));
@@ -86,45 +90,63 @@ ordered_json save_field_mappings(const CommandContext& context, const json& args
 }
 
 ordered_json analyze_xml_url(const CommandContext&, const json& args) {
-  const auto request = request_arg<import::AnalyzeXmlUrlRequest>(args);
+  const auto request = request_arg<feed_import::AnalyzeXmlUrlRequest>(args);
   const std::string url = required_trimmed(request.source_url, "XML URL");
-  return analysis_answer(import::XmlAnalyzer::analyze(feed_reader().read_sample_from_url(url)));
+  return analysis_answer(
+      feed_import::XmlAnalyzer::analyze(feed_reader().read_sample_from_url(url)));
 }
 
 ordered_json analyze_xml_source(const CommandContext& context, const json& args) {
-  const import::XmlSourceRecord source =
-      import::get_xml_source_record(context.profile.db, integer_arg(args, "sourceId"));
-  return analysis_answer(import::XmlAnalyzer::analyze(feed_reader().read_source_sample(source)));
+  const feed_import::XmlSourceRecord source =
+      feed_import::get_xml_source_record(context.profile.db, integer_arg(args, "sourceId"));
+  return analysis_answer(
+      feed_import::XmlAnalyzer::analyze(feed_reader().read_source_sample(source)));
 }
 
 ordered_json simulate_xml_source(const CommandContext& context, const json& args) {
-  const auto request = request_arg<import::SimulateXmlSourceRequest>(args);
+  const auto request = request_arg<feed_import::SimulateXmlSourceRequest>(args);
   const auto& db = context.profile.db;
-  const import::XmlSourceRecord source = import::get_xml_source_record(db, request.xml_source_id);
-  const auto mappings = import::get_field_mapping_records(db, request.xml_source_id);
+  const feed_import::XmlSourceRecord source =
+      feed_import::get_xml_source_record(db, request.xml_source_id);
+  const auto mappings = feed_import::get_field_mapping_records(db, request.xml_source_id);
   if (mappings.empty()) throw UserError("Simülasyon için önce alan eşleştirmesi yapılmalıdır.");
-  return import::to_json(
-      import::simulate_import_reader(feed_reader(), source, mappings, request.limit));
+  return feed_import::to_json(
+      feed_import::simulate_import_reader(feed_reader(), source, mappings, request.limit));
 }
 
 ordered_json simulate_xml_template(const CommandContext&, const json& args) {
-  const auto request = request_arg<import::SimulateXmlTemplateRequest>(args);
+  const auto request = request_arg<feed_import::SimulateXmlTemplateRequest>(args);
   const std::string url = required_trimmed(request.source_url, "XML URL");
   const std::string node_path = required_trimmed(request.product_node_path, "Ürün node path");
-  const auto mappings = import::mapping_items_to_records(request.mappings);
+  const auto mappings = feed_import::mapping_items_to_records(request.mappings);
   // Never stored: the policy fields keep their column defaults.
-  import::XmlSourceRecord source;
+  feed_import::XmlSourceRecord source;
   source.source_type = "url";
   source.source_url = url;
   source.product_node_path = node_path;
-  return import::to_json(
-      import::simulate_import_reader(feed_reader(), source, mappings, request.limit));
+  return feed_import::to_json(
+      feed_import::simulate_import_reader(feed_reader(), source, mappings, request.limit));
 }
 
 ordered_json import_xml_source(const CommandContext& context, const json& args) {
   context.profile.ensure_catalog_owner();
-  return import::to_json(
-      import::import_xml_source_internal(context.profile, integer_arg(args, "sourceId")));
+  return feed_import::to_json(
+      feed_import::import_xml_source_internal(context.profile, integer_arg(args, "sourceId")));
+}
+
+ordered_json analyze_xml_catalog_matches(const CommandContext& context, const json& args) {
+  return feeds::analyze_xml_catalog_matches(
+      context.profile.db, request_arg<feeds::AnalyzeXmlCatalogMatchesRequest>(args).xml_source_id);
+}
+
+ordered_json save_xml_catalog_mappings(const CommandContext& context, const json& args) {
+  return feeds::save_xml_catalog_mappings(context.profile,
+                                          request_arg<feeds::SaveXmlCatalogMappingsRequest>(args));
+}
+
+ordered_json get_xml_source_health_report(const CommandContext& context, const json& args) {
+  return feeds::get_xml_source_health_report(
+      context.profile.db, request_arg<feeds::XmlSourceHealthReportRequest>(args).xml_source_id);
 }
 
 ordered_json list_xml_price_stock_changes(const CommandContext& context, const json& args) {
@@ -142,18 +164,20 @@ ordered_json enqueue_xml_price_stock_changes(const CommandContext& context, cons
       context.profile, request_arg<feeds::EnqueueXmlPriceStockChangesRequest>(args));
 }
 
-}  // namespace kalvento::commands
+}  // namespace
 
 std::vector<CommandSpec> xml_sources_commands() {
   constexpr std::string_view kModule = "xml_sources";
   const std::vector<ArgSpec> request = {{"request", ArgKind::Request}};
   return {
+      {"analyze_xml_catalog_matches", kModule, request, analyze_xml_catalog_matches},
       {"analyze_xml_source", kModule, {{"sourceId", ArgKind::Integer}}, analyze_xml_source},
       {"analyze_xml_url", kModule, request, analyze_xml_url},
       {"create_supplier", kModule, request, create_supplier},
       {"create_xml_source", kModule, request, create_xml_source},
       {"delete_xml_source", kModule, request, delete_xml_source},
       {"enqueue_xml_price_stock_changes", kModule, request, enqueue_xml_price_stock_changes},
+      {"get_xml_source_health_report", kModule, request, get_xml_source_health_report},
       {"import_xml_source", kModule, {{"sourceId", ArgKind::Integer}}, import_xml_source},
       {"list_field_mappings", kModule, {{"xmlSourceId", ArgKind::Integer}}, list_field_mappings},
       {"list_suppliers", kModule, {}, list_suppliers},
@@ -164,6 +188,7 @@ std::vector<CommandSpec> xml_sources_commands() {
       {"list_xml_price_stock_changes", kModule, request, list_xml_price_stock_changes},
       {"list_xml_sources", kModule, {}, list_xml_sources},
       {"save_field_mappings", kModule, request, save_field_mappings},
+      {"save_xml_catalog_mappings", kModule, request, save_xml_catalog_mappings},
       {"simulate_xml_source", kModule, request, simulate_xml_source},
       {"simulate_xml_template", kModule, request, simulate_xml_template},
       {"update_xml_source_missing_policy", kModule, request, update_xml_source_missing_policy},

@@ -21,13 +21,7 @@ namespace {
 
 // The commands whose bodies are not built yet: each answers "Bu komut henüz hazır değil: <name>".
 // A row leaves this list for its module's own rows when its body lands.
-std::vector<CommandSpec> unbuilt_commands() {
-  return {
-      {"analyze_xml_catalog_matches", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"get_xml_source_health_report", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-      {"save_xml_catalog_mappings", "xml_sources", {{"request", ArgKind::Request}}, nullptr},
-  };
-}
+std::vector<CommandSpec> unbuilt_commands() { return {}; }
 
 }  // namespace
 

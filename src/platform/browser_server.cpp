@@ -46,10 +46,12 @@ std::string format_event(const std::string& name, const nlohmann::ordered_json& 
 
 }  // namespace
 
-BrowserServer::BrowserServer(std::string token)
-    : server_(std::make_unique<LoopbackHttpServer>()), token_(std::move(token)) {
+BrowserServer::BrowserServer(std::string token, std::size_t max_body_bytes)
+    : server_(std::make_unique<LoopbackHttpServer>()),
+      token_(std::move(token)),
+      max_body_bytes_(max_body_bytes) {
   server_->set_tcp_nodelay(true);
-  server_->set_payload_max_length(kMaxBodyBytes);
+  server_->set_payload_max_length(max_body_bytes_);
   install_routes();
 }
 
@@ -115,7 +117,7 @@ void BrowserServer::install_routes() {
     // A declared length is refused before a byte of the body is read; a body without one stops
     // being read at the limit.
     const std::uint64_t length = declared_length(request);
-    if (length > kMaxBodyBytes) {
+    if (length > max_body_bytes_) {
       refuse(response, 413, "payload too large");
       return;
     }
@@ -123,7 +125,7 @@ void BrowserServer::install_routes() {
     body.reserve(length);
     bool too_large = false;
     read_content([&](const char* data, std::size_t size) {
-      too_large = body.size() + size > kMaxBodyBytes;
+      too_large = body.size() + size > max_body_bytes_;
       if (!too_large) body.append(data, size);
       return !too_large;
     });

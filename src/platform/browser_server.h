@@ -30,7 +30,8 @@ class BrowserServer : public EventSink {
   // at most four characters each.
   static constexpr std::size_t kMaxBodyBytes = 96 * 1024 * 1024;
 
-  explicit BrowserServer(std::string token);
+  // Tests give a smaller limit, so that refusing a body past it does not take 100 MB of traffic.
+  explicit BrowserServer(std::string token, std::size_t max_body_bytes = kMaxBodyBytes);
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
@@ -69,6 +70,7 @@ class BrowserServer : public EventSink {
   CommandHandler handler_;
   ThemeSource theme_;
   std::string token_;
+  std::size_t max_body_bytes_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
 

@@ -174,9 +174,11 @@ TEST(BrowserServer, DeliversEventsOverServerSentEvents) {
 // Host and token are judged on the request head: a refused request is answered before a byte of
 // its body was sent, and a body past the limit is read no further than the limit.
 TEST(BrowserServer, RefusesOnTheHeadBeforeReadingTheBody) {
-  BrowserApp app;
-  const std::string too_long =
-      "Content-Length: " + std::to_string(BrowserServer::kMaxBodyBytes + 1) + "\r\n";
+  // A smaller limit keeps the traffic small; the rule is the same at the real one. The margin of
+  // 16 chunks stays above what the kernel buffers of a loopback connection take in.
+  constexpr std::size_t kLimit = 4 * 1024 * 1024;
+  BrowserApp app(kLimit);
+  const std::string too_long = "Content-Length: " + std::to_string(kLimit + 1) + "\r\n";
   const struct {
     const char* label;
     std::string head;
@@ -200,10 +202,10 @@ TEST(BrowserServer, RefusesOnTheHeadBeforeReadingTheBody) {
   chunked.send(head(app, app.token(), "Transfer-Encoding: chunked\r\n"));
   const std::string chunk = "100000\r\n" + std::string(0x100000, ' ') + "\r\n";
   std::string body;
-  for (std::size_t i = 0; i < BrowserServer::kMaxBodyBytes / chunk.size() + 16; ++i) body += chunk;
+  for (std::size_t i = 0; i < kLimit / chunk.size() + 16; ++i) body += chunk;
   const std::size_t sent = chunked.send_until_answered(body);
   EXPECT_EQ(chunked.status_line(), "HTTP/1.1 413 Payload Too Large");
-  EXPECT_LT(sent, BrowserServer::kMaxBodyBytes + 16 * chunk.size());
+  EXPECT_LT(sent, kLimit + 16 * chunk.size());
   EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
 }
 

@@ -7,7 +7,8 @@
 
 namespace kalvento::testing {
 
-BrowserApp::BrowserApp() : server_(platform::random_token()) {
+BrowserApp::BrowserApp(std::size_t max_body_bytes)
+    : server_(platform::random_token(), max_body_bytes) {
   dispatcher_ = std::make_unique<Dispatcher>(
       setup_step(dir_.path() / "data"), server_, keyring_,
       [] { throw std::logic_error("restart_app is not available in tests"); });

@@ -1,8 +1,8 @@
 #include "core/catalog/category_brand_mappings.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
-#include "core/catalog/mapping_rows.h"
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
@@ -93,6 +93,50 @@ std::vector<BrandMappingDto> list_brand_mappings(const database::PoolHandle& db,
   return mappings;
 }
 
+void write_category_mapping(SQLite::Database& db, std::int64_t marketplace_id,
+                            const std::string& source, const std::string& marketplace_category_id,
+                            const std::string& now) {
+  if (const auto id = database::query_int64(db, R"(
+        SELECT id FROM category_mappings WHERE marketplace_id = ?1 AND source_category_path = ?2
+        ORDER BY id ASC LIMIT 1)",
+                                            marketplace_id, source)) {
+    database::execute(db, R"(
+      UPDATE category_mappings SET marketplace_category_id = ?1, is_active = 1, updated_at = ?2
+      WHERE id = ?3)",
+                      marketplace_category_id, now, *id);
+  } else {
+    database::execute(db, R"(
+      INSERT INTO category_mappings
+        (marketplace_id, source_category_path, marketplace_category_id, is_active, created_at,
+         updated_at)
+      VALUES (?1, ?2, ?3, 1, ?4, ?4))",
+                      marketplace_id, source, marketplace_category_id, now);
+  }
+}
+
+void write_brand_mapping(SQLite::Database& db, std::int64_t marketplace_id,
+                         const std::string& source, const std::string& marketplace_brand_id,
+                         std::optional<double> confidence, const std::string& now) {
+  if (const auto id = database::query_int64(db, R"(
+        SELECT id FROM brand_mappings WHERE marketplace_id = ?1 AND source_brand = ?2
+        ORDER BY id ASC LIMIT 1)",
+                                            marketplace_id, source)) {
+    database::execute(db, R"(
+      UPDATE brand_mappings
+      SET marketplace_brand_id = ?1, confidence_score = COALESCE(?2, confidence_score),
+          is_approved = 1, updated_at = ?3
+      WHERE id = ?4)",
+                      marketplace_brand_id, confidence, now, *id);
+  } else {
+    database::execute(db, R"(
+      INSERT INTO brand_mappings
+        (marketplace_id, source_brand, marketplace_brand_id, confidence_score, is_approved,
+         created_at, updated_at)
+      VALUES (?1, ?2, ?3, COALESCE(?4, 1.0), 1, ?5, ?5))",
+                      marketplace_id, source, marketplace_brand_id, confidence, now);
+  }
+}
+
 std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profile,
                                                       const SaveCategoryMappingRequest& request) {
   profile.ensure_catalog_owner();
@@ -100,29 +144,13 @@ std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profil
       shared::required_trimmed(request.source_category_path, "Kaynak kategori");
   const std::string target =
       shared::required_trimmed(request.marketplace_category_id, "Pazaryeri kategori");
-  const std::string now = shared::now_rfc3339();
-  save_mapping_row(
-      profile.db,
-      [&](SQLite::Database& connection) {
-        return database::query_int64(connection, R"(
-          SELECT id FROM category_mappings WHERE marketplace_id = ?1 AND source_category_path = ?2
-          ORDER BY id ASC LIMIT 1)",
-                                     request.marketplace_id, source);
-      },
-      [&](SQLite::Database& connection, std::int64_t id) {
-        database::execute(connection, R"(
-          UPDATE category_mappings SET marketplace_category_id = ?1, is_active = 1, updated_at = ?2
-          WHERE id = ?3)",
-                          target, now, id);
-      },
-      [&](SQLite::Database& connection) {
-        database::execute(connection, R"(
-          INSERT INTO category_mappings
-            (marketplace_id, source_category_path, marketplace_category_id, is_active, created_at,
-             updated_at)
-          VALUES (?1, ?2, ?3, 1, ?4, ?4))",
-                          request.marketplace_id, source, target, now);
-      });
+  {
+    database::PooledConnection connection = profile.db->acquire();
+    SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+    write_category_mapping(*connection, request.marketplace_id, source, target,
+                           shared::now_rfc3339());
+    transaction.commit();
+  }
   return list_category_mappings(profile.db, request.marketplace_id);
 }
 
@@ -132,30 +160,14 @@ std::vector<BrandMappingDto> save_brand_mapping(const ProfileScope& profile,
   const std::string source = shared::required_trimmed(request.source_brand, "Kaynak marka");
   const std::string target =
       shared::required_trimmed(request.marketplace_brand_id, "Pazaryeri marka");
-  const std::string now = shared::now_rfc3339();
-  save_mapping_row(
-      profile.db,
-      [&](SQLite::Database& connection) {
-        return database::query_int64(connection, R"(
-          SELECT id FROM brand_mappings WHERE marketplace_id = ?1 AND source_brand = ?2
-          ORDER BY id ASC LIMIT 1)",
-                                     request.marketplace_id, source);
-      },
-      // The confidence another writer stored stays.
-      [&](SQLite::Database& connection, std::int64_t id) {
-        database::execute(connection, R"(
-          UPDATE brand_mappings SET marketplace_brand_id = ?1, is_approved = 1, updated_at = ?2
-          WHERE id = ?3)",
-                          target, now, id);
-      },
-      [&](SQLite::Database& connection) {
-        database::execute(connection, R"(
-          INSERT INTO brand_mappings
-            (marketplace_id, source_brand, marketplace_brand_id, confidence_score, is_approved,
-             created_at, updated_at)
-          VALUES (?1, ?2, ?3, 1.0, 1, ?4, ?4))",
-                          request.marketplace_id, source, target, now);
-      });
+  {
+    database::PooledConnection connection = profile.db->acquire();
+    SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+    // The confidence another writer stored stays.
+    write_brand_mapping(*connection, request.marketplace_id, source, target, std::nullopt,
+                        shared::now_rfc3339());
+    transaction.commit();
+  }
   return list_brand_mappings(profile.db, request.marketplace_id);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -74,5 +76,17 @@ std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profil
                                                       const SaveCategoryMappingRequest& request);
 std::vector<BrandMappingDto> save_brand_mapping(const ProfileScope& profile,
                                                 const SaveBrandMappingRequest& request);
+
+// The writes of those saves, on the caller's connection and inside the transaction the caller
+// holds (IMMEDIATE, so that the lookup and the write see no other writer): the marketplace's first
+// row of the source (taken as given) takes the target and counts again, else a row is added. A
+// brand's given confidence is stored either way; without one a found row keeps its own and a new
+// row gets 1.0.
+void write_category_mapping(SQLite::Database& db, std::int64_t marketplace_id,
+                            const std::string& source, const std::string& marketplace_category_id,
+                            const std::string& now);
+void write_brand_mapping(SQLite::Database& db, std::int64_t marketplace_id,
+                         const std::string& source, const std::string& marketplace_brand_id,
+                         std::optional<double> confidence, const std::string& now);
 
 }  // namespace kalvento::core::catalog

@@ -30,8 +30,8 @@ void bind_optional(SQLite::Statement& statement, int index, const std::optional<
 // Binds `values` to ?1, ?2, … in order; an absent optional binds NULL.
 template <typename... Values>
 void bind_values(SQLite::Statement& statement, const Values&... values) {
-  int index = 0;
-  const auto bind_one = [&](const auto& value) {
+  [[maybe_unused]] int index = 0;
+  [[maybe_unused]] const auto bind_one = [&](const auto& value) {
     ++index;
     if constexpr (requires { value.has_value(); }) {
       bind_optional(statement, index, value);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/database/connection.h"
 
@@ -28,6 +31,12 @@ struct XmlCatalogMappingSet {
   XmlCatalogMappingMap categories;
   std::set<std::string, std::less<>> rejected_options;
 };
+
+// The source's approved rows of one kind ("brand" or "category"), in the order they were written,
+// on the caller's connection (inside its transaction, when it holds one).
+std::vector<XmlCatalogMappingRecord> load_approved_catalog_rows(SQLite::Database& db,
+                                                                std::int64_t source_id,
+                                                                const char* mapping_type);
 
 // Reads the source's approved brand rows, then its category rows (a later row whose value folds
 // to the same key replaces an earlier one), then its rejected option names as stored.
