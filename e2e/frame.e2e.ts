@@ -58,7 +58,7 @@ test("Joblar is disabled and pressing it changes nothing", async () => {
 });
 
 test("every enabled entry opens its screen, never the error screen", async () => {
-  const { page, pageErrors, failedCommands } = session.opened;
+  const { page, pageErrors } = session.opened;
   const nav = sidebarNav(page);
   for (const [label, title] of [...ENTRIES.slice(1), ENTRIES[0]]) {
     if (title === null) continue;
@@ -68,7 +68,6 @@ test("every enabled entry opens its screen, never the error screen", async () =>
     expect(await entry.getAttribute("aria-current"), label).toBe("page");
     expect(await page.getByText("Kalvento ekranı yüklenemedi").count(), label).toBe(0);
   }
-  // The lists of commands not built yet fail on the way; the screens hold up all the same.
-  expect(failedCommands.size).toBeGreaterThan(0);
+  // A command that fails on the way (one not built yet) leaves its screen standing all the same.
   expect(pageErrors).toEqual([]);
 });

@@ -86,8 +86,11 @@ export function publication(
     marketplace_sale_price: null,
     marketplace_stock_quantity: null,
     marketplace_currency: "TRY",
+    marketplace_listing_status: null,
+    marketplace_last_seen_at: null,
     is_managed: 1,
     management_note: null,
+    management_updated_at: null,
     last_publish_status: null,
     last_publish_message: null,
     last_published_at: null,
@@ -99,7 +102,8 @@ export function publication(
     last_price_stock_synced_at: null,
     last_price_stock_batch_id: null,
     last_price_stock_batch_status: null,
-    updated_at: null,
+    last_price_stock_batch_checked_at: null,
+    updated_at: "",
     ...fields,
   };
 }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "support/db_rows.h"
+
 namespace kalvento::testing {
 
 namespace {
@@ -58,6 +60,8 @@ constexpr const char* kCatalog = R"(
                 "default_vat_rate":18,"submit_mode":"local"}', 1, 't', 't');)";
 
 }  // namespace
+
+void seed_publishing_catalog(const std::filesystem::path& db) { db_exec(db, kCatalog); }
 
 PublishingCatalogTest::PublishingCatalogTest() { exec(kCatalog); }
 

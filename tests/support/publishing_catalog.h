@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "support/catalog_commands.h"
 
 namespace kalvento::testing {
+
+// Writes the catalog of PublishingCatalogTest (below) into the profile database at `db`.
+void seed_publishing_catalog(const std::filesystem::path& db);
 
 // One product that is ready to publish to Trendyol (marketplace 1), with every mapping, cached
 // attribute, value list and account default it needs; a test takes one thing away and looks at

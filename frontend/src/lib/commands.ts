@@ -125,13 +125,23 @@ import type {
   ManualProductRequest,
   ProductListItemDto,
   ProductListRequest,
-  ProductMarketplaceManagementRequest,
   ProductVariantDto,
-  PublicationRecord,
   SavePrimaryProductImageRequest,
   UpdateProductRequest,
   UpdateProductVariantRequest,
 } from "./records/products";
+import type {
+  CheckProductReadinessRequest,
+  ListMarketplacePublishSyncsRequest,
+  ListProductReadinessRequest,
+  MarketplacePublicationMatrixDto,
+  MarketplacePublishSyncDto,
+  ProductMarketplaceSyncDto,
+  ProductPayloadPreview,
+  ProductReadinessListResult,
+  ProductReadinessResult,
+  UpdateProductMarketplaceManagementRequest,
+} from "./records/publishing";
 import type {
   ActivateProfileResult,
   CreateProfileRequest,
@@ -139,16 +149,6 @@ import type {
   ProfileIdRequest,
   UpdateProfileThemeRequest,
 } from "./records/profiles";
-import type {
-  CheckProductReadinessRequest,
-  ListMarketplacePublishSyncsRequest,
-  ListProductReadinessRequest,
-  MarketplacePublicationMatrixDto,
-  MarketplacePublishSyncDto,
-  ProductPayloadPreview,
-  ProductReadinessListResult,
-  ProductReadinessResult,
-} from "./records/publishing";
 
 /** One command: its argument keys; the argument and answer types ride along for the compiler. */
 export interface Command<Args extends object, Answer> {
@@ -223,10 +223,13 @@ export const COMMANDS = {
     { request: ListMarketplacePublishSyncsRequest },
     MarketplacePublishSyncDto[]
   >("request"),
-  list_product_marketplace_syncs: command<{ productId: number }, PublicationRecord[]>("productId"),
+  list_product_marketplace_syncs: command<
+    { productId: number },
+    ProductMarketplaceSyncDto[]
+  >("productId"),
   update_product_marketplace_management: command<
-    { request: ProductMarketplaceManagementRequest },
-    PublicationRecord
+    { request: UpdateProductMarketplaceManagementRequest },
+    ProductMarketplaceSyncDto
   >("request"),
 
   // application settings and the image CDN

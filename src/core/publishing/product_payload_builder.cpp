@@ -59,8 +59,8 @@ struct PublishAttributeMappingRow {
   std::int64_t is_variant_attribute = 0;
 };
 
-// Where a build reads: the catalog connection, the marketplace and the product's marketplace
-// category, with the value lookup prepared once for every attribute of the build.
+// The attribute value mappings of the product's marketplace category, looked up once per emitted
+// attribute with one statement prepared for the whole build.
 class AttributeValueLookup {
  public:
   AttributeValueLookup(SQLite::Database& catalog, std::int64_t marketplace_id,
@@ -102,26 +102,22 @@ class AttributeValueLookup {
 // The named field trimmed, or none when it is null, blank, or not a field of its level. Names
 // are compared byte for byte, so a mapping of one level that names a field of the other never
 // gives a value.
-std::optional<std::string> non_blank(const std::optional<std::string>& field) {
-  return shared::trimmed_non_empty(field);
-}
-
 std::optional<std::string> product_source_value(std::string_view source_field,
                                                 const PublishProductRow& product) {
-  if (source_field == "name") return non_blank(product.name);
-  if (source_field == "brand") return non_blank(product.brand);
-  if (source_field == "description") return non_blank(product.description);
-  if (source_field == "category_path") return non_blank(product.category_path);
+  if (source_field == "name") return shared::trimmed_non_empty(product.name);
+  if (source_field == "brand") return shared::trimmed_non_empty(product.brand);
+  if (source_field == "description") return shared::trimmed_non_empty(product.description);
+  if (source_field == "category_path") return shared::trimmed_non_empty(product.category_path);
   return std::nullopt;
 }
 
 std::optional<std::string> variant_source_value(std::string_view source_field,
                                                 const PublishVariantRow& variant) {
-  if (source_field == "option_1_value") return non_blank(variant.option_1_value);
-  if (source_field == "option_2_value") return non_blank(variant.option_2_value);
-  if (source_field == "option_3_value") return non_blank(variant.option_3_value);
-  if (source_field == "barcode") return non_blank(variant.barcode);
-  if (source_field == "sku") return non_blank(variant.sku);
+  if (source_field == "option_1_value") return shared::trimmed_non_empty(variant.option_1_value);
+  if (source_field == "option_2_value") return shared::trimmed_non_empty(variant.option_2_value);
+  if (source_field == "option_3_value") return shared::trimmed_non_empty(variant.option_3_value);
+  if (source_field == "barcode") return shared::trimmed_non_empty(variant.barcode);
+  if (source_field == "sku") return shared::trimmed_non_empty(variant.sku);
   return std::nullopt;
 }
 

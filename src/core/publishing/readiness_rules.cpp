@@ -15,11 +15,7 @@ namespace {
 using database::optional_double;
 using database::optional_text;
 
-std::optional<std::string> non_blank(const std::optional<std::string>& text) {
-  return shared::trimmed_non_empty(text);
-}
-
-bool is_blank(const std::optional<std::string>& text) { return !non_blank(text); }
+bool is_blank(const std::optional<std::string>& text) { return !shared::trimmed_non_empty(text); }
 
 // The value a required attribute's mapping takes from a product (at most one) or from the
 // active variants (distinct, first seen first). Field names are compared byte for byte; a name
@@ -30,20 +26,20 @@ std::vector<std::string> collect_attribute_source_values(
   std::vector<std::string> values;
   if (!variant_level) {
     std::optional<std::string> value;
-    if (field == "name") value = non_blank(product.name);
-    if (field == "brand") value = non_blank(product.brand);
-    if (field == "description") value = non_blank(product.description);
-    if (field == "category_path") value = non_blank(product.category_path);
+    if (field == "name") value = shared::trimmed_non_empty(product.name);
+    if (field == "brand") value = shared::trimmed_non_empty(product.brand);
+    if (field == "description") value = shared::trimmed_non_empty(product.description);
+    if (field == "category_path") value = shared::trimmed_non_empty(product.category_path);
     if (value) values.push_back(std::move(*value));
     return values;
   }
   for (const auto& variant : variants) {
     std::optional<std::string> value;
-    if (field == "sku") value = non_blank(variant.sku);
-    if (field == "barcode") value = non_blank(variant.barcode);
-    if (field == "option_1_value") value = non_blank(variant.option_1_value);
-    if (field == "option_2_value") value = non_blank(variant.option_2_value);
-    if (field == "option_3_value") value = non_blank(variant.option_3_value);
+    if (field == "sku") value = shared::trimmed_non_empty(variant.sku);
+    if (field == "barcode") value = shared::trimmed_non_empty(variant.barcode);
+    if (field == "option_1_value") value = shared::trimmed_non_empty(variant.option_1_value);
+    if (field == "option_2_value") value = shared::trimmed_non_empty(variant.option_2_value);
+    if (field == "option_3_value") value = shared::trimmed_non_empty(variant.option_3_value);
     if (field == "tax_rate" && variant.tax_rate) {
       value = marketplaces::display_number(*variant.tax_rate);
     }
@@ -237,7 +233,7 @@ ProductReadinessRules::Evaluation ProductReadinessRules::evaluate_product_readin
   if (product.status != "active") messages.emplace_back("Ürün aktif değil.");
   if (is_blank(product.name)) messages.emplace_back("Ürün adı eksik.");
 
-  if (const auto path = non_blank(product.category_path); !path) {
+  if (const auto path = shared::trimmed_non_empty(product.category_path); !path) {
     messages.emplace_back("Kaynak kategori eksik.");
   } else {
     database::bind_values(mapped_category_, marketplace_.id, *path);
@@ -251,7 +247,7 @@ ProductReadinessRules::Evaluation ProductReadinessRules::evaluate_product_readin
     }
   }
 
-  if (const auto brand = non_blank(product.brand); !brand) {
+  if (const auto brand = shared::trimmed_non_empty(product.brand); !brand) {
     messages.emplace_back("Kaynak marka eksik.");
   } else {
     database::bind_values(brand_mapping_, marketplace_.id, *brand);

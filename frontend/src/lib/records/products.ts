@@ -1,5 +1,9 @@
 // The product catalog's records: the list and its filters, variants, publications, and the
 // requests that change them.
+import type {
+  ProductMarketplaceSyncDto,
+  UpdateProductMarketplaceManagementRequest,
+} from "./publishing";
 
 /** One row of the product list, with its variant and marketplace summaries. */
 export interface ProductListItemDto {
@@ -70,31 +74,7 @@ export interface ProductVariantDto {
 }
 
 /** One publication of a product on a marketplace, in the running profile's own database. */
-export interface PublicationRecord {
-  id: number;
-  product_id: number;
-  marketplace_id: number;
-  marketplace_name: string | null;
-  marketplace_code: string | null;
-  external_product_id: string | null;
-  marketplace_sale_price: number | null;
-  marketplace_stock_quantity: number | null;
-  marketplace_currency: string | null;
-  is_managed: number;
-  management_note: string | null;
-  last_publish_status: string | null;
-  last_publish_message: string | null;
-  last_published_at: string | null;
-  last_publish_batch_id: string | null;
-  last_publish_batch_status: string | null;
-  last_publish_batch_checked_at: string | null;
-  last_price_stock_status: string | null;
-  last_price_stock_message: string | null;
-  last_price_stock_synced_at: string | null;
-  last_price_stock_batch_id: string | null;
-  last_price_stock_batch_status: string | null;
-  updated_at: string | null;
-}
+export type PublicationRecord = ProductMarketplaceSyncDto;
 
 /** `list_products` answers at most this many rows, the most recently updated first. */
 export const PRODUCT_LIST_CAP = 200;
@@ -214,8 +194,4 @@ export interface DeleteProductsResult {
 }
 
 /** Takes a publication into the program's management or leaves it out, with the reason. */
-export interface ProductMarketplaceManagementRequest {
-  sync_id: number;
-  is_managed: boolean;
-  note: string;
-}
+export type ProductMarketplaceManagementRequest = UpdateProductMarketplaceManagementRequest;

@@ -5,7 +5,10 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { checkAndEnqueuePublish, checkAndEnqueuePublishBatch } from "../../lib/publishEnqueue";
 import type { EnqueuePublishProductFailure } from "../../lib/records/jobs";
-import type { ProductReadinessListItem } from "../../lib/records/publishing";
+import type {
+  ProductReadinessFilter,
+  ProductReadinessListItem,
+} from "../../lib/records/publishing";
 import { loadJobs } from "../jobs/jobListState";
 import {
   openCatalogFix,
@@ -28,7 +31,7 @@ import { readinessStore as store } from "./readinessState";
 const busyQueueing = () => store.get().isBatchBusy || store.get().enqueuingId !== null;
 
 export async function loadReadiness(
-  filter: string = store.get().filter,
+  filter: ProductReadinessFilter = store.get().filter,
   offset: number = store.get().offset,
 ): Promise<void> {
   const marketplaceId = trendyolMarketplaceId();
@@ -73,7 +76,7 @@ export function loadReadinessOnce(): void {
   if (result === null && !isLoading) void loadReadiness();
 }
 
-export function chooseReadinessFilter(filter: string): Promise<void> {
+export function chooseReadinessFilter(filter: ProductReadinessFilter): Promise<void> {
   store.update({ filter, offset: 0 });
   return loadReadiness(filter, 0);
 }

@@ -5,6 +5,7 @@ import { formatCount } from "../../lib/numberFormat";
 import { failedProductList } from "../../lib/publishEnqueue";
 import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import type {
+  ProductReadinessFilter,
   ProductReadinessListItem,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
@@ -17,7 +18,11 @@ type CountKey = Exclude<
   "marketplace_id" | "offset" | "item_limit" | "checked_at" | "items" | "filtered_count"
 >;
 
-export const READINESS_FILTERS: ReadonlyArray<{ key: string; label: string; count: CountKey }> = [
+export const READINESS_FILTERS: ReadonlyArray<{
+  key: ProductReadinessFilter;
+  label: string;
+  count: CountKey;
+}> = [
   { key: "all", label: "Tümü", count: "checked_count" },
   { key: "ready", label: "Hazır", count: "ready_count" },
   { key: "blocked", label: "Eksikli", count: "blocked_count" },

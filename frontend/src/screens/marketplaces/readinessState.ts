@@ -5,13 +5,14 @@ import type { Notice } from "../../lib/notice";
 import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import type {
   ProductPayloadPreview,
+  ProductReadinessFilter,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
 import { createStore } from "../../lib/store";
 
 export interface ReadinessState {
   result: ProductReadinessListResult | null;
-  filter: string;
+  filter: ProductReadinessFilter;
   offset: number;
   /** Product ids ticked for the batch. */
   selection: number[];
