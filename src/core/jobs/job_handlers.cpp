@@ -43,6 +43,10 @@ HandlerTable& table() {
 
 }  // namespace
 
+StepConnection::StepConnection(const JobContext& context) : db_(context.connection) {
+  if (db_ == nullptr) db_ = &*own_.emplace(context.profile.db->acquire());
+}
+
 void register_job_handler(std::string_view job_type, JobHandler handler) {
   table().add(job_type, std::move(handler));
 }

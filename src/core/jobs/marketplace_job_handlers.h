@@ -1,10 +1,11 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "core/database/connection.h"
 #include "core/jobs/job_handlers.h"
 
 namespace kalvento::core::jobs {
@@ -28,13 +29,15 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
 std::string run_check_marketplace_batch_job(const JobContext& context, const JobDto& job);
 
 // Queues the check of a batch, due in 30 seconds, or at `due_at`.
-void enqueue_marketplace_batch_check(const database::PoolHandle& db, std::int64_t product_id,
+void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
                                      std::int64_t marketplace_id, const std::string& operation,
                                      const std::string& batch_request_id, std::int64_t check_count);
-std::int64_t enqueue_marketplace_batch_check_at(
-    const database::PoolHandle& db, std::int64_t product_id, std::int64_t marketplace_id,
-    const std::string& operation, const std::string& batch_request_id, std::int64_t check_count,
-    const std::string& due_at);
+std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,
+                                                std::int64_t marketplace_id,
+                                                const std::string& operation,
+                                                const std::string& batch_request_id,
+                                                std::int64_t check_count,
+                                                const std::string& due_at);
 
 // Whether a marketplace's batch status says the batch is still open: its Unicode lower case
 // contains "pending", "submitted", "progress" or "created".
