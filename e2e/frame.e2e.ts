@@ -68,6 +68,5 @@ test("every enabled entry opens its screen, never the error screen", async () =>
     expect(await entry.getAttribute("aria-current"), label).toBe("page");
     expect(await page.getByText("Kalvento ekranı yüklenemedi").count(), label).toBe(0);
   }
-  // A command that fails on the way (one not built yet) leaves its screen standing all the same.
   expect(pageErrors).toEqual([]);
 });

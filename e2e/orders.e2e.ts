@@ -163,7 +163,13 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
   }
   await row.locator(".job-status-badge").getByText("Hatalı").waitFor();
   await row.getByText(/500/).first().waitFor();
-  await panel.getByRole("combobox", { name: "Durum" }).selectOption("failed");
+  // The dashboard sends the user to the failed jobs: both filters follow its request.
+  await openScreen(page, "Dashboard", "Operasyon Merkezi");
+  await button(page, "İşlem Durumuna Git").first().click();
+  await pageHeading(page, "XML Kaynakları").waitFor();
+  await expect.poll(() => panel.getByRole("combobox", { name: "Durum" }).inputValue()).toBe("failed");
+  expect(await panel.getByRole("combobox", { name: "İşlem tipi" }).inputValue()).toBe("all");
+  await expect.poll(() => panel.evaluate((node) => node.classList.contains("dashboard-focus-highlight"))).toBe(true);
   await button(row, "Detay").click();
   await row.getByText("Hata mesajı").waitFor();
   await page.screenshot({ path: screenshotPath("orders-job-failed"), fullPage: true });

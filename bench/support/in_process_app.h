@@ -19,6 +19,8 @@ class InProcessApp {
   explicit InProcessApp(const std::filesystem::path& data_dir);
 
   const std::shared_ptr<core::AppState>& state() const { return state_; }
+  // The keyring the commands get: one that fails every call, for work that keeps no secret.
+  platform::Keyring& keyring() { return keyring_; }
 
   // The command's answer; a failure throws with the command's error text.
   nlohmann::ordered_json call(std::string_view command, const nlohmann::json& args);

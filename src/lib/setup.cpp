@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/orders/workflow_jobs.h"
 #include "core/profiles/startup.h"
 #include "platform/data_dir.h"
 #include "platform/user_error.h"
@@ -21,6 +22,9 @@ std::shared_ptr<core::AppState> setup_step(const std::optional<std::filesystem::
   // was made by an earlier version with wider rights.
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, error);
+  // The job runner's table gets the handlers of the other modules' job types before any command
+  // can run a step.
+  core::orders::register_workflow_job_handlers();
   core::profiles::ProfileBootstrap bootstrap = core::profiles::initialize_profile_system(dir);
   core::ProfileScope running = core::make_profile_scope(
       bootstrap.registry_db, bootstrap.active_profile.code,

@@ -29,7 +29,7 @@ export function AppShell() {
 
   useEffect(() => progressSubscription(), []);
 
-  useAutoJobWorker(shownView, productFiltersKey);
+  useAutoJobWorker(shownView);
 
   useEffect(() => followFrame(), []);
 

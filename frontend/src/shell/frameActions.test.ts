@@ -46,6 +46,7 @@ describe("applyActiveDatabasePath", () => {
   ];
   const CATALOG_LOADERS = [
     "list_suppliers",
+    "list_xml_price_stock_changes",
     "list_xml_sources",
     "list_local_categories",
     "list_local_brands",

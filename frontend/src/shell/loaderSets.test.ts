@@ -143,6 +143,7 @@ describe("the loader sets", () => {
       "list_source_brands",
       "list_source_categories",
       "list_suppliers",
+      "list_xml_price_stock_changes",
       "list_xml_sources",
       "orders_invoices_overview",
     ]);

@@ -11,6 +11,7 @@ import {
 } from "../screens/orders-invoices/ordersState";
 import { loadProducts } from "../screens/products/productListState";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
+import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
 import type { ViewKey } from "./navigation";
@@ -24,6 +25,7 @@ function issue(loaders: readonly Loader[]): Promise<void> {
 export const STARTUP_LOADERS: readonly Loader[] = [
   loadDatabaseStatus,
   loadFeedSources,
+  loadPriceStockChanges,
   loadJobs,
   loadOrdersOverview,
   loadInvoiceProviderAccounts,
@@ -52,6 +54,8 @@ export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
     loadOrdersOverview,
     loadInvoiceProviderAccounts,
   ];
-  if (!mainCatalogMode) loaders.push(loadFeedSources, loadLocalCatalog, loadCatalogSources);
+  if (!mainCatalogMode) {
+    loaders.push(loadFeedSources, loadPriceStockChanges, loadLocalCatalog, loadCatalogSources);
+  }
   return issue(loaders);
 }

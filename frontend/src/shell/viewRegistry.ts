@@ -33,6 +33,10 @@ import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
 import { followSyncSummary } from "../screens/settings/centralAccountActions";
 import { SettingsView } from "../screens/settings/SettingsView";
 import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
+import {
+  loadPriceStockChanges,
+  resetPriceStockReport,
+} from "../screens/xml-price-stock/priceStockState";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
 import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
@@ -60,7 +64,11 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
     loaders: [loadFeedSources, loadJobs],
     reset: resetXmlSourcesScreen,
   },
-  "xml-price-stock": { component: PriceStockReportScreen, loaders: [loadFeedSources, loadJobs] },
+  "xml-price-stock": {
+    component: PriceStockReportScreen,
+    loaders: [loadFeedSources, loadJobs, loadPriceStockChanges],
+    reset: resetPriceStockReport,
+  },
   products: {
     component: ProductsView,
     loaders: [loadProducts, loadLocalCatalog],

@@ -61,11 +61,18 @@ bool still_usable(SQLite::Database& db) {
 // A database file is readable by its user alone. A new one is created so before SQLite opens it,
 // and its WAL and shared-memory files take the same rights from it; one made by an earlier version
 // is narrowed. A failure here is left to the open that follows.
+//
+// An existing file is never opened here: closing any descriptor of a file drops every lock this
+// process holds on it, SQLite's included, and another program that then opens and closes the
+// database would take the WAL away from the connections still using it.
 void keep_private(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);
-  ::close(fd);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0777) != 0600) ::chmod(path.c_str(), 0600);
+    return;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
 }
 
 }  // namespace

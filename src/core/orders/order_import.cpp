@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "core/database/checkpoint_interval.h"
 #include "core/database/sql_values.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/marketplaces/marketplace_adapter.h"
@@ -29,6 +30,8 @@ constexpr std::int64_t kDefaultDays = 7;
 constexpr std::int64_t kMaxDays = 90;
 constexpr std::int64_t kDefaultLimit = 500;
 constexpr std::int64_t kMaxLimit = 5000;
+// Each order is its own transaction: the log is copied back less often meanwhile.
+constexpr int kImportCheckpointPages = 10'000;
 
 // One active account with its marketplace, as the import walks them.
 struct MarketplaceAccountImportRow {
@@ -193,6 +196,7 @@ MarketplaceOrderImportResult run_import(const database::PoolHandle& db, platform
 
     const std::uint64_t m = std::max<std::uint64_t>(fetched.size(), 1);
     database::PooledConnection connection = db->acquire();
+    const database::CheckpointInterval wide(*connection, kImportCheckpointPages);
     OrderWriter writer(*connection);
     for (std::uint64_t k = 1; k <= fetched.size(); ++k) {
       emit_order_import_progress(progress, "process",

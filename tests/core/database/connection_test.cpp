@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +65,45 @@ TEST(ConnectionTest, DatabaseFilesAreReadableByTheirUserAlone) {
   fs::permissions(older, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   connection::connect(older);
   EXPECT_EQ(mode(older), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Rows of table t as the sqlite3 tool, a separate program, reads them; -1 when it cannot.
+int rows_seen_by_another_program(const std::filesystem::path& path) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::execlp("sqlite3", "sqlite3", "-cmd", ".timeout 5000", path.c_str(), "SELECT COUNT(*) FROM t",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
+  return std::stoi(text);
+}
+
+// Closing any descriptor of a file drops every lock this process holds on it, and SQLite's locks
+// are such locks: a second pool on an open database (the profiles overview opens one) must leave
+// them alone, or another program that opens and closes the file takes the WAL away from under the
+// first pool, whose later writes no one else ever sees.
+TEST(ConnectionTest, ASecondPoolKeepsTheFirstPoolsWalForOtherProcesses) {
+  const kalvento::testing::TempDir dir;
+  const std::filesystem::path path = dir.path() / "db.sqlite";
+  const PoolHandle pool = connection::connect(path);
+  pool->acquire()->exec("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
+  connection::connect(path);
+
+  EXPECT_EQ(rows_seen_by_another_program(path), 1);
+  pool->acquire()->exec("INSERT INTO t VALUES (2)");
+  EXPECT_EQ(rows_seen_by_another_program(path), 2);
 }
 
 TEST(ConnectionTest, AFileThatCannotBeCreatedFailsAtConnect) {

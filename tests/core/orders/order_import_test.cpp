@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,21 @@ TEST_F(OrderImportTest, TwoAccountsOfOneMarketplaceUpdateTheSameRows) {
   EXPECT_EQ(result.order_count, 2u);
   EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_orders"), "1");
   EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_order_items"), "1");
+}
+
+TEST_F(OrderImportTest, TwoImportsAtOnceEachStoreEveryOrderOnce) {
+  add_account(1, 3, "Opencart");
+  std::vector<json> orders;
+  for (int k = 0; k < 200; ++k) orders.push_back(order_json(fmt::format("O-{}", k), 2, ""));
+  serve_orders("/orders", orders);
+
+  auto first = std::async(std::launch::async, [&] { return user_error_text([&] { import(); }); });
+  const std::string second = user_error_text([&] { import(); });
+
+  EXPECT_EQ(first.get(), "<no error>");
+  EXPECT_EQ(second, "<no error>");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_orders"), "200");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_order_items"), "400");
 }
 
 TEST_F(OrderImportTest, AFailureEndsTheImportKeepsEarlierOrdersAndSendsNoComplete) {

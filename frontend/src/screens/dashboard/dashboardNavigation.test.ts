@@ -1,12 +1,14 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { frameStore, initialFrameState } from "../../shell/frameState";
 import { initialProductListState, productListStore } from "../products/productListState";
+import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
 import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";
 import { navigateWithFocus } from "./dashboardNavigation";
 
 beforeEach(() => {
   frameStore.update(initialFrameState());
   productListStore.update(initialProductListState());
+  priceStockStore.update(initialPriceStockState());
   xmlSourcesStore.update(initialXmlSourcesState());
 });
 
@@ -57,5 +59,19 @@ describe("navigateWithFocus", () => {
     navigateWithFocus("products", 2000);
     expect(productListStore.get().focus).toEqual({ target: "products", token: 2000 });
     expect(productListStore.get().focus).not.toBe(first);
+  });
+
+  it.each([
+    ["price_stock_pending", "pending"],
+    ["price_stock_failed", "failed"],
+  ])("opens the price and stock report for %s with its band and filters", (target, status) => {
+    priceStockStore.update({ sourceFilter: "4", typeFilter: "stock", statusFilter: "all" });
+    navigateWithFocus(target, 1);
+    expect(priceStockStore.get()).toMatchObject({
+      focus: target,
+      sourceFilter: "",
+      typeFilter: "all",
+      statusFilter: status,
+    });
   });
 });

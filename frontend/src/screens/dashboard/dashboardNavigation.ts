@@ -2,6 +2,7 @@
 // asking twice for the same target is seen as a new request.
 import { setActiveView } from "../../shell/frameState";
 import { EMPTY_PRODUCT_FILTERS, productListStore } from "../products/productListState";
+import { openPriceStockReportWithFocus } from "../xml-price-stock/priceStockActions";
 import { setXmlSourcesFocus } from "../xml-sources/xmlSourcesState";
 
 /** Opens the screen that a dashboard target points at, with a fresh focus request for it. */
@@ -9,7 +10,7 @@ export function navigateWithFocus(target: string, now: number = Date.now()): voi
   switch (target) {
     case "price_stock_pending":
     case "price_stock_failed":
-      setActiveView("xml-price-stock");
+      openPriceStockReportWithFocus(target);
       return;
     case "products":
       productListStore.update({

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
 import { failure, info } from "../../lib/notice";
+import { priceStockStore } from "../xml-price-stock/priceStockState";
 import { feedSourceStore, initialFeedSourceState } from "../xml-sources/feedSourceState";
 import { initialJobPanelState, jobPanelStore } from "./jobPanelState";
 import {
@@ -43,7 +44,7 @@ describe("the automatic worker", () => {
 
   it("ticks at once, then every 30 seconds, and stops when torn down", async () => {
     backEnd.answer("run_due_jobs", batch(0, "Bekleyen job yok."));
-    const stop = startAutoJobWorker();
+    const stop = startAutoJobWorker("xml-sources");
     await vi.advanceTimersByTimeAsync(0);
     expect(runCalls()).toEqual([{ command: "run_due_jobs", args: { limit: 5 } }]);
     expect(jobPanelStore.get().lastAutoJobWorkerAt).toMatch(/^\d{2}:\d{2}:\d{2}$/);
@@ -59,21 +60,31 @@ describe("the automatic worker", () => {
     expect(jobPanelStore.get().isRunningJob).toBe(false);
   });
 
-  it("reloads products and orders after a run that processed jobs", async () => {
+  it("reloads products and orders after a run that processed jobs, and the report's changes on it", async () => {
     backEnd.answer("run_due_jobs", batch(2));
-    const stop = startAutoJobWorker();
+    const stop = startAutoJobWorker("xml-sources");
     await vi.advanceTimersByTimeAsync(0);
     stop();
     expect(jobPanelStore.get().lastJobMessage).toEqual(
       info("Otomatik worker: 2 job calistirildi. 0 XML kontrol job'u planlandı."),
     );
     expect(reloads().sort()).toEqual(["list_jobs", "list_products", "orders_invoices_overview"]);
+    backEnd.calls.length = 0;
+    const onReport = startAutoJobWorker("xml-price-stock");
+    await vi.advanceTimersByTimeAsync(0);
+    onReport();
+    expect(reloads().sort()).toEqual([
+      "list_jobs",
+      "list_products",
+      "list_xml_price_stock_changes",
+      "orders_invoices_overview",
+    ]);
   });
 
   it("drops a tick while Batch Çalıştır runs, and keeps ticking after an error", async () => {
     const held = backEnd.hold("run_due_jobs");
     const manual = handleRunDueJobs();
-    const stop = startAutoJobWorker();
+    const stop = startAutoJobWorker("xml-sources");
     await vi.advanceTimersByTimeAsync(0);
     expect(runCalls()).toEqual([{ command: "run_due_jobs", args: { limit: 10 } }]);
     held.resolve(batch(0, "Bekleyen job yok."));
@@ -92,7 +103,7 @@ describe("the automatic worker", () => {
 
   it("drops the answer of a worker torn down while it ran, but frees the guard", async () => {
     const held = backEnd.hold("run_due_jobs");
-    const stop = startAutoJobWorker();
+    const stop = startAutoJobWorker("xml-sources");
     await vi.advanceTimersByTimeAsync(0);
     expect(jobPanelStore.get().isRunningJob).toBe(true);
     stop();
@@ -130,12 +141,17 @@ describe("the run handlers", () => {
     expect(jobPanelStore.get()).toMatchObject({ lastJobMessage: info("4 job kaydı temizlendi."), isClearingJobs: false });
     expect(feedSourceStore.get().formMessage).toEqual(info("4 job kaydı temizlendi."));
     backEnd.answer("retry_failed_job", job(7, null));
+    backEnd.answer("list_xml_price_stock_changes", []);
+    backEnd.calls.length = 0;
     await handleRetryFailedJob(7);
-    expect(backEnd.calls.at(-2)).toEqual({ command: "retry_failed_job", args: { jobId: 7 } });
+    expect(backEnd.commands().sort()).toEqual(["list_jobs", "list_xml_price_stock_changes", "retry_failed_job"]);
+    expect(backEnd.calls[0]).toEqual({ command: "retry_failed_job", args: { jobId: 7 } });
     expect(jobPanelStore.get()).toMatchObject({ lastJobMessage: info("Job #7 tekrar kuyruğa alındı."), retryingJobId: null });
+    expect(priceStockStore.get().message).toEqual(info("Job #7 tekrar kuyruğa alındı."));
     expect(feedSourceStore.get().formMessage).toEqual(info("Job #7 bekleyen duruma alındı."));
     backEnd.fail("retry_failed_job", "Yalnızca hatalı job kayıtları tekrar denenebilir.");
     await handleRetryFailedJob(7);
     expect(jobPanelStore.get().lastJobMessage).toEqual(failure("Yalnızca hatalı job kayıtları tekrar denenebilir."));
+    expect(priceStockStore.get().message).toEqual(failure("Yalnızca hatalı job kayıtları tekrar denenebilir."));
   });
 });

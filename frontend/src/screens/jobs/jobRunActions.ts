@@ -4,22 +4,20 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
+import type { ViewKey } from "../../shell/navigation";
 import { loadOrdersOverview } from "../orders-invoices/ordersState";
 import { loadProducts } from "../products/productListState";
+import { loadPriceStockChanges, priceStockStore } from "../xml-price-stock/priceStockState";
 import { setFeedMessage } from "../xml-sources/feedSourceState";
 import { loadJobs } from "./jobListState";
 import { jobPanelStore } from "./jobPanelState";
 
 /** The worker asks for this many due jobs per tick, "Batch Çalıştır" for twice as many. */
-export const WORKER_RUN_LIMIT = 5;
-export const BATCH_RUN_LIMIT = 10;
-export const WORKER_INTERVAL_MS = 30_000;
+const WORKER_RUN_LIMIT = 5;
+const BATCH_RUN_LIMIT = 10;
+const WORKER_INTERVAL_MS = 30_000;
 
 let runInFlight = false;
-
-export function isJobRunInFlight(): boolean {
-  return runInFlight;
-}
 
 /** Takes the guard and the busy flag for one run; answers false when another run holds them. */
 function claimRun(): boolean {
@@ -55,7 +53,8 @@ export async function handleRunNextJob(): Promise<void> {
       jobPanelStore.update({
         lastJobMessage: job.status === "success" ? info(message) : failure(message),
       });
-      setFeedMessage(info(`Job #${job.id}: ${job.status}`));
+      const formText = `Job #${job.id}: ${job.status}`;
+      setFeedMessage(job.status === "success" ? info(formText) : failure(formText));
     } else {
       jobPanelStore.update({ lastJobMessage: info("Bekleyen job yok.") });
     }
@@ -106,18 +105,24 @@ export async function handleRetryFailedJob(jobId: number): Promise<void> {
   jobPanelStore.update({ retryingJobId: jobId });
   try {
     const job = await invokeCommand("retry_failed_job", { jobId });
-    await loadJobs();
-    jobPanelStore.update({ lastJobMessage: info(`Job #${job.id} tekrar kuyruğa alındı.`) });
+    await Promise.all([loadJobs(), loadPriceStockChanges()]);
+    const retried = info(`Job #${job.id} tekrar kuyruğa alındı.`);
+    jobPanelStore.update({ lastJobMessage: retried });
+    priceStockStore.update({ message: retried });
     setFeedMessage(info(`Job #${job.id} bekleyen duruma alındı.`));
   } catch (error) {
     jobPanelStore.update({ lastJobMessage: failure(error) });
+    priceStockStore.update({ message: failure(error) });
   } finally {
     jobPanelStore.update({ retryingJobId: null });
   }
 }
 
-/** One tick of the worker; `isTornDown` tells whether the worker stopped while the call ran. */
-export async function runWorkerTick(isTornDown: () => boolean): Promise<void> {
+/**
+ * One tick of the worker for the shown view; `isTornDown` tells whether the worker stopped while
+ * the call ran.
+ */
+export async function runWorkerTick(view: ViewKey, isTornDown: () => boolean): Promise<void> {
   if (!claimRun()) return;
   try {
     const result = await invokeCommand("run_due_jobs", { limit: WORKER_RUN_LIMIT });
@@ -125,7 +130,11 @@ export async function runWorkerTick(isTornDown: () => boolean): Promise<void> {
     jobPanelStore.update({ lastAutoJobWorkerAt: new Date().toLocaleTimeString("tr-TR") });
     if (result.processed_count > 0) {
       jobPanelStore.update({ lastJobMessage: info(`Otomatik worker: ${result.message}`) });
-      await Promise.all([loadProducts(), loadOrdersOverview()]);
+      await Promise.all([
+        loadProducts(),
+        loadOrdersOverview(),
+        ...(view === "xml-price-stock" ? [loadPriceStockChanges()] : []),
+      ]);
     }
     await loadJobs();
   } catch (error) {
@@ -139,12 +148,12 @@ export async function runWorkerTick(isTornDown: () => boolean): Promise<void> {
   }
 }
 
-/** Starts the worker: one tick now, then one every 30 seconds; answers its stop. */
-export function startAutoJobWorker(): () => void {
+/** Starts the worker for the shown view: one tick now, then one every 30 seconds; answers its stop. */
+export function startAutoJobWorker(view: ViewKey): () => void {
   let tornDown = false;
   const isTornDown = () => tornDown;
-  void runWorkerTick(isTornDown);
-  const timer = setInterval(() => void runWorkerTick(isTornDown), WORKER_INTERVAL_MS);
+  void runWorkerTick(view, isTornDown);
+  const timer = setInterval(() => void runWorkerTick(view, isTornDown), WORKER_INTERVAL_MS);
   return () => {
     tornDown = true;
     clearInterval(timer);

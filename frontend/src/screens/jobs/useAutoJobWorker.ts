@@ -1,15 +1,30 @@
 import { useEffect, useSyncExternalStore } from "react";
+import type { Store } from "../../lib/store";
+import type { ViewKey } from "../../shell/navigation";
+import { productListStore } from "../products/productListState";
+import { priceStockStore } from "../xml-price-stock/priceStockState";
 import { jobPanelStore } from "./jobPanelState";
 import { startAutoJobWorker } from "./jobRunActions";
 
-const isEnabled = () => jobPanelStore.get().isAutoJobWorkerEnabled;
+/** One value of a store as a hook; the component renders again only when that value changes. */
+function useStoreValue<S, T extends string | boolean>(store: Store<S>, read: (state: S) => T): T {
+  const get = () => read(store.get());
+  return useSyncExternalStore(store.subscribe, get, get);
+}
 
 /**
- * Runs the automatic worker while its switch is on. A change of the shown view or of the list
- * filters (`restartKey`) starts it over with an immediate tick, so the reloads after a run follow
- * what is on screen.
+ * Runs the automatic worker while its switch is on. A change of the shown view or of the product
+ * or price and stock list filters starts it over with an immediate tick, so the reloads after a
+ * run follow what is on screen.
  */
-export function useAutoJobWorker(view: string, restartKey: string): void {
-  const enabled = useSyncExternalStore(jobPanelStore.subscribe, isEnabled, isEnabled);
-  useEffect(() => (enabled ? startAutoJobWorker() : undefined), [enabled, view, restartKey]);
+export function useAutoJobWorker(view: ViewKey): void {
+  const enabled = useStoreValue(jobPanelStore, (state) => state.isAutoJobWorkerEnabled);
+  const productFilters = useStoreValue(productListStore, (state) => JSON.stringify(state.filters));
+  const priceStockFilters = useStoreValue(priceStockStore, (state) =>
+    JSON.stringify([state.sourceFilter, state.statusFilter, state.typeFilter]),
+  );
+  useEffect(
+    () => (enabled ? startAutoJobWorker(view) : undefined),
+    [enabled, view, productFilters, priceStockFilters],
+  );
 }

@@ -21,8 +21,8 @@ export interface ProviderForm {
   isActive: boolean;
 }
 
-export const EMPTY_CREDENTIALS = JSON.stringify({ api_key: "", api_secret: "" }, null, 2);
-export const DEFAULT_PROVIDER_SETTINGS = JSON.stringify({ mode: "stub" }, null, 2);
+const EMPTY_CREDENTIALS = JSON.stringify({ api_key: "", api_secret: "" }, null, 2);
+const DEFAULT_PROVIDER_SETTINGS = JSON.stringify({ mode: "stub" }, null, 2);
 
 export function initialProviderForm(): ProviderForm {
   return {

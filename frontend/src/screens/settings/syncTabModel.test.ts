@@ -48,6 +48,9 @@ describe("the update status card", () => {
     ["1.0.0", 1, "https://indir.test/k.dmg", "2025-03-07T05:04:00+00:00", "Hata düzeltmeleri", "danger", ["Zorunlu güncelleme", "failed"], "Yayın: <2025-03-07T05:04:00+00:00> · Hata düzeltmeleri", "https://indir.test/k.dmg", false],
     ["0.1.0 ", 0, "", null, "", "warning", ["Yeni sürüm var", "pending"], "Yayın tarihi belirtilmedi.", null, true],
     ["0.0.9", 0, "https://indir.test/eski", "dün", null, "warning", ["Yeni sürüm var", "pending"], "Yayın: <dün>", "https://indir.test/eski", false],
+    // Only http and https addresses reach the opener; any other waits for a link.
+    ["1.0.0", 0, "file:///Applications/Kalvento.app", null, null, "warning", ["Yeni sürüm var", "pending"], "Yayın tarihi belirtilmedi.", null, true],
+    ["0.1.0", 0, "javascript:alert(1)", null, null, "", ["Güncel", "synced"], "Yayın tarihi belirtilmedi.", null, false],
   ] as const)(
     "release %j (required %s) while 0.1.0 runs",
     (version, required, url, released, notes, tone, [label, className], detail, shownUrl, awaiting) => {

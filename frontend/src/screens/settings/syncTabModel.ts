@@ -1,5 +1,6 @@
 // What the central account tab says about the application version. Versions are compared as exact
 // texts: any difference from the running version, older or newer, counts as an update.
+import { httpUrlOrNull } from "../../lib/links";
 import type { CentralAppVersionResult } from "../../lib/records/centralAccount";
 
 export interface UpdateStatus {
@@ -46,6 +47,8 @@ export function updateStatus(
   const released = latest.released_at
     ? `Yayın: ${formatTime(latest.released_at)}`
     : "Yayın tarihi belirtilmedi.";
+  // Only an http or https address becomes the "İndir" link; anything else waits for one.
+  const downloadUrl = httpUrlOrNull(latest.download_url);
   let pill = { label: "Güncel", className: "synced" };
   if (mandatory) pill = { label: "Zorunlu güncelleme", className: "failed" };
   else if (update) pill = { label: "Yeni sürüm var", className: "pending" };
@@ -54,7 +57,7 @@ export function updateStatus(
     statusLine: `Mevcut ${result.current_version} · Merkez ${latest.version}`,
     detailLine: latest.notes ? `${released} · ${latest.notes}` : released,
     pill,
-    downloadUrl: latest.download_url || null,
-    awaitingLink: !latest.download_url && update,
+    downloadUrl,
+    awaitingLink: !downloadUrl && update,
   };
 }

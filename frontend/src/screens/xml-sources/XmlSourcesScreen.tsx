@@ -211,7 +211,7 @@ export function XmlSourcesScreen() {
         <ImportDialog state={importing} message={feeds.formMessage} onClose={closeImportModal} />
       )}
       {importing.importResult && <LastImportPanel result={importing.importResult} />}
-      <JobQueuePanel focus={view.xmlSourcesFocus} />
+      <JobQueuePanel focus={focus} />
     </section>
   );
 }

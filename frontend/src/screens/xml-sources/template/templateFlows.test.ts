@@ -6,6 +6,7 @@ import type { XmlCatalogPreparation } from "../../../lib/records/feedCatalog";
 import type { XmlSource } from "../../../lib/records/feedSources";
 import type { XmlAnalysis } from "../../../lib/records/feedTemplate";
 import { feedSourceStore, initialFeedSourceState } from "../feedSourceState";
+import { importStore, initialImportState } from "../importState";
 import { approveAllCatalogItems, approveAllXmlOptions, openCatalogStepForImport } from "./catalogActions";
 import { confirmAllRows, setRowDefault, setRowPath } from "./fieldStepActions";
 import { handleAnalyzeXmlSource, handleCreateXmlSource, handleReviewXmlCatalog } from "./templateEntry";
@@ -43,6 +44,7 @@ let backEnd: FakeBackEnd;
 beforeEach(() => {
   backEnd = fakeBackEnd();
   templateStore.update(initialTemplateState());
+  importStore.update(initialImportState());
   feedSourceStore.update({ ...initialFeedSourceState(), supplierName: "Bayi A.Ş.", sourceUrl: URL_TEXT });
   backEnd.answer("simulate_xml_template", { product_node_path: "/Urunler/Urun", variant_node_path: null, products: [], warnings: [] });
   backEnd.answer("list_suppliers", []);
@@ -293,6 +295,7 @@ describe("the catalog steps", () => {
     expect(templateStore.get().xmlTemplateStep).toBe("options");
     approveAllXmlOptions();
     backEnd.answer("save_xml_catalog_mappings", { ...prep, apply_summary: null });
+    backEnd.hold("import_xml_source");
     await handleConfirmTemplateStep();
     // The template is stored again at every press, the refused one included.
     expect(argsOf("save_field_mappings")).toHaveLength(4);
@@ -307,9 +310,14 @@ describe("the catalog steps", () => {
       },
     ]);
     expect(templateStore.get().isOpen).toBe(false);
-    expect(message()?.text).toBe(
-      "Katalog eşleştirmeleri kaydedildi. Ürün bağlantı özeti alınamadı; kaynak kartından hazırlık durumunu kontrol edin. Ürün aktarımı başlatılıyor.",
-    );
+    // The import starts at once, without a second catalog check, in its own dialog.
+    expect(argsOf("import_xml_source")).toEqual([{ sourceId: 7 }]);
+    expect(importStore.get()).toMatchObject({
+      isImportModalOpen: true,
+      isImportingSourceId: 7,
+      importModalSourceName: "Şablonu tamamlanan XML kaynağı",
+    });
+    expect(backEnd.commands().filter((c) => c === "analyze_xml_catalog_matches")).toHaveLength(1);
   });
 
   it("opened by the import's check, store only the decisions and forget the waiting import", async () => {

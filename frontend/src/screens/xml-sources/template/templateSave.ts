@@ -8,6 +8,7 @@ import type { SupplierDto } from "../../../lib/records/feedSources";
 import { foldSearchText, trimmedOrNull } from "../../../lib/text";
 import { feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
 import { sourceNameFromUrl } from "../feedUrl";
+import { startXmlImport } from "../importActions";
 import { loadCatalogMatches } from "./catalogActions";
 import { canProceed, catalogSaveRequest, catalogSaveSummary } from "./catalogSteps";
 import { mappingItem } from "./fieldStepActions";
@@ -97,6 +98,8 @@ async function saveCatalogDecisions(sourceId: number): Promise<void> {
     templateStore.update({ waitingImportSourceId: null });
   }
   setFeedMessage(info(`${summary} Ürün aktarımı başlatılıyor.`));
+  // The import runs in its own dialog; the template's save is done.
+  void startXmlImport(sourceId, { fallbackName: "Şablonu tamamlanan XML kaynağı", skipCheck: true });
 }
 
 /** One catalog step further, once every entry of the step is decided. */

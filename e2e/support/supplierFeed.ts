@@ -1,0 +1,75 @@
+// A supplier feed in the shape Turkish suppliers commonly send: <Urunler><Urun> with a product
+// code, a name and description in CDATA, brand, category path, VAT, currency, images and nested
+// <Varyantlar><Varyant> rows with colour, size, barcode, stock code, a comma-decimal price and stock.
+
+export interface FeedVariant {
+  color: string;
+  size: string;
+  price: number;
+  stock: number;
+}
+
+export interface FeedProduct {
+  code: string;
+  name: string;
+  brand: string;
+  category: string;
+  images: number;
+  variants: FeedVariant[];
+}
+
+const BRANDS = ["Marka Işık", "Marka Çağ", "Marka Güneş", "Marka Deniz", "Marka Yıldız"];
+const CATEGORIES = ["Giyim > Kadın > Tişört", "Giyim > Erkek > Gömlek", "Ayakkabı > Kadın > Bot", "Ev & Yaşam > Mutfak"];
+const COLORS = ["Kırmızı", "Mavi", "Siyah", "Beyaz"];
+const SIZES = ["S", "M", "L", "XL"];
+
+/** `count` products of `variants` variants each, the same every time. */
+export function sampleProducts(count: number, variants: number): FeedProduct[] {
+  return Array.from({ length: count }, (_, index) => {
+    const i = index + 1;
+    return {
+      code: `TD-${String(i).padStart(5, "0")}`,
+      name: `${BRANDS[i % BRANDS.length]} Ürün ${i} Şık & Rahat`,
+      brand: BRANDS[i % BRANDS.length],
+      category: CATEGORIES[i % CATEGORIES.length],
+      images: 1 + (i % 3),
+      variants: Array.from({ length: variants }, (_, j) => ({
+        color: COLORS[(i + j) % COLORS.length],
+        size: SIZES[j % SIZES.length],
+        price: 100 + i * 10 + j * 5 + 0.9,
+        stock: (i * 7 + j * 3) % 50,
+      })),
+    };
+  });
+}
+
+/** "1.249,90": the grouping dot and decimal comma of Turkish feeds. */
+function feedPrice(value: number): string {
+  const [whole, cents] = value.toFixed(2).split(".");
+  return `${whole.replace(/\B(?=(\d{3})+$)/g, ".")},${cents}`;
+}
+
+export function supplierFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  const items = products.map((product) => {
+    const images = Array.from(
+      { length: product.images },
+      (_, k) => `<Resim>${imageOrigin}/img/${product.code}-${k}.jpg</Resim>`,
+    ).join("");
+    const variants = product.variants
+      .map(
+        (variant, j) =>
+          `<Varyant><StokKodu>${product.code}-${j}</StokKodu><Barkod>869${product.code.slice(3)}${j}</Barkod>` +
+          `<Renk>${variant.color}</Renk><Beden>${variant.size}</Beden>` +
+          `<Fiyat>${feedPrice(variant.price)}</Fiyat><Stok>${variant.stock}</Stok></Varyant>`,
+      )
+      .join("");
+    return (
+      `<Urun><UrunKodu>${product.code}</UrunKodu><UrunAdi><![CDATA[${product.name}]]></UrunAdi>` +
+      `<Aciklama><![CDATA[<p>${product.name}: %100 pamuk.</p>]]></Aciklama>` +
+      `<Marka>${product.brand}</Marka><Kategori><![CDATA[${product.category}]]></Kategori>` +
+      `<KDV>20</KDV><ParaBirimi>TRY</ParaBirimi><Resimler>${images}</Resimler>` +
+      `<Varyantlar>${variants}</Varyantlar></Urun>`
+    );
+  });
+  return `<?xml version="1.0" encoding="utf-8"?>\n<Urunler>\n${items.join("\n")}\n</Urunler>\n`;
+}

@@ -1,0 +1,40 @@
+// Rows of the report as the change list answers them, for the report's tests.
+import type { XmlPriceStockChangeDto } from "../src/lib/records/priceStockChanges";
+
+export function changeRow(id: number, extra: Partial<XmlPriceStockChangeDto> = {}): XmlPriceStockChangeDto {
+  return {
+    id,
+    xml_source_id: 3,
+    xml_source_name: "bayi.example.com / urunler.xml",
+    supplier_name: "Bayi A.Ş.",
+    product_id: 100 + id,
+    product_name: `Ürün ${id}`,
+    variant_id: 200 + id,
+    sku: null,
+    barcode: null,
+    external_variant_code: null,
+    change_type: "price_stock",
+    old_sale_price: 100,
+    new_sale_price: 120,
+    old_stock_quantity: 5,
+    new_stock_quantity: 3,
+    old_currency: "TRY",
+    new_currency: "TRY",
+    status: "pending",
+    detected_at: "2025-03-07T08:04:00+00:00",
+    processed_at: null,
+    marketplace_summary: null,
+    last_price_stock_status: null,
+    last_price_stock_message: null,
+    last_price_stock_batch_id: null,
+    last_price_stock_batch_status: null,
+    last_price_stock_synced_at: null,
+    queued_job_id: null,
+    queued_job_status: null,
+    queued_job_message: null,
+    queued_job_updated_at: null,
+    queued_job_attempt_count: null,
+    queued_job_max_attempts: null,
+    ...extra,
+  };
+}
