@@ -17,13 +17,6 @@
 #include "commands/xml_sources.h"
 
 namespace kalvento {
-namespace {
-
-// The commands whose bodies are not built yet: each answers "Bu komut henüz hazır değil: <name>".
-// A row leaves this list for its module's own rows when its body lands.
-std::vector<CommandSpec> unbuilt_commands() { return {}; }
-
-}  // namespace
 
 const std::vector<CommandSpec>& command_table() {
   static const std::vector<CommandSpec> table = [] {
@@ -32,9 +25,8 @@ const std::vector<CommandSpec>& command_table() {
          {commands::profiles_commands, commands::database_commands, commands::health_commands,
           commands::products_commands, commands::app_settings_commands, commands::catalog_commands,
           commands::marketplace_accounts_commands, commands::exports_commands,
-          commands::xml_sources_commands, commands::readiness_commands,
-          commands::orders_invoices_commands, commands::invoice_providers_commands,
-          commands::jobs_commands, unbuilt_commands}) {
+          commands::xml_sources_commands, commands::readiness_commands, commands::jobs_commands,
+          commands::orders_invoices_commands, commands::invoice_providers_commands}) {
       std::ranges::move(module(), std::back_inserter(rows));
     }
     return rows;

@@ -36,8 +36,8 @@ std::string joined_keys(const CommandSpec& spec) {
   return keys;
 }
 
-// The rows come from the module files and the list of unbuilt commands, so the table's order is
-// theirs; every documented row must be there once, with its keys in order and its module.
+// The rows come from the module files, so the table's order is theirs; every documented row must be
+// there once, with its keys in order and its module.
 TEST(CommandTable, MatchesTheDocumentedTableExactly) {
   const auto expected = read_fixture();
   const auto& table = command_table();
