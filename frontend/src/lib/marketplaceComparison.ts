@@ -25,3 +25,27 @@ export function listingStatusLabel(status: string): string {
   if (lower === "ignored") return "yönetim dışı";
   return status;
 }
+
+/** A product's local price range and stock, as the list, the matrix and the cards carry them. */
+export interface LocalPriceStock {
+  min_sale_price: number | null;
+  max_sale_price: number | null;
+  total_stock: number;
+}
+
+/** The marketplace price lies outside the local range by more than the tolerance. */
+export function hasPriceDifference(
+  product: Pick<LocalPriceStock, "min_sale_price" | "max_sale_price">,
+  price: number | null,
+): boolean {
+  const { min_sale_price: min, max_sale_price: max } = product;
+  if (price === null || min === null || max === null) return false;
+  return price < min - PRICE_TOLERANCE || price > max + PRICE_TOLERANCE;
+}
+
+export function hasStockDifference(
+  product: Pick<LocalPriceStock, "total_stock">,
+  stock: number | null,
+): boolean {
+  return stock !== null && stock !== product.total_stock;
+}

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { formatCappedCount, formatCount, formatMoney, formatTurkishDecimal } from "./numberFormat";
+import {
+  formatCappedCount,
+  formatCount,
+  formatMoney,
+  formatPriceRange,
+  formatTurkishDecimal,
+} from "./numberFormat";
 
 describe("formatMoney", () => {
   it.each([
@@ -68,5 +74,17 @@ describe("formatTurkishDecimal against Node's tr-TR number format", () => {
       const rounded = Math.round(value * 1000) / 1000;
       for (const v of [value, rounded]) expect(formatTurkishDecimal(v, 2)).toBe(intl.format(v));
     }
+  });
+});
+
+describe("formatPriceRange", () => {
+  it.each([
+    [10, 10, "TRY", "10,00 TL"],
+    [10, 12.5, "TRY", "10,00 TL - 12,50 TL"],
+    [1234.5, null, "USD", "1.234,50 USD"],
+    [null, 8, null, "0,00 TL - 8,00 TL"],
+    [null, null, "TRY", "-"],
+  ])("shows the prices %s and %s in %s as %s", (min, max, currency, text) => {
+    expect(formatPriceRange({ min_sale_price: min, max_sale_price: max, currency })).toBe(text);
   });
 });

@@ -77,3 +77,17 @@ export function formatCappedCount(count: number, cap: number): string {
 export function formatMoney(amount: number, currency: string): string {
   return `${formatTurkishDecimal(amount, 2)} ${currency === "TRY" ? "TL" : currency}`;
 }
+
+/** A product's sale prices: one amount, or the lowest and highest; "-" without any. */
+export function formatPriceRange(product: {
+  min_sale_price: number | null;
+  max_sale_price: number | null;
+  currency: string | null;
+}): string {
+  const { min_sale_price: min, max_sale_price: max } = product;
+  if (min === null && max === null) return "-";
+  const currency = product.currency || "TRY";
+  const low = formatMoney(min ?? 0, currency);
+  if (max === null || min === max) return low;
+  return `${low} - ${formatMoney(max, currency)}`;
+}

@@ -12,7 +12,9 @@ import { loadJobs } from "../screens/jobs/jobListState";
 import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
 import { LocalCatalogView } from "../screens/local-catalog/LocalCatalogView";
 import { ManualProductView } from "../screens/manual-product/ManualProductView";
+import { loadPublicationMatrix } from "../screens/marketplace-publications/publicationActions";
 import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
+import { resetPublications } from "../screens/marketplace-publications/publicationsState";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
 import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
 import {
@@ -72,7 +74,11 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
     loaders: [loadProducts, loadLocalCatalog],
     reset: resetProductSelection,
   },
-  "marketplace-publications": { component: PublicationManagementScreen, loaders: [loadJobs] },
+  "marketplace-publications": {
+    component: PublicationManagementScreen,
+    loaders: [loadPublicationMatrix, loadJobs],
+    reset: resetPublications,
+  },
   "local-brands": LOCAL_CATALOG,
   "local-categories": LOCAL_CATALOG,
   "local-options": LOCAL_CATALOG,

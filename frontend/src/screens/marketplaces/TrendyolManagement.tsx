@@ -1,5 +1,4 @@
 import { ArrowLeft } from "lucide-react";
-import { PlaceholderPanel } from "../../components/PlaceholderScreen";
 import type { ImportProgress } from "../../lib/records/marketplaces";
 import type { ProductListItemDto } from "../../lib/records/products";
 import { returnToOverview, setActiveTab } from "./channelActions";
@@ -9,6 +8,8 @@ import type { MarketplaceOverview } from "./marketplaceOverview";
 import type { ManagementTab, MarketplacesState } from "./marketplacesState";
 import { MessageLine } from "../../components/MessageLine";
 import { PublishedImportTab } from "./PublishedImportTab";
+import { PublishLogTab } from "./PublishLogTab";
+import { PublishReadinessTab } from "./PublishReadinessTab";
 import { VariantLinksTab } from "./VariantLinksTab";
 
 const TABS: ReadonlyArray<[ManagementTab, string]> = [
@@ -84,12 +85,12 @@ export function TrendyolManagement({ state, overview, progress, products, profil
       </nav>
 
       {tab === "defaults" && <DefaultsForm state={state} />}
-      {tab === "publish-readiness" && <PlaceholderPanel title="Gönderim Hazırlığı" />}
+      {tab === "publish-readiness" && <PublishReadinessTab />}
       {tab === "published-import" && (
         <PublishedImportTab state={state} progress={progress} products={products} />
       )}
       {tab === "mappings" && <VariantLinksTab state={state} />}
-      {tab === "logs" && <PlaceholderPanel title="Loglar" />}
+      {tab === "logs" && <PublishLogTab accountMessage={state.accountForm.accountMessage} />}
     </section>
   );
 }

@@ -13,6 +13,8 @@ import type { ProductVariantDto } from "../../lib/records/products";
 import type { Notice } from "../../lib/notice";
 import { createStore } from "../../lib/store";
 import { type AccountForm, initialAccountForm } from "./accountFormModel";
+import { resetPublishLog } from "./publishLogState";
+import { resetReadiness } from "./readinessState";
 
 export type ManagementTab =
   | "connection"
@@ -86,8 +88,11 @@ export function initialMarketplacesState(): MarketplacesState {
 
 export const marketplacesStore = createStore(initialMarketplacesState());
 
+/** A change of the running profile starts the screen and its publishing tabs over. */
 export function resetMarketplaces(): void {
   marketplacesStore.update(initialMarketplacesState());
+  resetReadiness();
+  resetPublishLog();
 }
 
 export function updateAccountForm(change: Partial<AccountForm>): void {

@@ -1,16 +1,14 @@
 import { formatDateTime } from "../../lib/dateFormat";
 import { isOnSaleStatus, listingStatusLabel } from "../../lib/marketplaceComparison";
-import { formatCount, formatMoney } from "../../lib/numberFormat";
+import { formatCount, formatMoney, formatPriceRange } from "../../lib/numberFormat";
+import { marketplaceShortCode, publishStatusLabel } from "../../lib/publicationLabels";
 import type { ProductListItemDto } from "../../lib/records/products";
 import {
   differenceChip,
-  formatPriceRange,
   hasDifference,
   marketplaceEntries,
-  marketplaceShortCode,
   splitSummaryList,
 } from "./productRowModel";
-import { publishStatus } from "./publicationModel";
 
 const SHOWN_ENTRIES = 3;
 
@@ -50,7 +48,7 @@ export function ProductMarketplaceCell({ product }: { product: ProductListItemDt
         <small>{`${formatCount(entries.length)} pazaryeri`}</small>
       </div>
       <small>
-        {firstStatus ? publishStatus(firstStatus).label : "Bağlı"}
+        {firstStatus ? publishStatusLabel(firstStatus) : "Bağlı"}
         {publishedAt ? ` · ${formatDateTime(publishedAt)}` : ""}
       </small>
       {(onSale > 0 || unmanaged > 0 || differing > 0) && (

@@ -5,14 +5,15 @@ import { MessageLine } from "../../components/MessageLine";
 import type { Notice } from "../../lib/notice";
 import type { PoolFrame, PoolStore } from "./poolState";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
-import { hasPriceDifference, hasStockDifference, marketplaceShortCode } from "./productRowModel";
+import { hasPriceDifference, hasStockDifference } from "../../lib/marketplaceComparison";
+import { marketplaceShortCode } from "../../lib/publicationLabels";
 import { queuePublicationPriceStock, recheckBatch, toggleManagement } from "./publicationActions";
 import {
   hasBatchId,
   isManaged,
   publicationNote,
+  publicationState,
   publicationValues,
-  publishStatus,
 } from "./publicationModel";
 import "./product-panels.css";
 
@@ -38,9 +39,7 @@ interface PublicationCardProps {
 
 function PublicationCard({ store, frame, record, product, isBusy }: PublicationCardProps) {
   const managed = isManaged(record);
-  const state = managed
-    ? publishStatus(record.last_publish_status ?? "unknown")
-    : { label: "Yönetim dışı", tone: "warning" };
+  const state = publicationState(record);
   const priceDifferent = hasPriceDifference(product, record.marketplace_sale_price ?? null);
   const stockDifferent = hasStockDifference(product, record.marketplace_stock_quantity ?? null);
   const withBatch = hasBatchId(record);

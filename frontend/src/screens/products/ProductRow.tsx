@@ -1,19 +1,14 @@
 import { Layers, PackagePlus, Pencil, RefreshCw, Trash2 } from "lucide-react";
 import type { ReactNode } from "react";
 import { selectableRowProps } from "../../components/tableRows";
-import { formatCount } from "../../lib/numberFormat";
+import { formatCount, formatPriceRange } from "../../lib/numberFormat";
 import { requestDelete } from "./deleteProducts";
 import { queueRowDifference } from "./differenceQueueing";
 import type { PoolFrame, PoolStore } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";
 import type { ProductListItemDto } from "../../lib/records/products";
 import { openProductEdit } from "./productEdit";
-import {
-  formatPriceRange,
-  hasManagedDifference,
-  productCodeLine,
-  stockTone,
-} from "./productRowModel";
+import { hasManagedDifference, productCodeLine, stockTone } from "./productRowModel";
 import { toggleTicked } from "./selection";
 import { openVariantAdd, openVariantList } from "./variantEdit";
 

@@ -4,7 +4,8 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info, type Notice } from "../../lib/notice";
 import type { PoolFrame, PoolStore } from "./poolState";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
-import { hasManagedDifference, hasPriceDifference, hasStockDifference } from "./productRowModel";
+import { hasPriceDifference, hasStockDifference } from "../../lib/marketplaceComparison";
+import { hasManagedDifference } from "./productRowModel";
 
 /** "Farkları Güncelle" is offered while some ticked product shows a managed difference. */
 export function canQueueDifferences(

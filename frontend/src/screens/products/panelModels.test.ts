@@ -9,19 +9,22 @@ import {
   operationTitle,
   productOperations,
 } from "./operationsModel";
-import { publicationNote, publicationValues, publishStatus, recheckTarget } from "./publicationModel";
+import {
+  publicationNote,
+  publicationState,
+  publicationValues,
+  recheckTarget,
+} from "./publicationModel";
 
 describe("a publication card", () => {
   it.each([
-    ["success", "Başarılı", "success"],
-    ["pending", "Batch bekliyor", "pending"],
-    ["submitted", "Gönderildi", "pending"],
-    ["failed", "Hatalı", "failed"],
-    ["unknown", "unknown", "unknown"],
-    ["", "Bilinmiyor", "unknown"],
-    [null, "Bilinmiyor", "unknown"],
-  ])("labels the status %j as %s", (status, label, tone) => {
-    expect(publishStatus(status)).toEqual({ label, tone });
+    [{ last_publish_status: "success" }, "Başarılı", "success"],
+    [{ last_publish_status: "submitted" }, "Gönderildi", "pending"],
+    [{ last_publish_status: null }, "unknown", "unknown"],
+    [{ last_publish_status: "" }, "Bilinmiyor", "unknown"],
+    [{ last_publish_status: "success", is_managed: 0 }, "Yönetim dışı", "warning"],
+  ])("shows %j in the pill %s", (fields, label, tone) => {
+    expect(publicationState(publication(1, fields))).toEqual({ label, tone });
   });
 
   it.each([

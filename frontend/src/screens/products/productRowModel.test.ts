@@ -3,28 +3,15 @@ import { listItem, publishedItem } from "../../../test/productFixtures";
 import { listingStatusLabel } from "../../lib/marketplaceComparison";
 import {
   differenceChip,
-  formatPriceRange,
   hasManagedDifference,
   issueLabel,
   marketplaceEntries,
-  marketplaceShortCode,
   productCodeLine,
   splitSummaryList,
   stockTone,
 } from "./productRowModel";
 
 describe("a product row", () => {
-  it.each([
-    [10, 10, "TRY", "10,00 TL"],
-    [10, 12.5, "TRY", "10,00 TL - 12,50 TL"],
-    [1234.5, null, "USD", "1.234,50 USD"],
-    [null, 8, null, "0,00 TL - 8,00 TL"],
-    [null, null, "TRY", "-"],
-  ])("shows the prices %s and %s in %s as %s", (min, max, currency, text) => {
-    const product = listItem(1, { min_sale_price: min, max_sale_price: max, currency });
-    expect(formatPriceRange(product)).toBe(text);
-  });
-
   it.each([
     [0, "danger"],
     [-3, "danger"],
@@ -38,21 +25,6 @@ describe("a product row", () => {
     expect(productCodeLine(listItem(7))).toBe("P-7");
     expect(productCodeLine(listItem(7, { external_product_code: null, group_code: "G" }))).toBe("G");
     expect(productCodeLine(listItem(7, { external_product_code: null }))).toBe("#7");
-  });
-
-  it.each([
-    [" Trendyol ", "TY"],
-    ["hepsiburada", "HB"],
-    ["Çiçeksepeti", "ÇS"],
-    ["ciceksepeti", "ÇS"],
-    ["pazarama", "PZ"],
-    ["AMAZON", "AZ"],
-    ["ptt", "PTT"],
-    ["eptt", "PTT"],
-    ["n11", "N11"],
-    ["shopify", "SHO"],
-  ])("shortens the marketplace %j to %s", (code, short) => {
-    expect(marketplaceShortCode(code)).toBe(short);
   });
 
   it.each([

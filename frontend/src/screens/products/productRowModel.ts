@@ -1,19 +1,7 @@
-// What a product row shows, computed from the list item alone: its price range, the differences
-// between local and marketplace values, and the pairing of the positional marketplace summaries.
-import { PRICE_TOLERANCE } from "../../lib/marketplaceComparison";
-import { formatMoney } from "../../lib/numberFormat";
+// What a product row shows, computed from the list item alone: the differences between local and
+// marketplace values, and the pairing of the positional marketplace summaries.
+import { hasPriceDifference, hasStockDifference } from "../../lib/marketplaceComparison";
 import type { ProductListItemDto } from "../../lib/records/products";
-
-type PriceBounds = Pick<ProductListItemDto, "min_sale_price" | "max_sale_price" | "currency">;
-
-export function formatPriceRange(product: PriceBounds): string {
-  const { min_sale_price: min, max_sale_price: max } = product;
-  if (min === null && max === null) return "-";
-  const currency = product.currency || "TRY";
-  const low = formatMoney(min ?? 0, currency);
-  if (max === null || min === max) return low;
-  return `${low} - ${formatMoney(max, currency)}`;
-}
 
 /** The elements of a comma-joined summary key, trimmed, without empty ones. */
 export function splitSummaryList(text: string | null | undefined): string[] {
@@ -28,35 +16,6 @@ export function parseSummaryNumber(element: string | undefined): number | null {
   if (element === undefined || element === "") return null;
   const value = Number(element);
   return Number.isFinite(value) ? value : null;
-}
-
-export function hasPriceDifference(product: PriceBounds, price: number | null): boolean {
-  const { min_sale_price: min, max_sale_price: max } = product;
-  if (price === null || min === null || max === null) return false;
-  return price < min - PRICE_TOLERANCE || price > max + PRICE_TOLERANCE;
-}
-
-export function hasStockDifference(
-  product: Pick<ProductListItemDto, "total_stock">,
-  stock: number | null,
-): boolean {
-  return stock !== null && stock !== product.total_stock;
-}
-
-const SHORT_CODES = new Map([
-  ["trendyol", "TY"],
-  ["hepsiburada", "HB"],
-  ["ciceksepeti", "ÇS"],
-  ["çiçeksepeti", "ÇS"],
-  ["pazarama", "PZ"],
-  ["amazon", "AZ"],
-  ["eptt", "PTT"],
-  ["ptt", "PTT"],
-]);
-
-export function marketplaceShortCode(code: string | null | undefined): string {
-  const trimmed = (code ?? "").trim();
-  return SHORT_CODES.get(trimmed.toLowerCase()) ?? trimmed.slice(0, 3).toUpperCase();
 }
 
 /** One marketplace of a list item, paired from the positional summary keys. */

@@ -1,25 +1,15 @@
 // What a publication card shows and which batch its re-check asks about.
 import { formatDateTime } from "../../lib/dateFormat";
-import { formatCount, formatMoney } from "../../lib/numberFormat";
+import { formatCount, formatMoney, formatPriceRange } from "../../lib/numberFormat";
+import { publishStatusClass, publishStatusLabel } from "../../lib/publicationLabels";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
-import { formatPriceRange } from "./productRowModel";
 
-export type PublishTone = "success" | "pending" | "failed" | "unknown";
-
-const PUBLISH_STATUSES = new Map<string, { label: string; tone: PublishTone }>([
-  ["success", { label: "Başarılı", tone: "success" }],
-  ["pending", { label: "Batch bekliyor", tone: "pending" }],
-  ["submitted", { label: "Gönderildi", tone: "pending" }],
-  ["failed", { label: "Hatalı", tone: "failed" }],
-]);
-
-/** The label and tone of a publish or price/stock status; an unknown word is shown as it is. */
-export function publishStatus(status: string | null | undefined): {
-  label: string;
-  tone: PublishTone;
-} {
-  if (!status) return { label: "Bilinmiyor", tone: "unknown" };
-  return PUBLISH_STATUSES.get(status) ?? { label: status, tone: "unknown" };
+/** The card's state pill: the publish status of a managed publication, else "Yönetim dışı". */
+export function publicationState(record: PublicationRecord): { label: string; tone: string } {
+  if (!isManaged(record)) return { label: "Yönetim dışı", tone: "warning" };
+  // A publication never published reads as the status "unknown", shown as that word.
+  const status = record.last_publish_status ?? "unknown";
+  return { label: publishStatusLabel(status), tone: publishStatusClass(status) };
 }
 
 export const isManaged = (record: PublicationRecord) => record.is_managed === 1;
@@ -42,7 +32,7 @@ export function publicationValues(
     [
       "Fiyat/Stok",
       record.last_price_stock_status
-        ? publishStatus(record.last_price_stock_status).label
+        ? publishStatusLabel(record.last_price_stock_status)
         : "Henüz gönderilmedi",
     ],
     [

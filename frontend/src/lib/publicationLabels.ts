@@ -1,0 +1,51 @@
+// Words and marks that every publication view shows alike: the product pool's cards, the
+// marketplaces screen's log tab and the publication management screen.
+
+const SHORT_CODES = new Map([
+  ["trendyol", "TY"],
+  ["hepsiburada", "HB"],
+  ["ciceksepeti", "ÇS"],
+  ["çiçeksepeti", "ÇS"],
+  ["pazarama", "PZ"],
+  ["amazon", "AZ"],
+  ["eptt", "PTT"],
+  ["ptt", "PTT"],
+]);
+
+/** The marketplace's badge: a known code's short mark, else its first three letters. */
+export function marketplaceShortCode(code: string | null | undefined): string {
+  const trimmed = (code ?? "").trim();
+  return SHORT_CODES.get(trimmed.toLowerCase()) ?? trimmed.slice(0, 3).toUpperCase();
+}
+
+export type PublishStatusClass = "success" | "pending" | "failed" | "unknown";
+
+const PUBLISH_STATUSES = new Map<string, { label: string; tone: PublishStatusClass }>([
+  ["success", { label: "Başarılı", tone: "success" }],
+  ["pending", { label: "Batch bekliyor", tone: "pending" }],
+  ["submitted", { label: "Gönderildi", tone: "pending" }],
+  ["failed", { label: "Hatalı", tone: "failed" }],
+]);
+
+/** A publish status in words; an unknown word is shown as it is, an empty one as unknown. */
+export function publishStatusLabel(status: string | null | undefined): string {
+  if (!status) return "Bilinmiyor";
+  return PUBLISH_STATUSES.get(status)?.label ?? status;
+}
+
+export function publishStatusClass(status: string | null | undefined): PublishStatusClass {
+  return PUBLISH_STATUSES.get(status ?? "")?.tone ?? "unknown";
+}
+
+const PRICE_STOCK_STATUSES = new Map([
+  ["success", "Başarılı"],
+  ["failed", "Hatalı"],
+  ["pending", "Batch bekliyor"],
+  ["running", "Çalışıyor"],
+  ["completed", "Tamamlandı"],
+]);
+
+/** A price/stock status in words, as the publication management screen names them. */
+export function priceStockStatusLabel(status: string): string {
+  return PRICE_STOCK_STATUSES.get(status) ?? status;
+}
