@@ -172,7 +172,8 @@ test("the import tab reads the counts, previews and links a queued listing by ha
 
 test("the import runs with a live progress bar while the marketplace answers slowly", async () => {
   const { page } = opened;
-  await fake.setListingDelay(400);
+  // Long enough per page that each intermediate count stays on screen while a slow machine polls.
+  await fake.setListingDelay(1500);
   await page.getByRole("button", { name: "Ürünleri İçeri Al", exact: true }).click();
   const progress = page.getByRole("status", { name: "Aktarım ilerlemesi" });
   await expectTexts(progress, ["Trendyol ürünleri 1 paralel kanaldan okunuyor. 100 / 260 kayıt alındı."]);
