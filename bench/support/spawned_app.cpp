@@ -44,6 +44,13 @@ SpawnedProgram::~SpawnedProgram() {
   }
 }
 
+void SpawnedProgram::kill_now() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 std::size_t SpawnedProgram::peak_rss_kib() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   std::string key;

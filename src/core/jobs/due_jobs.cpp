@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/database/checkpoint_interval.h"
 #include "core/database/sql_values.h"
 #include "core/jobs/job_runner.h"
 #include "core/jobs/job_store.h"
@@ -18,6 +19,7 @@ constexpr std::int64_t kDefaultRunLimit = 5;
 constexpr std::int64_t kMaxRunLimit = 25;
 constexpr std::int64_t kMaxSourcesChecked = 50;
 constexpr std::int64_t kMinCheckIntervalMinutes = 15;
+constexpr int kRunCheckpointPages = 10'000;
 
 struct DueSource {
   std::int64_t id = 0;
@@ -80,17 +82,15 @@ void to_json(nlohmann::ordered_json& out, const JobBatchRunResult& result) {
   out["runs"] = result.runs;
 }
 
-std::int64_t enqueue_due_xml_price_stock_checks_internal(const database::PoolHandle& db,
-                                                         std::int64_t limit) {
-  database::PooledConnection connection = db->acquire();
+std::int64_t enqueue_due_xml_price_stock_checks_internal(SQLite::Database& db, std::int64_t limit) {
   std::int64_t queued = 0;
-  for (const DueSource& source : check_candidates(*connection, limit)) {
+  for (const DueSource& source : check_candidates(db, limit)) {
     if (!check_is_due(source, shared::now())) continue;
-    if (import_is_queued(*connection, source.id)) continue;
+    if (import_is_queued(db, source.id)) continue;
     const std::string now = shared::now_rfc3339();
-    insert_job(*connection, kImportXmlJob, kScheduledImportPriority,
+    insert_job(db, kImportXmlJob, kScheduledImportPriority,
                payload_text(ImportJobPayload{source.id}), "xml_source", source.id, now, now);
-    database::execute(*connection,
+    database::execute(db,
                       "UPDATE xml_sources SET last_price_stock_checked_at = ?1, updated_at = ?1 "
                       "WHERE id = ?2",
                       now, source.id);
@@ -102,11 +102,16 @@ std::int64_t enqueue_due_xml_price_stock_checks_internal(const database::PoolHan
 JobBatchRunResult run_due_jobs(const JobContext& context, std::optional<std::int64_t> limit) {
   const std::int64_t run_limit =
       limit ? std::clamp<std::int64_t>(*limit, 1, kMaxRunLimit) : kDefaultRunLimit;
-  const std::int64_t queued =
-      enqueue_due_xml_price_stock_checks_internal(context.profile.db, run_limit);
+  // The scheduling and every step run on one connection, whose write-ahead log is copied back
+  // less often meanwhile: a run of small commits otherwise spends most of its time waiting for
+  // the disk on those copies.
+  const StepConnection db(context);
+  const database::CheckpointInterval wide(*db, kRunCheckpointPages);
+  const JobContext steps{context.profile, context.keyring, &*db};
+  const std::int64_t queued = enqueue_due_xml_price_stock_checks_internal(*db, run_limit);
   JobBatchRunResult result;
   while (static_cast<std::int64_t>(result.runs.size()) < run_limit) {
-    std::optional<JobRunResult> run = run_next_job_internal(context);
+    std::optional<JobRunResult> run = run_next_job_internal(steps);
     if (!run) break;
     // Only a run that failed on the marketplace's rate limit stops the batch: a successful
     // run whose message happens to quote such words does not.

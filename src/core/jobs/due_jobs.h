@@ -1,11 +1,12 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/database/connection.h"
 #include "core/jobs/job_handlers.h"
 #include "core/jobs/job_records.h"
 
@@ -26,8 +27,7 @@ void to_json(nlohmann::ordered_json& out, const JobBatchRunResult& result);
 // least 15 minutes, has passed gets an `import_xml` job (priority 60, due now) unless an import
 // of it is already pending or running, and its check time is set to now. Answers how many were
 // queued; the sources handled before a database error stay queued.
-std::int64_t enqueue_due_xml_price_stock_checks_internal(const database::PoolHandle& db,
-                                                         std::int64_t limit);
+std::int64_t enqueue_due_xml_price_stock_checks_internal(SQLite::Database& db, std::int64_t limit);
 
 // Queues the due feed checks, then runs up to `limit` runner steps (5 when absent, else 1..25),
 // stopping when no job is due or when a run that did not succeed failed on a rate-limit text.

@@ -10,10 +10,9 @@
 
 namespace kalvento::core::jobs {
 
-void ensure_product_ready(const database::PoolHandle& db, std::int64_t product_id,
+void ensure_product_ready(SQLite::Database& db, std::int64_t product_id,
                           std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, R"sql(
+  SQLite::Statement query(db, R"sql(
 SELECT status, missing_fields FROM product_marketplace_readiness
 WHERE product_id = ?1 AND marketplace_id = ?2
 ORDER BY checked_at DESC, id DESC
@@ -25,10 +24,9 @@ LIMIT 1)sql");
   throw UserError(fmt::format("Ürün gönderime hazır değil: {}", missing));
 }
 
-void ensure_product_marketplace_is_managed(const database::PoolHandle& db, std::int64_t product_id,
+void ensure_product_marketplace_is_managed(SQLite::Database& db, std::int64_t product_id,
                                            std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  const std::optional<std::int64_t> managed = database::query_int64(*connection, R"sql(
+  const std::optional<std::int64_t> managed = database::query_int64(db, R"sql(
 SELECT COALESCE(is_managed, 1) FROM product_marketplace_syncs
 WHERE product_id = ?1 AND marketplace_id = ?2
 LIMIT 1)sql",
@@ -40,25 +38,35 @@ LIMIT 1)sql",
   }
 }
 
-std::int64_t enqueue_publish_product_job(const database::PoolHandle& db, std::int64_t product_id,
+void ensure_product_ready(const database::PoolHandle& db, std::int64_t product_id,
+                          std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  ensure_product_ready(*connection, product_id, marketplace_id);
+}
+
+void ensure_product_marketplace_is_managed(const database::PoolHandle& db, std::int64_t product_id,
+                                           std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
+}
+
+std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
                                          std::int64_t marketplace_id) {
   const std::string now = shared::now_rfc3339();
-  database::PooledConnection connection = db->acquire();
-  return insert_job(*connection, kPublishProductJob, kPublishPriority,
+  return insert_job(db, kPublishProductJob, kPublishPriority,
                     payload_text(PublishProductJobPayload{product_id, marketplace_id}), "product",
                     product_id, now, now);
 }
 
-JobDto enqueue_price_stock_job(const database::PoolHandle& db, std::int64_t product_id,
+JobDto enqueue_price_stock_job(SQLite::Database& db, std::int64_t product_id,
                                std::int64_t marketplace_id, bool force_stock_zero,
                                const std::string& scope) {
   const std::string now = shared::now_rfc3339();
-  database::PooledConnection connection = db->acquire();
   const std::int64_t id = insert_job(
-      *connection, kSyncPriceStockJob, kPriceStockPriority,
+      db, kSyncPriceStockJob, kPriceStockPriority,
       payload_text(SyncPriceStockJobPayload{product_id, marketplace_id, force_stock_zero, scope}),
       "product", product_id, now, now);
-  return get_job(*connection, id);
+  return get_job(db, id);
 }
 
 }  // namespace kalvento::core::jobs

@@ -14,6 +14,7 @@ class HandlerTable {
  public:
   HandlerTable() {
     handlers_.emplace(kImportXmlJob, run_import_xml_job);
+    handlers_.emplace(kPublishProductJob, run_publish_product_job);
     handlers_.emplace(kSyncPriceStockJob, run_sync_price_stock_job);
     handlers_.emplace(kCheckMarketplaceBatchJob, run_check_marketplace_batch_job);
   }
@@ -41,6 +42,10 @@ HandlerTable& table() {
 }
 
 }  // namespace
+
+StepConnection::StepConnection(const JobContext& context) : db_(context.connection) {
+  if (db_ == nullptr) db_ = &*own_.emplace(context.profile.db->acquire());
+}
 
 void register_job_handler(std::string_view job_type, JobHandler handler) {
   table().add(job_type, std::move(handler));

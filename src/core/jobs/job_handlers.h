@@ -1,10 +1,13 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/database/connection.h"
 #include "core/jobs/job_records.h"
 #include "core/profile_scope.h"
 #include "platform/keyring.h"
@@ -16,6 +19,25 @@ namespace kalvento::core::jobs {
 struct JobContext {
   const ProfileScope& profile;
   platform::Keyring& keyring;
+  // A connection of the profile's own database that the caller holds for its steps, set while
+  // the runner runs them; a handler may run its statements on it instead of taking one of the
+  // pool. Outside any transaction whenever a handler gets it, and left so.
+  SQLite::Database* connection = nullptr;
+};
+
+// The connection of the context, or one of the profile's pool for as long as this object lives.
+class StepConnection {
+ public:
+  explicit StepConnection(const JobContext& context);
+  StepConnection(const StepConnection&) = delete;
+  StepConnection& operator=(const StepConnection&) = delete;
+
+  SQLite::Database& operator*() const { return *db_; }
+  SQLite::Database* operator->() const { return db_; }
+
+ private:
+  std::optional<database::PooledConnection> own_;
+  SQLite::Database* db_;
 };
 
 // Runs one claimed job: answers the run's result message, or throws with the error text that

@@ -49,13 +49,14 @@ std::optional<JobDto> read_job(SQLite::Database& db, std::int64_t job_id) {
   return job_from_row(query);
 }
 
-std::optional<std::int64_t> pick_due_job_id(SQLite::Database& db, const std::string& now) {
-  return database::query_int64(db, R"sql(
+const char* const kPickDueJobSql = R"sql(
 SELECT id FROM jobs
 WHERE status = 'pending' AND (next_run_at IS NULL OR next_run_at <= ?1)
 ORDER BY priority ASC, created_at ASC, id ASC
-LIMIT 1)sql",
-                               now);
+LIMIT 1)sql";
+
+std::optional<std::int64_t> pick_due_job_id(SQLite::Database& db, const std::string& now) {
+  return database::query_int64(db, kPickDueJobSql, now);
 }
 
 }  // namespace kalvento::core::jobs

@@ -23,6 +23,10 @@ JobDto job_from_row(const SQLite::Statement& row);
 // The job by id, or none.
 std::optional<JobDto> read_job(SQLite::Database& db, std::int64_t job_id);
 
+// The statement of pick_due_job_id, with the time as ?1: its order is the one of the workload
+// index on jobs (status, priority, created_at, id), so the pick reads the first due row of it.
+extern const char* const kPickDueJobSql;
+
 // The id of the most urgent job due at `now`: pending, without a due time or due by then, the
 // lowest priority number first, then the oldest, then the lowest id. The names are joined only
 // for the job picked, by read_job.

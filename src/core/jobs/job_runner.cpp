@@ -28,15 +28,14 @@ constexpr std::int64_t kMaxDelaySeconds = 1800;
 
 // Claims the most urgent due job and answers it as it was before the claim; none when no job is
 // due. A job another step (or clear_jobs) took between the pick and the claim is passed over.
-std::optional<JobDto> claim_next_job(const database::PoolHandle& db) {
-  database::PooledConnection connection = db->acquire();
+std::optional<JobDto> claim_next_job(SQLite::Database& db) {
   while (true) {
     const std::string now = shared::now_rfc3339();
-    const std::optional<std::int64_t> id = pick_due_job_id(*connection, now);
+    const std::optional<std::int64_t> id = pick_due_job_id(db, now);
     if (!id) return std::nullopt;
-    std::optional<JobDto> job = read_job(*connection, *id);
+    std::optional<JobDto> job = read_job(db, *id);
     if (!job) continue;
-    SQLite::Statement claim(*connection, R"sql(
+    SQLite::Statement claim(db, R"sql(
 UPDATE jobs SET status = 'running', locked_at = ?1, locked_by = ?2,
                 attempt_count = attempt_count + 1, next_run_at = NULL, updated_at = ?1
 WHERE id = ?3 AND status = 'pending')sql");
@@ -61,28 +60,25 @@ RunOutcome execute(const JobContext& context, const JobDto& job) {
   }
 }
 
-JobRunResult finish_success(const database::PoolHandle& db, const JobDto& job,
-                            std::string message) {
-  database::PooledConnection connection = db->acquire();
-  database::execute(*connection, R"sql(
+JobRunResult finish_success(SQLite::Database& db, const JobDto& job, std::string message) {
+  database::execute(db, R"sql(
 UPDATE jobs SET status = 'success', locked_at = NULL, locked_by = NULL, error_message = NULL,
                 updated_at = ?1
 WHERE id = ?2)sql",
                     shared::now_rfc3339(), job.id);
-  insert_app_log(*connection, "info", kJobLogSource, fmt::format("Job #{} success", job.id),
-                 message);
-  return {get_job(*connection, job.id), std::move(message)};
+  insert_app_log(db, "info", kJobLogSource, fmt::format("Job #{} success", job.id), message);
+  return {get_job(db, job.id), std::move(message)};
 }
 
 // Marks the publication of a marketplace job failed; a failure of that write is only logged.
-void record_marketplace_failure(const JobContext& context, const JobDto& job,
-                                const std::string& error) {
+void record_marketplace_failure(const ProfileScope& profile, SQLite::Database& db,
+                                const JobDto& job, const std::string& error) {
   if (job.job_type != kPublishProductJob && job.job_type != kSyncPriceStockJob) return;
   try {
-    record_failed_marketplace_sync(context.profile, job, error);
+    record_failed_marketplace_sync(profile, db, job, error);
   } catch (const std::exception& write_error) {
     try {
-      insert_app_log(context.profile.db, "warn", kJobLogSource,
+      insert_app_log(db, "warn", kJobLogSource,
                      fmt::format("Job #{} sync failure status kaydedilemedi", job.id),
                      std::string(write_error.what()));
     } catch (const std::exception&) {
@@ -91,8 +87,9 @@ void record_marketplace_failure(const JobContext& context, const JobDto& job,
   }
 }
 
-JobRunResult finish_failure(const JobContext& context, const JobDto& job, std::string error) {
-  record_marketplace_failure(context, job, error);
+JobRunResult finish_failure(const ProfileScope& profile, SQLite::Database& db, const JobDto& job,
+                            std::string error) {
+  record_marketplace_failure(profile, db, job, error);
   const bool final_attempt = job.attempt_count + 1 >= job.max_attempts;
   const std::string status = final_attempt ? "failed" : "pending";
   const std::optional<std::string> next_run_at =
@@ -100,30 +97,30 @@ JobRunResult finish_failure(const JobContext& context, const JobDto& job, std::s
                     : std::optional(shared::rfc3339_utc(
                           shared::now() +
                           std::chrono::seconds(retry_delay_seconds(job.attempt_count, error))));
-  {
-    database::PooledConnection connection = context.profile.db->acquire();
-    database::execute(*connection, R"sql(
+  database::execute(db, R"sql(
 UPDATE jobs SET status = ?1, locked_at = NULL, locked_by = NULL, error_message = ?2,
                 next_run_at = ?3, updated_at = ?4
 WHERE id = ?5)sql",
-                      status, error, next_run_at, shared::now_rfc3339(), job.id);
-    insert_app_log(*connection, final_attempt ? "error" : "warn", kJobLogSource,
-                   fmt::format("Job #{} {}", job.id, status), error);
-  }
+                    status, error, next_run_at, shared::now_rfc3339(), job.id);
+  insert_app_log(db, final_attempt ? "error" : "warn", kJobLogSource,
+                 fmt::format("Job #{} {}", job.id, status), error);
   if (final_attempt && job.job_type == kSyncPriceStockJob) {
-    mark_failed_price_stock_changes_if_final_attempt(context.profile, job, error);
+    mark_failed_price_stock_changes_if_final_attempt(db, job, error);
   }
-  return {get_job(context.profile.db, job.id), std::move(error)};
+  return {get_job(db, job.id), std::move(error)};
 }
 
 }  // namespace
 
 std::optional<JobRunResult> run_next_job_internal(const JobContext& context) {
-  const std::optional<JobDto> job = claim_next_job(context.profile.db);
+  // The step's statements share one connection: the caller's, or one taken for the step.
+  const StepConnection db(context);
+  const JobContext step{context.profile, context.keyring, &*db};
+  const std::optional<JobDto> job = claim_next_job(*db);
   if (!job) return std::nullopt;
-  RunOutcome outcome = execute(context, *job);
-  if (outcome.succeeded) return finish_success(context.profile.db, *job, std::move(outcome.text));
-  return finish_failure(context, *job, std::move(outcome.text));
+  RunOutcome outcome = execute(step, *job);
+  if (outcome.succeeded) return finish_success(*db, *job, std::move(outcome.text));
+  return finish_failure(context.profile, *db, *job, std::move(outcome.text));
 }
 
 bool is_rate_limit_error(std::string_view text) {

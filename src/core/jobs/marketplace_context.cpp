@@ -10,10 +10,9 @@ namespace kalvento::core::jobs {
 using database::optional_int64;
 using database::optional_text;
 
-JobMarketplaceContextRow load_job_marketplace_context(const database::PoolHandle& db,
+JobMarketplaceContextRow load_job_marketplace_context(SQLite::Database& db,
                                                       std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, R"sql(
+  SQLite::Statement query(db, R"sql(
 SELECT m.id AS marketplace_id, m.code, ma.id AS account_id, ma.credentials_encrypted, ma.settings
 FROM marketplaces m
 LEFT JOIN marketplace_accounts ma ON ma.marketplace_id = m.id AND ma.is_active = 1
@@ -27,7 +26,7 @@ LIMIT 1)sql");
           optional_text(query.getColumn(4))};
 }
 
-marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
+marketplaces::MarketplaceAccountContext build_marketplace_context(SQLite::Database& db,
                                                                   platform::Keyring& keyring,
                                                                   std::int64_t marketplace_id) {
   JobMarketplaceContextRow row = load_job_marketplace_context(db, marketplace_id);
@@ -36,9 +35,15 @@ marketplaces::MarketplaceAccountContext build_marketplace_context(const database
           std::move(row.settings)};
 }
 
-std::string marketplace_code_for(const database::PoolHandle& db, std::int64_t marketplace_id) {
+marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id) {
   database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, "SELECT code FROM marketplaces WHERE id = ?1");
+  return build_marketplace_context(*connection, keyring, marketplace_id);
+}
+
+std::string marketplace_code_for(SQLite::Database& db, std::int64_t marketplace_id) {
+  SQLite::Statement query(db, "SELECT code FROM marketplaces WHERE id = ?1");
   query.bind(1, marketplace_id);
   if (!query.executeStep()) database::throw_row_not_found();
   return query.getColumn(0).getString();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/database/connection.h"
-#include "core/marketplaces/marketplace_adapter.h"
 #include "core/marketplaces/marketplace_records.h"
 #include "platform/keyring.h"
 
@@ -24,16 +24,19 @@ struct JobMarketplaceContextRow {
 
 // The marketplace's row with its account; the SQL layer's row-not-found error for an unknown
 // marketplace.
-JobMarketplaceContextRow load_job_marketplace_context(const database::PoolHandle& db,
+JobMarketplaceContextRow load_job_marketplace_context(SQLite::Database& db,
                                                       std::int64_t marketplace_id);
 
 // What the adapter receives: the row with its credentials read through the credential store
 // (an unreadable keyring reference fails with the store's text).
+marketplaces::MarketplaceAccountContext build_marketplace_context(SQLite::Database& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id);
 marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
                                                                   platform::Keyring& keyring,
                                                                   std::int64_t marketplace_id);
 
 // The marketplace's code; the row-not-found error for an unknown marketplace.
-std::string marketplace_code_for(const database::PoolHandle& db, std::int64_t marketplace_id);
+std::string marketplace_code_for(SQLite::Database& db, std::int64_t marketplace_id);
 
 }  // namespace kalvento::core::jobs

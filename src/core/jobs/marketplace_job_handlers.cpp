@@ -14,31 +14,76 @@
 #include "core/jobs/price_stock_payload.h"
 #include "core/jobs/publication_state.h"
 #include "core/marketplaces/marketplace_adapter.h"
+#include "core/publishing/product_payload_builder.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/unicode_case.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::jobs {
+namespace {
+
+// The product's variants from the catalog the profile reads: on the step's connection when that
+// catalog is the profile's own.
+std::vector<SyncPriceStockVariantRow> catalog_variants(const ProfileScope& profile,
+                                                       SQLite::Database& db,
+                                                       std::int64_t product_id,
+                                                       bool include_passive) {
+  if (!profile.reads_main_catalog()) {
+    return read_sync_price_stock_variants(db, product_id, include_passive);
+  }
+  database::PooledConnection catalog = profile.catalog_db()->acquire();
+  return read_sync_price_stock_variants(*catalog, product_id, include_passive);
+}
+
+}  // namespace
+
+std::string run_publish_product_job(const JobContext& context, const JobDto& job) {
+  const auto payload = read_job_payload<PublishProductJobPayload>(job, kMissingPublishPayload);
+  const StepConnection db(context);
+  ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
+  const marketplaces::MarketplaceAccountContext account =
+      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+  const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
+  marketplaces::MarketplaceProductPayload product = publishing::build_marketplace_product_payload(
+      context.profile, payload.product_id, payload.marketplace_id);
+
+  const marketplaces::MarketplaceSubmissionResult result =
+      adapter->submit_product(account, std::move(product));
+  const bool batched = result.batch_request_id.has_value();
+  record_publish_sync(context.profile, *db, payload.product_id, payload.marketplace_id,
+                      result.marketplace_code, result.external_product_id,
+                      batched ? "pending" : "success", result.message, result.batch_request_id,
+                      batched ? std::optional<std::string>("submitted") : std::nullopt);
+  if (batched) {
+    enqueue_marketplace_batch_check(*db, payload.product_id, payload.marketplace_id,
+                                    std::string(kPublishProductJob), *result.batch_request_id, 1);
+  }
+  return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}", payload.product_id,
+                     result.marketplace_code, result.message,
+                     result.external_product_id
+                         ? fmt::format(" Harici ürün id: {}.", *result.external_product_id)
+                         : std::string());
+}
 
 std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job) {
   const auto payload = read_job_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);
-  const database::PoolHandle& db = context.profile.db;
+  const StepConnection db(context);
   // A publication taken out of management gets nothing, also no forced zero stock: a job queued
   // before the change must not overwrite what the seller now keeps by hand.
-  ensure_product_marketplace_is_managed(db, payload.product_id, payload.marketplace_id);
+  ensure_product_marketplace_is_managed(*db, payload.product_id, payload.marketplace_id);
   if (!payload.force_stock_zero) {
-    ensure_product_ready(db, payload.product_id, payload.marketplace_id);
+    ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   }
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(db, context.keyring, payload.marketplace_id);
+      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
-  const std::vector<SyncPriceStockVariantRow> variants = read_sync_price_stock_variants(
-      context.profile.catalog_db(), payload.product_id, payload.force_stock_zero);
+  const std::vector<SyncPriceStockVariantRow> variants =
+      catalog_variants(context.profile, *db, payload.product_id, payload.force_stock_zero);
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
   const std::map<std::int64_t, std::optional<double>> previous_prices =
       payload.scope == "stock_only"
-          ? previous_sale_prices_for_stock_only_sync(db, payload.product_id)
+          ? previous_sale_prices_for_stock_only_sync(*db, payload.product_id)
           : std::map<std::int64_t, std::optional<double>>{};
   marketplaces::MarketplacePriceStockPayload request = build_price_stock_payload(
       payload.product_id, variants, previous_prices, payload.force_stock_zero);
@@ -50,17 +95,17 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   const std::string status = batched ? "pending" : "success";
   const std::optional<std::string> batch_status =
       batched ? std::optional<std::string>("submitted") : std::nullopt;
-  record_price_stock_sync(context.profile, payload.product_id, payload.marketplace_id,
+  record_price_stock_sync(context.profile, *db, payload.product_id, payload.marketplace_id,
                           result.marketplace_code, snapshot, status, result.message,
                           result.batch_request_id, batch_status);
   insert_price_stock_change_history_for_product(
-      db, payload.product_id, job.id, payload.marketplace_id, "submitted", status, result.message,
+      *db, payload.product_id, job.id, payload.marketplace_id, "submitted", status, result.message,
       result.batch_request_id, batch_status);
   if (batched) {
-    enqueue_marketplace_batch_check(db, payload.product_id, payload.marketplace_id,
+    enqueue_marketplace_batch_check(*db, payload.product_id, payload.marketplace_id,
                                     std::string(kSyncPriceStockJob), *result.batch_request_id, 1);
   } else {
-    mark_price_stock_changes_for_product(db, payload.product_id, job.id, "completed",
+    mark_price_stock_changes_for_product(*db, payload.product_id, job.id, "completed",
                                          "Fiyat/stok değişimi pazaryerine gönderildi.");
   }
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}", payload.product_id,
@@ -70,9 +115,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
 std::string run_check_marketplace_batch_job(const JobContext& context, const JobDto& job) {
   const auto payload =
       read_job_payload<CheckMarketplaceBatchJobPayload>(job, kMissingBatchCheckPayload);
-  const database::PoolHandle& db = context.profile.db;
+  const StepConnection db(context);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(db, context.keyring, payload.marketplace_id);
+      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   const marketplaces::MarketplaceBatchResult result =
       adapter->fetch_batch_result(account, payload.batch_request_id);
@@ -81,11 +126,11 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
   const std::string status = !final_check                              ? "pending"
                              : result.is_success && result.is_finished ? "success"
                                                                        : "failed";
-  record_batch_result(context.profile, result.marketplace_code, payload.operation, status,
+  record_batch_result(context.profile, *db, result.marketplace_code, payload.operation, status,
                       result.message, result.batch_request_id, result.status, payload.product_id,
                       payload.marketplace_id);
   if (!final_check) {
-    enqueue_marketplace_batch_check(db, payload.product_id, payload.marketplace_id,
+    enqueue_marketplace_batch_check(*db, payload.product_id, payload.marketplace_id,
                                     payload.operation, payload.batch_request_id,
                                     payload.check_count + 1);
     return fmt::format("Batch {} henüz tamamlanmadı: {}. Tekrar kontrol planlandı ({}/{}).",
@@ -93,11 +138,11 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                        kMaxBatchChecks);
   }
   if (payload.operation == kSyncPriceStockJob) {
-    mark_price_stock_changes_for_product(db, payload.product_id, job.id,
+    mark_price_stock_changes_for_product(*db, payload.product_id, job.id,
                                          status == "success" ? "completed" : "failed",
                                          result.message);
     insert_price_stock_change_history_for_product(
-        db, payload.product_id, job.id, payload.marketplace_id, "batch_result", status,
+        *db, payload.product_id, job.id, payload.marketplace_id, "batch_result", status,
         result.message, result.batch_request_id, result.status);
   }
   if (result.is_finished) {
@@ -108,7 +153,7 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                      payload.batch_request_id, result.status, result.message);
 }
 
-void enqueue_marketplace_batch_check(const database::PoolHandle& db, std::int64_t product_id,
+void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
                                      std::int64_t marketplace_id, const std::string& operation,
                                      const std::string& batch_request_id,
                                      std::int64_t check_count) {
@@ -118,15 +163,16 @@ void enqueue_marketplace_batch_check(const database::PoolHandle& db, std::int64_
                                      check_count, due_at);
 }
 
-std::int64_t enqueue_marketplace_batch_check_at(
-    const database::PoolHandle& db, std::int64_t product_id, std::int64_t marketplace_id,
-    const std::string& operation, const std::string& batch_request_id, std::int64_t check_count,
-    const std::string& due_at) {
+std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,
+                                                std::int64_t marketplace_id,
+                                                const std::string& operation,
+                                                const std::string& batch_request_id,
+                                                std::int64_t check_count,
+                                                const std::string& due_at) {
   const CheckMarketplaceBatchJobPayload payload{product_id, marketplace_id, operation,
                                                 batch_request_id, check_count};
-  database::PooledConnection connection = db->acquire();
-  return insert_job(*connection, kCheckMarketplaceBatchJob, kBatchCheckPriority,
-                    payload_text(payload), "product", product_id, due_at, shared::now_rfc3339());
+  return insert_job(db, kCheckMarketplaceBatchJob, kBatchCheckPriority, payload_text(payload),
+                    "product", product_id, due_at, shared::now_rfc3339());
 }
 
 bool is_pending_batch_status(std::string_view status) {

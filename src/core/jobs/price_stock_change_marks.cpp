@@ -10,7 +10,7 @@
 
 namespace kalvento::core::jobs {
 
-void mark_price_stock_changes_for_product(const database::PoolHandle& db, std::int64_t product_id,
+void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t product_id,
                                           std::optional<std::int64_t> job_id,
                                           const std::string& status, const std::string& message) {
   if (status != "completed" && status != "failed") {
@@ -19,8 +19,7 @@ void mark_price_stock_changes_for_product(const database::PoolHandle& db, std::i
   const std::string result =
       nlohmann::ordered_json{{"message", message}, {"status", status}}.dump();
   const std::string now = shared::now_rfc3339();
-  database::PooledConnection connection = db->acquire();
-  database::execute(*connection, R"sql(
+  database::execute(db, R"sql(
 UPDATE product_changes
 SET status = ?1, processed_at = ?2, queued_job_id = COALESCE(queued_job_id, ?3),
     queued_job_status = ?1, queued_job_message = ?4, queued_job_updated_at = ?2,
@@ -30,12 +29,11 @@ WHERE product_id = ?6 AND status = 'queued' AND change_type IN ('price', 'stock'
 }
 
 void insert_price_stock_change_history_for_product(
-    const database::PoolHandle& db, std::int64_t product_id, std::optional<std::int64_t> job_id,
+    SQLite::Database& db, std::int64_t product_id, std::optional<std::int64_t> job_id,
     std::optional<std::int64_t> marketplace_id, const std::string& event_type,
     const std::string& status, const std::string& message,
     const std::optional<std::string>& batch_id, const std::optional<std::string>& batch_status) {
-  database::PooledConnection connection = db->acquire();
-  database::execute(*connection, R"sql(
+  database::execute(db, R"sql(
 INSERT INTO product_change_price_stock_history (
   change_id, product_id, variant_id, job_id, marketplace_id, event_type, status, message,
   batch_id, batch_status, created_at)
@@ -48,8 +46,8 @@ WHERE product_id = ?9 AND status IN ('queued', 'completed', 'failed')
                     shared::now_rfc3339(), product_id);
 }
 
-void mark_failed_price_stock_changes_if_final_attempt(const ProfileScope& profile,
-                                                      const JobDto& job, const std::string& error) {
+void mark_failed_price_stock_changes_if_final_attempt(SQLite::Database& db, const JobDto& job,
+                                                      const std::string& error) {
   std::optional<SyncPriceStockJobPayload> payload;
   try {
     payload = read_job_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);
@@ -57,8 +55,8 @@ void mark_failed_price_stock_changes_if_final_attempt(const ProfileScope& profil
     // A job whose payload does not read names no product whose changes could end.
     return;
   }
-  mark_price_stock_changes_for_product(profile.db, payload->product_id, job.id, "failed", error);
-  insert_price_stock_change_history_for_product(profile.db, payload->product_id, job.id,
+  mark_price_stock_changes_for_product(db, payload->product_id, job.id, "failed", error);
+  insert_price_stock_change_history_for_product(db, payload->product_id, job.id,
                                                 payload->marketplace_id, "failed", "failed", error,
                                                 std::nullopt, std::nullopt);
 }

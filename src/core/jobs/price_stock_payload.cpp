@@ -23,13 +23,13 @@ std::string required_code(const std::optional<std::string>& value, const char* l
 
 }  // namespace
 
-std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(
-    const database::PoolHandle& catalog_db, std::int64_t product_id, bool include_passive) {
-  database::PooledConnection connection = catalog_db->acquire();
-  SQLite::Statement query(*connection, include_passive ? R"sql(
+std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(SQLite::Database& catalog_db,
+                                                                     std::int64_t product_id,
+                                                                     bool include_passive) {
+  SQLite::Statement query(catalog_db, include_passive ? R"sql(
 SELECT id, sku, barcode, sale_price, currency, stock_quantity FROM product_variants
 WHERE product_id = ?1 ORDER BY id ASC)sql"
-                                                       : R"sql(
+                                                      : R"sql(
 SELECT id, sku, barcode, sale_price, currency, stock_quantity FROM product_variants
 WHERE product_id = ?1 AND status = 'active' ORDER BY id ASC)sql");
   query.bind(1, product_id);
@@ -43,9 +43,8 @@ WHERE product_id = ?1 AND status = 'active' ORDER BY id ASC)sql");
 }
 
 std::map<std::int64_t, std::optional<double>> previous_sale_prices_for_stock_only_sync(
-    const database::PoolHandle& db, std::int64_t product_id) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, R"sql(
+    SQLite::Database& db, std::int64_t product_id) {
+  SQLite::Statement query(db, R"sql(
 SELECT variant_id, CAST(json_extract(old_value, '$.sale_price') AS REAL) AS previous_sale_price
 FROM product_changes
 WHERE product_id = ?1 AND change_type IN ('price', 'price_stock') AND status = 'queued'

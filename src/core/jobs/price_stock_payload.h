@@ -1,12 +1,13 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/database/connection.h"
 #include "core/marketplaces/marketplace_records.h"
 
 namespace kalvento::core::jobs {
@@ -32,14 +33,15 @@ struct MarketplaceLiveSnapshot {
 
 // The product's active variants in id order, from the catalog database; with `include_passive`
 // the passive ones too.
-std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(
-    const database::PoolHandle& catalog_db, std::int64_t product_id, bool include_passive);
+std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(SQLite::Database& catalog_db,
+                                                                     std::int64_t product_id,
+                                                                     bool include_passive);
 
 // The sale price before the newest queued price change of each of the product's variants, from
 // the profile database: what a stock-only submission keeps. A change without a readable old
 // price gives none.
 std::map<std::int64_t, std::optional<double>> previous_sale_prices_for_stock_only_sync(
-    const database::PoolHandle& db, std::int64_t product_id);
+    SQLite::Database& db, std::int64_t product_id);
 
 // The payload of the variants, in their order: trimmed SKU and barcode, the previous price where
 // one is known (else the variant's own), stock 0 for every variant with `force_stock_zero`. The

@@ -20,16 +20,15 @@ constexpr std::size_t kMaxBatchProducts = 500;
 
 // The stored status of the operation's batch with this id; none when the publication stores
 // another batch, or none.
-std::optional<std::string> stored_batch_status(const database::PoolHandle& db,
-                                               std::int64_t product_id, std::int64_t marketplace_id,
+std::optional<std::string> stored_batch_status(SQLite::Database& db, std::int64_t product_id,
+                                               std::int64_t marketplace_id,
                                                const std::string& operation,
                                                const std::string& batch_request_id) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, operation == kPublishProductJob ? R"sql(
+  SQLite::Statement query(db, operation == kPublishProductJob ? R"sql(
 SELECT last_publish_batch_status FROM product_marketplace_syncs
 WHERE product_id = ?1 AND marketplace_id = ?2 AND last_publish_batch_id = ?3
 LIMIT 1)sql"
-                                                                       : R"sql(
+                                                              : R"sql(
 SELECT last_price_stock_batch_status FROM product_marketplace_syncs
 WHERE product_id = ?1 AND marketplace_id = ?2 AND last_price_stock_batch_id = ?3
 LIMIT 1)sql");
@@ -38,7 +37,7 @@ LIMIT 1)sql");
   return database::optional_text(query.getColumn(0));
 }
 
-void ensure_batch_recheck_allowed(const database::PoolHandle& db, std::int64_t product_id,
+void ensure_batch_recheck_allowed(SQLite::Database& db, std::int64_t product_id,
                                   std::int64_t marketplace_id, const std::string& operation,
                                   const std::string& batch_request_id) {
   if (operation != kPublishProductJob && operation != kSyncPriceStockJob) {
@@ -74,9 +73,10 @@ void to_json(nlohmann::ordered_json& out, const EnqueuePublishProductsBatchResul
 
 JobDto enqueue_publish_product(const database::PoolHandle& db, std::int64_t product_id,
                                std::int64_t marketplace_id) {
-  ensure_product_ready(db, product_id, marketplace_id);
-  const std::int64_t id = enqueue_publish_product_job(db, product_id, marketplace_id);
-  return get_job(db, id);
+  database::PooledConnection connection = db->acquire();
+  ensure_product_ready(*connection, product_id, marketplace_id);
+  const std::int64_t id = enqueue_publish_product_job(*connection, product_id, marketplace_id);
+  return get_job(*connection, id);
 }
 
 EnqueuePublishProductsBatchResult enqueue_publish_products_batch(
@@ -88,12 +88,14 @@ EnqueuePublishProductsBatchResult enqueue_publish_products_batch(
   if (ids.size() > kMaxBatchProducts) {
     throw UserError("Tek seferde en fazla 500 ürün kuyruğa alınabilir.");
   }
+  database::PooledConnection connection = db->acquire();
   EnqueuePublishProductsBatchResult result;
   result.requested_count = static_cast<std::int64_t>(ids.size());
   for (const std::int64_t product_id : ids) {
     try {
-      ensure_product_ready(db, product_id, request.marketplace_id);
-      result.job_ids.push_back(enqueue_publish_product_job(db, product_id, request.marketplace_id));
+      ensure_product_ready(*connection, product_id, request.marketplace_id);
+      result.job_ids.push_back(
+          enqueue_publish_product_job(*connection, product_id, request.marketplace_id));
     } catch (const std::exception& error) {
       result.failures.push_back({product_id, error.what()});
     }
@@ -105,27 +107,30 @@ EnqueuePublishProductsBatchResult enqueue_publish_products_batch(
 
 JobDto enqueue_sync_price_stock(const database::PoolHandle& db, std::int64_t product_id,
                                 std::int64_t marketplace_id) {
-  ensure_product_marketplace_is_managed(db, product_id, marketplace_id);
-  ensure_product_ready(db, product_id, marketplace_id);
-  return enqueue_price_stock_job(db, product_id, marketplace_id, false,
+  database::PooledConnection connection = db->acquire();
+  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
+  ensure_product_ready(*connection, product_id, marketplace_id);
+  return enqueue_price_stock_job(*connection, product_id, marketplace_id, false,
                                  default_price_stock_scope());
 }
 
 JobDto enqueue_close_marketplace_product_sale(const database::PoolHandle& db,
                                               std::int64_t product_id,
                                               std::int64_t marketplace_id) {
-  ensure_product_marketplace_is_managed(db, product_id, marketplace_id);
-  return enqueue_price_stock_job(db, product_id, marketplace_id, true, "stock_only");
+  database::PooledConnection connection = db->acquire();
+  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
+  return enqueue_price_stock_job(*connection, product_id, marketplace_id, true, "stock_only");
 }
 
 JobDto enqueue_marketplace_batch_recheck(const database::PoolHandle& db, std::int64_t product_id,
                                          std::int64_t marketplace_id, const std::string& operation,
                                          const std::string& batch_request_id) {
   const std::string batch_id(shared::trim_whitespace(batch_request_id));
-  ensure_batch_recheck_allowed(db, product_id, marketplace_id, operation, batch_id);
+  database::PooledConnection connection = db->acquire();
+  ensure_batch_recheck_allowed(*connection, product_id, marketplace_id, operation, batch_id);
   const std::int64_t id = enqueue_marketplace_batch_check_at(
-      db, product_id, marketplace_id, operation, batch_id, 1, shared::now_rfc3339());
-  return get_job(db, id);
+      *connection, product_id, marketplace_id, operation, batch_id, 1, shared::now_rfc3339());
+  return get_job(*connection, id);
 }
 
 }  // namespace kalvento::core::jobs

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
+#include "core/database/catalog_reference_connection.h"
 #include "core/database/sql_values.h"
 #include "core/jobs/marketplace_context.h"
 #include "core/shared/timestamps.h"
@@ -11,10 +12,12 @@
 namespace kalvento::core::jobs {
 namespace {
 
-// Runs one write of the profile's publication rows.
+// Runs one write of the profile's publication rows on `db`, or, in a profile that reads a main
+// catalog, on the connection that lets them name that catalog's products.
 template <typename Write>
-void write_publication(const ProfileScope& profile, Write&& write) {
-  database::PooledConnection connection = profile.db->acquire();
+void write_publication(const ProfileScope& profile, SQLite::Database& db, Write&& write) {
+  if (!profile.reads_main_catalog()) return write(db);
+  const database::CatalogReferenceConnection connection(profile.db, true);
   write(*connection);
 }
 
@@ -42,15 +45,15 @@ SnapshotColumns snapshot_columns(const std::optional<MarketplaceLiveSnapshot>& s
 
 }  // namespace
 
-void record_publish_sync(const ProfileScope& profile, std::int64_t product_id,
+void record_publish_sync(const ProfileScope& profile, SQLite::Database& db, std::int64_t product_id,
                          std::int64_t marketplace_id, const std::string& marketplace_code,
                          const std::optional<std::string>& external_product_id,
                          const std::string& status, const std::string& message,
                          const std::optional<std::string>& batch_id,
                          const std::optional<std::string>& batch_status) {
   const std::string now = shared::now_rfc3339();
-  write_publication(profile, [&](SQLite::Database& db) {
-    database::execute(db, R"sql(
+  write_publication(profile, db, [&](SQLite::Database& target) {
+    database::execute(target, R"sql(
 INSERT INTO product_marketplace_syncs (
   product_id, marketplace_id, marketplace_code, external_product_id, last_publish_status,
   last_publish_message, last_published_at, last_publish_batch_id, last_publish_batch_status,
@@ -74,16 +77,17 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
   });
 }
 
-void record_price_stock_sync(const ProfileScope& profile, std::int64_t product_id,
-                             std::int64_t marketplace_id, const std::string& marketplace_code,
+void record_price_stock_sync(const ProfileScope& profile, SQLite::Database& db,
+                             std::int64_t product_id, std::int64_t marketplace_id,
+                             const std::string& marketplace_code,
                              const std::optional<MarketplaceLiveSnapshot>& snapshot,
                              const std::string& status, const std::string& message,
                              const std::optional<std::string>& batch_id,
                              const std::optional<std::string>& batch_status) {
   const std::string now = shared::now_rfc3339();
   const SnapshotColumns seen = snapshot_columns(snapshot, now);
-  write_publication(profile, [&](SQLite::Database& db) {
-    database::execute(db, R"sql(
+  write_publication(profile, db, [&](SQLite::Database& target) {
+    database::execute(target, R"sql(
 INSERT INTO product_marketplace_syncs (
   product_id, marketplace_id, marketplace_code, last_price_stock_status, last_price_stock_message,
   last_price_stock_synced_at, last_price_stock_batch_id, last_price_stock_batch_status,
@@ -118,24 +122,24 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
   });
 }
 
-void record_batch_result(const ProfileScope& profile, const std::string& marketplace_code,
-                         const std::string& operation, const std::string& status,
-                         const std::string& message, const std::string& batch_id,
-                         const std::string& batch_status, std::int64_t product_id,
-                         std::int64_t marketplace_id) {
+void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
+                         const std::string& marketplace_code, const std::string& operation,
+                         const std::string& status, const std::string& message,
+                         const std::string& batch_id, const std::string& batch_status,
+                         std::int64_t product_id, std::int64_t marketplace_id) {
   if (operation == kPublishProductJob) {
-    record_publish_sync(profile, product_id, marketplace_id, marketplace_code, std::nullopt, status,
-                        message, batch_id, batch_status);
+    record_publish_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
+                        status, message, batch_id, batch_status);
   } else if (operation == kSyncPriceStockJob) {
-    record_price_stock_sync(profile, product_id, marketplace_id, marketplace_code, std::nullopt,
+    record_price_stock_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
                             status, message, batch_id, batch_status);
   } else {
     throw UserError(fmt::format("Desteklenmeyen batch operasyonu: {}", operation));
   }
 }
 
-void record_failed_marketplace_sync(const ProfileScope& profile, const JobDto& job,
-                                    const std::string& error) {
+void record_failed_marketplace_sync(const ProfileScope& profile, SQLite::Database& db,
+                                    const JobDto& job, const std::string& error) {
   const bool publish = job.job_type == kPublishProductJob;
   std::int64_t product_id = 0;
   std::int64_t marketplace_id = 0;
@@ -148,10 +152,10 @@ void record_failed_marketplace_sync(const ProfileScope& profile, const JobDto& j
     product_id = payload.product_id;
     marketplace_id = payload.marketplace_id;
   }
-  const std::string code = marketplace_code_for(profile.db, marketplace_id);
+  const std::string code = marketplace_code_for(db, marketplace_id);
   const std::string now = shared::now_rfc3339();
-  write_publication(profile, [&](SQLite::Database& db) {
-    database::execute(db,
+  write_publication(profile, db, [&](SQLite::Database& target) {
+    database::execute(target,
                       publish ? R"sql(
 INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
   last_publish_status, last_publish_message, last_published_at, created_at, updated_at)

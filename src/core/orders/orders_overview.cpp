@@ -13,9 +13,7 @@ using shared::optional_json;
 
 constexpr std::size_t kRecentRows = 20;
 
-std::int64_t count(SQLite::Database& db, const char* sql) {
-  return db.execAndGet(sql).getInt64();
-}
+std::int64_t count(SQLite::Database& db, const char* sql) { return db.execAndGet(sql).getInt64(); }
 
 std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
   SQLite::Statement query(db, R"(

@@ -79,7 +79,8 @@ std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_v
   }
   if (at != text.size()) return std::nullopt;
 
-  const auto local = date::sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) + fraction;
+  const auto local =
+      date::sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) + fraction;
   return time_point_cast<system_clock::duration>(local - offset);
 }
 

@@ -122,11 +122,11 @@ TEST_F(DueJobsTest, AtMostTheRunLimitOfSourcesIsReadNeverCheckedFirst) {
   source(1, 15, minutes_ago(60));
   source(2, 15, "NULL");
   source(3, 15, "NULL");
-  const database::PoolHandle db = profile().db;
-  EXPECT_EQ(enqueue_due_xml_price_stock_checks_internal(db, 1), 1);
+  database::PooledConnection db = profile().db->acquire();
+  EXPECT_EQ(enqueue_due_xml_price_stock_checks_internal(*db, 1), 1);
   EXPECT_EQ(row("SELECT related_entity_id FROM jobs"), "2");
   exec("DELETE FROM jobs");
-  EXPECT_EQ(enqueue_due_xml_price_stock_checks_internal(db, 2), 2);
+  EXPECT_EQ(enqueue_due_xml_price_stock_checks_internal(*db, 2), 2);
   EXPECT_EQ(rows("SELECT related_entity_id FROM jobs ORDER BY id"), (Texts{"3", "1"}));
 }
 

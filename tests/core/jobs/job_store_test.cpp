@@ -1,9 +1,11 @@
 #include "core/jobs/job_store.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/jobs/job_reads.h"
 #include "support/job_queue_test.h"
 #include "support/user_error_text.h"
 
@@ -127,6 +129,18 @@ TEST_F(JobStoreTest, OnlyAFailedJobIsRetriedWithItsAttemptsAnewAndDueNow) {
   EXPECT_EQ(
       row("SELECT level, source, message, context FROM app_logs"),
       fmt::format("info|job_runner|Job #{} manuel tekrar deneme için kuyruğa alındı|NULL", failed));
+}
+
+TEST_F(JobStoreTest, ThePickReadsTheDueJobsInTheOrderOfTheirIndex) {
+  std::vector<std::string> plan;
+  {
+    database::PooledConnection connection = db()->acquire();
+    SQLite::Statement explain(*connection, std::string("EXPLAIN QUERY PLAN ") + kPickDueJobSql);
+    explain.bind(1, clock.text());
+    while (explain.executeStep()) plan.push_back(explain.getColumn(3).getString());
+  }
+  EXPECT_THAT(plan, ElementsAre("SEARCH jobs USING INDEX idx_jobs_status_priority_created "
+                                "(status=?)"));
 }
 
 TEST_F(JobStoreTest, PayloadsReadInAnyKeyOrderWithTheirDefaults) {

@@ -298,15 +298,17 @@ TEST_F(MarketplaceJobHandlersTest, APayloadThatDoesNotReadFailsAndLeavesANote) {
 
 TEST_F(MarketplaceJobHandlersTest, WritesWithoutAValueKeepTheStoredOne) {
   const std::int64_t product = seed_product();
-  record_publish_sync(profile(), product, kTrendyol, "trendyol", "EXT-1", "pending", "gönderildi",
+  const ProfileScope scope = profile();
+  database::PooledConnection db = scope.db->acquire();
+  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", "EXT-1", "pending", "gönderildi",
                       "B-9", "submitted");
-  record_publish_sync(profile(), product, kTrendyol, "trendyol", std::nullopt, "success", "tamam",
+  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, "success", "tamam",
                       std::nullopt, std::nullopt);
-  record_price_stock_sync(profile(), product, kTrendyol, "trendyol",
+  record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol",
                           MarketplaceLiveSnapshot{99.5, 3, "TRY", "on_sale"}, "success", "ok",
                           std::nullopt, std::nullopt);
-  record_price_stock_sync(profile(), product, kTrendyol, "trendyol", std::nullopt, "failed", "hata",
-                          std::nullopt, std::nullopt);
+  record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, "failed",
+                          "hata", std::nullopt, std::nullopt);
   EXPECT_EQ(row(R"(
     SELECT external_product_id, last_publish_status, last_publish_batch_id,
            last_publish_batch_status, last_publish_batch_checked_at, last_price_stock_status,
@@ -314,7 +316,7 @@ TEST_F(MarketplaceJobHandlersTest, WritesWithoutAValueKeepTheStoredOne) {
     FROM product_marketplace_syncs)"),
             fmt::format("EXT-1|success|B-9|submitted|NULL|failed|99.5|3|{}", clock.text()));
   EXPECT_EQ(user_error_text([&] {
-              record_batch_result(profile(), "trendyol", "import_xml", "success", "m", "B", "S",
+              record_batch_result(scope, *db, "trendyol", "import_xml", "success", "m", "B", "S",
                                   product, kTrendyol);
             }),
             "Desteklenmeyen batch operasyonu: import_xml");

@@ -1,0 +1,171 @@
+// Times the job queue: 10,000 queued price and stock jobs of one product each, for a generic shop
+// account that is live against the fake marketplace (which answers at once, without a batch id),
+// drained in this process by run_due_jobs with its largest limit of 25 until no job is due.
+// Prints the jobs per second, the figures of one runner step (the time between the ends of two
+// runs in a row), and the query plan of the runner's pick, which must read the jobs through the
+// workload index in its own order rather than sort them.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/jobs/job_reads.h"
+#include "core/shared/timestamps.h"
+#include "support/in_process_app.h"
+#include "support/scratch_dir.h"
+#include "support/spawned_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kJobs = 10'000;
+constexpr int kRunLimit = 25;
+constexpr std::int64_t kGenericShop = 3;
+constexpr const char* kPickIndex = "idx_jobs_status_priority_created";
+
+// Products of one variant each, ready for the shop, its live account, and one pending price and
+// stock job per product as the enqueue command writes it.
+void seed(const fs::path& db_path, const std::string& fake_url) {
+  SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
+  SQLite::Transaction transaction(db);
+  const std::string now = kalvento::core::shared::now_rfc3339();
+  const nlohmann::json settings = {
+      {"base_url", fake_url}, {"price_stock_mode", "live"}, {"auth_type", "none"}};
+  SQLite::Statement account(db, R"(
+    INSERT INTO marketplace_accounts (marketplace_id, name, settings, is_active, created_at,
+                                      updated_at)
+    VALUES (?1, 'Mağaza', ?2, 1, ?3, ?3))");
+  account.bind(1, kGenericShop);
+  account.bind(2, settings.dump());
+  account.bind(3, now);
+  account.exec();
+  db.exec(
+      "INSERT INTO suppliers (id, name, created_at, updated_at) VALUES (1, 'Alfa Tedarik', 't', "
+      "'t'); INSERT INTO xml_sources (id, supplier_id, name, source_type, created_at, updated_at) "
+      "VALUES (1, 1, 'Alfa XML', 'url', 't', 't')");
+  SQLite::Statement product(db, R"(
+    INSERT INTO products (supplier_id, xml_source_id, name, created_at, updated_at)
+    VALUES (1, 1, ?1, ?2, ?2))");
+  SQLite::Statement variant(db, R"(
+    INSERT INTO product_variants (product_id, sku, barcode, sale_price, stock_quantity,
+                                  created_at, updated_at)
+    VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6))");
+  SQLite::Statement readiness(db, R"(
+    INSERT INTO product_marketplace_readiness (marketplace_id, product_id, status, missing_fields,
+                                               checked_at)
+    VALUES (?1, ?2, 'ready', '[]', ?3))");
+  SQLite::Statement job(db, R"(
+    INSERT INTO jobs (job_type, status, priority, payload, related_entity_type, related_entity_id,
+                      next_run_at, created_at, updated_at)
+    VALUES ('sync_price_stock', 'pending', 70, ?1, 'product', ?2, ?3, ?3, ?3))");
+  for (int k = 0; k < kJobs; ++k) {
+    product.reset();
+    product.bind(1, fmt::format("Alfa ürün {}", k));
+    product.bind(2, now);
+    product.exec();
+    const std::int64_t id = db.getLastInsertRowid();
+    variant.reset();
+    variant.bind(1, id);
+    variant.bind(2, fmt::format("ALFA-SKU-{}", k));
+    variant.bind(3, fmt::format("86910{:07}", k));
+    variant.bind(4, 100.0 + k % 50);
+    variant.bind(5, k % 20);
+    variant.bind(6, now);
+    variant.exec();
+    readiness.reset();
+    readiness.bind(1, kGenericShop);
+    readiness.bind(2, id);
+    readiness.bind(3, now);
+    readiness.exec();
+    job.reset();
+    job.bind(1, fmt::format(R"({{"product_id":{},"marketplace_id":{},"force_stock_zero":false,)"
+                            R"("scope":"price_stock"}})",
+                            id, kGenericShop));
+    job.bind(2, id);
+    job.bind(3, now);
+    job.exec();
+  }
+  transaction.commit();
+}
+
+std::vector<std::string> pick_plan(const fs::path& db_path) {
+  SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement explain(
+      db, std::string("EXPLAIN QUERY PLAN ") + kalvento::core::jobs::kPickDueJobSql);
+  explain.bind(1, kalvento::core::shared::now_rfc3339());
+  std::vector<std::string> plan;
+  while (explain.executeStep()) plan.push_back(explain.getColumn(3).getString());
+  return plan;
+}
+
+// The times between the ends of consecutive runs, from the runner's log rows, in microseconds.
+std::vector<double> step_durations(const fs::path& db_path) {
+  SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement ends(db,
+                         "SELECT created_at FROM app_logs WHERE source = 'job_runner' ORDER BY id");
+  std::vector<double> durations;
+  std::optional<std::chrono::system_clock::time_point> previous;
+  while (ends.executeStep()) {
+    const auto end = kalvento::core::shared::parse_rfc3339(ends.getColumn(0).getString());
+    if (!end) throw std::runtime_error("unreadable log time");
+    if (previous) {
+      durations.push_back(std::chrono::duration<double, std::micro>(*end - *previous).count());
+    }
+    previous = end;
+  }
+  return durations;
+}
+
+void bench(const fs::path& scratch) {
+  const kalvento::bench::SpawnedProgram fake(
+      KALVENTO_FAKE_MARKETPLACE, {}, std::regex(R"(Fake marketplace: (http://127\.0\.0\.1:\d+))"));
+  kalvento::bench::InProcessApp app(scratch / "data");
+  const fs::path db_path = app.state()->profile_scope().database_path;
+  seed(db_path, fake.address()[1].str());
+
+  const std::vector<std::string> plan = pick_plan(db_path);
+  fmt::print("pick plan: {}\n", fmt::join(plan, " / "));
+  const bool indexed = plan.size() == 1 && plan[0].find(kPickIndex) != std::string::npos &&
+                       plan[0].find("TEMP B-TREE") == std::string::npos;
+  if (!indexed) throw std::runtime_error("the pick does not read the jobs through their index");
+
+  int processed = 0;
+  int calls = 0;
+  int failed = 0;
+  const Clock::time_point started = Clock::now();
+  while (true) {
+    const nlohmann::ordered_json result = app.call("run_due_jobs", {{"limit", kRunLimit}});
+    ++calls;
+    const int count = result["processed_count"].get<int>();
+    if (count == 0) break;
+    processed += count;
+    for (const auto& run : result["runs"]) failed += run["job"]["status"] != "success";
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  if (processed != kJobs || failed != 0) {
+    throw std::runtime_error(fmt::format("{} jobs run, {} not successful", processed, failed));
+  }
+
+  const std::vector<double> steps = step_durations(db_path);
+  fmt::print(
+      "{} price/stock jobs drained by {} run_due_jobs calls (limit {}) in {:.2f} s: {:.0f} "
+      "jobs/s (target >= 500)\n",
+      processed, calls, kRunLimit, seconds, processed / seconds);
+  fmt::print("one step: p50 {:.0f} us, p95 {:.0f} us, p99 {:.0f} us\n",
+             kalvento::bench::percentile(steps, 0.50), kalvento::bench::percentile(steps, 0.95),
+             kalvento::bench::percentile(steps, 0.99));
+}
+
+}  // namespace
+
+int main() { return kalvento::bench::run_in_scratch_dir("job_queue", bench); }
