@@ -1,5 +1,5 @@
-// Starts build/fake-marketplace: the marketplaces' seller APIs on 127.0.0.1 for the specs that
-// reach a marketplace. Give its address to the program with startApp({ env:
+// Starts build/fake-marketplace: the marketplaces' seller APIs on 127.0.0.1 for the end-to-end
+// tests that reach a marketplace. Give its address to the program with startApp({ env:
 // { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } }), or as an account's base URL.
 import { spawn } from "node:child_process";
 import path from "node:path";

@@ -36,7 +36,7 @@ export interface PageSession {
   opened: OpenedPage;
 }
 
-/** One program, one browser and one opened page shared by the tests of a spec file. */
+/** One program, one browser and one opened page shared by the tests of one file. */
 export function openPageSession(): PageSession {
   const session = {} as PageSession;
   beforeAll(async () => {

@@ -1,4 +1,4 @@
-// Fixture rows for the end-to-end specs, written and read through the sqlite3 command-line tool on
+// Fixture rows for the end-to-end tests, written and read through the sqlite3 command-line tool on
 // the running program's profile database. Arguments go to the tool as they are, never through a
 // shell; the program's own busy timeout and the tool's wait for each other's writes.
 import { execFileSync } from "node:child_process";

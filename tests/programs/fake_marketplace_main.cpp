@@ -1,4 +1,4 @@
-// The fake marketplace as a program, for the end-to-end specs and for trying the connectors by
+// The fake marketplace as a program, for the end-to-end tests and for trying the connectors by
 // hand: it serves on 127.0.0.1 until it is interrupted or terminated.
 #include <CLI/CLI.hpp>
 #include <csignal>
