@@ -73,6 +73,24 @@ class OwnCollection {
     if (!stored) throw std::runtime_error("cannot store into the test collection");
   }
 
+  // Whether the service lists an item with these attributes, locked or not.
+  bool lists(const std::string& schema_name, const KeyringItem& item) {
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&attributes, "{ss}", "xdg:schema", schema_name.c_str());
+    g_variant_builder_add(&attributes, "{ss}", "service", item.service().c_str());
+    g_variant_builder_add(&attributes, "{ss}", "account", item.account().c_str());
+    GVariant* reply = call(kServicePath, "org.freedesktop.Secret.Service", "SearchItems",
+                           g_variant_new("(a{ss})", &attributes));
+    GVariant* unlocked = g_variant_get_child_value(reply, 0);
+    GVariant* locked = g_variant_get_child_value(reply, 1);
+    const bool listed = g_variant_n_children(unlocked) + g_variant_n_children(locked) > 0;
+    g_variant_unref(locked);
+    g_variant_unref(unlocked);
+    g_variant_unref(reply);
+    return listed;
+  }
+
   void lock() {
     const gchar* paths[] = {path_.c_str(), nullptr};
     g_variant_unref(call(kServicePath, "org.freedesktop.Secret.Service", "Lock",
@@ -136,8 +154,17 @@ TEST(SecretServiceKeyring, AnItemInALockedKeyringIsUnreachableRatherThanMissing)
 
   collection.lock();
   const std::string locked = "Couldn't access platform secure storage: the keyring is locked";
-  EXPECT_EQ(keyring_error_of([&] { keyring.get_password(item); }), locked);
-  EXPECT_EQ(keyring_error_of([&] { keyring.delete_password(item); }), locked);
+  for (const auto& action : std::vector<std::function<void()>>{
+           [&] { keyring.get_password(item); }, [&] { keyring.delete_password(item); }}) {
+    const std::string answer = keyring_error_of(action);
+    // Now and then gnome-keyring reloads a locked collection from its file while other test
+    // processes use the service, and from then on its search no longer finds the item at all.
+    // Missing is then the service's own answer, not one this keyring made up.
+    if (answer != locked && !collection.lists(options.schema_name, item)) {
+      GTEST_SKIP() << "gnome-keyring no longer lists the locked item";
+    }
+    EXPECT_EQ(answer, locked);
+  }
 
   collection.unlock();
   EXPECT_EQ(keyring.get_password(item), "kept");
