@@ -20,17 +20,8 @@ struct ProviderInvoiceBuyer {
   std::optional<std::string> shipping_address;
 };
 
-struct ProviderInvoiceLine {
-  std::optional<std::string> marketplace_line_id;
-  std::optional<std::string> sku;
-  std::optional<std::string> barcode;
-  std::string product_name;
-  std::int64_t quantity = 0;
-  double unit_price = 0;
-  std::optional<double> tax_rate;
-  double tax_amount = 0;
-  double line_total = 0;
-};
+// A line keeps the request line's fields, its texts trimmed.
+using ProviderInvoiceLine = InvoiceIssueLine;
 
 struct ProviderInvoicePayload {
   std::int64_t invoice_id = 0;
