@@ -104,15 +104,21 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
         savepoint_(*connection_, "SAVEPOINT import_record"),
         release_(*connection_, "RELEASE import_record"),
         rollback_(*connection_, "ROLLBACK TO import_record"),
-        data_version_(*connection_, "PRAGMA data_version") {
+        data_version_(*connection_, "PRAGMA data_version"),
+        pooled_cache_size_(connection_->execAndGet("PRAGMA cache_size").getInt64()) {
     // Each record's savepoint keeps the pages it changes in a sub-journal: in memory rather than
     // in a temporary file, for the run only.
     connection_->exec("PRAGMA temp_store = MEMORY");
+    // Every record lands in the same few tables and their indexes; with the default 2 MB page
+    // cache a large catalog's index pages are read and parsed again for each block. The pooled
+    // connection gets its own size back when the run ends.
+    connection_->exec("PRAGMA cache_size = -32768");
   }
 
   ~RecordLoop() {
     block_.reset();
     connection_->tryExec("PRAGMA temp_store = DEFAULT");
+    connection_->tryExec(fmt::format("PRAGMA cache_size = {}", pooled_cache_size_));
   }
 
   RecordLoop(const RecordLoop&) = delete;
@@ -253,6 +259,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   SQLite::Statement rollback_;
   SQLite::Statement data_version_;
   std::optional<std::int64_t> seen_version_;
+  const std::int64_t pooled_cache_size_;
   std::optional<SQLite::Transaction> block_;
 };
 
