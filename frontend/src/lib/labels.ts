@@ -22,10 +22,11 @@ export function jobTypeLabel(jobType: string): string {
   return JOB_TYPE_LABELS.get(jobType) ?? jobType;
 }
 
-export type JobStatusTone = "muted" | "active" | "success" | "danger";
+/** The tones of the shared status badge. */
+export type StatusTone = "muted" | "active" | "success" | "warning" | "danger";
 
 // "completed" is the word of price and stock change rows, which share these labels with jobs.
-const JOB_STATUSES = new Map<string, { label: string; tone: JobStatusTone }>([
+const JOB_STATUSES = new Map<string, { label: string; tone: StatusTone }>([
   ["pending", { label: "Bekliyor", tone: "muted" }],
   ["running", { label: "Çalışıyor", tone: "active" }],
   ["success", { label: "Tamamlandı", tone: "success" }],
@@ -37,7 +38,7 @@ export function jobStatusLabel(status: string): string {
   return JOB_STATUSES.get(status)?.label ?? status;
 }
 
-export function jobStatusTone(status: string): JobStatusTone {
+export function jobStatusTone(status: string): StatusTone {
   return JOB_STATUSES.get(status)?.tone ?? "muted";
 }
 

@@ -24,13 +24,13 @@ describe("the publication labels", () => {
 
   it.each([
     ["success", "Başarılı", "success"],
-    ["pending", "Batch bekliyor", "pending"],
-    ["submitted", "Gönderildi", "pending"],
-    ["failed", "Hatalı", "failed"],
-    ["rejected", "rejected", "unknown"],
-    ["", "Bilinmiyor", "unknown"],
-    [null, "Bilinmiyor", "unknown"],
-  ])("name the publish status %j %s with the class %s", (status, label, tone) => {
+    ["pending", "Batch bekliyor", "active"],
+    ["submitted", "Gönderildi", "active"],
+    ["failed", "Hatalı", "danger"],
+    ["rejected", "rejected", "muted"],
+    ["", "Bilinmiyor", "muted"],
+    [null, "Bilinmiyor", "muted"],
+  ])("name the publish status %j %s in the tone %s", (status, label, tone) => {
     expect(publishStatusLabel(status)).toBe(label);
     expect(publishStatusClass(status)).toBe(tone);
   });

@@ -1,5 +1,6 @@
 // Words and marks that every publication view shows alike: the product pool's cards, the
 // marketplaces screen's log tab and the publication management screen.
+import type { StatusTone } from "./labels";
 
 const SHORT_CODES = new Map([
   ["trendyol", "TY"],
@@ -18,13 +19,11 @@ export function marketplaceShortCode(code: string | null | undefined): string {
   return SHORT_CODES.get(trimmed.toLowerCase()) ?? trimmed.slice(0, 3).toUpperCase();
 }
 
-export type PublishStatusClass = "success" | "pending" | "failed" | "unknown";
-
-const PUBLISH_STATUSES = new Map<string, { label: string; tone: PublishStatusClass }>([
+const PUBLISH_STATUSES = new Map<string, { label: string; tone: StatusTone }>([
   ["success", { label: "Başarılı", tone: "success" }],
-  ["pending", { label: "Batch bekliyor", tone: "pending" }],
-  ["submitted", { label: "Gönderildi", tone: "pending" }],
-  ["failed", { label: "Hatalı", tone: "failed" }],
+  ["pending", { label: "Batch bekliyor", tone: "active" }],
+  ["submitted", { label: "Gönderildi", tone: "active" }],
+  ["failed", { label: "Hatalı", tone: "danger" }],
 ]);
 
 /** A publish status in words; an unknown word is shown as it is, an empty one as unknown. */
@@ -33,8 +32,8 @@ export function publishStatusLabel(status: string | null | undefined): string {
   return PUBLISH_STATUSES.get(status)?.label ?? status;
 }
 
-export function publishStatusClass(status: string | null | undefined): PublishStatusClass {
-  return PUBLISH_STATUSES.get(status ?? "")?.tone ?? "unknown";
+export function publishStatusClass(status: string | null | undefined): StatusTone {
+  return PUBLISH_STATUSES.get(status ?? "")?.tone ?? "muted";
 }
 
 const PRICE_STOCK_STATUSES = new Map([

@@ -226,7 +226,7 @@ function JobRow({ job, state }: { job: JobRecord; state: JobPanelState }) {
         <strong>{`#${job.id}`}</strong>
         <span>{jobTypeLabel(job.job_type)}</span>
       </div>
-      <span className={`job-status-badge ${jobStatusTone(job.status)}`}>
+      <span className={`status-badge ${jobStatusTone(job.status)}`}>
         {jobStatusLabel(job.status)}
       </span>
       <span className="job-queue-attempts" title="Deneme">

@@ -55,9 +55,9 @@ export function PublicationCell({ product, cell, singleKey, onRemove }: Publicat
           </dl>
           {(priceDifferent || stockDifferent || unmanaged) && (
             <div className="publication-flags">
-              {priceDifferent && <span className="publication-flag danger">Fiyat farklı</span>}
-              {stockDifferent && <span className="publication-flag danger">Stok farklı</span>}
-              {unmanaged && <span className="publication-flag warning">Yönetim dışı</span>}
+              {priceDifferent && <span className="status-badge danger">Fiyat farklı</span>}
+              {stockDifferent && <span className="status-badge danger">Stok farklı</span>}
+              {unmanaged && <span className="status-badge warning">Yönetim dışı</span>}
             </div>
           )}
         </>

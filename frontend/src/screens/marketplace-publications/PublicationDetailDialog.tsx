@@ -123,7 +123,7 @@ export function PublicationDetailDialog({ product, columns, singleKey, onRemove,
               </dl>
               <div className="publication-flags">
                 {flagsOf(product, cell).map(([label, tone]) => (
-                  <span key={label} className={`publication-flag ${tone}`}>
+                  <span key={label} className={`status-badge ${tone}`}>
                     {label}
                   </span>
                 ))}

@@ -36,7 +36,7 @@ export function PublishLogRow({ state, row }: RowProps) {
         <span>{`${row.brand || "Marka yok"} · ${row.category_path || "Kategori yok"}`}</span>
       </div>
       <div className="publish-log-state">
-        <span className={`publish-sync-status ${publishStatusClass(status)}`}>
+        <span className={`status-badge ${publishStatusClass(status)}`}>
           {publishStatusLabel(status)}
         </span>
         <small>

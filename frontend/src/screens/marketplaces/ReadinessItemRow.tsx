@@ -37,7 +37,7 @@ export function ReadinessItemRow({ state, item }: { state: ReadinessState; item:
         <small>{`${formatCount(item.variant_count)} varyant · ${formatCount(item.image_count)} görsel`}</small>
       </div>
       <div className="readiness-gaps">
-        <span className={ready ? "readiness-state ready" : "readiness-state blocked"}>
+        <span className={ready ? "status-badge success" : "status-badge danger"}>
           {ready ? "Hazır" : "Eksik var"}
         </span>
         {gaps.length === 0 ? (

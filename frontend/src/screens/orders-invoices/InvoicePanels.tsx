@@ -113,7 +113,7 @@ function InvoiceRow({ invoice, busy }: { invoice: InvoiceSummaryDto; busy: boole
       <span>{invoice.marketplace_name}</span>
       <span>{invoice.provider_code || "-"}</span>
       <span>
-        <span className={`order-status-pill ${invoiceStatusTone(invoice.status)}`}>
+        <span className={`status-badge ${invoiceStatusTone(invoice.status)}`}>
           {invoiceStatusLabel(invoice.status)}
         </span>
       </span>

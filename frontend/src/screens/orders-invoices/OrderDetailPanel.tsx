@@ -49,7 +49,7 @@ export function OrderDetailPanel({ state, selected, busy }: OrderDetailPanelProp
           <h2>{orderTitle(selected)}</h2>
           <p>{`${selected.marketplace_name} · ${orderTime(selected)}`}</p>
         </div>
-        <span className={`order-status-pill ${invoiceStatusTone(selected.invoice_status)}`}>
+        <span className={`status-badge ${invoiceStatusTone(selected.invoice_status)}`}>
           {invoiceStatusLabel(selected.invoice_status)}
         </span>
       </div>
@@ -114,7 +114,7 @@ function OrderLines({ detail }: { detail: MarketplaceOrderDetailDto }) {
                 </div>
                 <div className="order-line-side">
                   <strong>{formatMoney(item.line_total, detail.currency)}</strong>
-                  <span className={`order-status-pill ${matched ? "success" : "pending"}`}>
+                  <span className={`status-badge ${matched ? "success" : "muted"}`}>
                     {matched ? "Eşleşti" : "Eşleşmedi"}
                   </span>
                 </div>

@@ -81,7 +81,7 @@ function OrderRow({ order, isSelected }: { order: OrderSummaryDto; isSelected: b
       </span>
       <span className="order-card-line">
         <small>{orderRowMeta(order)}</small>
-        <span className={`order-status-pill ${invoiceStatusTone(order.invoice_status)}`}>
+        <span className={`status-badge ${invoiceStatusTone(order.invoice_status)}`}>
           {orderPillText(order)}
         </span>
       </span>

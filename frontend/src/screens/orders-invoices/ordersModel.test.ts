@@ -52,16 +52,16 @@ function invoice(fields: Partial<InvoiceSummaryDto>): InvoiceSummaryDto {
 
 describe("invoice status words", () => {
   it.each([
-    ["pending", "Fatura bekliyor", "pending"],
+    ["pending", "Fatura bekliyor", "muted"],
     ["draft", "Taslak", "active"],
     ["draft_created", "Taslak", "active"],
     ["issued", "Belge oluştu", "success"],
     ["submitted", "Pazaryerine gönderildi", "success"],
     ["failed", "Hatalı", "danger"],
-    [null, "-", "pending"],
-    ["", "-", "pending"],
-    ["cancelled", "cancelled", "pending"],
-    ["constructor", "constructor", "pending"],
+    [null, "-", "muted"],
+    ["", "-", "muted"],
+    ["cancelled", "cancelled", "muted"],
+    ["constructor", "constructor", "muted"],
   ])("%s", (status, label, tone) => {
     expect(invoiceStatusLabel(status)).toBe(label);
     expect(invoiceStatusTone(status)).toBe(tone);

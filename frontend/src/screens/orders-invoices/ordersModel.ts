@@ -10,12 +10,12 @@ import type {
   MarketplaceOrderImportRequest,
   OrderSummaryDto,
 } from "../../lib/records/orders";
+import type { StatusTone } from "../../lib/labels";
 
-export type InvoiceStatusTone = "pending" | "active" | "success" | "danger";
 
 // Used for an order's `invoice_status` and an invoice's `status` alike.
-const INVOICE_STATUSES = new Map<string, { label: string; tone: InvoiceStatusTone }>([
-  ["pending", { label: "Fatura bekliyor", tone: "pending" }],
+const INVOICE_STATUSES = new Map<string, { label: string; tone: StatusTone }>([
+  ["pending", { label: "Fatura bekliyor", tone: "muted" }],
   ["draft", { label: "Taslak", tone: "active" }],
   ["draft_created", { label: "Taslak", tone: "active" }],
   ["issued", { label: "Belge oluştu", tone: "success" }],
@@ -28,9 +28,9 @@ export function invoiceStatusLabel(status: string | null | undefined): string {
   return INVOICE_STATUSES.get(status)?.label ?? status;
 }
 
-export function invoiceStatusTone(status: string | null | undefined): InvoiceStatusTone {
-  if (!status) return "pending";
-  return INVOICE_STATUSES.get(status)?.tone ?? "pending";
+export function invoiceStatusTone(status: string | null | undefined): StatusTone {
+  if (!status) return "muted";
+  return INVOICE_STATUSES.get(status)?.tone ?? "muted";
 }
 
 export const INVOICE_STATUS_FILTERS: ReadonlyArray<[string, string]> = [

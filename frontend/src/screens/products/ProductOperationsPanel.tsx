@@ -31,7 +31,7 @@ function OperationRow({ job }: { job: JobRecord }) {
         <strong>{operationTitle(job)}</strong>
         <small>{operationMarketplaceLine(job)}</small>
       </div>
-      <span className={`job-status-badge ${jobStatusTone(job.status)}`}>
+      <span className={`status-badge ${jobStatusTone(job.status)}`}>
         {jobStatusLabel(job.status)}
       </span>
       <div className="product-operation-attempts">

@@ -56,7 +56,7 @@ function PublicationCard({ store, frame, record, product, isBusy }: PublicationC
           </small>
         </div>
         <div className="product-publication-state">
-          <span className={`product-pill ${state.tone}`}>{state.label}</span>
+          <span className={`status-badge ${state.tone}`}>{state.label}</span>
           <small>
             {record.last_published_at
               ? `Son yayın: ${formatDateTime(record.last_published_at)}`

@@ -19,9 +19,9 @@ import {
 describe("a publication card", () => {
   it.each([
     [{ last_publish_status: "success" }, "Başarılı", "success"],
-    [{ last_publish_status: "submitted" }, "Gönderildi", "pending"],
-    [{ last_publish_status: null }, "unknown", "unknown"],
-    [{ last_publish_status: "" }, "Bilinmiyor", "unknown"],
+    [{ last_publish_status: "submitted" }, "Gönderildi", "active"],
+    [{ last_publish_status: null }, "unknown", "muted"],
+    [{ last_publish_status: "" }, "Bilinmiyor", "muted"],
     [{ last_publish_status: "success", is_managed: 0 }, "Yönetim dışı", "warning"],
   ])("shows %j in the pill %s", (fields, label, tone) => {
     expect(publicationState(publication(1, fields))).toEqual({ label, tone });

@@ -1,11 +1,12 @@
 // What a publication card shows and which batch its re-check asks about.
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount, formatMoney, formatPriceRange } from "../../lib/numberFormat";
+import type { StatusTone } from "../../lib/labels";
 import { publishStatusClass, publishStatusLabel } from "../../lib/publicationLabels";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 
 /** The card's state pill: the publish status of a managed publication, else "Yönetim dışı". */
-export function publicationState(record: PublicationRecord): { label: string; tone: string } {
+export function publicationState(record: PublicationRecord): { label: string; tone: StatusTone } {
   if (!isManaged(record)) return { label: "Yönetim dışı", tone: "warning" };
   // A publication never published reads as the status "unknown", shown as that word.
   const status = record.last_publish_status ?? "unknown";

@@ -62,7 +62,7 @@ function HistoryPanel({ history, isLoading }: { history: XmlPriceStockChangeHist
       <ol>
         {history.map((entry) => (
           <li key={entry.id}>
-            <span className={`job-status-badge ${historyStatusTone(entry.status)}`}>
+            <span className={`status-badge ${historyStatusTone(entry.status)}`}>
               {historyStatusLabel(entry.status)}
             </span>
             <div>
@@ -137,7 +137,7 @@ export function ChangeRow(props: ChangeRowProps) {
           <small>Stok {stockMoved ? "değişti" : "aynı kaldı"}</small>
         </span>
         <span role="cell" className="col-status">
-          <span className={`job-status-badge ${jobStatusTone(change.status)}`}>{changeStatusLabel(change.status)}</span>
+          <span className={`status-badge ${jobStatusTone(change.status)}`}>{changeStatusLabel(change.status)}</span>
         </span>
         <span role="cell" className={`col-result price-stock-result ${resultTone(change)}`}>
           <strong>{resultHeadline(change)}</strong>

@@ -14,9 +14,9 @@ export function QueueResultPanel({ result }: { result: EnqueueXmlPriceStockChang
           </p>
         </div>
         <div className="price-stock-pills">
-          <span className="job-status-badge success">{result.marketplace_jobs_queued} job</span>
-          <span className="job-status-badge active">{queued} ürün/değişim</span>
-          <span className="job-status-badge muted">{result.items.length - queued} atlandı</span>
+          <span className="status-badge success">{result.marketplace_jobs_queued} job</span>
+          <span className="status-badge active">{queued} ürün/değişim</span>
+          <span className="status-badge muted">{result.items.length - queued} atlandı</span>
         </div>
       </div>
       <ul className="price-stock-queue-items">
@@ -26,7 +26,7 @@ export function QueueResultPanel({ result }: { result: EnqueueXmlPriceStockChang
               <strong>{item.product_name ?? `Değişim #${item.change_id}`}</strong>
               <span>{itemMarketplaces(item)}</span>
             </div>
-            <span className={`job-status-badge ${item.status === "queued" ? "success" : "danger"}`}>
+            <span className={`status-badge ${item.status === "queued" ? "success" : "danger"}`}>
               {item.status === "queued" ? "Kuyrukta" : "Atlandı"}
             </span>
             <div>
