@@ -4,11 +4,12 @@ import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
 import {
   expectTexts,
+  MINIMUM_WINDOW,
   openApp,
-  type OpenedPage,
   pageHeading,
   screenshotPath,
   sidebarNav,
+  type OpenedPage,
 } from "./support/page";
 
 // The program reaches Trendyol's gateway through the fake marketplace on this machine, with a
@@ -193,7 +194,7 @@ test("a user refreshes the Trendyol cache and maps a category, a brand, an attri
   expect(await tableRows(page, "Value Eşleşmeleri")).toEqual(["Lacivert | Mavi | Renk"]);
   expect(await values.getByLabel("Kaynak değer").inputValue()).toBe("");
   await page.screenshot({ path: screenshotPath("catalog-mapping"), fullPage: true });
-  await page.setViewportSize({ width: 1120, height: 720 });
+  await page.setViewportSize(MINIMUM_WINDOW);
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(1120);
   await page.screenshot({ path: screenshotPath("catalog-mapping-1120") });
   await page.setViewportSize({ width: 1280, height: 820 });

@@ -7,14 +7,21 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, pageHeading, screenshotPath, sidebarNav } from "./support/page";
+import {
+  expectTexts,
+  MINIMUM_WINDOW,
+  openApp,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+} from "./support/page";
 import { type FeedProduct, sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 let app: RunningApp;
 let feeds: FeedServer;
 let browser: Browser;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[];
 
 const FEED = "tedarik.xml";
 const PRODUCTS = sampleProducts(30, 2);
@@ -37,11 +44,7 @@ beforeAll(async () => {
   feeds.setFeed(FEED, supplierFeed(PRODUCTS, feeds.origin));
   app = await startApp();
   browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1120, height: 720 } });
-  page.setDefaultTimeout(15_000);
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  await page.goto(app.url);
-  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
 });
 
 afterAll(async () => {
@@ -164,7 +167,7 @@ test("a supplier's feed is set up through the screens and imported with its prog
   await page.screenshot({ path: screenshotPath("feed-sources-card-1120"), fullPage: true });
   await page.setViewportSize({ width: 1440, height: 900 });
   await page.screenshot({ path: screenshotPath("feed-sources-card-1440"), fullPage: true });
-  await page.setViewportSize({ width: 1120, height: 720 });
+  await page.setViewportSize(MINIMUM_WINDOW);
 
   await moreAction("Ürün havuzunda göster");
   await pageHeading(page, "Ürün Havuzu").waitFor();

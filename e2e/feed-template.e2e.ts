@@ -6,14 +6,14 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, pageHeading, sidebarNav } from "./support/page";
+import { expectTexts, MINIMUM_WINDOW, openApp, sidebarNav } from "./support/page";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 let app: RunningApp;
 let feeds: FeedServer;
 let browser: Browser;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[];
 
 interface LocalCategory {
   id: number;
@@ -30,11 +30,7 @@ beforeAll(async () => {
   await app.invoke("save_local_category", { request: { parent_id: top.id, name: "Mutfak" } });
   await app.invoke("save_local_brand", { request: { name: "Anka Home" } });
   browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1120, height: 720 } });
-  page.setDefaultTimeout(15_000);
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  await page.goto(app.url);
-  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
 });
 
 afterAll(async () => {
@@ -68,7 +64,7 @@ test("a new feed URL opens the template with its proposals and the preview of it
   await page.screenshot({ path: "../build/e2e-feed-template-fields-1120.png" });
   await page.setViewportSize({ width: 1440, height: 900 });
   await page.screenshot({ path: "../build/e2e-feed-template-fields-1440.png" });
-  await page.setViewportSize({ width: 1120, height: 720 });
+  await page.setViewportSize(MINIMUM_WINDOW);
 });
 
 test("the template is checked, corrected, confirmed and saved, and the catalog steps follow", async () => {

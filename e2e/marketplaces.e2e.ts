@@ -4,11 +4,12 @@ import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
 import {
   expectTexts,
+  MINIMUM_WINDOW,
   openApp,
-  type OpenedPage,
   pageHeading,
   screenshotPath,
   sidebarNav,
+  type OpenedPage,
 } from "./support/page";
 
 // A new user connects Trendyol on the marketplaces screen against the fake marketplace on this
@@ -44,8 +45,7 @@ beforeAll(async () => {
     request: { name: "Elle Bağlanan Ürün", sku: "ELLE-1", sale_price: 99, stock_quantity: 1 },
   });
   browser = await launchBrowser();
-  opened = await openApp(browser, app);
-  await opened.page.setViewportSize({ width: 1120, height: 720 });
+  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
 });
 
 afterAll(async () => {

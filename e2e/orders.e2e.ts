@@ -2,7 +2,14 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
-import { openApp, type OpenedPage, pageHeading, screenshotPath, sidebarNav } from "./support/page";
+import {
+  MINIMUM_WINDOW,
+  openApp,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+  type OpenedPage,
+} from "./support/page";
 import { profileDatabase, runSql } from "./support/sqlite";
 
 // A new user with one generic shop account on the fake marketplace (orders read live, invoice
@@ -31,8 +38,7 @@ beforeAll(async () => {
   });
   database = await profileDatabase(app);
   browser = await launchBrowser();
-  opened = await openApp(browser, app);
-  await opened.page.setViewportSize({ width: 1120, height: 720 });
+  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
 });
 
 afterAll(async () => {
@@ -161,7 +167,7 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
     // The runner waits before the next attempt; the fixture makes the job due again at once.
     runSql(database, `UPDATE jobs SET next_run_at = '2000-01-01T00:00:00+00:00' WHERE id = ${id} AND status = 'pending'`);
   }
-  await row.locator(".job-status-badge").getByText("Hatalı").waitFor();
+  await row.locator(".status-badge").getByText("Hatalı").waitFor();
   await row.getByText(/500/).first().waitFor();
   // The dashboard sends the user to the failed jobs: both filters follow its request.
   await openScreen(page, "Dashboard", "Operasyon Merkezi");
@@ -177,7 +183,7 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
   await button(row, "Tekrar Dene").click();
   await panel.getByText(`Job #${id} tekrar kuyruğa alındı.`).waitFor();
   await panel.getByRole("combobox", { name: "Durum" }).selectOption("pending");
-  await row.locator(".job-status-badge").getByText("Bekliyor").waitFor();
+  await row.locator(".status-badge").getByText("Bekliyor").waitFor();
   await row.getByText("0/3", { exact: true }).waitFor();
   await fake.setRoutes({ method: "GET", path: "/orders", status: 200, body: { orders: [] } });
 });

@@ -6,14 +6,14 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, pageHeading, sidebarNav } from "./support/page";
+import { expectTexts, MINIMUM_WINDOW, openApp, pageHeading, sidebarNav } from "./support/page";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 let app: RunningApp;
 let feeds: FeedServer;
 let browser: Browser;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[];
 
 interface Change {
   id: number;
@@ -96,11 +96,7 @@ beforeAll(async () => {
   await app.invoke("import_xml_source", { sourceId: source.id });
 
   browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1120, height: 720 } });
-  page.setDefaultTimeout(15_000);
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  await page.goto(app.url);
-  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
 });
 
 afterAll(async () => {
@@ -129,7 +125,7 @@ test("lists the waiting changes with their counters, values and filters", async 
   await page.screenshot({ path: "../build/e2e-price-stock-report-1120.png" });
   await page.setViewportSize({ width: 1440, height: 900 });
   await page.screenshot({ path: "../build/e2e-price-stock-report-1440.png" });
-  await page.setViewportSize({ width: 1120, height: 720 });
+  await page.setViewportSize(MINIMUM_WINDOW);
 
   const stockOnly = await pendingChanges({ change_type: "stock" });
   await page.getByLabel("Değişim tipi").selectOption("stock");

@@ -7,11 +7,12 @@ import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
 import {
   expectTexts,
+  MINIMUM_WINDOW,
   openApp,
-  type OpenedPage,
   pageHeading,
   screenshotPath,
   sidebarNav,
+  type OpenedPage,
 } from "./support/page";
 import { profileDatabase, runSql } from "./support/sqlite";
 
@@ -114,8 +115,7 @@ beforeAll(async () => {
        VALUES (${trendyolId}, '411', 'option_1_value', '47', 1, '${NOW}', '${NOW}');`,
   );
   browser = await launchBrowser();
-  opened = await openApp(browser, app);
-  await opened.page.setViewportSize({ width: 1120, height: 720 });
+  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
 });
 
 afterAll(async () => {

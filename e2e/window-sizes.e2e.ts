@@ -5,9 +5,14 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { expectTexts, pageHeading, screenshotPath, sidebarNav } from "./support/page";
+import {
+  expectTexts,
+  MINIMUM_WINDOW,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+} from "./support/page";
 
-const MINIMUM = { width: 1120, height: 720 };
 const ROOMY = { width: 1440, height: 900 };
 const CATALOG_SIZE = 240;
 
@@ -33,7 +38,7 @@ beforeAll(async () => {
     });
   }
   browser = await launchBrowser();
-  page = await browser.newPage({ viewport: MINIMUM });
+  page = await browser.newPage({ viewport: MINIMUM_WINDOW });
   page.setDefaultTimeout(10_000);
   // Runs before the document exists: it notes the root element's class as the parser makes it,
   // before the page's deferred module script runs, and the frame's class when it first appears.
@@ -138,7 +143,7 @@ test("the first frame already wears the running profile's theme", async () => {
   expect(served).toContain('<html class="profile-theme-rose" lang="en">');
 });
 
-test.each([MINIMUM, ROOMY])("every screen fits $width × $height without sideways scrolling", async (size) => {
+test.each([MINIMUM_WINDOW, ROOMY])("every screen fits $width × $height without sideways scrolling", async (size) => {
   await page.setViewportSize(size);
   for (const [name, open] of SCREENS) {
     await open();
@@ -146,7 +151,7 @@ test.each([MINIMUM, ROOMY])("every screen fits $width × $height without sideway
     expect(await sidewaysOverflow(), name).toEqual([]);
     await page.screenshot({ path: screenshotPath(`size-${size.width}-${name}`) });
   }
-  await page.setViewportSize(MINIMUM);
+  await page.setViewportSize(MINIMUM_WINDOW);
 });
 
 const productTable = () => page.getByRole("table", { name: "Normalize Ürünler" });

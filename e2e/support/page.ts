@@ -11,11 +11,24 @@ export interface OpenedPage {
   failedCommands: Set<string>;
 }
 
-/** Opens the program at the window's size and waits for the dashboard. */
-export async function openApp(browser: Browser, app: RunningApp): Promise<OpenedPage> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+export interface OpenOptions {
+  viewport?: { width: number; height: number };
+  /** How long a missing text is waited for before the step fails with its name. */
+  timeout?: number;
+}
+
+/** The window's minimum size. */
+export const MINIMUM_WINDOW = { width: 1120, height: 720 };
+
+/** Opens the program (by default at the window's usual size) and waits for the dashboard. */
+export async function openApp(
+  browser: Browser,
+  app: RunningApp,
+  { viewport = { width: 1280, height: 820 }, timeout = 10_000 }: OpenOptions = {},
+): Promise<OpenedPage> {
+  const page = await browser.newPage({ viewport });
   // A missing text should fail fast with its name, well inside the test's own limit.
-  page.setDefaultTimeout(10_000);
+  page.setDefaultTimeout(timeout);
   const pageErrors: string[] = [];
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   const failedCommands = new Set<string>();
