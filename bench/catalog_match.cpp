@@ -17,6 +17,7 @@
 
 #include "core/import/catalog_matching.h"
 #include "support/feed_generator.h"
+#include "support/feed_source.h"
 #include "support/in_process_app.h"
 #include "support/process_memory.h"
 #include "support/scratch_dir.h"
@@ -144,16 +145,7 @@ void run_bench(const fs::path& scratch) {
 
   kalvento::bench::InProcessApp app(scratch / "data");
   const fs::path db_path = app.state()->profile_scope().database_path;
-  app.call("create_supplier", {{"request", {{"name", "Büyük Tedarikçi"}}}});
-  app.call("create_xml_source", {{"request",
-                                  {{"supplier_id", 1},
-                                   {"name", "Büyük besleme"},
-                                   {"source_type", "file"},
-                                   {"file_path", feed.string()},
-                                   {"product_node_path", "/Urunler/Urun"},
-                                   {"variant_mode", "nested"}}}});
-  app.call("save_field_mappings",
-           {{"request", {{"xml_source_id", 1}, {"mappings", kalvento::bench::feed_mappings()}}}});
+  kalvento::bench::add_feed_source(app, feed);
   const double import_seconds = timed_seconds([&] {
     app.call("import_xml_source", {{"sourceId", 1}});
   });

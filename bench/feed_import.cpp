@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/feed_generator.h"
+#include "support/feed_source.h"
 #include "support/in_process_app.h"
 #include "support/process_memory.h"
 #include "support/scratch_dir.h"
@@ -62,16 +63,7 @@ void run_bench(const fs::path& scratch) {
 
   kalvento::bench::InProcessApp app(scratch / "data");
   const fs::path db_path = app.state()->profile_scope().database_path;
-  app.call("create_supplier", {{"request", {{"name", "Büyük Tedarikçi"}}}});
-  app.call("create_xml_source", {{"request",
-                                  {{"supplier_id", 1},
-                                   {"name", "Büyük besleme"},
-                                   {"source_type", "file"},
-                                   {"file_path", feed.string()},
-                                   {"product_node_path", "/Urunler/Urun"},
-                                   {"variant_mode", "nested"}}}});
-  app.call("save_field_mappings",
-           {{"request", {{"xml_source_id", 1}, {"mappings", kalvento::bench::feed_mappings()}}}});
+  kalvento::bench::add_feed_source(app, feed);
 
   const double peak_before = kalvento::bench::peak_rss_mib();
   timed_import(app, db_path, "first import    ");

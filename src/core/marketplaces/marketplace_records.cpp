@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "core/shared/json_fields.h"
+
 namespace kalvento::core::marketplaces {
-namespace {
 
 using nlohmann::ordered_json;
-
-ordered_json json_text(const std::optional<std::string>& value) {
-  return value ? ordered_json(*value) : ordered_json(nullptr);
-}
-
-}  // namespace
+using shared::optional_json;
 
 ordered_json finite_or_null(std::optional<double> value) {
   if (!value || !std::isfinite(*value)) return nullptr;
@@ -28,8 +24,8 @@ void to_json(ordered_json& out, const MarketplaceProductAttributePayload& attrib
   out["marketplace_attribute_id"] = attribute.marketplace_attribute_id;
   out["name"] = attribute.name;
   out["value"] = attribute.value;
-  out["marketplace_value_id"] = json_text(attribute.marketplace_value_id);
-  out["marketplace_value_name"] = json_text(attribute.marketplace_value_name);
+  out["marketplace_value_id"] = optional_json(attribute.marketplace_value_id);
+  out["marketplace_value_name"] = optional_json(attribute.marketplace_value_name);
   out["is_variant_attribute"] = attribute.is_variant_attribute;
 }
 
@@ -38,12 +34,12 @@ void to_json(ordered_json& out, const MarketplaceProductVariantPayload& variant)
   out["variant_id"] = variant.variant_id;
   out["sku"] = variant.sku;
   out["barcode"] = variant.barcode;
-  out["option_1_name"] = json_text(variant.option_1_name);
-  out["option_1_value"] = json_text(variant.option_1_value);
-  out["option_2_name"] = json_text(variant.option_2_name);
-  out["option_2_value"] = json_text(variant.option_2_value);
-  out["option_3_name"] = json_text(variant.option_3_name);
-  out["option_3_value"] = json_text(variant.option_3_value);
+  out["option_1_name"] = optional_json(variant.option_1_name);
+  out["option_1_value"] = optional_json(variant.option_1_value);
+  out["option_2_name"] = optional_json(variant.option_2_name);
+  out["option_2_value"] = optional_json(variant.option_2_value);
+  out["option_3_name"] = optional_json(variant.option_3_name);
+  out["option_3_value"] = optional_json(variant.option_3_value);
   out["sale_price"] = finite_or_null(variant.sale_price);
   out["currency"] = variant.currency;
   out["stock_quantity"] = variant.stock_quantity;
@@ -56,12 +52,12 @@ void to_json(ordered_json& out, const MarketplaceProductPayload& product) {
   out = ordered_json::object();
   out["product_id"] = product.product_id;
   out["name"] = product.name;
-  out["description"] = json_text(product.description);
-  out["brand"] = json_text(product.brand);
+  out["description"] = optional_json(product.description);
+  out["brand"] = optional_json(product.brand);
   out["marketplace_brand_id"] = product.marketplace_brand_id;
-  out["category_path"] = json_text(product.category_path);
+  out["category_path"] = optional_json(product.category_path);
   out["marketplace_category_id"] = product.marketplace_category_id;
-  out["default_cargo_company_id"] = json_text(product.default_cargo_company_id);
+  out["default_cargo_company_id"] = optional_json(product.default_cargo_company_id);
   out["default_dimensional_weight"] = finite_or_null(product.default_dimensional_weight);
   out["default_vat_rate"] = finite_or_null(product.default_vat_rate);
   out["images"] = product.images;
