@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace kalvento::core::shared {
 namespace {
@@ -194,14 +195,17 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* co
   return length;
 }
 
-HttpResponse perform(const HttpRequest& request, CURLSH* share) {
-  ensure_curl_initialised();
-  check_url(request);
+CurlPtr<CURL> new_handle() {
   CurlPtr<CURL> curl(curl_easy_init());
   if (!curl) throw HttpError("libcurl could not create a request");
+  return curl;
+}
+
+// Sends `request` on `handle`, a fresh one or one reset since its last request.
+HttpResponse perform(const HttpRequest& request, CURL* handle) {
+  check_url(request);
   const auto headers = header_list(request);
 
-  CURL* handle = curl.get();
   ResponseSink sink;
   sink.handle = handle;
   sink.limit = request.max_response_bytes;
@@ -222,7 +226,6 @@ HttpResponse perform(const HttpRequest& request, CURLSH* share) {
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-  if (share != nullptr) curl_easy_setopt(handle, CURLOPT_SHARE, share);
   if (request.basic_auth) {
     curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     curl_easy_setopt(handle, CURLOPT_USERNAME, request.basic_auth->user.c_str());
@@ -259,19 +262,51 @@ HttpResponse perform(const HttpRequest& request, CURLSH* share) {
 
 }  // namespace
 
-HttpResponse send_http_request(const HttpRequest& request) { return perform(request, nullptr); }
+HttpResponse send_http_request(const HttpRequest& request) {
+  ensure_curl_initialised();
+  const CurlPtr<CURL> curl = new_handle();
+  return perform(request, curl.get());
+}
 
-// libcurl asks for one lock per kind of shared data; each kind gets a mutex of its own.
-// The locks outlive the handle: cleaning the handle up still takes them.
+// The DNS answers and TLS sessions are shared through libcurl's share object, which takes one
+// lock per kind of data. Open connections are not: libcurl does not support one connection cache
+// used by several threads at once. Each easy handle keeps its own connections instead, and a
+// handle lent to one request at a time carries them to the next.
 struct HttpConnectionPool::Share {
+  // Declared in this order so that the handles go before the share object and the share object
+  // before its locks: cleaning either up still takes the locks.
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
   std::unique_ptr<CURLSH, CurlShareDeleter> handle;
+  std::mutex idle_lock;
+  std::vector<CurlPtr<CURL>> idle;
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* share) {
     static_cast<Share*>(share)->locks[data].lock();
   }
   static void unlock(CURL*, curl_lock_data data, void* share) {
     static_cast<Share*>(share)->locks[data].unlock();
+  }
+
+  CurlPtr<CURL> borrow() {
+    {
+      const std::lock_guard guard(idle_lock);
+      if (!idle.empty()) {
+        CurlPtr<CURL> curl = std::move(idle.back());
+        idle.pop_back();
+        return curl;
+      }
+    }
+    CurlPtr<CURL> curl = new_handle();
+    curl_easy_setopt(curl.get(), CURLOPT_SHARE, handle.get());
+    return curl;
+  }
+
+  // Resetting drops the options, which point into the ended request (its headers, its error
+  // buffer, its credentials), and keeps the open connections and the share object.
+  void give_back(CurlPtr<CURL> curl) {
+    curl_easy_reset(curl.get());
+    const std::lock_guard guard(idle_lock);
+    idle.push_back(std::move(curl));
   }
 };
 
@@ -284,7 +319,6 @@ HttpConnectionPool::HttpConnectionPool() : share_(std::make_shared<Share>()) {
       curl_share_setopt(handle, CURLSHOPT_USERDATA, share_.get()),
       curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock),
       curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock),
-      curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT),
       curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS),
       curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION),
   };
@@ -294,7 +328,15 @@ HttpConnectionPool::HttpConnectionPool() : share_(std::make_shared<Share>()) {
 }
 
 HttpResponse HttpConnectionPool::send(const HttpRequest& request) const {
-  return perform(request, share_->handle.get());
+  CurlPtr<CURL> curl = share_->borrow();
+  try {
+    HttpResponse response = perform(request, curl.get());
+    share_->give_back(std::move(curl));
+    return response;
+  } catch (...) {
+    share_->give_back(std::move(curl));
+    throw;
+  }
 }
 
 std::string percent_encode(std::string_view text) {
