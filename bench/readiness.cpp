@@ -9,7 +9,6 @@
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -18,6 +17,7 @@
 
 #include "support/in_process_app.h"
 #include "support/scratch_dir.h"
+#include "support/spawned_app.h"
 
 namespace {
 
@@ -195,11 +195,6 @@ void generate_catalog(const fs::path& db_path) {
   transaction.commit();
 }
 
-double percentile(std::vector<double> values, double fraction) {
-  std::ranges::sort(values);
-  return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
 void bench(const fs::path& scratch) {
   kalvento::bench::InProcessApp app(scratch / "data");
   generate_catalog(app.state()->profile_scope().database_path);
@@ -231,10 +226,10 @@ void bench(const fs::path& scratch) {
              kVariantsPerProduct, kCategories, ready);
   fmt::print("{:<44} {:8.2f} s    (target <= 5 s)\n", "check_product_readiness, every product",
              total_s);
-  fmt::print("{:<44} {:8.3f} ms / {:.3f} ms\n", "one check, p50 / p95", percentile(call_ms, 0.5),
-             percentile(call_ms, 0.95));
+  fmt::print("{:<44} {:8.3f} ms / {:.3f} ms\n", "one check, p50 / p95",
+             kalvento::bench::percentile(call_ms, 0.5), kalvento::bench::percentile(call_ms, 0.95));
   fmt::print("{:<44} {:8.0f} ms   ({} checked, {} blocked; median of {})\n",
-             "list_product_readiness, 2,000 products", percentile(list_ms, 0.5),
+             "list_product_readiness, 2,000 products", kalvento::bench::percentile(list_ms, 0.5),
              listed["checked_count"].get<int>(), listed["blocked_count"].get<int>(), kListRuns);
 }
 

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@ namespace kalvento::core::database {
 // The error of a read that expects one row and finds none.
 [[noreturn]] inline void throw_row_not_found() {
   throw SQLite::Exception("no rows returned by a query that expected to return at least one row");
+}
+
+// "?, ?, …" with `count` marks, for an IN list whose values are all bound.
+inline std::string placeholders(std::size_t count) {
+  std::string marks;
+  for (std::size_t i = 0; i < count; ++i) marks += i == 0 ? "?" : ", ?";
+  return marks;
 }
 
 // Binds the value, or NULL when it is absent.

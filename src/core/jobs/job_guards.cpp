@@ -38,18 +38,6 @@ LIMIT 1)sql",
   }
 }
 
-void ensure_product_ready(const database::PoolHandle& db, std::int64_t product_id,
-                          std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  ensure_product_ready(*connection, product_id, marketplace_id);
-}
-
-void ensure_product_marketplace_is_managed(const database::PoolHandle& db, std::int64_t product_id,
-                                           std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
-}
-
 std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
                                          std::int64_t marketplace_id) {
   const std::string now = shared::now_rfc3339();

@@ -5,28 +5,22 @@
 #include <cstdint>
 #include <string>
 
-#include "core/database/connection.h"
 #include "core/jobs/job_records.h"
 
 namespace kalvento::core::jobs {
 
 // The tests every producer of a product's marketplace job passes, and the inserts that follow
 // them. Each is one statement of its own: a guard and the insert after it share no transaction.
-// The guards run on a connection the caller holds, or on one of the pool.
 
 // The product's newest readiness check for the marketplace must say exactly "ready". Refuses with
 // "Önce ürün hazırlık kontrolü çalıştırılmalı." without a check, and with "Ürün gönderime hazır
 // değil: {}" and the stored missing fields ("[]" for none) otherwise.
 void ensure_product_ready(SQLite::Database& db, std::int64_t product_id,
                           std::int64_t marketplace_id);
-void ensure_product_ready(const database::PoolHandle& db, std::int64_t product_id,
-                          std::int64_t marketplace_id);
 
 // Price and stock go only to a publication the system still manages: a publication row whose
 // `is_managed` is 0 refuses; no row, or any other value, passes.
 void ensure_product_marketplace_is_managed(SQLite::Database& db, std::int64_t product_id,
-                                           std::int64_t marketplace_id);
-void ensure_product_marketplace_is_managed(const database::PoolHandle& db, std::int64_t product_id,
                                            std::int64_t marketplace_id);
 
 // One pending `publish_product` job of the product, due now; answers its id.

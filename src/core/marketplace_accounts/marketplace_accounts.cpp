@@ -205,15 +205,20 @@ MarketplaceAccountContextRow load_marketplace_account_context(SQLite::Database& 
   return read_context_row(query);
 }
 
-std::optional<MarketplaceAccountContextRow> newest_active_account(const database::PoolHandle& db,
+std::optional<MarketplaceAccountContextRow> newest_active_account(SQLite::Database& db,
                                                                   std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, std::string(kContextColumns) + R"(
+  SQLite::Statement query(db, std::string(kContextColumns) + R"(
     WHERE a.marketplace_id = ?1 AND a.is_active = 1
     ORDER BY a.updated_at DESC, a.id DESC LIMIT 1)");
   query.bind(1, marketplace_id);
   if (!query.executeStep()) return std::nullopt;
   return read_context_row(query);
+}
+
+std::optional<MarketplaceAccountContextRow> newest_active_account(const database::PoolHandle& db,
+                                                                  std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  return newest_active_account(*connection, marketplace_id);
 }
 
 marketplaces::MarketplaceAccountContext account_context(platform::Keyring& keyring,

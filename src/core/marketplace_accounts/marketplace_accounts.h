@@ -42,6 +42,9 @@ MarketplaceAccountContextRow load_marketplace_account_context(SQLite::Database& 
 // The marketplace's newest active account (latest change, then highest id), or none.
 std::optional<MarketplaceAccountContextRow> newest_active_account(const database::PoolHandle& db,
                                                                   std::int64_t marketplace_id);
+// The same on a connection the caller holds.
+std::optional<MarketplaceAccountContextRow> newest_active_account(SQLite::Database& db,
+                                                                  std::int64_t marketplace_id);
 
 // What an adapter receives for the account: its stored credentials resolved through the keyring
 // (a keyring failure is the credential store's UserError).

@@ -50,21 +50,17 @@ void apply_profile_marketplace_overlay(const ProfileScope& profile,
                                        std::vector<ProductListItemDto>& items) {
   if (!profile.reads_main_catalog() || items.empty()) return;
 
-  // One placeholder per listed id; the ids themselves are bound.
-  std::string placeholders;
-  for (std::size_t i = 1; i <= items.size(); ++i) {
-    placeholders += fmt::format("{}?{}", i == 1 ? "" : ", ", i);
-  }
   std::unordered_map<std::int64_t, ProductMarketplaceSummary> own_summaries;
   {
     database::PooledConnection db = profile.db->acquire();
-    SQLite::Statement query(*db, fmt::format(R"(
+    SQLite::Statement query(
+        *db, fmt::format(R"(
           SELECT pms.product_id, {}
           FROM product_marketplace_syncs pms
           LEFT JOIN marketplaces m ON m.id = pms.marketplace_id
           WHERE pms.product_id IN ({})
           GROUP BY pms.product_id)",
-                                             kMarketplaceSummaryColumns, placeholders));
+                         kMarketplaceSummaryColumns, database::placeholders(items.size())));
     for (std::size_t i = 0; i < items.size(); ++i) {
       query.bind(static_cast<int>(i + 1), items[i].id);
     }

@@ -1,6 +1,5 @@
 #include "core/publishing/product_defaults.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
 #include <array>
@@ -8,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "core/database/sql_values.h"
+#include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/shared/json_duplicate_keys.h"
 #include "core/shared/json_errors.h"
 #include "core/shared/json_fields.h"
@@ -37,11 +36,8 @@ MarketplaceProductDefaults parse_defaults(std::string_view text) {
 
 std::optional<std::string> active_account_settings(SQLite::Database& profile_db,
                                                    std::int64_t marketplace_id) {
-  SQLite::Statement query(profile_db, R"(
-    SELECT settings FROM marketplace_accounts WHERE marketplace_id = ?1 AND is_active = 1
-    ORDER BY updated_at DESC, id DESC LIMIT 1)");
-  query.bind(1, marketplace_id);
-  return query.executeStep() ? database::optional_text(query.getColumn(0)) : std::nullopt;
+  const auto account = marketplace_accounts::newest_active_account(profile_db, marketplace_id);
+  return account ? account->settings : std::nullopt;
 }
 
 MarketplaceProductDefaults read_product_defaults(const std::optional<std::string>& settings,

@@ -80,12 +80,7 @@ using SyncKey = std::pair<std::int64_t, std::int64_t>;  // product id, marketpla
 std::map<SyncKey, MarketplacePublicationCellDto> read_syncs(
     SQLite::Database& db, const std::vector<MarketplacePublicationProductDto>& products,
     const std::vector<MarketplacePublicationColumnDto>& columns) {
-  const auto placeholders = [](std::size_t count) {
-    std::vector<std::string> marks(count, "?");
-    return fmt::format("{}", fmt::join(marks, ", "));
-  };
-  SQLite::Statement query(db,
-                          fmt::format(R"(
+  SQLite::Statement query(db, fmt::format(R"(
         SELECT id, product_id, marketplace_id, external_product_id, marketplace_sale_price,
                marketplace_stock_quantity, marketplace_currency, marketplace_listing_status,
                marketplace_last_seen_at, is_managed, last_publish_status, last_publish_message,
@@ -93,7 +88,8 @@ std::map<SyncKey, MarketplacePublicationCellDto> read_syncs(
                last_price_stock_synced_at, updated_at
         FROM product_marketplace_syncs
         WHERE product_id IN ({}) AND marketplace_id IN ({}))",
-                                      placeholders(products.size()), placeholders(columns.size())));
+                                          database::placeholders(products.size()),
+                                          database::placeholders(columns.size())));
   int index = 0;
   for (const auto& product : products) query.bind(++index, product.product_id);
   for (const auto& column : columns) query.bind(++index, column.marketplace_id);
