@@ -1,9 +1,6 @@
 // The product catalog's records: the list and its filters, variants, publications, and the
 // requests that change them.
-import type {
-  ProductMarketplaceSyncDto,
-  UpdateProductMarketplaceManagementRequest,
-} from "./publishing";
+import type { ProductMarketplaceSyncDto } from "./publishing";
 
 /** One row of the product list, with its variant and marketplace summaries. */
 export interface ProductListItemDto {
@@ -192,6 +189,3 @@ export interface DeleteProductsByXmlSourceRequest {
 export interface DeleteProductsResult {
   deleted_count: number;
 }
-
-/** Takes a publication into the program's management or leaves it out, with the reason. */
-export type ProductMarketplaceManagementRequest = UpdateProductMarketplaceManagementRequest;

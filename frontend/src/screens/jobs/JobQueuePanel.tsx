@@ -160,6 +160,7 @@ function JobFilterBar({ state, shown, total }: FilterBarProps) {
       <label>
         İşlem tipi
         <select
+          className="compact-select"
           value={typeFilter}
           onChange={(event) => setJobPanelFilters(event.target.value, statusFilter)}
         >
@@ -173,6 +174,7 @@ function JobFilterBar({ state, shown, total }: FilterBarProps) {
       <label>
         Durum
         <select
+          className="compact-select"
           value={statusFilter}
           onChange={(event) => setJobPanelFilters(typeFilter, event.target.value)}
         >

@@ -122,7 +122,7 @@ export async function handleRetryFailedJob(jobId: number): Promise<void> {
  * One tick of the worker for the shown view; `isTornDown` tells whether the worker stopped while
  * the call ran.
  */
-export async function runWorkerTick(view: ViewKey, isTornDown: () => boolean): Promise<void> {
+async function runWorkerTick(view: ViewKey, isTornDown: () => boolean): Promise<void> {
   if (!claimRun()) return;
   try {
     const result = await invokeCommand("run_due_jobs", { limit: WORKER_RUN_LIMIT });

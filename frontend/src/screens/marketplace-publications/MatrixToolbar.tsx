@@ -28,6 +28,7 @@ export function MatrixToolbar({ visit, state, columns, counts, shown, isBusy }: 
           <span>{`${formatCount(shown.length)} / ${formatCount(counts.products)} ürün gösteriliyor.`}</span>
         </div>
         <select
+          className="compact-select"
           aria-label="Pazaryeri filtresi"
           value={state.marketplaceFilter}
           disabled={isBusy}

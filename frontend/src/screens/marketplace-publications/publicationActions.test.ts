@@ -108,6 +108,21 @@ describe("a column's bulk action", () => {
     });
   });
 
+  it.each([
+    ["price_stock", "enqueue_sync_price_stock", "2 fiyat/stok işi kuyruğa alındı."],
+    ["open_sale", "enqueue_open_marketplace_product_sale", "2 satış işi kuyruğa alındı."],
+    ["close_sale", "enqueue_close_marketplace_product_sale", "2 satış işi kuyruğa alındı."],
+  ] as const)("%s calls %s for each product, then reloads the jobs and the matrix", async (type, command, message) => {
+    backEnd.answer(command, ({ productId }: Record<string, unknown>) => ({ id: Number(productId) }));
+    await runBulkAction(request(type, [4, 5]));
+    expect(backEnd.calls.slice(0, 2)).toEqual([
+      { command, args: { productId: 4, marketplaceId: 7 } },
+      { command, args: { productId: 5, marketplaceId: 7 } },
+    ]);
+    expect(backEnd.commands().slice(2)).toEqual(["list_jobs", "list_marketplace_publication_matrix"]);
+    expect(publicationsStore.get()).toMatchObject({ bulkActionKey: null, message: info(message) });
+  });
+
   it("sends the checked products in one batch and names the refused one", async () => {
     backEnd.answer("check_product_readiness", { status: "blocked", missing_fields: [] });
     backEnd.answer("enqueue_publish_products_batch", {

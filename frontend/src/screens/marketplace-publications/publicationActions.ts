@@ -57,23 +57,35 @@ interface Queueing {
   done: string;
 }
 
+type MarketplaceEnqueueCommand =
+  | "enqueue_sync_price_stock"
+  | "enqueue_open_marketplace_product_sale"
+  | "enqueue_close_marketplace_product_sale";
+
+const enqueueOn =
+  (command: MarketplaceEnqueueCommand) =>
+  (productId: number, marketplaceId: number): Promise<QueuedJob> =>
+    invokeCommand(command, { productId, marketplaceId });
+
 const QUEUEING: Record<QueueAction, Queueing> = {
   publish: { run: checkAndEnqueuePublish, done: "Ürün gönderimi kuyruğa alındı." },
-  "price-stock": {
-    run: (productId, marketplaceId) => invokeCommand("enqueue_sync_price_stock", { productId, marketplaceId }),
-    done: "Fiyat/stok güncellemesi kuyruğa alındı.",
-  },
-  "open-sale": {
-    run: (productId, marketplaceId) =>
-      invokeCommand("enqueue_open_marketplace_product_sale", { productId, marketplaceId }),
-    done: "Satışa açma işlemi kuyruğa alındı.",
-  },
+  "price-stock": { run: enqueueOn("enqueue_sync_price_stock"), done: "Fiyat/stok güncellemesi kuyruğa alındı." },
+  "open-sale": { run: enqueueOn("enqueue_open_marketplace_product_sale"), done: "Satışa açma işlemi kuyruğa alındı." },
   "close-sale": {
-    run: (productId, marketplaceId) =>
-      invokeCommand("enqueue_close_marketplace_product_sale", { productId, marketplaceId }),
+    run: enqueueOn("enqueue_close_marketplace_product_sale"),
     done: "Satıştan çekme işlemi kuyruğa alındı.",
   },
 };
+
+/**
+ * The column actions that repeat a cell's queueing action product by product, so both call the
+ * same command. (A column's send goes as one batch instead.)
+ */
+const LOOPED_CELL_ACTION = {
+  price_stock: "price-stock",
+  open_sale: "open-sale",
+  close_sale: "close-sale",
+} as const satisfies Partial<Record<BulkRequest["type"], QueueAction>>;
 
 /** One action at a time for the cells; a press while another runs does nothing. */
 async function runSingle(key: string, work: () => Promise<void>): Promise<void> {
@@ -202,15 +214,8 @@ async function runBulkWork(request: BulkRequest, ids: number[]): Promise<void> {
       return;
     }
     default: {
-      const command =
-        request.type === "price_stock"
-          ? "enqueue_sync_price_stock"
-          : request.type === "open_sale"
-            ? "enqueue_open_marketplace_product_sale"
-            : "enqueue_close_marketplace_product_sale";
-      const [ok, failed] = await eachInTurn(ids, (productId) =>
-        invokeCommand(command, { productId, marketplaceId }),
-      );
+      const { run } = QUEUEING[LOOPED_CELL_ACTION[request.type]];
+      const [ok, failed] = await eachInTurn(ids, (productId) => run(productId, marketplaceId));
       const text = bulkLoopMessage(request.type, ok, failed);
       store.update({ message: failed > 0 ? failure(text) : info(text) });
       await loadJobs();

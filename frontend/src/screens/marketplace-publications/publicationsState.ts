@@ -38,7 +38,7 @@ export interface VisitState {
   selection: number[];
   statusFilter: StatusFilter;
   marketplaceFilter: MarketplaceFilter;
-  /** The product as it was when its detail view opened. */
+  /** The product as it was when its detail view opened; a matrix reload leaves an open view as it is. */
   detail: MarketplacePublicationProductDto | null;
   removal: { product: MarketplacePublicationProductDto; marketplaceId: number } | null;
   confirmation: BulkRequest | null;

@@ -6,7 +6,7 @@ import { useStoreState } from "../../lib/store";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { trendyolAccountOf } from "./marketplaceOverview";
 import { loadPublishLogs, setPublishLogFilter } from "./publishLogActions";
-import { matchesPublishLogFilter, PUBLISH_LOG_FILTERS, publishLogCounts } from "./publishLogModel";
+import { PUBLISH_LOG_FILTERS, publishLogView } from "./publishLogModel";
 import { publishLogStore } from "./publishLogState";
 import { PublishLogRow } from "./PublishLogRow";
 import { WorkflowMessage } from "./WorkflowMessage";
@@ -21,8 +21,7 @@ export function PublishLogTab({ accountMessage }: { accountMessage: Notice | nul
     if (accountMarketplaceId !== null) void loadPublishLogs(accountMarketplaceId);
   }, [accountMarketplaceId]);
 
-  const counts = publishLogCounts(state.rows, state.filter);
-  const shown = state.rows.filter((row) => matchesPublishLogFilter(row, state.filter));
+  const { shown, counts } = publishLogView(state.rows, state.filter);
   const tiles = [
     ["Gösterilen", counts.shown, "neutral"],
     ["Aksiyon gerekiyor", counts.needsAction, "danger"],
@@ -39,6 +38,7 @@ export function PublishLogTab({ accountMessage }: { accountMessage: Notice | nul
         </div>
         <div className="publish-log-controls">
           <select
+            className="compact-select"
             aria-label="Gönderim filtresi"
             value={state.filter}
             onChange={(event) => setPublishLogFilter(event.target.value)}

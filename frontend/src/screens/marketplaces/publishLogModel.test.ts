@@ -13,7 +13,7 @@ import {
   publishErrorField,
   publishErrorTone,
   publishIssueCards,
-  publishLogCounts,
+  publishLogView,
 } from "./publishLogModel";
 
 function row(id: number, fields: Partial<MarketplacePublishSyncDto> = {}): MarketplacePublishSyncDto {
@@ -78,13 +78,27 @@ describe("a publish row", () => {
     expect(keep("success")).toEqual([1, 4]);
     expect(keep("failed")).toEqual([2, 4]);
     expect(keep("anything")).toEqual([1, 2, 3, 4, 5]);
-    expect(publishLogCounts(rows, "failed")).toEqual({
+    const view = publishLogView(rows, "failed");
+    expect(view.shown.map((entry) => entry.id)).toEqual(keep("failed"));
+    expect(view.counts).toEqual({
       shown: 2,
       needsAction: 2,
       success: 2,
       waiting: 1,
       failed: 1,
     });
+  });
+
+  // "Bekliyor" and "Hatalı" count by the publish status alone; the filters also read the batch.
+  it.each([
+    ["an unsettled batch of a sent product", { last_publish_batch_id: "B", last_publish_batch_status: "IN_PROGRESS" }, "waiting", 0, 1],
+    ["a submitted product", { last_publish_status: "submitted" }, "waiting", 1, 1],
+    ["a failed batch of a successful send", { last_publish_batch_status: "FAILED" }, "failed", 0, 1],
+    ["a failed send", { last_publish_status: "failed" }, "failed", 1, 1],
+  ] as const)("%s counts %s in its tile as %i and in its filter as %i", (_case, fields, key, tile, filtered) => {
+    const view = publishLogView([row(1, fields)], key);
+    expect(view.counts[key]).toBe(tile);
+    expect(view.counts.shown).toBe(filtered);
   });
 });
 

@@ -3,17 +3,12 @@
 // advice and the action that fix it. Keywords are looked for in the folded text.
 import { foldSearchText } from "../../lib/text";
 import type { MarketplacePublishSyncDto } from "../../lib/records/publishing";
-import { fixTargetLabel, fixTargetOf } from "./readinessHelpers";
+import { containsAny, fixTargetLabel, fixTargetOf } from "./readinessHelpers";
 
 type PublishRow = Pick<
   MarketplacePublishSyncDto,
   "last_publish_status" | "last_publish_batch_id" | "last_publish_batch_status" | "last_publish_message"
 >;
-
-function containsAny(text: string, keywords: readonly string[]): boolean {
-  const folded = foldSearchText(text);
-  return keywords.some((keyword) => folded.includes(foldSearchText(keyword)));
-}
 
 const batchStatusOf = (row: PublishRow) => (row.last_publish_batch_status ?? "").toUpperCase();
 
@@ -266,15 +261,24 @@ export function publishIssueCards(row: PublishRow, awaiting: boolean): IssueCard
   return [];
 }
 
-/** The summary tiles; all but the first count every row read, whatever the filter. */
-export function publishLogCounts(rows: readonly MarketplacePublishSyncDto[], filter: string) {
+/**
+ * The rows the filter lets through, in the order read, and the summary tiles. "Gösterilen" counts
+ * those rows; the other tiles count every row read, whatever the filter, and "Bekliyor" and
+ * "Hatalı" go by the publish status alone, so they need not match the filters of the same words
+ * (which also look at the batch).
+ */
+export function publishLogView(rows: readonly MarketplacePublishSyncDto[], filter: string) {
+  const shown = rows.filter((row) => matchesPublishLogFilter(row, filter));
   const statusCount = (...statuses: string[]) =>
     rows.filter((row) => statuses.includes(row.last_publish_status ?? "")).length;
   return {
-    shown: rows.filter((row) => matchesPublishLogFilter(row, filter)).length,
-    needsAction: rows.filter(needsAction).length,
-    success: statusCount("success"),
-    waiting: statusCount("pending", "submitted"),
-    failed: statusCount("failed"),
+    shown,
+    counts: {
+      shown: shown.length,
+      needsAction: rows.filter(needsAction).length,
+      success: statusCount("success"),
+      waiting: statusCount("pending", "submitted"),
+      failed: statusCount("failed"),
+    },
   };
 }

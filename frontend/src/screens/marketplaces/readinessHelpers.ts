@@ -5,7 +5,8 @@
 import { foldSearchText } from "../../lib/text";
 import type { CatalogFocusTarget } from "../../shell/frameState";
 
-function containsAny(text: string, keywords: readonly string[]): boolean {
+/** Whether the folded text holds any of the keywords, folded alike. */
+export function containsAny(text: string, keywords: readonly string[]): boolean {
   const folded = foldSearchText(text);
   return keywords.some((keyword) => folded.includes(foldSearchText(keyword)));
 }

@@ -72,6 +72,19 @@ describe("a publication card", () => {
     expect(withOwnBatch[4]).toEqual(["Fiyat/Stok", "Henüz gönderilmedi"]);
   });
 
+  // The card reads the price/stock status with the same words as its state pill.
+  it.each([
+    ["success", "Başarılı"],
+    ["pending", "Batch bekliyor"],
+    ["submitted", "Gönderildi"],
+    ["failed", "Hatalı"],
+    ["running", "running"],
+    ["completed", "completed"],
+  ])("shows the price/stock status %s as %s", (status, label) => {
+    const values = publicationValues(publication(1, { last_price_stock_status: status }), listItem(1));
+    expect(values[4]).toEqual(["Fiyat/Stok", label]);
+  });
+
   it("shows the management note first, then the last messages", () => {
     expect(publicationNote(publication(1, { last_price_stock_message: "c", last_publish_message: "b" }))).toBe("b");
     expect(publicationNote(publication(1))).toBe("Son işlem mesajı yok.");
