@@ -5,10 +5,10 @@ import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fak
 import {
   expectTexts,
   MINIMUM_WINDOW,
+  noSidewaysScroll,
   openApp,
-  pageHeading,
+  openScreen,
   screenshotPath,
-  sidebarNav,
   type OpenedPage,
 } from "./support/page";
 
@@ -101,11 +101,6 @@ async function expectMessage(page: Page, text: string): Promise<void> {
   await messageLine(page).getByText(text, { exact: true }).waitFor();
 }
 
-async function openScreen(page: Page, entry: string): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: entry }).click();
-  await pageHeading(page, entry).waitFor();
-}
-
 /** A panel (a form or a list) of the screen by its heading. */
 const section = (page: Page, heading: string) =>
   page.locator(".panel").filter({
@@ -195,7 +190,7 @@ test("a user refreshes the Trendyol cache and maps a category, a brand, an attri
   expect(await values.getByLabel("Kaynak değer").inputValue()).toBe("");
   await page.screenshot({ path: screenshotPath("catalog-mapping"), fullPage: true });
   await page.setViewportSize(MINIMUM_WINDOW);
-  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(1120);
+  await noSidewaysScroll(page);
   await page.screenshot({ path: screenshotPath("catalog-mapping-1120") });
   await page.setViewportSize({ width: 1280, height: 820 });
   expect(pageErrors).toEqual([]);

@@ -11,9 +11,11 @@ import {
   expectTexts,
   MINIMUM_WINDOW,
   openApp,
+  openScreen,
   pageHeading,
   screenshotPath,
   sidebarNav,
+  WIDE_WINDOW,
 } from "./support/page";
 import { type FeedProduct, sampleProducts, supplierFeed } from "./support/supplierFeed";
 
@@ -59,11 +61,6 @@ const healthPanel = () => page.getByRole("dialog", { name: "XML Sorunlarını İ
 const card = () => page.getByRole("article", { name: "127.0.0.1 / tedarik.xml" });
 const messageLine = () => page.locator(".feed-sources-screen > .inline-message");
 
-async function openScreen(): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: "XML Kaynakları" }).click();
-  await pageHeading(page, "XML Kaynakları").waitFor();
-}
-
 /** One of the card's further actions, from its fold-out menu. */
 async function moreAction(name: string): Promise<void> {
   await card().getByText("Diğer işlemler").click();
@@ -102,7 +99,7 @@ async function stocksOf(productId: number): Promise<number[]> {
 }
 
 test("a supplier's feed is set up through the screens and imported with its progress and result", async () => {
-  await openScreen();
+  await openScreen(page, "XML Kaynakları");
   await expectTexts(page, ["Henüz XML kaynağı yok.", "Yeni XML Kurulumu"]);
   await page.screenshot({ path: screenshotPath("feed-sources-empty-1120") });
 
@@ -165,7 +162,7 @@ test("a supplier's feed is set up through the screens and imported with its prog
     "30 kayıt ürün havuzuna yazıldı; 0 kayıt mevcut politika veya veri eksikliği nedeniyle atlandı.",
   ]);
   await page.screenshot({ path: screenshotPath("feed-sources-card-1120"), fullPage: true });
-  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.setViewportSize(WIDE_WINDOW);
   await page.screenshot({ path: screenshotPath("feed-sources-card-1440"), fullPage: true });
   await page.setViewportSize(MINIMUM_WINDOW);
 
@@ -182,7 +179,7 @@ test("a price change is re-imported from the health panel and listed by the repo
       : product,
   );
   feeds.setFeed(FEED, supplierFeed(changed, feeds.origin));
-  await openScreen();
+  await openScreen(page, "XML Kaynakları");
   await moreAction("Sorunları İncele");
   await healthPanel().getByText("Düzeltme planı").waitFor();
   const counts = healthPanel().locator(".feed-health-figures");
@@ -214,7 +211,7 @@ test("a price change is re-imported from the health panel and listed by the repo
 });
 
 test("a feed cut inside a product fails visibly and leaves the products beyond the cut as they were", async () => {
-  await openScreen();
+  await openScreen(page, "XML Kaynakları");
   await moreAction("Politika");
   const policy = page.getByRole("dialog", { name: "Eksik Ürün Politikası" });
   await policy.getByLabel("Bekleme süresi").fill("0");

@@ -6,7 +6,7 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openApp, sidebarNav } from "./support/page";
+import { expectTexts, MINIMUM_WINDOW, openApp, sidebarNav, WIDE_WINDOW } from "./support/page";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 let app: RunningApp;
@@ -62,7 +62,7 @@ test("a new feed URL opens the template with its proposals and the preview of it
   const nameRow = dialog().locator(".template-field-row").first();
   await expectTexts(nameRow, ["Kesin eşleşme"]);
   await page.screenshot({ path: "../build/e2e-feed-template-fields-1120.png" });
-  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.setViewportSize(WIDE_WINDOW);
   await page.screenshot({ path: "../build/e2e-feed-template-fields-1440.png" });
   await page.setViewportSize(MINIMUM_WINDOW);
 });

@@ -1,10 +1,12 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
 import {
+  expectMessage,
   expectTexts,
   MINIMUM_WINDOW,
+  noSidewaysScroll,
   openApp,
   pageHeading,
   screenshotPath,
@@ -56,16 +58,6 @@ afterAll(async () => {
 
 const screen = (page: Page) => page.locator("main.workspace");
 const tabs = (page: Page) => page.getByRole("navigation", { name: "Trendyol yönetim sekmeleri" });
-
-/** A message line's text: a plain outcome is a status, a failure an alert. */
-async function expectMessage(scope: Page | Locator, text: string): Promise<void> {
-  const lines = scope.getByRole("status").or(scope.getByRole("alert"));
-  await lines.getByText(text, { exact: true }).first().waitFor();
-}
-
-async function noSidewaysScroll(page: Page): Promise<void> {
-  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(1120);
-}
 
 test("the overview shows the profile's channels before any connection", async () => {
   const { page } = opened;

@@ -5,9 +5,10 @@ import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fak
 import {
   MINIMUM_WINDOW,
   openApp,
+  openScreen,
   pageHeading,
   screenshotPath,
-  sidebarNav,
+  WIDE_WINDOW,
   type OpenedPage,
 } from "./support/page";
 import { profileDatabase, runSql } from "./support/sqlite";
@@ -55,11 +56,6 @@ const messageLine = (page: Page, text: string) =>
 const jobPanel = (page: Page) => page.getByRole("region", { name: "İşlem Durumu" });
 const invoiceRows = (page: Page) => page.locator(".invoice-table .table-row");
 
-async function openScreen(page: Page, entry: string, heading: string): Promise<void> {
-  await sidebarNav(page).getByText(entry, { exact: true }).click();
-  await pageHeading(page, heading).waitFor();
-}
-
 /** The counter's figure under its label. */
 async function counter(page: Page, label: string): Promise<string> {
   const card = screen(page).locator(".metric-card").filter({ hasText: label });
@@ -68,7 +64,7 @@ async function counter(page: Page, label: string): Promise<string> {
 
 test("imports the account's orders with live progress and shows one in detail", async () => {
   const { page } = opened;
-  await openScreen(page, "Siparişler", "Siparişler");
+  await openScreen(page, "Siparişler");
   await page.getByText("Bu filtrelerle gösterilecek sipariş yok.").waitFor();
   await page.getByRole("combobox", { name: "Tarih aralığı" }).selectOption("30");
   await button(page, "Siparişleri İçeri Al").click();
@@ -131,7 +127,7 @@ test("queues the workflow and runs it with Batch Çalıştır", async () => {
     )
     .waitFor();
 
-  await openScreen(page, "XML Kaynakları", "XML Kaynakları");
+  await openScreen(page, "XML Kaynakları");
   const panel = jobPanel(page);
   await panel.getByText("4 / 4 job gösteriliyor").waitFor();
   await button(panel, "Batch Çalıştır").click();
@@ -140,7 +136,7 @@ test("queues the workflow and runs it with Batch Çalıştır", async () => {
   await expect.poll(() => strip.locator(".job-queue-count").filter({ hasText: "Tamamlanan" }).locator("strong").textContent()).toBe("4");
   await page.screenshot({ path: screenshotPath("orders-job-panel"), fullPage: true });
 
-  await openScreen(page, "Siparişler", "Siparişler");
+  await openScreen(page, "Siparişler");
   await expect.poll(() => counter(page, "Pazaryerine giden")).toBe(String(ORDERS));
   expect(await counter(page, "Fatura bekleyen")).toBe("0");
 });
@@ -157,7 +153,7 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
        SELECT last_insert_rowid();`,
     ),
   );
-  await openScreen(page, "XML Kaynakları", "XML Kaynakları");
+  await openScreen(page, "XML Kaynakları");
   const panel = jobPanel(page);
   await panel.getByRole("combobox", { name: "İşlem tipi" }).selectOption("import_orders");
   const row = panel.locator("article").filter({ hasText: `#${id}` });
@@ -189,7 +185,7 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
 });
 
 test("the automatic worker runs at once and then every 30 seconds", async () => {
-  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
+  const page = await browser.newPage({ viewport: WIDE_WINDOW });
   try {
     await page.clock.install();
     const runs: string[] = [];
@@ -198,7 +194,7 @@ test("the automatic worker runs at once and then every 30 seconds", async () => 
     });
     await page.goto(app.url);
     await pageHeading(page, "Operasyon Merkezi").waitFor();
-    await openScreen(page, "XML Kaynakları", "XML Kaynakları");
+    await openScreen(page, "XML Kaynakları");
     const panel = jobPanel(page);
     await panel.getByRole("checkbox", { name: "Otomatik Worker" }).check();
     await panel.getByText(/^Son otomatik kontrol: \d{2}:\d{2}:\d{2}$/).waitFor();

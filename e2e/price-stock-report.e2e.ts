@@ -6,7 +6,7 @@ import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openApp, pageHeading, sidebarNav } from "./support/page";
+import { expectTexts, MINIMUM_WINDOW, openApp, pageHeading, sidebarNav, WIDE_WINDOW } from "./support/page";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 let app: RunningApp;
@@ -123,7 +123,7 @@ test("lists the waiting changes with their counters, values and filters", async 
     "Anka XML / Anka Toptan",
   ]);
   await page.screenshot({ path: "../build/e2e-price-stock-report-1120.png" });
-  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.setViewportSize(WIDE_WINDOW);
   await page.screenshot({ path: "../build/e2e-price-stock-report-1440.png" });
   await page.setViewportSize(MINIMUM_WINDOW);
 

@@ -2,16 +2,20 @@
 // user's account with the live modes on the fake, two ready products and one blocked product
 // with their category and brand mappings and a required attribute seeded in the database.
 import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
 import {
+  expectMessage,
   expectTexts,
   MINIMUM_WINDOW,
+  noSidewaysScroll,
   openApp,
+  openScreen,
   pageHeading,
   screenshotPath,
   sidebarNav,
+  WIDE_WINDOW,
   type OpenedPage,
 } from "./support/page";
 import { profileDatabase, runSql } from "./support/sqlite";
@@ -130,17 +134,6 @@ const readinessRow = (page: Page, name: string) =>
 const matrixRow = (page: Page, name: string) =>
   page.locator(".publication-matrix tbody tr").filter({ hasText: name });
 
-/** A message line's text: a plain outcome is a status, a failure an alert. */
-async function expectMessage(scope: Page | Locator, text: string): Promise<void> {
-  const lines = scope.getByRole("status").or(scope.getByRole("alert"));
-  await lines.getByText(text, { exact: true }).first().waitFor();
-}
-
-async function noSidewaysScroll(page: Page): Promise<void> {
-  const width = page.viewportSize()!.width;
-  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(width);
-}
-
 async function openTrendyolTab(page: Page, tab: string): Promise<void> {
   await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
   const management = pageHeading(page, "Trendyol Yönetimi");
@@ -151,10 +144,9 @@ async function openTrendyolTab(page: Page, tab: string): Promise<void> {
   await tabs(page).getByRole("button", { name: tab }).click();
 }
 
+/** Opening the screen reads the matrix; the table stands once that read has ended. */
 async function openPublications(page: Page): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: "Yayın Yönetimi" }).click();
-  await pageHeading(page, "Yayın Yönetimi").waitFor();
-  await page.getByRole("button", { name: "Yenile", exact: true }).click();
+  await openScreen(page, "Yayın Yönetimi");
   await page.locator(".publication-matrix").waitFor();
 }
 
@@ -320,7 +312,7 @@ test("a blocked product's fixes lead to the pool and the catalog mapping; a colu
   await expectTexts(confirm, ["2 kayıt etkilenecek"]);
   await confirm.getByRole("button", { name: "Ürünleri Gönder" }).click();
   await expectMessage(page, `1 ürün kuyruğa alındı; 1 ürün alınamadı: #${ids.wallet}.`);
-  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.setViewportSize(WIDE_WINDOW);
   await noSidewaysScroll(page);
   await page.screenshot({ path: screenshotPath("publishing-management-1440"), fullPage: true });
   expect(pageErrors).toEqual([]);

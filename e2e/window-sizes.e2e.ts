@@ -8,12 +8,13 @@ import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import {
   expectTexts,
   MINIMUM_WINDOW,
+  openScreen,
   pageHeading,
   screenshotPath,
   sidebarNav,
+  WIDE_WINDOW,
 } from "./support/page";
 
-const ROOMY = { width: 1440, height: 900 };
 const CATALOG_SIZE = 240;
 
 let app: RunningApp;
@@ -66,9 +67,8 @@ afterAll(async () => {
   await app?.stop();
 });
 
-async function openEntry(label: string, heading = label): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: label, exact: true }).click();
-  await pageHeading(page, heading).waitFor();
+function openEntry(label: string, heading = label): Promise<void> {
+  return openScreen(page, label, heading);
 }
 
 /** Whatever reaches past the window's right edge: the page, a table, or a control. */
@@ -143,7 +143,7 @@ test("the first frame already wears the running profile's theme", async () => {
   expect(served).toContain('<html class="profile-theme-rose" lang="en">');
 });
 
-test.each([MINIMUM_WINDOW, ROOMY])("every screen fits $width × $height without sideways scrolling", async (size) => {
+test.each([MINIMUM_WINDOW, WIDE_WINDOW])("every screen fits $width × $height without sideways scrolling", async (size) => {
   await page.setViewportSize(size);
   for (const [name, open] of SCREENS) {
     await open();

@@ -1,5 +1,5 @@
 // Opening the program's page and reading it as a user does: by roles and visible texts.
-import { afterAll, beforeAll } from "vitest";
+import { afterAll, beforeAll, expect } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./app";
 
@@ -11,7 +11,7 @@ export interface OpenedPage {
   failedCommands: Set<string>;
 }
 
-export interface OpenOptions {
+interface OpenOptions {
   viewport?: { width: number; height: number };
   /** How long a missing text is waited for before the step fails with its name. */
   timeout?: number;
@@ -19,6 +19,9 @@ export interface OpenOptions {
 
 /** The window's minimum size. */
 export const MINIMUM_WINDOW = { width: 1120, height: 720 };
+
+/** A roomy desktop window, for what the screens do with more space. */
+export const WIDE_WINDOW = { width: 1440, height: 900 };
 
 /** Opens the program (by default at the window's usual size) and waits for the dashboard. */
 export async function openApp(
@@ -71,6 +74,24 @@ export function pageHeading(page: Page, name: string): Locator {
 
 export function sidebarNav(page: Page): Locator {
   return page.getByRole("navigation", { name: "Ana menü" });
+}
+
+/** Opens a screen from the sidebar and waits for its title (the entry's own label unless told). */
+export async function openScreen(page: Page, entry: string, heading = entry): Promise<void> {
+  await sidebarNav(page).getByRole("button", { name: entry, exact: true }).click();
+  await pageHeading(page, heading).waitFor();
+}
+
+/** Waits for a message line's text: a plain outcome is a status, a failure an alert. */
+export async function expectMessage(scope: Page | Locator, text: string): Promise<void> {
+  const lines = scope.getByRole("status").or(scope.getByRole("alert"));
+  await lines.getByText(text, { exact: true }).first().waitFor();
+}
+
+/** The page is exactly as wide as the window: nothing pushes it sideways. */
+export async function noSidewaysScroll(page: Page): Promise<void> {
+  const width = page.viewportSize()!.width;
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(width);
 }
 
 /** Waits until every text stands, whole, in some visible element inside `scope`. */

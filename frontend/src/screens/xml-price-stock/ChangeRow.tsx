@@ -16,7 +16,6 @@ import {
   historyEventLabel,
   historyReferences,
   historyStatusLabel,
-  historyStatusTone,
   isSelectable,
   jobLine,
   movesPrice,
@@ -62,7 +61,7 @@ function HistoryPanel({ history, isLoading }: { history: XmlPriceStockChangeHist
       <ol>
         {history.map((entry) => (
           <li key={entry.id}>
-            <span className={`status-badge ${historyStatusTone(entry.status)}`}>
+            <span className={`status-badge ${jobStatusTone(entry.status)}`}>
               {historyStatusLabel(entry.status)}
             </span>
             <div>

@@ -1,7 +1,7 @@
 // The report's own rules: which changes can be queued, the counters, the selection, and the texts
 // and tones of a change's prices, stock, marketplace result, job and history.
 import { formatDateTime } from "../../lib/dateFormat";
-import { jobStatusLabel, jobStatusTone } from "../../lib/labels";
+import { jobStatusLabel } from "../../lib/labels";
 import { formatCount, formatTurkishDecimal } from "../../lib/numberFormat";
 import type {
   EnqueueXmlPriceStockChangeItem,
@@ -167,8 +167,6 @@ export function historyEventLabel(event: string): string {
 export function historyStatusLabel(status: string): string {
   return status === "success" ? "Başarılı" : marketplaceStatusLabel(status);
 }
-
-export const historyStatusTone = jobStatusTone;
 
 /** The job, batch and batch state an entry refers to, or that it refers to none. */
 export function historyReferences(entry: XmlPriceStockChangeHistoryDto): string {

@@ -3,6 +3,7 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
 import { initialProductListState, productListStore } from "../products/productListState";
+import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
 import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import {
@@ -27,6 +28,7 @@ beforeEach(() => {
   sourceDialogStore.update(initialSourceDialogState());
   templateStore.update(initialTemplateState());
   productListStore.update(initialProductListState());
+  priceStockStore.update(initialPriceStockState());
   backEnd.answer("list_products", []);
   backEnd.answer("list_suppliers", []);
   backEnd.answer("list_xml_sources", [source]);
@@ -142,6 +144,18 @@ describe("deleting a source", () => {
     await confirmDeleteXmlSource();
     expect(templateStore.get()).toMatchObject({ isOpen: false, currentSourceId: null, waitingImportSourceId: null });
     expect(productListStore.get().filters).toMatchObject({ search: "tişört", xmlSource: null, issue: "" });
+  });
+
+  it.each([
+    ["4", ""],
+    ["7", "7"],
+    ["", ""],
+  ])("the price/stock report filtered on source %j keeps %j as its source", async (before, after) => {
+    backEnd.answer("delete_xml_source", { deleted_count: 1 });
+    priceStockStore.update({ sourceFilter: before, statusFilter: "failed" });
+    requestDeleteXmlSource(source);
+    await confirmDeleteXmlSource();
+    expect(priceStockStore.get()).toMatchObject({ sourceFilter: after, statusFilter: "failed" });
   });
 
   it("deletes only the products from the delete-products dialog", async () => {

@@ -10,6 +10,7 @@ import {
   resetProductSelection,
   setProductFilters,
 } from "../products/productListState";
+import { priceStockStore } from "../xml-price-stock/priceStockState";
 import { loadFeedSources, replaceListedSource, setFeedMessage } from "./feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
@@ -88,6 +89,15 @@ function forgetPoolFilterOf(sourceId: number): void {
   setProductFilters({ xmlSource: null, issue: "" });
 }
 
+/**
+ * The price/stock report opened for the deleted source would ask for the changes of a source that
+ * no longer exists and list nothing, with no option in its source list to show what is chosen.
+ */
+function forgetReportFilterOf(sourceId: number): void {
+  if (priceStockStore.get().sourceFilter !== String(sourceId)) return;
+  priceStockStore.update({ sourceFilter: "" });
+}
+
 function deletedSourceMessage(sourceDeleted: number, productsDeleted: number | null): string {
   if (sourceDeleted === 0) return "XML şablonu bulunamadı.";
   if (productsDeleted === null) return "XML şablonu silindi.";
@@ -118,6 +128,7 @@ export async function confirmDeleteXmlSource(): Promise<void> {
     });
     forgetTemplateOf(source.id);
     forgetPoolFilterOf(source.id);
+    forgetReportFilterOf(source.id);
     store.update({ pendingDeleteXmlSource: null, deleteXmlSourceProducts: false });
     await loadFeedSources();
     setFeedMessage(info(deletedSourceMessage(result.deleted_count, productsDeleted)));
