@@ -131,6 +131,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     while (std::optional<PreparedRecord> record = records.next()) {
       ++result.total_items;
       ImportItemResult item = import_record(*record);
+      if (item.status == "failed" && !first_failure_) first_failure_ = item.message;
       records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;
       if (item.status == "skipped") ++result.skipped_items;
@@ -145,6 +146,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     }
     if (result.total_items > 0) commit();
   }
+
+  // The text of the first record that failed, whether or not its raw row was stored.
+  const std::optional<std::string>& first_failure() const { return first_failure_; }
 
  private:
   void begin() {
@@ -253,6 +257,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const XmlSourceRecord& source_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
+  std::optional<std::string> first_failure_;
   SQLite::Statement insert_raw_;
   SQLite::Statement savepoint_;
   SQLite::Statement release_;
@@ -270,6 +275,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
                                std::unique_ptr<FeedStream> stream, ImportResult result,
                                const std::string& started_at, std::uint64_t previous_products) {
   std::optional<XmlWalkError> walk_error;
+  std::optional<std::string> first_failure;
   {
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
@@ -280,6 +286,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
       loop.run(records, result);
     }
     walk_error = extractor.error();
+    first_failure = loop.first_failure();
   }
   if (result.total_items == 0) {
     throw UserError(walk_error ? walk_error->message() : kNoRecordText);
@@ -312,6 +319,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
   }
   prune_raw_import_items(db, source.id);
   result.first_error_message = first_import_error(db, result.batch_id);
+  if (!result.first_error_message) result.first_error_message = first_failure;
   if (!result.first_error_message) result.first_error_message = broken_feed;
   return result;
 }

@@ -29,6 +29,11 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
                                            std::span<const FieldMappingRecord> mappings,
                                            const std::set<std::string, std::less<>>& rejected) {
   PreparedRecordImport prepared;
+  // Before the name: the field cut off may be the name itself.
+  if (const std::string* field = feed_record.oversized_field()) {
+    prepared.refusal = oversized_field_text(*field);
+    return prepared;
+  }
   if (!normalized_value(normalized, "name")) {
     prepared.refusal = "Urun adi eslestirmesi bos geldi.";
     return prepared;

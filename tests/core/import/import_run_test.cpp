@@ -1,5 +1,6 @@
 #include "core/import/import_run.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
 #include "support/json_columns.h"
+#include "support/process_memory.h"
 #include "support/set_clock.h"
 #include "support/temp_dir.h"
 #include "support/user_error_text.h"
@@ -324,7 +326,8 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
             R"("external_product_code":null,"external_variant_code":null,"group_code":null,)"
             R"("message":"ham kayıt yazılamadı"})");
   EXPECT_EQ(result["failed_items"], 1);
-  EXPECT_EQ(result["first_error_message"], nullptr) << "no failed raw row names it";
+  EXPECT_EQ(result["first_error_message"], "ham kayıt yazılamadı")
+      << "a failed record is named although no raw row of it was stored";
   EXPECT_EQ(rows("SELECT name FROM products"), Texts{"Kapüşonlu Sweat"});
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
 }
@@ -408,6 +411,92 @@ TEST_F(ImportRunTest, RunsStopBeforeTheFeedWithoutMappingsOrAProductNode) {
   EXPECT_EQ(error("import_xml_source", {{"sourceId", 99}}),
             "no rows returned by a query that expected to return at least one row");
   EXPECT_EQ(row("SELECT COUNT(*) FROM import_batches"), "0");
+}
+
+// Whatever a feed's nesting or the length of one of its texts, each walk over it (the analysis,
+// the simulation and the import) holds little more than its bounds: the analysis its sample,
+// the others a few pieces of the feed. The records it cannot read fail with their reason.
+TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
+  std::string deep;
+  for (int level = 0; level < 20'000; ++level) deep += "<Seviye>";
+  const std::string two = "<Urun><Kod>B</Kod><Ad>B</Ad></Urun></Urunler>";
+  auto depth_error = [](int line) {
+    return fmt::format("XML {}. satırda okunamadı: öğeler 256 düzeyden daha derin iç içe geçmiş",
+                       line);
+  };
+  const json mappings = [] {
+    json all = kFlatMappings;
+    all.push_back(
+        {{"source_field_path", "/Urunler/Urun/Aciklama"}, {"target_field", "description"}});
+    return all;
+  }();
+  const struct {
+    const char* name;
+    std::string xml;
+    std::string analysis_error;  // empty: the analysis answers
+    std::string simulation_warning;
+    std::string import_error;  // the run's error, or its first error when it ran through
+    bool import_runs;
+  } cases[] = {
+      {"deep nesting", "<Urunler>" + deep, depth_error(1), depth_error(1), depth_error(1), false},
+      {"deep nesting after a product",
+       "<Urunler>\n<Urun><Kod>A</Kod><Ad>A</Ad></Urun>\n<Urun><Kod>B</Kod><Ad>B</Ad>" + deep, "",
+       depth_error(3),
+       depth_error(3) + "; okunan 1 kayıt aktarıldı, eksik ürün kontrolü uygulanmadı.", true},
+      {"an over-long text",
+       "<Urunler><Urun><Kod>A</Kod><Ad>A</Ad><Aciklama>" + std::string(24 << 20, 'x') +
+           "</Aciklama></Urun>" + two,
+       "", "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/Aciklama",
+       "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/Aciklama", true},
+      {"an over-long attribute",
+       "<Urunler><Urun Not=\"" + std::string(2 << 20, 'x') + "\"><Kod>A</Kod><Ad>A</Ad></Urun>" +
+           two,
+       "", "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not",
+       "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t source =
+        file_source(write_feed(fmt::format("walk-{}.xml", sources_ + 1), c.xml), mappings);
+    const double sample_mib = static_cast<double>(c.xml.size()) / (1 << 20);
+
+    std::string analysis_error;
+    const double analysis_mib = kalvento::bench::peak_rss_growth_mib([&] {
+      if (!c.analysis_error.empty()) {
+        analysis_error = error("analyze_xml_source", {{"sourceId", source}});
+      } else {
+        ok("analyze_xml_source", {{"sourceId", source}});
+      }
+    });
+    EXPECT_EQ(analysis_error, c.analysis_error);
+    // The sample is read into one text piece by piece: growing it may hold it twice.
+    EXPECT_LT(analysis_mib, 2 * sample_mib + 16) << "beyond its sample";
+
+    Texts warnings;
+    const double simulation_mib = kalvento::bench::peak_rss_growth_mib([&] {
+      const ordered_json simulation =
+          ok("simulate_xml_source", request({{"xml_source_id", source}}));
+      for (const auto& warning : simulation["warnings"]) warnings.push_back(warning);
+      for (const auto& product : simulation["products"]) {
+        for (const auto& warning : product["warnings"]) warnings.push_back(warning);
+      }
+    });
+    EXPECT_THAT(warnings, ::testing::Contains(c.simulation_warning));
+    EXPECT_LT(simulation_mib, 16);
+
+    std::string import_error;
+    const double import_mib = kalvento::bench::peak_rss_growth_mib([&] {
+      if (c.import_runs) {
+        import_error = import(source)["first_error_message"];
+      } else {
+        import_error = error("import_xml_source", {{"sourceId", source}});
+      }
+    });
+    EXPECT_EQ(import_error, c.import_error);
+    EXPECT_LT(import_mib, 16);
+  }
+  EXPECT_EQ(rows("SELECT name FROM products ORDER BY id"), (Texts{"A", "B", "B"}))
+      << "only the records read whole";
 }
 
 class UrlImportRunTest : public ImportRunTest {
