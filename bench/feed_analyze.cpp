@@ -1,6 +1,7 @@
 // Times the feed analysis of a 100,000-product feed with three nested variants each (about
 // 100 MB) through analyze_xml_source, in-process on a temporary profile; then walks the whole
-// feed with the record extractor for its throughput and its memory.
+// feed with the record extractor for its throughput and its memory. Last, analyses a small feed
+// with one product nested 20,000 elements deep, for what the depth bound leaves it to hold.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/import/record_extractor.h"
@@ -43,6 +46,21 @@ std::size_t extract_all(const fs::path& feed) {
   return records;
 }
 
+// A thousand small products, one of which holds an element nested 20,000 levels deep.
+void write_deep_feed(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n";
+  for (int product = 1; product <= 1000; ++product) {
+    out << fmt::format("<Urun><UrunKodu>D-{0}</UrunKodu><UrunAdi>Ürün {0}</UrunAdi>", product);
+    if (product == 500) {
+      out << "<Aciklama>";
+      for (int level = 0; level < 20'000; ++level) out << "<div>";
+    }
+    out << "<Fiyat>100</Fiyat></Urun>\n";
+  }
+  out << "</Urunler>\n";
+}
+
 void run_bench(const fs::path& scratch) {
   const fs::path feed = scratch / "feed.xml";
   const Clock::time_point generating = Clock::now();
@@ -66,6 +84,8 @@ void run_bench(const fs::path& scratch) {
       kalvento::bench::peak_rss_mib() - std::max(rss_at_start, peak_at_start), rss_at_start);
 
   kalvento::bench::InProcessApp app(scratch / "data");
+  const fs::path deep = scratch / "deep.xml";
+  write_deep_feed(deep);
   {
     SQLite::Database db(app.state()->profile_scope().database_path.string(),
                         SQLite::OPEN_READWRITE);
@@ -73,9 +93,15 @@ void run_bench(const fs::path& scratch) {
     SQLite::Statement source(db, R"(
       INSERT INTO xml_sources (id, supplier_id, name, source_type, file_path, created_at,
                                updated_at)
-      VALUES (1, 1, 'Büyük besleme', 'file', ?1, 't', 't'))");
-    source.bind(1, feed.string());
-    source.exec();
+      VALUES (?1, 1, ?2, 'file', ?3, 't', 't'))");
+    for (const auto& [id, name, path] :
+         {std::tuple{1, "Büyük besleme", feed}, std::tuple{2, "Derin besleme", deep}}) {
+      source.reset();
+      source.bind(1, id);
+      source.bind(2, name);
+      source.bind(3, path.string());
+      source.exec();
+    }
   }
   std::vector<double> times;
   std::string suggested;
@@ -94,6 +120,18 @@ void run_bench(const fs::path& scratch) {
       kalvento::bench::percentile(times, 1.0));
   fmt::print("suggested {}; peak RSS now {:.1f} MiB (the analysis holds its sample)\n", suggested,
              kalvento::bench::peak_rss_mib());
+
+  double deep_ms = 0;
+  const double deep_mib = kalvento::bench::peak_rss_growth_mib([&] {
+    const Clock::time_point started = Clock::now();
+    suggested =
+        app.call("analyze_xml_source", {{"sourceId", 2}})["suggested_product_node_path"].dump();
+    deep_ms = elapsed_ms(started);
+  });
+  fmt::print(
+      "\nanalyze_xml_source, {:.0f} KiB feed nested 20,000 deep: {:.0f} ms, suggested {}, peak RSS "
+      "{:.1f} MiB above the start   target < 200 MiB\n",
+      static_cast<double>(fs::file_size(deep)) / 1024, deep_ms, suggested, deep_mib);
 }
 
 }  // namespace

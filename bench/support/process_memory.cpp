@@ -21,4 +21,12 @@ double status_mib(std::string_view field) {
 double peak_rss_mib() { return status_mib("VmHWM:"); }
 double current_rss_mib() { return status_mib("VmRSS:"); }
 
+double peak_rss_growth_mib(const std::function<void()>& work) {
+  // Writing 5 to clear_refs sets the peak resident size back to the current one.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double start = current_rss_mib();
+  work();
+  return peak_rss_mib() - start;
+}
+
 }  // namespace kalvento::bench

@@ -29,6 +29,19 @@ bool holds(const SQLite::Column& column, const SqlValue& value) {
 
 }  // namespace
 
+SqlValue column_value(const SQLite::Column& column) {
+  switch (column.getType()) {
+    case SQLITE_INTEGER:
+      return column.getInt64();
+    case SQLITE_FLOAT:
+      return column.getDouble();
+    case SQLITE_NULL:
+      return std::monostate{};
+    default:
+      return column.getString();
+  }
+}
+
 void bind_row(SQLite::Statement& statement, int first, std::span<const SqlValue> values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::visit(Binder{statement, first + static_cast<int>(i)}, values[i]);

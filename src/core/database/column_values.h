@@ -19,6 +19,9 @@ SqlValue sql_value(const std::optional<T>& value) {
   return SqlValue(*value);
 }
 
+// The value a column of the current row holds, as its storage class has it.
+SqlValue column_value(const SQLite::Column& column);
+
 // Binds the values to the parameters ?first, ?first+1, …
 void bind_row(SQLite::Statement& statement, int first, std::span<const SqlValue> values);
 

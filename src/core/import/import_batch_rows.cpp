@@ -59,6 +59,15 @@ WHERE id = ?10)sql");
   update.exec();
 }
 
+void fail_stranded_import_batches(SQLite::Database& db, const std::string& now) {
+  SQLite::Statement update(db, R"sql(
+UPDATE import_batches SET status = 'failed', error_message = ?1, finished_at = ?2
+WHERE status = 'running')sql");
+  update.bind(1, "Aktarım yarıda kaldı; uygulama kapandı.");
+  update.bind(2, now);
+  update.exec();
+}
+
 std::optional<std::string> first_import_error(const database::PoolHandle& db,
                                               std::int64_t batch_id) {
   database::PooledConnection connection = db->acquire();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,11 @@ void mark_import_batch_failed(const database::PoolHandle& db, std::int64_t batch
 void close_import_batch(const database::PoolHandle& db, std::int64_t batch_id,
                         const ImportResult& counts, const std::optional<std::string>& error_message,
                         const std::string& finished_at);
+
+// Fails every batch still "running" with "Aktarım yarıda kaldı; uygulama kapandı.", finished at
+// `now`: run when a process first opens the profile, no batch running then has a run behind it
+// any more. On the caller's connection, inside its transaction.
+void fail_stranded_import_batches(SQLite::Database& db, const std::string& now);
 
 // The error text of the batch's first failed raw item (lowest id), or none.
 std::optional<std::string> first_import_error(const database::PoolHandle& db,

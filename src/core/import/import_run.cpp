@@ -14,6 +14,7 @@
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
 #include "core/import/missing_products.h"
+#include "core/import/named_products.h"
 #include "core/import/nested_variants.h"
 #include "core/import/price_stock_policy.h"
 #include "core/import/record_extractor.h"
@@ -96,6 +97,7 @@ class RecordLoop {
         source_(source),
         batch_id_(batch_id),
         importer_(*connection_, source, approved),
+        named_(*connection_, source.id),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
                               external_variant_code, group_code, raw_payload, payload_hash,
@@ -131,6 +133,10 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     while (std::optional<PreparedRecord> record = records.next()) {
       ++result.total_items;
       ImportItemResult item = import_record(*record);
+      if (item.status == "failed") {
+        if (!first_failure_) first_failure_ = item.message;
+        named_.add(record->import.keys);
+      }
       records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;
       if (item.status == "skipped") ++result.skipped_items;
@@ -145,6 +151,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     }
     if (result.total_items > 0) commit();
   }
+
+  // The source's products that failed records name.
+  const std::set<std::int64_t>& named_products() const { return named_.ids(); }
+  // The text of the first record that failed, whether or not its raw row was stored.
+  const std::optional<std::string>& first_failure() const { return first_failure_; }
 
  private:
   void begin() {
@@ -209,7 +220,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   // Imports the record inside the open savepoint; a failure undoes what it wrote.
   void settle(ImportItemResult& item, PreparedRecordImport& prepared, const std::string& now) {
     try {
-      switch (importer_.import_prepared_record(prepared, now)) {
+      const RecordImport imported = importer_.import_prepared_record(prepared, now);
+      switch (imported.outcome) {
         case RecordImportOutcome::Created:
           item = with_outcome(std::move(item), "success", "created", "Yeni ürün aktarıldı.");
           break;
@@ -220,6 +232,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
           item = with_outcome(std::move(item), "skipped", "skipped",
                               "Reddedilen seçenek nedeniyle ürün aktarılmadı.");
           break;
+      }
+      for (const std::string& warning : imported.warnings) {
+        item.message->append(" ").append(warning);
       }
     } catch (const std::exception& error) {
       undo_record();
@@ -253,6 +268,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const XmlSourceRecord& source_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
+  NamedProducts named_;
+  std::optional<std::string> first_failure_;
   SQLite::Statement insert_raw_;
   SQLite::Statement savepoint_;
   SQLite::Statement release_;
@@ -270,6 +287,8 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
                                std::unique_ptr<FeedStream> stream, ImportResult result,
                                const std::string& started_at, std::uint64_t previous_products) {
   std::optional<XmlWalkError> walk_error;
+  FeedReach reach;
+  std::optional<std::string> first_failure;
   {
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
@@ -280,7 +299,11 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
       loop.run(records, result);
     }
     walk_error = extractor.error();
+    reach.named_products = loop.named_products();
+    first_failure = loop.first_failure();
   }
+  reach.read = result.total_items;
+  reach.reached = result.imported_items;
   if (result.total_items == 0) {
     throw UserError(walk_error ? walk_error->message() : kNoRecordText);
   }
@@ -294,8 +317,8 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     result.missing_summary.safety_blocked = true;
     result.missing_summary.message = broken_feed;
   } else {
-    result.missing_summary = process_missing_products_after_import(
-        db, source, started_at, result.total_items, previous_products);
+    result.missing_summary =
+        process_missing_products_after_import(db, source, started_at, reach, previous_products);
   }
   result.price_stock_summary =
       enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
@@ -312,6 +335,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
   }
   prune_raw_import_items(db, source.id);
   result.first_error_message = first_import_error(db, result.batch_id);
+  if (!result.first_error_message) result.first_error_message = first_failure;
   if (!result.first_error_message) result.first_error_message = broken_feed;
   return result;
 }

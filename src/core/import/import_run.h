@@ -16,7 +16,9 @@ namespace kalvento::core::import {
 // feed is read and its records prepared on a thread of their own, beside the writer.
 //
 // A feed that breaks part-way keeps what was read but fails its batch and skips the
-// missing-product policy, so that a broken download never empties the catalog. Every failure
+// missing-product policy, so that a broken download never empties the catalog; the policy
+// counts only the records that reached the catalog and leaves alone the products that failed
+// records name. Whenever a record failed, the result names the first failure. Every failure
 // after the batch row was opened closes it "failed" with the error's text. One run per source
 // at a time: a second one is refused with "Bu XML kaynağı için içe aktarım zaten sürüyor.".
 //

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/database/sql_values.h"
@@ -14,17 +15,32 @@
 namespace kalvento::core::import {
 namespace {
 
+// The products the feed names, as a JSON array for json_each: the statements below leave them
+// and their variants alone.
+std::string named_products_json(const std::set<std::int64_t>& ids) {
+  std::string json = "[";
+  for (const std::int64_t id : ids) {
+    if (json.size() > 1) json.push_back(',');
+    json += std::to_string(id);
+  }
+  return json + "]";
+}
+
+// Runs a statement with the source id as ?1, the two texts as ?2 and ?3 and the named products
+// as ?4; answers the rows it changed.
 int run_statement(SQLite::Database& db, const std::string& sql, std::int64_t source_id,
-                  const std::string& first, const std::string& second) {
+                  const std::string& first, const std::string& second, const std::string& named) {
   SQLite::Statement statement(db, sql);
   statement.bind(1, source_id);
   statement.bind(2, first);
   statement.bind(3, second);
+  statement.bind(4, named);
   return statement.exec();
 }
 
 std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, std::int64_t source_id,
-                                    const std::string& cutoff, const std::string& now) {
+                                    const std::string& cutoff, const std::string& now,
+                                    const std::string& named) {
   std::vector<MissingStockZeroMarketplaceJobTarget> targets;
   {
     database::PooledConnection db = pool->acquire();
@@ -32,12 +48,14 @@ std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, std::int64
 SELECT DISTINCT p.id, s.marketplace_id
 FROM products p JOIN product_marketplace_syncs s ON s.product_id = p.id
 WHERE p.xml_source_id = ?1
+  AND p.id NOT IN (SELECT value FROM json_each(?3))
   AND EXISTS (SELECT 1 FROM product_variants v
               WHERE v.product_id = p.id AND v.missing_since IS NOT NULL
                 AND v.missing_since <= ?2)
 ORDER BY p.id, s.marketplace_id)sql");
     query.bind(1, source_id);
     query.bind(2, cutoff);
+    query.bind(3, named);
     while (query.executeStep()) {
       targets.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64()});
     }
@@ -55,24 +73,33 @@ ORDER BY p.id, s.marketplace_id)sql");
 MissingProductSummary process_missing_products_after_import(const database::PoolHandle& pool,
                                                             const XmlSourceRecord& source,
                                                             const std::string& run_started_at,
-                                                            std::uint64_t feed_count,
+                                                            const FeedReach& feed,
                                                             std::uint64_t previous_product_count) {
   MissingProductSummary summary;
   summary.previous_product_count = previous_product_count;
-  summary.xml_product_count = feed_count;
+  summary.xml_product_count = feed.reached;
   if (previous_product_count == 0) {
     summary.message = "İlk import olduğu için eksik ürün kontrolü uygulanmadı.";
     return summary;
   }
-  if (feed_count == 0) {
+  if (feed.read == 0) {
     summary.safety_blocked = true;
     summary.message = "XML boş geldiği için eksik ürünlerde otomatik işlem yapılmadı.";
     return summary;
   }
+  if (feed.reached == 0) {
+    summary.safety_blocked = true;
+    summary.message =
+        "XML'deki kayıtların hiçbiri kataloğa aktarılamadığı için eksik ürünlerde otomatik işlem "
+        "yapılmadı.";
+    return summary;
+  }
+  // Only the records that reached the catalog count: a feed most of whose records failed has
+  // dropped as far as the catalog can tell.
   const double threshold = source.missing_drop_threshold_percent;
   const double floor_count =
       std::floor(static_cast<double>(previous_product_count) * (1.0 - threshold / 100.0));
-  if (floor_count > static_cast<double>(feed_count)) {
+  if (floor_count > static_cast<double>(feed.reached)) {
     summary.safety_blocked = true;
     summary.message = fmt::format(
         "XML ürün sayısı önceki başarılı import'a göre %{:.0f}+ düştüğü için otomatik pasife "
@@ -81,17 +108,21 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
     return summary;
   }
 
-  // Rows the run did not see: never seen, or last seen before the run started.
+  // Rows the run did not see: never seen, or last seen before the run started; not of a product
+  // the feed names.
+  const std::string named = named_products_json(feed.named_products);
   {
     database::PooledConnection db = pool->acquire();
     summary.missing_products = *database::query_int64(*db, R"sql(
 SELECT COUNT(*) FROM products
-WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
-                                                      source.id, run_started_at);
+WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2)
+  AND id NOT IN (SELECT value FROM json_each(?3)))sql",
+                                                      source.id, run_started_at, named);
     summary.missing_variants = *database::query_int64(*db, R"sql(
 SELECT COUNT(*) FROM product_variants v JOIN products p ON p.id = v.product_id
-WHERE p.xml_source_id = ?1 AND (v.last_seen_at IS NULL OR v.last_seen_at < ?2))sql",
-                                                      source.id, run_started_at);
+WHERE p.xml_source_id = ?1 AND (v.last_seen_at IS NULL OR v.last_seen_at < ?2)
+  AND p.id NOT IN (SELECT value FROM json_each(?3)))sql",
+                                                      source.id, run_started_at, named);
   }
   if (summary.missing_products == 0 && summary.missing_variants == 0) {
     summary.message = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
@@ -105,15 +136,17 @@ WHERE p.xml_source_id = ?1 AND (v.last_seen_at IS NULL OR v.last_seen_at < ?2))s
 UPDATE products
 SET missing_since = COALESCE(missing_since, ?3), missing_count = missing_count + 1,
     missing_last_checked_at = ?3, updated_at = ?3
-WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
-                  source.id, run_started_at, now);
+WHERE xml_source_id = ?1 AND (last_seen_at IS NULL OR last_seen_at < ?2)
+  AND id NOT IN (SELECT value FROM json_each(?4)))sql",
+                  source.id, run_started_at, now, named);
     run_statement(*db, R"sql(
 UPDATE product_variants
 SET missing_since = COALESCE(missing_since, ?3), missing_count = missing_count + 1,
     missing_last_checked_at = ?3, updated_at = ?3
 WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
+  AND product_id NOT IN (SELECT value FROM json_each(?4))
   AND (last_seen_at IS NULL OR last_seen_at < ?2))sql",
-                  source.id, run_started_at, now);
+                  source.id, run_started_at, now, named);
   }
   if (source.missing_product_policy == "report_only") {
     summary.message =
@@ -131,23 +164,27 @@ UPDATE product_variants
 SET stock_quantity = 0, status = CASE WHEN ?3 = 1 THEN 'passive' ELSE status END,
     updated_at = ?4
 WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
+  AND product_id NOT IN (SELECT value FROM json_each(?5))
   AND missing_since IS NOT NULL AND missing_since <= ?2)sql");
       zero.bind(1, source.id);
       zero.bind(2, cutoff);
       zero.bind(3, source.missing_auto_passive);
       zero.bind(4, now);
+      zero.bind(5, named);
       summary.stock_zero_variants = static_cast<std::uint64_t>(zero.exec());
     }
     if (summary.stock_zero_variants > 0) {
-      summary.marketplace_jobs_queued = queue_stock_zero_jobs(pool, source.id, cutoff, now);
+      summary.marketplace_jobs_queued = queue_stock_zero_jobs(pool, source.id, cutoff, now, named);
     }
   }
   if (source.missing_auto_passive == 1) {
     database::PooledConnection db = pool->acquire();
-    summary.passive_products = static_cast<std::uint64_t>(run_statement(*db, R"sql(
+    summary.passive_products =
+        static_cast<std::uint64_t>(run_statement(*db, R"sql(
 UPDATE products SET status = 'passive', updated_at = ?3
-WHERE xml_source_id = ?1 AND missing_since IS NOT NULL AND missing_since <= ?2)sql",
-                                                                        source.id, cutoff, now));
+WHERE xml_source_id = ?1 AND missing_since IS NOT NULL AND missing_since <= ?2
+  AND id NOT IN (SELECT value FROM json_each(?4)))sql",
+                                                 source.id, cutoff, now, named));
   }
   summary.message = fmt::format(
       "{} ürün / {} varyant XML'de görülmedi. {} ürün pasife alındı, {} varyantın stoğu "

@@ -78,6 +78,12 @@ void XmlRecordExtractor::text(std::string_view text) {
   if (variant_) variant_->insert(path_, std::string(text));
 }
 
+void XmlRecordExtractor::oversized_text() {
+  if (!under_product()) return;
+  if (record_) record_->mark_oversized(path_);
+  if (variant_) variant_->mark_oversized(path_);
+}
+
 void XmlRecordExtractor::insert_attributes(std::span<const XmlAttribute> attributes) {
   if (attributes.empty() || !(path_ == product_path_ || under_product())) return;
   for (const XmlAttribute& attribute : attributes) {

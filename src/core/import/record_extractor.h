@@ -18,7 +18,8 @@ namespace kalvento::core::import {
 //
 // Only what lies inside a product element is kept: the trimmed, non-blank attribute values of the
 // product element and its descendants, and each non-blank run of text of a descendant element
-// (as the walk delivers it, untrimmed). A self-closing product element yields no record. With a
+// (as the walk delivers it, untrimmed). A field whose text passes kMaxFieldBytes is not kept: the
+// record names it as oversized. A self-closing product element yields no record. With a
 // variant path, each element at that path inside a product is also collected as a variant record
 // of that product; its values are in the product record as well. Paths are compared exactly, as
 // given.
@@ -42,6 +43,7 @@ class XmlRecordExtractor : private XmlEvents {
   void empty_element(std::string_view name, std::span<const XmlAttribute> attributes) override;
   void end_element() override;
   void text(std::string_view text) override;
+  void oversized_text() override;
 
   void push(std::string_view name);
   void pop();

@@ -1,7 +1,10 @@
 #include "core/import/record_import.h"
 
+#include <algorithm>
+
 #include "core/import/nested_variants.h"
 #include "core/import/record_normalization.h"
+#include "core/products/product_field_rules.h"
 #include "core/shared/hashing.h"
 #include "core/shared/json_text.h"
 #include "platform/user_error.h"
@@ -22,6 +25,26 @@ std::string data_hash(const NormalizedRecord& record) {
   return shared::sha256_hex(object);
 }
 
+// The record's numbers within the bounds that manual entry keeps; the first beyond them throws
+// with its field's text. A negative stock stays as the feed gives it, down to the negative of
+// the largest count, so that a catalog's stocks still add up.
+void ensure_feed_numbers(const NormalizedRecord& product, std::span<const VariantRow> variants) {
+  using products::ensure_amount;
+  using products::ensure_count;
+  ensure_count(parse_int(stored_value(product, "warranty_period_months")), "Garanti süresi");
+  ensure_count(parse_int(stored_value(product, "shipping_time_days")), "Kargo süresi");
+  for (const VariantRow& variant : variants) {
+    ensure_amount(variant.price_stock.sale_price, "Satış fiyatı");
+    ensure_amount(variant.purchase_price, "Alış fiyatı");
+    ensure_amount(variant.tax_rate, "KDV oranı");
+    const std::int64_t stock = variant.price_stock.stock_quantity;
+    if (stock >= 0) ensure_count(stock, "Stok");
+    if (stock < -products::kMaxCount) throw UserError("Stok en az -1.000.000.000 olabilir.");
+    ensure_amount(variant.weight, "Ağırlık");
+    ensure_amount(variant.desi, "Desi");
+  }
+}
+
 }  // namespace
 
 PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
@@ -29,20 +52,27 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
                                            std::span<const FieldMappingRecord> mappings,
                                            const std::set<std::string, std::less<>>& rejected) {
   PreparedRecordImport prepared;
+  prepared.product = normalized;
+  apply_product_identity_defaults(prepared.product, feed_record);
+  prepared.variants =
+      build_nested_variant_normalized_records(prepared.product, feed_record, mappings);
+  prepared.keys = record_keys(prepared.product, prepared.variants);
+  // Before the name: the field cut off may be the name itself.
+  if (const std::string* field = feed_record.oversized_field()) {
+    prepared.refusal = oversized_field_text(*field);
+    return prepared;
+  }
   if (!normalized_value(normalized, "name")) {
     prepared.refusal = "Urun adi eslestirmesi bos geldi.";
     return prepared;
   }
   prepared.name = normalized.at("name");
-  prepared.product = normalized;
-  apply_product_identity_defaults(prepared.product, feed_record);
-  prepared.variants =
-      build_nested_variant_normalized_records(prepared.product, feed_record, mappings);
   if (!prepared.variants.empty()) {
     copy_option_names_to_product(prepared.product, prepared.variants.front());
   }
   prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
   if (prepared.rejected) return prepared;
+  if (prepared.variants.empty()) prepared.variant_rows.push_back(variant_row(prepared.product));
   for (const NormalizedRecord& variant : prepared.variants) {
     prepared.variant_rows.push_back(variant_row(variant));
     prepared.variant_hashes.push_back(data_hash(variant));
@@ -55,10 +85,11 @@ RecordImporter::RecordImporter(SQLite::Database& db, const XmlSourceRecord& sour
                                const XmlCatalogMappingSet& approved)
     : source_(source), approved_(approved), links_(db), products_(db), variants_(db) {}
 
-RecordImportOutcome RecordImporter::import_prepared_record(PreparedRecordImport& prepared,
-                                                           const std::string& now) {
+RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepared,
+                                                    const std::string& now) {
   if (prepared.refusal) throw UserError(*prepared.refusal);
-  if (prepared.rejected) return RecordImportOutcome::Skipped;
+  if (prepared.rejected) return {RecordImportOutcome::Skipped, {}};
+  ensure_feed_numbers(prepared.product, prepared.variant_rows);
 
   NormalizedRecord& record = prepared.product;
   links_.resolve_local_catalog_links(record, approved_, now);
@@ -68,24 +99,25 @@ RecordImportOutcome RecordImporter::import_prepared_record(PreparedRecordImport&
       products_.upsert_product(source_, record, prepared.name, product_hash, now);
   products_.upsert_product_images(product.id, age_of(product), prepared.image_urls, now);
 
-  bool created = product.created;
-  if (prepared.variants.empty()) {
-    const VariantRow values = variant_row(record);
-    const UpsertedRow variant =
-        variants_.upsert_variant(product.id, age_of(product), values, product_hash, now);
-    variants_.upsert_variant_image(product.id, variant.id, age_of(variant), values.image_url, now);
-    created = created || variant.created;
-  } else {
-    for (std::size_t i = 0; i < prepared.variants.size(); ++i) {
-      const VariantRow& values = prepared.variant_rows[i];
-      const UpsertedRow variant = variants_.upsert_variant(product.id, age_of(product), values,
-                                                           prepared.variant_hashes[i], now);
-      variants_.upsert_variant_image(product.id, variant.id, age_of(variant), values.image_url,
-                                     now);
-      created = created || variant.created;
+  RecordImport result{product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated,
+                      {}};
+  for (std::size_t i = 0; i < prepared.variant_rows.size(); ++i) {
+    const VariantRow& values = prepared.variant_rows[i];
+    // A product without nested variants is its own variant, with the product's fingerprint.
+    const std::string& hash = prepared.variants.empty() ? product_hash : prepared.variant_hashes[i];
+    UpsertedVariant variant =
+        variants_.upsert_variant(product.id, age_of(product), values, hash, now);
+    variants_.upsert_variant_image(product.id, variant.row.id, age_of(variant.row),
+                                   values.image_url, now);
+    if (variant.row.created) result.outcome = RecordImportOutcome::Created;
+    for (std::string& warning : variant.warnings) {
+      if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==
+          result.warnings.end()) {
+        result.warnings.push_back(std::move(warning));
+      }
     }
   }
-  return created ? RecordImportOutcome::Created : RecordImportOutcome::Updated;
+  return result;
 }
 
 }  // namespace kalvento::core::import

@@ -11,6 +11,7 @@
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/local_catalog_links.h"
+#include "core/import/named_products.h"
 #include "core/import/normalized_record.h"
 #include "core/import/product_upsert.h"
 #include "core/import/variant_upsert.h"
@@ -26,18 +27,26 @@ enum class RecordImportOutcome {
   Skipped,  // it uses an option the user rejected for the source: nothing was written
 };
 
-// The steps of a record's import that need no database, done ahead of the writing: the name
-// check, the identity defaults, the nested variants with their fingerprints and the rejected
-// options. Pure, so that it may run on another thread than the writer.
+// What importing one product record did, with what it could not read but worked around.
+struct RecordImport {
+  RecordImportOutcome outcome = RecordImportOutcome::Created;
+  std::vector<std::string> warnings;
+};
+
+// The steps of a record's import that need no database, done ahead of the writing: the identity
+// defaults, the nested variants with their values and fingerprints, the record's keys, the checks
+// of its fields and name, and the rejected options. Pure, so that it may run on another thread
+// than the writer.
 struct PreparedRecordImport {
   std::optional<std::string> refusal;  // the record cannot be imported, with why
   bool rejected = false;               // it uses a rejected option
+  RecordKeys keys;                     // read also from a record that is refused
   std::string name;
   NormalizedRecord product;
   std::vector<NormalizedRecord> variants;
-  std::vector<VariantRow> variant_rows;
-  std::vector<std::string> variant_hashes;
-  std::vector<std::string> image_urls;  // the product's own images
+  std::vector<VariantRow> variant_rows;     // one per variant; the product's own without variants
+  std::vector<std::string> variant_hashes;  // one per nested variant
+  std::vector<std::string> image_urls;      // the product's own images
 };
 
 PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
@@ -56,13 +65,12 @@ class RecordImporter {
   // and after a record's writes were rolled back.
   void forget() { links_.forget(); }
 
-  // The record's refusal ("Urun adi eslestirmesi bos geldi.") or rejected option first, then the
-  // catalog links and options, the product with its images, and each variant with its image;
-  // every time column written gets `now`. A failure throws with its text, leaving what it wrote
-  // in the transaction.
-  // The catalog links are written into the prepared product.
-  RecordImportOutcome import_prepared_record(PreparedRecordImport& prepared,
-                                             const std::string& now);
+  // The record's refusal (an oversized field, "Urun adi eslestirmesi bos geldi.") or rejected
+  // option first, then its numbers against the bounds of manual entry, the catalog links and
+  // options, the product with its images, and each variant with its image; every time column
+  // written gets `now`. A failure throws with its text, leaving what it wrote in the
+  // transaction. The catalog links are written into the prepared product.
+  RecordImport import_prepared_record(PreparedRecordImport& prepared, const std::string& now);
 
  private:
   const XmlSourceRecord& source_;

@@ -184,6 +184,9 @@ SimulatedProduct simulate_normalized_record(const XmlRecord& record,
     product.variants.push_back(simulated_variant(variant));
   }
   product.warnings = product_warnings(product);
+  if (const std::string* field = record.oversized_field()) {
+    product.warnings.push_back(oversized_field_text(*field));
+  }
   return product;
 }
 

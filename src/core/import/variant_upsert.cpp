@@ -1,5 +1,7 @@
 #include "core/import/variant_upsert.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -8,6 +10,7 @@
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
 #include "core/import/found_row.h"
+#include "core/marketplaces/marketplace_requests.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -24,6 +27,20 @@ void bind_options(SQLite::Statement& statement, int first, const VariantRow& val
     database::bind_optional(statement, first + 2 * slot, values.option_names[slot]);
     database::bind_optional(statement, first + 2 * slot + 1, values.option_values[slot]);
   }
+}
+
+// Places in overwritten_values, and the columns of a found row (variant_row_where) they come
+// from.
+constexpr std::size_t kSalePrice = 3;
+constexpr std::size_t kCalculatedPrice = 4;
+constexpr std::size_t kStock = 7;
+constexpr int kRowSalePrice = 8;
+constexpr int kRowCalculatedPrice = 9;
+
+// "{field} okunamadı: '{text}'; kayıtlı değer korundu.", a long text cut short.
+std::string kept_value_warning(std::string_view field, std::string_view text) {
+  return fmt::format("{} okunamadı: '{}'; kayıtlı değer korundu.", field,
+                     marketplaces::truncate_for_error(text));
 }
 
 // What an update writes into a found variant's row besides its times and missing marks, in the
@@ -78,8 +95,13 @@ VariantRow variant_row(const NormalizedRecord& record) {
   values.weight = parse_float(stored_value(record, "weight"));
   values.desi = parse_float(stored_value(record, "desi"));
   values.price_stock.sale_price = parse_float(stored_value(record, "sale_price"));
+  if (!values.price_stock.sale_price) {
+    values.unreadable_sale_price = normalized_value(record, "sale_price");
+  }
   values.price_stock.currency = stored_value(record, "currency").value_or("TRY");
-  values.price_stock.stock_quantity = parse_int(stored_value(record, "stock_quantity")).value_or(0);
+  const std::optional<std::int64_t> stock = parse_int(stored_value(record, "stock_quantity"));
+  values.price_stock.stock_quantity = stock.value_or(0);
+  if (!stock) values.unreadable_stock = normalized_value(record, "stock_quantity");
   if (const auto tax_rate = parse_float(stored_value(record, "tax_rate"))) {
     values.tax_rate = *tax_rate;
   }
@@ -221,9 +243,10 @@ bool VariantWriter::may_exist_in_new_product(std::int64_t product_id,
   return std::any_of(new_product_variants_.begin(), new_product_variants_.end(), same);
 }
 
-UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
-                                          const VariantRow& values, const std::string& data_hash,
-                                          const std::string& now) {
+UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
+                                              const VariantRow& values,
+                                              const std::string& data_hash,
+                                              const std::string& now) {
   if (product == RowAge::New && product_id != new_product_id_) {
     new_product_id_ = product_id;
     new_product_variants_.clear();
@@ -235,24 +258,36 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge produc
   }
 
   if (found != nullptr) {
-    const std::int64_t id = found->getColumn(0).getInt64();
+    UpsertedVariant upserted{{found->getColumn(0).getInt64(), false}, {}};
     const VariantPriceStock before{database::optional_double(found->getColumn(1)),
                                    found->getColumn(2).getString(), found->getColumn(3).getInt64()};
-    const std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
+    VariantPriceStock after = values.price_stock;
+    std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
+    if (values.unreadable_sale_price) {
+      after.sale_price = before.sale_price;
+      overwritten[kSalePrice] = database::column_value(found->getColumn(kRowSalePrice));
+      overwritten[kCalculatedPrice] = database::column_value(found->getColumn(kRowCalculatedPrice));
+      upserted.warnings.push_back(kept_value_warning("Fiyat", *values.unreadable_sale_price));
+    }
+    if (values.unreadable_stock) {
+      after.stock_quantity = before.stock_quantity;
+      overwritten[kStock] = before.stock_quantity;
+      upserted.warnings.push_back(kept_value_warning("Stok", *values.unreadable_stock));
+    }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
-    if (const auto change = price_stock_change_type(before, values.price_stock)) {
+    if (const auto change = price_stock_change_type(before, after)) {
       insert_change_.tryReset();
       insert_change_.bind(1, product_id);
-      insert_change_.bind(2, id);
+      insert_change_.bind(2, upserted.row.id);
       insert_change_.bind(3, *change);
       insert_change_.bind(4, price_stock_json(before));
-      insert_change_.bind(5, price_stock_json(values.price_stock));
+      insert_change_.bind(5, price_stock_json(after));
       insert_change_.bind(6, now);
       insert_change_.exec();
     }
-    write_found_row(update_, touch_, overwritten, row, now, id);
-    return {id, false};
+    write_found_row(update_, touch_, overwritten, row, now, upserted.row.id);
+    return upserted;
   }
 
   insert_.tryReset();
@@ -272,7 +307,7 @@ UpsertedRow VariantWriter::upsert_variant(std::int64_t product_id, RowAge produc
   insert_.bind(19, now);
   insert_.exec();
   if (product == RowAge::New) new_product_variants_.push_back(values);
-  return {db_.getLastInsertRowid(), true};
+  return {{db_.getLastInsertRowid(), true}, {}};
 }
 
 void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,

@@ -44,6 +44,10 @@ struct VariantRow {
   VariantPriceStock price_stock;
   double tax_rate = 20.0;
   std::optional<std::string> image_url;
+  // The feed's sale price or stock text (trimmed) when there is one that does not read as a
+  // number: a variant that exists keeps its stored value in its place.
+  std::optional<std::string> unreadable_sale_price;
+  std::optional<std::string> unreadable_stock;
 };
 
 // Values taken as the record holds them (not trimmed); the defaults: option names "Renk" and
@@ -54,6 +58,13 @@ VariantRow variant_row(const NormalizedRecord& record);
 struct UpsertedRow {
   std::int64_t id = 0;
   bool created = false;
+};
+
+// A variant's row, with what the record could not say about it: "Fiyat okunamadı: '…'; kayıtlı
+// değer korundu." for each value whose stored one was kept.
+struct UpsertedVariant {
+  UpsertedRow row;
+  std::vector<std::string> warnings;
 };
 
 // Whether a row was inserted by the record being imported: such a row has no images yet.
@@ -73,9 +84,10 @@ class VariantWriter {
   // SKU, else the barcode, else the three option values, else the product's first variant),
   // records a price or stock change of a found one as a pending `product_changes` row, and
   // overwrites it with the record's values (clearing its missing marks; its status stays) or
-  // inserts a new one.
-  UpsertedRow upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
-                             const std::string& data_hash, const std::string& now);
+  // inserts a new one. A found variant keeps the sale price or stock whose text the feed has
+  // but cannot read, with a warning; a new one takes none and 0 for them.
+  UpsertedVariant upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
+                                 const std::string& data_hash, const std::string& now);
 
   // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
   // as image 0; no URL, or a blank one, leaves the variant's images alone.

@@ -120,13 +120,19 @@ std::vector<std::string> matched_groups(const std::vector<XmlPathTree::Field>& f
   return labels;
 }
 
-std::vector<XmlNodeCandidate> node_candidates(const XmlPathTree& tree, NameNormalizer& normalize) {
-  std::vector<XmlNodeCandidate> candidates;
+// A node candidate with the path tree's node it stands for.
+struct RankedNode {
+  std::size_t node = 0;
+  XmlNodeCandidate candidate;
+};
+
+std::vector<RankedNode> node_candidates(const XmlPathTree& tree, NameNormalizer& normalize) {
+  std::vector<RankedNode> ranked;
   const auto& nodes = tree.nodes();
   for (std::size_t id = 1; id < nodes.size(); ++id) {
     const XmlPathTree::Node& node = nodes[id];
     if (node.count < 2 || node.depth < 2) continue;
-    XmlNodeCandidate candidate{node.path, node.count, node.depth, 0,
+    XmlNodeCandidate candidate{tree.path(id), node.count, node.depth, 0,
                                matched_groups(tree.fields_below(id), normalize)};
     candidate.score = std::min<std::int64_t>(node.count, 100) +
                       25 * static_cast<std::int64_t>(candidate.matched_fields.size());
@@ -136,16 +142,18 @@ std::vector<XmlNodeCandidate> node_candidates(const XmlPathTree& tree, NameNorma
       candidate.score += 35;
     }
     if (node.depth >= 7) candidate.score += 36 - 6 * node.depth;
-    candidates.push_back(std::move(candidate));
+    ranked.push_back({id, std::move(candidate)});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+  std::sort(ranked.begin(), ranked.end(), [](const RankedNode& x, const RankedNode& y) {
+    const XmlNodeCandidate& a = x.candidate;
+    const XmlNodeCandidate& b = y.candidate;
     if (a.score != b.score) return a.score > b.score;
     if (a.count != b.count) return a.count > b.count;
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.path < b.path;
   });
-  if (candidates.size() > kMaxNodeCandidates) candidates.resize(kMaxNodeCandidates);
-  return candidates;
+  if (ranked.size() > kMaxNodeCandidates) ranked.resize(kMaxNodeCandidates);
+  return ranked;
 }
 
 // The values of the first product element, by path in document order.
@@ -234,15 +242,15 @@ std::vector<XmlSampleField> first_product_samples(const FeedSample& sample,
   return collector.take();
 }
 
-void suggest_variants(XmlAnalysis& analysis, const XmlPathTree& tree, std::int64_t product_count,
+void suggest_variants(XmlAnalysis& analysis, const XmlPathTree& tree, std::size_t product,
                       const std::vector<XmlPathTree::Field>& product_fields,
                       NameNormalizer& normalize) {
-  const std::string prefix = *analysis.suggested_product_node_path + "/";
-  std::vector<std::pair<std::int64_t, std::string>> candidates;
   const auto& nodes = tree.nodes();
+  const std::int64_t product_count = nodes[product].count;
+  std::vector<std::pair<std::int64_t, std::string>> candidates;
   for (std::size_t id = 1; id < nodes.size(); ++id) {
     const XmlPathTree::Node& node = nodes[id];
-    if (!node.path.starts_with(prefix) || node.count <= product_count) continue;
+    if (node.count <= product_count || !tree.is_below(id, product)) continue;
     const std::vector<XmlPathTree::Field> fields = tree.fields_below(id);
     std::int64_t score =
         contains_any(normalize(node.name), kVariantElementWords, normalize) ? 45 : 0;
@@ -250,7 +258,7 @@ void suggest_variants(XmlAnalysis& analysis, const XmlPathTree& tree, std::int64
     if (has_alias(fields, kVariantCodeAliases, normalize)) score += 25;
     if (has_alias(fields, kPriceStockAliases, normalize)) score += 20;
     score += std::min<std::int64_t>(node.count - product_count, 25);
-    if (score > 44) candidates.emplace_back(score, node.path);
+    if (score > 44) candidates.emplace_back(score, tree.path(id));
   }
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
@@ -284,17 +292,15 @@ XmlAnalysis XmlAnalyzer::analyze(const FeedSample& sample) {
   const XmlPathTree tree = XmlPathTree::gather(stream, analysis.error);
 
   NameNormalizer normalize;
-  analysis.node_candidates = node_candidates(tree, normalize);
-  if (analysis.node_candidates.empty()) return analysis;
+  std::vector<RankedNode> ranked = node_candidates(tree, normalize);
+  if (ranked.empty()) return analysis;
+  const std::size_t product = ranked.front().node;
+  for (RankedNode& node : ranked) analysis.node_candidates.push_back(std::move(node.candidate));
   const XmlNodeCandidate& best = analysis.node_candidates.front();
   analysis.suggested_product_node_path = best.path;
   analysis.confidence = std::clamp<std::int64_t>(best.score, 0, 100);
 
-  const auto& nodes = tree.nodes();
-  const auto product = std::find_if(nodes.begin(), nodes.end(),
-                                    [&](const auto& node) { return node.path == best.path; });
-  const std::vector<XmlPathTree::Field> product_fields =
-      tree.fields_below(static_cast<std::size_t>(product - nodes.begin()));
+  const std::vector<XmlPathTree::Field> product_fields = tree.fields_below(product);
 
   analysis.sample_fields = first_product_samples(sample, best.path);
   for (const XmlPathTree::Field& field : product_fields) {
@@ -305,7 +311,7 @@ XmlAnalysis XmlAnalyzer::analyze(const FeedSample& sample) {
     }
     analysis.field_candidates.push_back(std::move(candidate));
   }
-  suggest_variants(analysis, tree, product->count, product_fields, normalize);
+  suggest_variants(analysis, tree, product, product_fields, normalize);
   return analysis;
 }
 

@@ -47,7 +47,7 @@ std::size_t XmlPathTree::child(std::size_t parent, std::string_view name) {
   if (found != child_index_[parent].end()) return found->second;
   const std::size_t node = nodes_.size();
   Node created;
-  created.path = nodes_[parent].path + "/" + std::string(name);
+  created.parent = parent;
   created.name = std::string(name);
   created.depth = nodes_[parent].depth + 1;
   nodes_.push_back(std::move(created));
@@ -64,22 +64,40 @@ void XmlPathTree::note_attribute(std::size_t node, std::string_view name) {
   nodes_[node].attributes.emplace_back(name);
 }
 
+std::string XmlPathTree::path(std::size_t node) const {
+  std::vector<std::size_t> chain;
+  for (std::size_t at = node; at != 0; at = nodes_[at].parent) chain.push_back(at);
+  std::string text;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    text.append("/").append(nodes_[*it].name);
+  }
+  return text;
+}
+
+bool XmlPathTree::is_below(std::size_t node, std::size_t ancestor) const {
+  if (nodes_[node].depth <= nodes_[ancestor].depth) return false;
+  std::size_t at = node;
+  while (nodes_[at].depth > nodes_[ancestor].depth) at = nodes_[at].parent;
+  return at == ancestor;
+}
+
 std::vector<XmlPathTree::Field> XmlPathTree::fields_below(std::size_t node) const {
-  const std::size_t prefix = nodes_[node].path.size() + 1;
+  const std::string node_path = path(node);
   std::vector<Field> fields;
-  auto add = [&](std::string path) {
-    std::string name = path.substr(prefix);
-    fields.push_back({std::move(path), std::move(name)});
-  };
-  std::vector<std::size_t> pending = {node};
+  auto add = [&](std::string name) { fields.push_back({node_path + "/" + name, std::move(name)}); };
+  // Each pending node with its path relative to `node` ("" for `node` itself).
+  std::vector<std::pair<std::size_t, std::string>> pending = {{node, ""}};
   while (!pending.empty()) {
-    const Node& current = nodes_[pending.back()];
-    const bool below = pending.back() != node;
+    auto [id, relative] = std::move(pending.back());
     pending.pop_back();
-    for (const std::string& attribute : current.attributes) add(current.path + "/@" + attribute);
+    const Node& current = nodes_[id];
+    const std::string own = relative.empty() ? std::string() : relative + "/";
+    for (const std::string& attribute : current.attributes) add(own + "@" + attribute);
     // An element counts as a field when no element lies below it, whatever its attributes.
-    if (below && current.children.empty()) add(current.path);
-    pending.insert(pending.end(), current.children.begin(), current.children.end());
+    if (id != node && current.children.empty()) add(relative);
+    for (const std::size_t child : current.children) {
+      pending.emplace_back(child, own + nodes_[child].name);
+    }
   }
   std::sort(fields.begin(), fields.end(),
             [](const Field& a, const Field& b) { return a.path < b.path; });

@@ -15,12 +15,14 @@
 namespace kalvento::core::import {
 
 // The element paths of a document, each with how many elements it has and the names of the
-// attributes seen on them: what the analyzer's structure pass gathers.
+// attributes seen on them: what the analyzer's structure pass gathers. Each path is held as its
+// last name and a link to its parent, so that memory grows with the number of paths, not with
+// their depth.
 class XmlPathTree {
  public:
   struct Node {
-    std::string path;  // "" for the document itself
-    std::string name;  // the last segment
+    std::size_t parent = 0;  // the document itself (node 0) is its own parent
+    std::string name;        // the last segment; "" for the document
     std::int64_t depth = 0;
     std::int64_t count = 0;
     std::vector<std::size_t> children;
@@ -37,6 +39,10 @@ class XmlPathTree {
   static XmlPathTree gather(FeedStream& stream, std::optional<XmlWalkError>& error);
 
   const std::vector<Node>& nodes() const { return nodes_; }
+  // "/" and the names from the root down to the node, joined with "/"; "" for the document.
+  std::string path(std::size_t node) const;
+  // Whether `node` lies below `ancestor`.
+  bool is_below(std::size_t node, std::size_t ancestor) const;
   // The attribute paths and leaf element paths below a node, by path in byte order.
   std::vector<Field> fields_below(std::size_t node) const;
 

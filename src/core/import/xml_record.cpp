@@ -1,7 +1,10 @@
 #include "core/import/xml_record.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "core/import/xml_walk.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/json_text.h"
 
@@ -47,16 +50,27 @@ const std::vector<std::string>* XmlRecord::repeated(std::string_view path) const
 
 void XmlRecord::insert(std::string_view path, std::string text) {
   const std::size_t at = find(path);
+  const std::size_t held = at < fields_.size() ? fields_[at].bytes : 0;
+  if (held + text.size() > kMaxFieldBytes) {
+    mark_oversized(path);
+    return;
+  }
   if (at < fields_.size()) {
+    fields_[at].bytes += text.size();
     fields_[at].texts.push_back(std::move(text));
     return;
   }
-  fields_.push_back(XmlField{std::string(path), {std::move(text)}});
+  const std::size_t bytes = text.size();
+  fields_.push_back(XmlField{std::string(path), {std::move(text)}, bytes});
   if (!index_.empty()) {
     index_.emplace(fields_.back().path, at);
   } else if (fields_.size() == kIndexedFrom) {
     for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].path, i);
   }
+}
+
+void XmlRecord::mark_oversized(std::string_view path) {
+  if (!oversized_) oversized_.emplace(path);
 }
 
 const std::string* XmlRecord::get_by_suffix_excluding(
@@ -103,6 +117,10 @@ std::string XmlRecord::raw_payload_json() const {
   out.reserve(4096);
   append_json(out);
   return out;
+}
+
+std::string oversized_field_text(std::string_view path) {
+  return fmt::format("XML alanı {} MB sınırını aşıyor: {}", kMaxFieldBytes / (1024 * 1024), path);
 }
 
 bool path_ends_with(std::string_view path, std::string_view suffix) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace kalvento::core::import {
 struct XmlField {
   std::string path;
   std::vector<std::string> texts;  // in document order, never empty; the last is the value
+  std::size_t bytes = 0;           // of all the texts
 };
 
 // One product element of a feed (or one variant element nested in it): the texts of its
@@ -31,8 +33,13 @@ class XmlRecord {
   const std::vector<std::string>* repeated(std::string_view path) const;
   const std::vector<XmlRecord>& variants() const { return variants_; }
 
-  // Adds `text` as the path's newest value.
+  // Adds `text` as the path's newest value. A path whose texts would pass kMaxFieldBytes
+  // together keeps what it has and is marked oversized instead.
   void insert(std::string_view path, std::string text);
+  // Notes a text of the path that was too long to keep.
+  void mark_oversized(std::string_view path);
+  // The first path marked oversized, or null: the record is not whole.
+  const std::string* oversized_field() const { return oversized_ ? &*oversized_ : nullptr; }
   void add_variant(XmlRecord variant) { variants_.push_back(std::move(variant)); }
 
   // The value of the first path (document order) that ends with `suffix` (path_ends_with) and
@@ -61,7 +68,11 @@ class XmlRecord {
   std::vector<XmlField> fields_;
   std::unordered_map<std::string, std::size_t, PathHash, std::equal_to<>> index_;
   std::vector<XmlRecord> variants_;
+  std::optional<std::string> oversized_;
 };
+
+// "XML alanı 1 MB sınırını aşıyor: {path}": why a record with an oversized field is refused.
+std::string oversized_field_text(std::string_view path);
 
 // Whether `path` ends with `suffix`, ASCII letters compared without case. A plain text test: the
 // suffix "sku" matches a path ending in "stocksku".

@@ -157,9 +157,24 @@ void XmlWalk::fail(std::string detail) {
 long XmlWalk::current_line() const { return parser_->input != nullptr ? parser_->input->line : 0; }
 
 void XmlWalk::flush_text() {
-  if (text_.empty()) return;
-  events_.text(text_);
+  if (text_oversized_) {
+    text_oversized_ = false;
+    events_.oversized_text();
+  } else if (!text_.empty()) {
+    events_.text(text_);
+  }
   text_.clear();
+}
+
+void XmlWalk::take_text(std::string_view piece) {
+  if (!text_wanted_ || text_oversized_) return;
+  if (text_.size() + piece.size() > kMaxFieldBytes) {
+    text_oversized_ = true;
+    // The run's bytes so far are let go, not only forgotten.
+    std::string().swap(text_);
+    return;
+  }
+  text_.append(piece);
 }
 
 void XmlWalk::on_start(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*,
@@ -168,6 +183,11 @@ void XmlWalk::on_start(void* context, const xmlChar* local, const xmlChar* prefi
   auto& walk = *static_cast<XmlWalk*>(context);
   walk.flush_text();
   walk.root_seen_ = true;
+  if (walk.depth_ == kMaxElementDepth) {
+    walk.fail(fmt::format("öğeler {} düzeyden daha derin iç içe geçmiş", kMaxElementDepth));
+    walk.stop();
+    return;
+  }
   std::string_view name = text_of(local);
   if (prefix != nullptr) {
     walk.qualified_name_.assign(text_of(prefix)).append(":").append(name);
@@ -199,6 +219,7 @@ void XmlWalk::on_start(void* context, const xmlChar* local, const xmlChar* prefi
     walk.swallow_end_ = true;
     walk.events_.empty_element(name, walk.attributes_);
   } else {
+    ++walk.depth_;
     walk.events_.start_element(name, walk.attributes_);
   }
 }
@@ -210,19 +231,21 @@ void XmlWalk::on_end(void* context, const xmlChar*, const xmlChar*, const xmlCha
     walk.swallow_end_ = false;
     return;
   }
+  --walk.depth_;
   walk.events_.end_element();
 }
 
 void XmlWalk::on_characters(void* context, const xmlChar* text, int length) {
   auto& walk = *static_cast<XmlWalk*>(context);
-  if (walk.text_wanted_) {
-    walk.text_.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-  }
+  walk.take_text(
+      std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
 void XmlWalk::on_reference(void* context, const xmlChar* name) {
   auto& walk = *static_cast<XmlWalk*>(context);
-  if (walk.text_wanted_) walk.text_.append("&").append(text_of(name)).append(";");
+  walk.take_text("&");
+  walk.take_text(text_of(name));
+  walk.take_text(";");
 }
 
 // Every reference outside the document type resolves to one entity with no text of its own, so

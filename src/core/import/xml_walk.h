@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,13 @@ struct XmlWalkError {
   std::string message() const;
 };
 
+// The deepest nesting of elements a walk follows: far beyond any real feed, and small enough that
+// what a walk keeps per open element stays small.
+inline constexpr std::size_t kMaxElementDepth = 256;
+
+// The longest text one field of a feed may hold (1 MiB): a longer run of text is not kept.
+inline constexpr std::size_t kMaxFieldBytes = 1024 * 1024;
+
 struct XmlAttribute {
   std::string name;   // qualified name as written
   std::string value;  // as the parser reads it: see XmlWalk
@@ -39,6 +47,9 @@ class XmlEvents {
   // One run of character data between two tags: plain text, CDATA sections and references
   // joined, as written around comments and processing instructions.
   virtual void text(std::string_view text) = 0;
+  // A run of character data longer than kMaxFieldBytes, reported in place of `text`; its bytes
+  // are dropped as they arrive.
+  virtual void oversized_text() {}
 };
 
 // One hardened, streaming pass over a feed with libxml2's SAX parser.
@@ -52,6 +63,7 @@ class XmlEvents {
 //   Otherwise the bytes are read as UTF-8 with a leading byte-order mark skipped and every
 //   sequence the parser would refuse replaced by U+FFFD (see Utf8Cleaner).
 // - A stream cut at its cap ends the walk as the document's end would, without an error.
+// - An element nested deeper than kMaxElementDepth ends the walk as an error.
 // - Element and attribute names keep their prefix; namespace declarations are reported as the
 //   attributes "xmlns" and "xmlns:{prefix}".
 class XmlWalk {
@@ -89,6 +101,9 @@ class XmlWalk {
 
   void feed(std::string_view bytes, bool last);
   void flush_text();
+  // Adds a piece of character data to the current run, unless text is not wanted or the run is
+  // already too long.
+  void take_text(std::string_view piece);
   void fail(std::string detail);
   long current_line() const;
 
@@ -107,6 +122,8 @@ class XmlWalk {
 
   bool text_wanted_ = true;
   std::string text_;
+  bool text_oversized_ = false;
+  std::size_t depth_ = 0;  // open elements
   bool swallow_end_ = false;
   std::string qualified_name_;
   std::vector<XmlAttribute> attributes_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
+#include "core/import/import_batch_rows.h"
 #include "core/jobs/job_store.h"
 #include "core/shared/timestamps.h"
 
@@ -52,6 +53,7 @@ void recover_interrupted_work(const database::PoolHandle& db) {
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
   requeue_running_jobs(*connection, now);
   release_invoice_claims(*connection, now);
+  import::fail_stranded_import_batches(*connection, now);
   transaction.commit();
 }
 

@@ -11,7 +11,8 @@ namespace kalvento::core::jobs {
 //   were, with one "warn" log row each, so the runner takes it again;
 // - every invoice claimed for issuing goes back to "draft", and every invoice claimed for
 //   sending goes back to "issued" with its submission "failed" and a note to check the
-//   marketplace before sending again (the link may or may not have arrived).
+//   marketplace before sending again (the link may or may not have arrived);
+// - every feed import batch still "running" fails, finished now.
 // All in one write transaction.
 void recover_interrupted_work(const database::PoolHandle& db);
 

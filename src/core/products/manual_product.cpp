@@ -219,21 +219,10 @@ void validate_manual_product_variants(const CreateManualProductRequest& request)
   int n = 0;
   for (const CreateManualProductVariantRequest& variant : *request.variants) {
     ++n;
-    if (variant.sale_price < 0) {
-      throw UserError(fmt::format("{}. varyant satış fiyatı negatif olamaz.", n));
-    }
-    if (variant.purchase_price && *variant.purchase_price < 0) {
-      throw UserError(fmt::format("{}. varyant alış fiyatı negatif olamaz.", n));
-    }
-    if (variant.tax_rate && *variant.tax_rate < 0) {
-      throw UserError(fmt::format("{}. varyant KDV oranı negatif olamaz.", n));
-    }
-    if (variant.stock_quantity < 0) {
-      throw UserError(fmt::format("{}. varyant stoğu negatif olamaz.", n));
-    }
-    if (variant.stock_quantity > kMaxCount) {
-      throw UserError(fmt::format("{}. varyant stoğu en fazla 1.000.000.000 olabilir.", n));
-    }
+    ensure_amount(variant.sale_price, fmt::format("{}. varyant satış fiyatı", n));
+    ensure_amount(variant.purchase_price, fmt::format("{}. varyant alış fiyatı", n));
+    ensure_amount(variant.tax_rate, fmt::format("{}. varyant KDV oranı", n));
+    ensure_count(variant.stock_quantity, fmt::format("{}. varyant stoğu", n));
     validate_currency(variant.currency);
     validate_status(variant.status);
     const auto code = shared::trimmed_non_empty(variant.external_variant_code);
@@ -256,12 +245,12 @@ std::int64_t create_manual_product(const ProfileScope& profile,
   profile.ensure_catalog_owner();
   TrimmedProduct product;
   product.name = required_product_name(request.name);
-  ensure_not_negative(request.sale_price, "Satış fiyatı");
-  ensure_not_negative(request.purchase_price, "Alış fiyatı");
-  ensure_not_negative(request.tax_rate, "KDV oranı");
+  ensure_amount(request.sale_price, "Satış fiyatı");
+  ensure_amount(request.purchase_price, "Alış fiyatı");
+  ensure_amount(request.tax_rate, "KDV oranı");
   ensure_count(request.stock_quantity, "Stok");
-  ensure_not_negative(request.weight, "Ağırlık");
-  ensure_not_negative(request.desi, "Desi");
+  ensure_amount(request.weight, "Ağırlık");
+  ensure_amount(request.desi, "Desi");
   validate_manual_product_variants(request);
   const std::string currency = validate_currency(request.currency);
   const std::string now = shared::now_rfc3339();

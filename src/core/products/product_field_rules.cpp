@@ -16,6 +16,13 @@ void ensure_count(std::int64_t value, std::string_view label) {
   if (value > kMaxCount) throw UserError(fmt::format("{} en fazla 1.000.000.000 olabilir.", label));
 }
 
+void ensure_amount(double value, std::string_view label) {
+  ensure_not_negative(value, label);
+  if (value > kMaxAmount) {
+    throw UserError(fmt::format("{} en fazla 1.000.000.000 olabilir.", label));
+  }
+}
+
 std::string required_product_name(const std::string& name) {
   // The message has always been written without the Turkish letter in "boş".
   auto trimmed = shared::trimmed_name(name, "Ürün adı");

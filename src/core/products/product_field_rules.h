@@ -31,6 +31,17 @@ void ensure_count(const std::optional<Integer>& value, std::string_view label) {
   if (value) ensure_count(static_cast<std::int64_t>(*value), label);
 }
 
+// The largest amount a write accepts (prices, tax rates, weights, desi): beyond any real one, and
+// small enough that sums and differences of amounts stay exact to the cent.
+inline constexpr double kMaxAmount = 1'000'000'000;
+
+// ensure_not_negative, then "{label} en fazla 1.000.000.000 olabilir." above kMaxAmount.
+void ensure_amount(double value, std::string_view label);
+
+inline void ensure_amount(const std::optional<double>& value, std::string_view label) {
+  if (value) ensure_amount(*value, label);
+}
+
 // The labels of the product and variant names and codes in their refusals (see shared/names.h).
 inline constexpr const char* kBrand = "Marka";
 inline constexpr const char* kCategory = "Kategori";

@@ -73,12 +73,12 @@ std::int64_t count_rows(const database::PoolHandle& pool, const char* sql, std::
 // The request's own checks, in their fixed order; the answer lacks only the option names, which
 // come from the product.
 ProductVariantValues checked_variant_values(const CreateProductVariantRequest& request) {
-  ensure_not_negative(request.sale_price, "Satış fiyatı");
-  ensure_not_negative(request.purchase_price, "Alış fiyatı");
-  ensure_not_negative(request.tax_rate, "KDV oranı");
+  ensure_amount(request.sale_price, "Satış fiyatı");
+  ensure_amount(request.purchase_price, "Alış fiyatı");
+  ensure_amount(request.tax_rate, "KDV oranı");
   ensure_count(request.stock_quantity, "Stok");
-  ensure_not_negative(request.weight, "Ağırlık");
-  ensure_not_negative(request.desi, "Desi");
+  ensure_amount(request.weight, "Ağırlık");
+  ensure_amount(request.desi, "Desi");
 
   ProductVariantValues values;
   values.status = validate_status(request.status);

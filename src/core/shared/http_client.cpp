@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shared/ascii_case.h"
+#include "core/shared/trim.h"
+
 namespace kalvento::core::shared {
 namespace {
 
@@ -54,6 +57,12 @@ bool is_loopback_host(std::string_view host) {
          });
 }
 
+constexpr const char* kCredentialsInUrlText = "credentials in the URL are refused";
+
+bool names_credentials(CURLU* url) {
+  return url_part(url, CURLUPART_USER) || url_part(url, CURLUPART_PASSWORD);
+}
+
 // Refuses what must never be sent: other schemes, user names and passwords in the address, and
 // secrets over plain http to anything but this machine.
 void check_url(const HttpRequest& request) {
@@ -66,9 +75,7 @@ void check_url(const HttpRequest& request) {
   if (scheme_text != "http" && scheme_text != "https") {
     throw HttpError("only http and https URLs are supported");
   }
-  if (url_part(url.get(), CURLUPART_USER) || url_part(url.get(), CURLUPART_PASSWORD)) {
-    throw HttpError("credentials in the URL are refused");
-  }
+  if (names_credentials(url.get())) throw HttpError(kCredentialsInUrlText);
   const auto host = url_part(url.get(), CURLUPART_HOST);
   const bool carries_credentials =
       request.credentials == Credentials::Carried || request.basic_auth.has_value();
@@ -195,6 +202,41 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* co
   return length;
 }
 
+// Watches the heads of the answers of a request that follows redirects.
+struct RedirectGuard {
+  CURL* handle = nullptr;
+  bool refused = false;  // a redirect named a user or a password
+};
+
+// A redirect whose Location, resolved against the address it answers, names a user or a
+// password ends the transfer before it is followed: libcurl would send them on as Basic
+// authentication.
+std::size_t check_redirect_header(char* data, std::size_t size, std::size_t count, void* context) {
+  auto* guard = static_cast<RedirectGuard*>(context);
+  const std::size_t length = size * count;
+  constexpr std::string_view kLocation = "location:";
+  const std::string_view line(data, length);
+  if (line.size() <= kLocation.size() ||
+      !equals_ignoring_ascii_case(line.substr(0, kLocation.size()), kLocation)) {
+    return length;
+  }
+  long status = 0;
+  curl_easy_getinfo(guard->handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 300 || status > 399) return length;
+  const char* current = nullptr;
+  curl_easy_getinfo(guard->handle, CURLINFO_EFFECTIVE_URL, &current);
+  const std::string location(trim_whitespace(line.substr(kLocation.size())));
+  CurlPtr<CURLU> next(curl_url());
+  if (!next || current == nullptr ||
+      curl_url_set(next.get(), CURLUPART_URL, current, 0) != CURLUE_OK ||
+      curl_url_set(next.get(), CURLUPART_URL, location.c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK) {
+    return length;
+  }
+  if (!names_credentials(next.get())) return length;
+  guard->refused = true;
+  return 0;
+}
+
 CurlPtr<CURL> new_handle() {
   CurlPtr<CURL> curl(curl_easy_init());
   if (!curl) throw HttpError("libcurl could not create a request");
@@ -226,6 +268,11 @@ HttpResponse perform(const HttpRequest& request, CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  RedirectGuard redirects{handle};
+  if (request.max_redirects > 0) {
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, check_redirect_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &redirects);
+  }
   if (request.basic_auth) {
     curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     curl_easy_setopt(handle, CURLOPT_USERNAME, request.basic_auth->user.c_str());
@@ -245,6 +292,7 @@ HttpResponse perform(const HttpRequest& request, CURL* handle) {
   const CURLcode code = curl_easy_perform(handle);
   HttpResponse response;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  if (redirects.refused) throw HttpError(kCredentialsInUrlText);
   if (sink.stream_failure) std::rethrow_exception(sink.stream_failure);
   if (sink.stopped) return response;
   if (sink.overflowed) {

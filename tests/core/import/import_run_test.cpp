@@ -1,5 +1,6 @@
 #include "core/import/import_run.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
 #include "support/json_columns.h"
+#include "support/process_memory.h"
 #include "support/set_clock.h"
 #include "support/temp_dir.h"
 #include "support/user_error_text.h"
@@ -324,7 +326,8 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
             R"("external_product_code":null,"external_variant_code":null,"group_code":null,)"
             R"("message":"ham kayıt yazılamadı"})");
   EXPECT_EQ(result["failed_items"], 1);
-  EXPECT_EQ(result["first_error_message"], nullptr) << "no failed raw row names it";
+  EXPECT_EQ(result["first_error_message"], "ham kayıt yazılamadı")
+      << "a failed record is named although no raw row of it was stored";
   EXPECT_EQ(rows("SELECT name FROM products"), Texts{"Kapüşonlu Sweat"});
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
 }
@@ -408,6 +411,228 @@ TEST_F(ImportRunTest, RunsStopBeforeTheFeedWithoutMappingsOrAProductNode) {
   EXPECT_EQ(error("import_xml_source", {{"sourceId", 99}}),
             "no rows returned by a query that expected to return at least one row");
   EXPECT_EQ(row("SELECT COUNT(*) FROM import_batches"), "0");
+}
+
+// The second run of a source whose first run brought ten products (K01 to K10, price 100, stock
+// 5, each listed on a marketplace, missing products zeroed and made passive without grace): what
+// reaches the catalog, and what the missing-product policy may do with the rest.
+TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
+  auto product = [](int n, const std::string& price = "100", const std::string& stock = "5",
+                    const std::string& name_element = "Ad") {
+    return fmt::format("<Kod>K{0:02}</Kod><{1}>Ürün {0}</{1}><Fiyat>{2}</Fiyat><Stok>{3}</Stok>", n,
+                       name_element, price, stock);
+  };
+  // The ten products, the first `unnamed` of them with their name element renamed.
+  auto ten = [&](int unnamed) {
+    Texts products;
+    for (int n = 1; n <= 10; ++n) {
+      products.push_back(n <= unnamed ? product(n, "100", "5", "UrunIsmi") : product(n));
+    }
+    return products;
+  };
+  auto with = [&](Texts products, int n, const std::string& price, const std::string& stock) {
+    products[n - 1] = product(n, price, stock);
+    return products;
+  };
+  Texts unchanged;
+  for (int n = 1; n <= 10; ++n) unchanged.push_back(fmt::format("K{:02}|active|100.0|5", n));
+  auto changed = [](Texts rows, int n, const std::string& row) {
+    rows[n - 1] = row;
+    return rows;
+  };
+  const std::string none_seen = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
+  Texts with_new_product = ten(0);
+  with_new_product.push_back(product(11, "fiyat sorunuz", "Stokta var"));
+  Texts with_new_row = unchanged;
+  with_new_row.push_back("K11|active|NULL|0");
+
+  const struct {
+    const char* name;
+    Texts feed;  // empty: a feed cut off in its third product
+    std::uint64_t failed;
+    std::optional<std::string> first_error;
+    std::string missing_message;
+    bool safety_blocked;
+    Texts catalog;  // code|status|sale price|stock
+    int changes;
+    int jobs;
+  } cases[] = {
+      {"every record failed", ten(10), 10, "Urun adi eslestirmesi bos geldi.",
+       "XML'deki kayıtların hiçbiri kataloğa aktarılamadığı için eksik ürünlerde otomatik işlem "
+       "yapılmadı.",
+       true, unchanged, 0, 0},
+      {"most records failed", ten(8), 8, "Urun adi eslestirmesi bos geldi.",
+       "XML ürün sayısı önceki başarılı import'a göre %70+ düştüğü için otomatik pasife alma "
+       "durduruldu.",
+       true, unchanged, 0, 0},
+      {"a failed record names its product", ten(1), 1, "Urun adi eslestirmesi bos geldi.",
+       none_seen, false, unchanged, 0, 0},
+      {"unreadable price and stock keep what is stored",
+       with(with(ten(0), 1, "fiyat sorunuz", "Stokta var"), 2, "100", ""), 0, std::nullopt,
+       none_seen, false, changed(unchanged, 2, "K02|active|100.0|0"), 1, 1},
+      {"a new variant takes none and 0", with_new_product, 0, std::nullopt, none_seen, false,
+       with_new_row, 0, 0},
+      {"numbers beyond the bounds of manual entry",
+       with(with(with(with(ten(0), 1, "100", "5000000000000000000"), 2, "100",
+                      "9223372036854775807"),
+                 3, "1e308", "5"),
+            4, "100", "-5"),
+       3, "Stok en fazla 1.000.000.000 olabilir.", none_seen, false,
+       changed(unchanged, 4, "K04|active|100.0|-5"), 1, 1},
+      {"broken XML",
+       {},
+       0,
+       "XML 4. satırda okunamadı: Premature end of data in tag Ad; okunan 2 kayıt aktarıldı, "
+       "eksik ürün kontrolü uygulanmadı.",
+       "XML 4. satırda okunamadı: Premature end of data in tag Ad; okunan 2 kayıt aktarıldı, "
+       "eksik ürün kontrolü uygulanmadı.",
+       true,
+       unchanged,
+       0,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = fmt::format("source-{}.xml", sources_ + 1);
+    const std::int64_t source = file_source(flat_feed(file, ten(0)), kFlatMappings);
+    import(source);
+    exec(fmt::format(R"(
+      UPDATE xml_sources SET missing_grace_days = 0 WHERE id = {0};
+      INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                             created_at, updated_at)
+        SELECT id, 1, 'trendyol', 't', 't' FROM products WHERE xml_source_id = {0};)",
+                     source));
+    if (c.feed.empty()) {
+      write_feed(file, "<Urunler>\n  <Urun>" + product(1) + "</Urun>\n  <Urun>" + product(2) +
+                           "</Urun>\n  <Urun><Kod>K03</Kod><Ad>Yar");
+    } else {
+      flat_feed(file, c.feed);
+    }
+    later();
+
+    const ordered_json result = import(source);
+    EXPECT_EQ(result["failed_items"], c.failed);
+    EXPECT_EQ(result["first_error_message"],
+              c.first_error ? ordered_json(*c.first_error) : ordered_json());
+    EXPECT_EQ(result["missing_summary"]["message"], c.missing_message);
+    EXPECT_EQ(result["missing_summary"]["safety_blocked"], c.safety_blocked);
+    EXPECT_EQ(rows(fmt::format("SELECT p.external_product_code, p.status, v.sale_price, "
+                               "v.stock_quantity FROM products p JOIN product_variants v ON "
+                               "v.product_id = p.id WHERE p.xml_source_id = {} ORDER BY p.id",
+                               source)),
+              c.catalog);
+    EXPECT_EQ(row(fmt::format("SELECT COUNT(*) FROM product_changes c JOIN products p ON p.id = "
+                              "c.product_id WHERE p.xml_source_id = {}",
+                              source)),
+              std::to_string(c.changes));
+    EXPECT_EQ(row(fmt::format("SELECT COUNT(*) FROM jobs j JOIN products p ON p.id = "
+                              "j.related_entity_id WHERE p.xml_source_id = {}",
+                              source)),
+              std::to_string(c.jobs));
+  }
+}
+
+TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarning) {
+  const auto feed = flat_feed("unreadable.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>250</Fiyat>"
+                                                 "<Stok>7</Stok>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  import(source);
+  later();
+  flat_feed("unreadable.xml",
+            {"<Kod>A</Kod><Ad>A</Ad><Fiyat>fiyat sorunuz</Fiyat><Stok>Stokta var</Stok>"});
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["items"][0]["status"], "success");
+  EXPECT_EQ(result["items"][0]["message"],
+            "Ürün güncellendi. Fiyat okunamadı: 'fiyat sorunuz'; kayıtlı değer korundu. Stok "
+            "okunamadı: 'Stokta var'; kayıtlı değer korundu.");
+  EXPECT_EQ(rows("SELECT sale_price, calculated_price, stock_quantity FROM product_variants"),
+            Texts{"250.0|NULL|7"});
+}
+
+// Whatever a feed's nesting or the length of one of its texts, each walk over it (the analysis,
+// the simulation and the import) holds little more than its bounds: the analysis its sample,
+// the others a few pieces of the feed. The records it cannot read fail with their reason.
+TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
+  std::string deep;
+  for (int level = 0; level < 20'000; ++level) deep += "<Seviye>";
+  const std::string two = "<Urun><Kod>B</Kod><Ad>B</Ad></Urun></Urunler>";
+  auto depth_error = [](int line) {
+    return fmt::format("XML {}. satırda okunamadı: öğeler 256 düzeyden daha derin iç içe geçmiş",
+                       line);
+  };
+  const json mappings = [] {
+    json all = kFlatMappings;
+    all.push_back(
+        {{"source_field_path", "/Urunler/Urun/Aciklama"}, {"target_field", "description"}});
+    return all;
+  }();
+  const struct {
+    const char* name;
+    std::string xml;
+    std::string analysis_error;  // empty: the analysis answers
+    std::string simulation_warning;
+    std::string import_error;  // the run's error, or its first error when it ran through
+    bool import_runs;
+  } cases[] = {
+      {"deep nesting", "<Urunler>" + deep, depth_error(1), depth_error(1), depth_error(1), false},
+      {"deep nesting after a product",
+       "<Urunler>\n<Urun><Kod>A</Kod><Ad>A</Ad></Urun>\n<Urun><Kod>B</Kod><Ad>B</Ad>" + deep, "",
+       depth_error(3),
+       depth_error(3) + "; okunan 1 kayıt aktarıldı, eksik ürün kontrolü uygulanmadı.", true},
+      {"an over-long text",
+       "<Urunler><Urun><Kod>A</Kod><Ad>A</Ad><Aciklama>" + std::string(24 << 20, 'x') +
+           "</Aciklama></Urun>" + two,
+       "", "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/Aciklama",
+       "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/Aciklama", true},
+      {"an over-long attribute",
+       "<Urunler><Urun Not=\"" + std::string(2 << 20, 'x') + "\"><Kod>A</Kod><Ad>A</Ad></Urun>" +
+           two,
+       "", "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not",
+       "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t source =
+        file_source(write_feed(fmt::format("walk-{}.xml", sources_ + 1), c.xml), mappings);
+    const double sample_mib = static_cast<double>(c.xml.size()) / (1 << 20);
+
+    std::string analysis_error;
+    const double analysis_mib = kalvento::bench::peak_rss_growth_mib([&] {
+      if (!c.analysis_error.empty()) {
+        analysis_error = error("analyze_xml_source", {{"sourceId", source}});
+      } else {
+        ok("analyze_xml_source", {{"sourceId", source}});
+      }
+    });
+    EXPECT_EQ(analysis_error, c.analysis_error);
+    // The sample is read into one text piece by piece: growing it may hold it twice.
+    EXPECT_LT(analysis_mib, 2 * sample_mib + 16) << "beyond its sample";
+
+    Texts warnings;
+    const double simulation_mib = kalvento::bench::peak_rss_growth_mib([&] {
+      const ordered_json simulation =
+          ok("simulate_xml_source", request({{"xml_source_id", source}}));
+      for (const auto& warning : simulation["warnings"]) warnings.push_back(warning);
+      for (const auto& product : simulation["products"]) {
+        for (const auto& warning : product["warnings"]) warnings.push_back(warning);
+      }
+    });
+    EXPECT_THAT(warnings, ::testing::Contains(c.simulation_warning));
+    EXPECT_LT(simulation_mib, 16);
+
+    std::string import_error;
+    const double import_mib = kalvento::bench::peak_rss_growth_mib([&] {
+      if (c.import_runs) {
+        import_error = import(source)["first_error_message"];
+      } else {
+        import_error = error("import_xml_source", {{"sourceId", source}});
+      }
+    });
+    EXPECT_EQ(import_error, c.import_error);
+    EXPECT_LT(import_mib, 16);
+  }
+  EXPECT_EQ(rows("SELECT name FROM products ORDER BY id"), (Texts{"A", "B", "B"}))
+      << "only the records read whole";
 }
 
 class UrlImportRunTest : public ImportRunTest {

@@ -149,6 +149,36 @@ TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
   }
 }
 
+// A user name or password is never sent on, whether typed into the address or handed over by a
+// redirect, in full or relative to the address it answers.
+TEST_F(XmlReaderTest, CredentialsInARedirectAreRefusedLikeTypedOnes) {
+  kalvento::testing::FakeHttpServer server;
+  server.route({"GET", "/feed.xml"}, {200, kFeed});
+  const std::string host = server.base_url().substr(std::string("http://").size());
+  server.route({"GET", "/full"},
+               {302, "", {{"Location", "http://kullanici:parola@" + host + "/feed.xml"}}});
+  server.route({"GET", "/relative"},
+               {301, "", {{"Location", "//kullanici@" + host + "/feed.xml"}}});
+  add_redirect_chain(server, 2, "/full");
+  const std::string refused = "credentials in the URL are refused";
+
+  for (const std::string& url :
+       {"http://kullanici:parola@" + host + "/feed.xml", server.base_url() + "/full",
+        server.base_url() + "/relative", server.base_url() + "/hop/1"}) {
+    EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_sample_from_url(url); }), refused)
+        << url;
+    EXPECT_EQ(kalvento::testing::error_text(
+                  [&] { reader().download_url_to_temp_file(url, FeedExtent::Whole); }),
+              refused)
+        << url;
+  }
+  for (const auto& request : server.requests()) {
+    EXPECT_NE(request.target, "/feed.xml");
+    EXPECT_EQ(request.header("Authorization"), "<absent>");
+  }
+  EXPECT_THAT(files_in(folder_), IsEmpty());
+}
+
 TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
   {
     kalvento::testing::CutOffHttpServer server;

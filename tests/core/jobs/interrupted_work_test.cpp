@@ -57,6 +57,24 @@ TEST_F(InterruptedWorkTest, RunningJobsAndClaimedInvoicesOfAnEarlierProcessAreRe
                    "3|issued|submitted|NULL|t"}));
 }
 
+// A process killed in the middle of an import leaves its batch "running"; the next one to open
+// the profile fails it, and the source no longer shows as importing.
+TEST_F(InterruptedWorkTest, AnImportBatchStrandedByAKilledProcessFails) {
+  exec(R"(
+    INSERT INTO suppliers (id, name, created_at, updated_at) VALUES (1, 'T', 't', 't');
+    INSERT INTO xml_sources (id, supplier_id, name, source_type, created_at, updated_at)
+      VALUES (1, 1, 'Besleme', 'file', 't', 't');
+    INSERT INTO import_batches (id, xml_source_id, status, total_items, started_at, finished_at,
+                                created_at)
+      VALUES (1, 1, 'success', 3, 'a', 'b', 'a'), (2, 1, 'running', 0, 'c', NULL, 'c');)");
+  recover_interrupted_work(profile().db);
+  EXPECT_EQ(
+      rows("SELECT id, status, error_message, finished_at FROM import_batches ORDER BY id"),
+      (Texts{"1|success|NULL|b",
+             fmt::format("2|failed|Aktarım yarıda kaldı; uygulama kapandı.|{}", clock.text())}));
+  EXPECT_EQ(ok("list_xml_sources", nlohmann::json::object())[0]["last_import_status"], "failed");
+}
+
 TEST_F(InterruptedWorkTest, OnlyTheFirstOpeningOfAFileAsTheRunningProfileRecovers) {
   // This file was opened when the application started: what runs in it now is this process's.
   exec(interrupted_rows());

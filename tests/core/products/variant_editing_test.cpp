@@ -106,6 +106,8 @@ TEST_F(VariantEditingTest, ChecksTheRequestInItsFixedOrderAndWritesNothing) {
       {with({{"stock_quantity", -1}, {"currency", "XXX"}}), "Stok negatif olamaz."},
       {with({{"weight", -1}, {"desi", -1}}), "Ağırlık negatif olamaz."},
       {with({{"desi", -1}, {"status", "x"}}), "Desi negatif olamaz."},
+      {with({{"sale_price", 1e308}}), "Satış fiyatı en fazla 1.000.000.000 olabilir."},
+      {with({{"desi", 1'000'000'000.01}}), "Desi en fazla 1.000.000.000 olabilir."},
       {with({{"status", "Active"}, {"currency", "XXX"}}),
        "Varyant durumu active veya passive olmalı."},
       {with({{"currency", "try"}}), "Para birimi TRY, USD veya EUR olmalı."},
