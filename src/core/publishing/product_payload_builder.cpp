@@ -10,6 +10,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/publishing/product_defaults.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -163,8 +164,8 @@ std::vector<PublishVariantRow> read_active_variants(SQLite::Database& catalog,
                         optional_text(query.getColumn(4)), optional_text(query.getColumn(5)),
                         optional_text(query.getColumn(6)), optional_text(query.getColumn(7)),
                         optional_text(query.getColumn(8)), optional_double(query.getColumn(9)),
-                        query.getColumn(10).getString(), query.getColumn(11).getInt64(),
-                        optional_double(query.getColumn(12)),
+                        shared::currency_code(query.getColumn(10).getString()),
+                        query.getColumn(11).getInt64(), optional_double(query.getColumn(12)),
                         optional_double(query.getColumn(13))});
   }
   return variants;

@@ -136,6 +136,13 @@ TEST_F(ProductPayloadBuilderTest, TakesTheFirstEightNonBlankImagesBySortOrderThe
             (std::vector<std::string>{"u3", "u6", "u9", "u1", "u4", "u7", "u10", "u2"}));
 }
 
+TEST_F(ProductPayloadBuilderTest, AStoredLiraFormTravelsAsTry) {
+  exec("UPDATE product_variants SET currency = 'TL' WHERE id = 1");
+  exec("UPDATE product_variants SET currency = ' ₺' WHERE id = 2");
+  EXPECT_EQ(column(build()["variants"], "currency"),
+            (std::vector<std::string>{"TRY", "TRY", "TRY"}));
+}
+
 TEST_F(ProductPayloadBuilderTest, AttributesComeOnlyFromTheirLevelsExactFieldNames) {
   exec(R"(
     UPDATE attribute_mappings SET source_field = 'Name' WHERE marketplace_attribute_id = '20';
