@@ -104,6 +104,26 @@ TEST_F(JobCommandsTest, QueuedJobsAreDueAtOnceWithTheirPayloadsAndPriorities) {
   EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE job_type = 'sync_price_stock'"), "4");
 }
 
+TEST_F(JobCommandsTest, AProductWaitsInThePublishQueueOncePerMarketplace) {
+  readiness(7, kTrendyol);
+  readiness(7, kGenericShop);
+  readiness(8, kTrendyol);
+  const std::string queued = "Ürün #7 bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #1.";
+  EXPECT_EQ(ok("enqueue_publish_product", target(7))["id"], 1);
+  EXPECT_EQ(error("enqueue_publish_product", target(7)), queued);
+  exec("UPDATE jobs SET status = 'running' WHERE id = 1");
+  EXPECT_EQ(error("enqueue_publish_product", target(7)), queued);
+  const ordered_json batch = ok("enqueue_publish_products_batch",
+                                request({{"product_ids", {7, 8}}, {"marketplace_id", kTrendyol}}));
+  EXPECT_EQ(batch["failures"].dump(), R"([{"product_id":7,"error":")" + queued + R"("}])");
+  EXPECT_EQ(batch["job_ids"].dump(), "[2]");
+  // Another marketplace has its own queue; a job that ended lets the product be sent again.
+  EXPECT_EQ(ok("enqueue_publish_product", target(7, kGenericShop))["id"], 3);
+  exec("UPDATE jobs SET status = 'failed' WHERE id = 1");
+  EXPECT_EQ(ok("enqueue_publish_product", target(7))["id"], 4);
+  EXPECT_EQ(job_count(), 4u);
+}
+
 TEST_F(JobCommandsTest, PriceAndStockGoOnlyToManagedPublicationsClosingNeedsNoReadiness) {
   const std::string unmanaged =
       "Bu pazaryeri yayını yönetim dışı. Fiyat/stok güncellemesi için önce tekrar yönetime alın.";

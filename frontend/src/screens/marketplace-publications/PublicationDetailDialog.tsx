@@ -13,6 +13,7 @@ import {
   cellPriceDifference,
   cellStockDifference,
   cellTone,
+  hasFailedOperation,
   isLinked,
   isManagedCell,
   isOnSale,
@@ -50,7 +51,9 @@ function flagsOf(
   if (cellPriceDifference(product, cell)) flags.push(["Fiyat farklı", "danger"]);
   if (cellStockDifference(product, cell)) flags.push(["Stok farklı", "danger"]);
   if (!isManagedCell(cell)) flags.push(["Yönetim dışı", "warning"]);
-  else if (!cellDifference(product, cell)) flags.push(["Güncel görünüyor", "success"]);
+  else if (!cellDifference(product, cell) && !hasFailedOperation(cell)) {
+    flags.push(["Güncel görünüyor", "success"]);
+  }
   return flags;
 }
 

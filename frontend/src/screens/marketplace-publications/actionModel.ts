@@ -9,7 +9,13 @@ import type {
   MarketplacePublicationColumnDto,
   MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
-import { cellOfColumn, isLinked, isManagedCell, isOnSale } from "./matrixModel";
+import {
+  cellOfColumn,
+  isLinked,
+  isManagedCell,
+  isOnSale,
+  isQueuedForPublish,
+} from "./matrixModel";
 
 type Cell = MarketplacePublicationCellDto;
 
@@ -52,7 +58,12 @@ export function cellButtons(productId: number, cell: Cell, singleKey: string | n
     !linked ? "Önce ürün pazaryerine gönderilmeli." : !managed ? text : undefined;
   const onSale = isOnSale(cell);
   return {
-    send: { label: linked ? "Tekrar Gönder" : "Gönder", disabled: queueing, busy: publishing },
+    send: {
+      label: linked ? "Tekrar Gönder" : "Gönder",
+      disabled: queueing || isQueuedForPublish(cell),
+      title: isQueuedForPublish(cell) ? `Gönderim zaten kuyrukta: Job #${cell.publish_job_id}.` : undefined,
+      busy: publishing,
+    },
     management: linked
       ? {
           label: managed ? "Yönetim Dışı" : "Yönetime Al",

@@ -21,6 +21,7 @@ import {
   matrixCounts,
   shownRows,
   statusFilters,
+  unsentNote,
 } from "./matrixModel";
 
 const TRENDYOL = { marketplace_id: 1, marketplace_code: "trendyol", marketplace_name: "Trendyol", account_id: 11, account_name: "Mağaza" };
@@ -47,6 +48,7 @@ function cell(
     last_price_stock_message: null,
     last_price_stock_synced_at: null,
     updated_at: null,
+    publish_job_id: null,
     ...fields,
   };
 }
@@ -99,9 +101,23 @@ describe("a matrix cell", () => {
   });
 
   it.each([
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, false],
+    [{ marketplace_listing_status: null, marketplace_stock_quantity: 0 }, false],
+    [{ marketplace_listing_status: "on_sale", marketplace_stock_quantity: 0 }, true],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 2 }, true],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, marketplace_sale_price: 90 }, true],
+  ])("closed or open, %j differs: %s", (fields, differs) => {
+    const one = linked(TRENDYOL, fields);
+    expect(cellDifference(product(1, [one]), one)).toBe(differs);
+  });
+
+  it.each([
     [cell(TRENDYOL), "idle"],
     [linked(TRENDYOL, { is_managed: 0, marketplace_stock_quantity: 1 }), "warning"],
     [linked(TRENDYOL, { marketplace_stock_quantity: 1 }), "danger"],
+    [linked(TRENDYOL, { last_publish_status: "failed" }), "danger"],
+    [linked(TRENDYOL, { last_price_stock_status: "failed" }), "danger"],
+    [linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }), "success"],
     [linked(TRENDYOL), "success"],
   ])("has the tone %#", (one, tone) => {
     expect(cellTone(product(1, [one]), one)).toBe(tone);
@@ -112,8 +128,15 @@ describe("a matrix cell", () => {
     [linked(TRENDYOL, { last_publish_status: "pending", marketplace_listing_status: "on_sale" }), "Batch bekliyor"],
     [linked(TRENDYOL, { marketplace_listing_status: "Passive" }), "satışta değil"],
     [linked(TRENDYOL), "Bağlı"],
+    [cell(TRENDYOL, { publish_job_id: 7 }), "Gönderim kuyrukta"],
+    [linked(TRENDYOL, { last_publish_status: "failed", publish_job_id: 8 }), "Gönderim kuyrukta"],
   ])("reads %# as its top word", (one, headline) => {
     expect(cellHeadline(one)).toBe(headline);
+  });
+
+  it("names the queued send of a product not sent yet", () => {
+    expect(unsentNote(cell(TRENDYOL))).toBe("Bu ürün bu pazaryerine henüz gönderilmedi.");
+    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }))).toBe("Gönderim kuyrukta: Job #7.");
   });
 });
 
@@ -189,7 +212,26 @@ describe("a cell's last operation", () => {
   });
 });
 
+describe("a closed sale in the matrix", () => {
+  const closed = linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 });
+  const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [product(1, [closed])] };
+
+  it("is counted and shown as closed, never as a price or stock difference", () => {
+    expect(matrixCounts(matrix)).toMatchObject({ linked: 1, differing: 0, onSale: 0 });
+    expect(shownRows(matrix, "all", "diff")).toEqual([]);
+    expect(shownRows(matrix, "all", "closed").map((row) => row.product_id)).toEqual([1]);
+  });
+});
+
 describe("a cell's buttons", () => {
+  it("do not send a product again while its send waits in the queue", () => {
+    expect(cellButtons(1, cell(TRENDYOL, { publish_job_id: 7 }), null).send).toMatchObject({
+      label: "Gönder",
+      disabled: true,
+      title: "Gönderim zaten kuyrukta: Job #7.",
+    });
+  });
+
   it("lets an unsent cell only be sent", () => {
     const buttons = cellButtons(1, cell(TRENDYOL), null);
     expect(buttons.send).toMatchObject({ label: "Gönder", disabled: false });
