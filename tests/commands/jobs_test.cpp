@@ -85,7 +85,7 @@ TEST_F(JobCommandsTest, QueuedJobsAreDueAtOnceWithTheirPayloadsAndPriorities) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     const ordered_json job = ok(c.command, target(7));
-    EXPECT_EQ(job.size(), 18u);
+    EXPECT_EQ(job.size(), 21u);
     EXPECT_EQ(job["job_type"], c.type);
     EXPECT_EQ(job["priority"], c.priority);
     EXPECT_EQ(job["payload"], c.payload);
