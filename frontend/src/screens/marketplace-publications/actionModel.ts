@@ -44,7 +44,12 @@ export interface CellButtons {
 }
 
 /** A cell's five buttons under the running single action's key. */
-export function cellButtons(productId: number, cell: Cell, singleKey: string | null): CellButtons {
+export function cellButtons(
+  product: Pick<MarketplacePublicationProductDto, "product_id" | "total_stock">,
+  cell: Cell,
+  singleKey: string | null,
+): CellButtons {
+  const productId = product.product_id;
   const linked = isLinked(cell);
   const managed = isManagedCell(cell);
   const runs = (action: QueueAction) => singleKey === queueKey(action, productId, cell.marketplace_id);
@@ -56,7 +61,7 @@ export function cellButtons(productId: number, cell: Cell, singleKey: string | n
   const anyOfFour = queueing || toggling;
   const unmanagedReason = (text: string) =>
     !linked ? "Önce ürün pazaryerine gönderilmeli." : !managed ? text : undefined;
-  const onSale = isOnSale(cell);
+  const onSale = isOnSale(product, cell);
   return {
     send: {
       label: linked ? "Tekrar Gönder" : "Gönder",

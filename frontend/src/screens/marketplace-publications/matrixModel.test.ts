@@ -97,7 +97,21 @@ describe("a matrix cell", () => {
     [{ marketplace_listing_status: "ON_SALE", marketplace_stock_quantity: 0 }, false],
     [{ marketplace_listing_status: null, marketplace_stock_quantity: null }, false],
   ])("%j is on sale: %s", (fields, onSale) => {
-    expect(isOnSale(linked(TRENDYOL, fields))).toBe(onSale);
+    expect(isOnSale(product(1, []), linked(TRENDYOL, fields))).toBe(onSale);
+  });
+
+  it.each([
+    [{ last_publish_status: "success" }, 5, true],
+    [{ last_publish_status: "success" }, 0, false],
+    [{ last_publish_status: "failed" }, 5, false],
+    [{ last_publish_status: "pending" }, 5, false],
+    [{ last_publish_status: "success", marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, 5, false],
+  ] as const)("just sent with %j and a local stock of %s is on sale: %s", (fields, stock, onSale) => {
+    const sent = linked(TRENDYOL, { marketplace_sale_price: null, marketplace_stock_quantity: null, ...fields });
+    expect(isOnSale(product(1, [], { total_stock: stock }), sent)).toBe(onSale);
+    expect(cellButtons(product(1, [], { total_stock: stock }), sent, null).sale.label).toBe(
+      onSale ? "Satışa Kapat" : "Satışa Aç",
+    );
   });
 
   it.each([
@@ -225,7 +239,7 @@ describe("a closed sale in the matrix", () => {
 
 describe("a cell's buttons", () => {
   it("do not send a product again while its send waits in the queue", () => {
-    expect(cellButtons(1, cell(TRENDYOL, { publish_job_id: 7 }), null).send).toMatchObject({
+    expect(cellButtons(product(1, []), cell(TRENDYOL, { publish_job_id: 7 }), null).send).toMatchObject({
       label: "Gönder",
       disabled: true,
       title: "Gönderim zaten kuyrukta: Job #7.",
@@ -233,7 +247,7 @@ describe("a cell's buttons", () => {
   });
 
   it("lets an unsent cell only be sent", () => {
-    const buttons = cellButtons(1, cell(TRENDYOL), null);
+    const buttons = cellButtons(product(1, []), cell(TRENDYOL), null);
     expect(buttons.send).toMatchObject({ label: "Gönder", disabled: false });
     expect(buttons.management).toBeUndefined();
     expect(buttons.priceStock).toMatchObject({ disabled: true, title: "Önce ürün pazaryerine gönderilmeli." });
@@ -242,7 +256,7 @@ describe("a cell's buttons", () => {
   });
 
   it("keeps an unmanaged cell's price/stock and sale closed with their reasons", () => {
-    const buttons = cellButtons(1, linked(TRENDYOL, { is_managed: 0 }), null);
+    const buttons = cellButtons(product(1, []), linked(TRENDYOL, { is_managed: 0 }), null);
     expect(buttons.send.label).toBe("Tekrar Gönder");
     expect(buttons.management).toMatchObject({ label: "Yönetime Al", disabled: false });
     expect(buttons.priceStock).toMatchObject({ disabled: true, title: "Yönetim dışı yayın güncellenmez." });
@@ -252,14 +266,14 @@ describe("a cell's buttons", () => {
 
   it("turns this cell's buttons off while one of its actions runs, and no other cell's", () => {
     const one = linked(TRENDYOL);
-    const running = cellButtons(1, one, queueKey("close-sale", 1, 1));
+    const running = cellButtons(product(1, []), one, queueKey("close-sale", 1, 1));
     expect([running.send, running.priceStock, running.sale, running.remove, running.management!].map((b) => b.disabled)).toEqual([
       true, true, true, true, true,
     ]);
     expect(running.sale.busy).toBe(true);
-    const toggling = cellButtons(1, one, "management-101");
+    const toggling = cellButtons(product(1, []), one, "management-101");
     expect([toggling.send.disabled, toggling.priceStock.disabled, toggling.management!.busy]).toEqual([false, true, true]);
-    expect(cellButtons(2, one, queueKey("close-sale", 1, 1)).sale.disabled).toBe(false);
+    expect(cellButtons(product(2, []), one, queueKey("close-sale", 1, 1)).sale.disabled).toBe(false);
   });
 });
 

@@ -27,9 +27,17 @@ export const isQueuedForPublish = (cell: Cell) => cell.publish_job_id !== null;
 export const hasFailedOperation = (cell: Cell) =>
   cell.last_publish_status === "failed" || cell.last_price_stock_status === "failed";
 
-/** On sale by its listing status, or by a marketplace stock above zero whatever the status. */
-export function isOnSale(cell: Cell): boolean {
-  return cell.marketplace_listing_status === "on_sale" || (cell.marketplace_stock_quantity ?? 0) > 0;
+/**
+ * On sale by its listing status, or by a marketplace stock above zero whatever the status. A
+ * publication the marketplace took without any listing values yet (sent, never priced since) is
+ * on sale with the product's stock, which the send carried.
+ */
+export function isOnSale(product: Pick<Product, "total_stock">, cell: Cell): boolean {
+  if (cell.marketplace_listing_status === "on_sale" || (cell.marketplace_stock_quantity ?? 0) > 0) {
+    return true;
+  }
+  const unpriced = cell.marketplace_listing_status === null && cell.marketplace_stock_quantity === null;
+  return unpriced && cell.last_publish_status === "success" && product.total_stock > 0;
 }
 
 export const cellPriceDifference = (product: Product, cell: Cell) =>
@@ -66,11 +74,8 @@ const CELL_TESTS: Record<Exclude<StatusFilter, "all">, CellTest> = {
   linked: (_product, cell) => isLinked(cell),
   diff: (product, cell) => isLinked(cell) && isManagedCell(cell) && cellDifference(product, cell),
   managed_off: (_product, cell) => isLinked(cell) && !isManagedCell(cell),
-  on_sale: (_product, cell) => isLinked(cell) && isOnSale(cell),
-  closed: (_product, cell) =>
-    isLinked(cell) &&
-    cell.marketplace_listing_status !== "on_sale" &&
-    (cell.marketplace_stock_quantity ?? 0) <= 0,
+  on_sale: (product, cell) => isLinked(cell) && isOnSale(product, cell),
+  closed: (product, cell) => isLinked(cell) && !isOnSale(product, cell),
 };
 
 function countCells(products: readonly Product[], test: CellTest): number {
