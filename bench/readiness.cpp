@@ -1,9 +1,10 @@
 // Times the publish readiness rules in-process on a generated catalog of 10,000 products with
 // three variants and two images each, in 200 mapped Trendyol categories of 20 cached attributes
 // (five required: colour and size per variant with value lists of 300 and 100 values, three per
-// product that take free values), with 20,000 further cached values: check_product_readiness of
-// every product, one call each (target: all within 5 s), then list_product_readiness over the
-// 2,000 most recently updated products.
+// product that take free values), with 20,000 further cached values, and a synced catalog of the
+// 200 categories and 300,000 brands that the mapped ids are checked against:
+// check_product_readiness of every product, one call each (target: all within 5 s), then
+// list_product_readiness over the 2,000 most recently updated products.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -29,6 +30,8 @@ constexpr int kVariantsPerProduct = 3;
 constexpr int kCategories = 200;
 constexpr int kAttributesPerCategory = 20;
 constexpr int kBrands = 500;
+// Trendyol's brand list is of this order; the mapped brands are the first of it.
+constexpr int kCachedBrands = 300'000;
 constexpr int kColours = 300;
 constexpr int kSizes = 100;
 constexpr int kOtherValues = 20'000;
@@ -64,6 +67,16 @@ void generate_catalog(const fs::path& db_path) {
     brand.bind(2, std::to_string(5000 + b));
     run(brand);
   }
+  SQLite::Statement cached_brand(db, R"(
+    INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name,
+                                    is_active)
+    VALUES (1, ?1, ?2, ?3, 1))");
+  for (int b = 0; b < kCachedBrands; ++b) {
+    cached_brand.bind(1, std::to_string(5000 + b));
+    cached_brand.bind(2, fmt::format("Marka {}", b));
+    cached_brand.bind(3, fmt::format("marka {}", b));
+    run(cached_brand);
+  }
 
   SQLite::Statement value(db, R"(
     INSERT INTO marketplace_attribute_values (marketplace_id, marketplace_attribute_id,
@@ -86,6 +99,10 @@ void generate_catalog(const fs::path& db_path) {
   SQLite::Statement category(db, R"(
     INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id,
                                    created_at, updated_at) VALUES (1, ?1, ?2, 't', 't'))");
+  SQLite::Statement cached_category(db, R"(
+    INSERT INTO marketplace_categories (marketplace_id, marketplace_category_id, name, full_path,
+                                        is_leaf)
+    VALUES (1, ?1, ?2, ?3, 1))");
   SQLite::Statement attribute(db, R"(
     INSERT INTO marketplace_category_attributes
         (marketplace_id, marketplace_category_id, marketplace_attribute_id, name, is_required,
@@ -118,6 +135,10 @@ void generate_catalog(const fs::path& db_path) {
     category.bind(1, fmt::format("Giyim > Bölüm {}", c));
     category.bind(2, category_id);
     run(category);
+    cached_category.bind(1, category_id);
+    cached_category.bind(2, fmt::format("Bölüm {}", c));
+    cached_category.bind(3, fmt::format("Giyim > Bölüm {}", c));
+    run(cached_category);
     for (const auto& r : required) {
       attribute.bind(1, category_id);
       attribute.bind(2, r.id);

@@ -156,6 +156,9 @@ export function job(id: number, payload: unknown, fields: Partial<JobRecord> = {
     xml_source_name: null,
     created_at: `2025-03-07T05:${String(id).padStart(2, "0")}:00+00:00`,
     updated_at: "2025-03-07T05:04:00+00:00",
+    publication_status: null,
+    publication_batch_status: null,
+    publication_message: null,
     ...fields,
   };
 }

@@ -85,7 +85,7 @@ TEST_F(JobCommandsTest, QueuedJobsAreDueAtOnceWithTheirPayloadsAndPriorities) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     const ordered_json job = ok(c.command, target(7));
-    EXPECT_EQ(job.size(), 18u);
+    EXPECT_EQ(job.size(), 21u);
     EXPECT_EQ(job["job_type"], c.type);
     EXPECT_EQ(job["priority"], c.priority);
     EXPECT_EQ(job["payload"], c.payload);
@@ -102,6 +102,26 @@ TEST_F(JobCommandsTest, QueuedJobsAreDueAtOnceWithTheirPayloadsAndPriorities) {
   // Nothing looks for an equal job already queued.
   ok("enqueue_sync_price_stock", target(7));
   EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE job_type = 'sync_price_stock'"), "4");
+}
+
+TEST_F(JobCommandsTest, AProductWaitsInThePublishQueueOncePerMarketplace) {
+  readiness(7, kTrendyol);
+  readiness(7, kGenericShop);
+  readiness(8, kTrendyol);
+  const std::string queued = "Ürün #7 bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #1.";
+  EXPECT_EQ(ok("enqueue_publish_product", target(7))["id"], 1);
+  EXPECT_EQ(error("enqueue_publish_product", target(7)), queued);
+  exec("UPDATE jobs SET status = 'running' WHERE id = 1");
+  EXPECT_EQ(error("enqueue_publish_product", target(7)), queued);
+  const ordered_json batch = ok("enqueue_publish_products_batch",
+                                request({{"product_ids", {7, 8}}, {"marketplace_id", kTrendyol}}));
+  EXPECT_EQ(batch["failures"].dump(), R"([{"product_id":7,"error":")" + queued + R"("}])");
+  EXPECT_EQ(batch["job_ids"].dump(), "[2]");
+  // Another marketplace has its own queue; a job that ended lets the product be sent again.
+  EXPECT_EQ(ok("enqueue_publish_product", target(7, kGenericShop))["id"], 3);
+  exec("UPDATE jobs SET status = 'failed' WHERE id = 1");
+  EXPECT_EQ(ok("enqueue_publish_product", target(7))["id"], 4);
+  EXPECT_EQ(job_count(), 4u);
 }
 
 TEST_F(JobCommandsTest, PriceAndStockGoOnlyToManagedPublicationsClosingNeedsNoReadiness) {

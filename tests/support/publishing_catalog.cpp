@@ -71,7 +71,8 @@ void PublishingCatalogTest::restore_catalog() const {
     DELETE FROM xml_sources; DELETE FROM suppliers; DELETE FROM category_mappings;
     DELETE FROM brand_mappings; DELETE FROM marketplace_category_attributes;
     DELETE FROM marketplace_attribute_values; DELETE FROM attribute_mappings;
-    DELETE FROM attribute_value_mappings; DELETE FROM marketplace_accounts;)");
+    DELETE FROM attribute_value_mappings; DELETE FROM marketplace_accounts;
+    DELETE FROM marketplace_brands; DELETE FROM marketplace_categories;)");
   exec(kCatalog);
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hasPriceDifference, hasStockDifference } from "./marketplaceComparison";
+import { hasPriceDifference, hasStockDifference, isClosedSale } from "./marketplaceComparison";
 
 describe("a marketplace's values against the local ones", () => {
   it.each([
@@ -21,5 +21,18 @@ describe("a marketplace's values against the local ones", () => {
     [null, 7, false],
   ])("the stock %s against %s differs: %s", (stock, total, differs) => {
     expect(hasStockDifference({ total_stock: total }, stock)).toBe(differs);
+  });
+
+  it.each([
+    ["not_on_sale", 0, true, false],
+    ["passive", 0, true, false],
+    [null, 0, true, false],
+    ["on_sale", 0, false, true],
+    ["Active", 0, false, true],
+    ["not_on_sale", 3, false, true],
+    [null, 3, false, true],
+  ] as const)("a listing %s with stock %s is closed: %s; against 5 it differs: %s", (status, stock, closed, differs) => {
+    expect(isClosedSale(status, stock)).toBe(closed);
+    expect(hasStockDifference({ total_stock: 5 }, stock, status)).toBe(differs);
   });
 });

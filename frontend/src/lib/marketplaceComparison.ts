@@ -43,9 +43,21 @@ export function hasPriceDifference(
   return price < min - PRICE_TOLERANCE || price > max + PRICE_TOLERANCE;
 }
 
+/** A listing that is not on sale and holds no stock: a sale closed on purpose. */
+export function isClosedSale(listingStatus: string | null, stock: number | null): boolean {
+  return (stock ?? 0) <= 0 && !(listingStatus !== null && isOnSaleStatus(listingStatus));
+}
+
+/**
+ * The marketplace stock differs from the local total. A closed sale's zero is no difference:
+ * pushing the local stock would open the sale again. Without the listing status (undefined) the
+ * stock alone decides.
+ */
 export function hasStockDifference(
   product: Pick<LocalPriceStock, "total_stock">,
   stock: number | null,
+  listingStatus?: string | null,
 ): boolean {
-  return stock !== null && stock !== product.total_stock;
+  if (stock === null || stock === product.total_stock) return false;
+  return listingStatus === undefined || !isClosedSale(listingStatus, stock);
 }

@@ -137,6 +137,7 @@ describe("the loader sets", () => {
       "list_local_categories",
       "list_local_option_values",
       "list_local_options",
+      "list_marketplace_accounts",
       "list_marketplaces",
       "list_membership_profiles",
       "list_products",

@@ -16,6 +16,7 @@ import { loadPublicationMatrix } from "../screens/marketplace-publications/publi
 import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
 import { resetPublications } from "../screens/marketplace-publications/publicationsState";
 import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
+import { reopenMarketplaces } from "../screens/marketplaces/channelActions";
 import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
 import {
   loadMarketplaceList,
@@ -89,7 +90,7 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   },
   marketplaces: {
     component: MarketplacesScreen,
-    loaders: [loadMarketplaceAccounts, loadProducts, loadMarketplaceList],
+    loaders: [reopenMarketplaces, loadProducts, loadMarketplaceList],
     reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include "core/catalog/marketplace_targets.h"
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
@@ -146,9 +147,10 @@ std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profil
       shared::required_trimmed(request.marketplace_category_id, "Pazaryeri kategori");
   {
     database::PooledConnection connection = profile.db->acquire();
+    const std::string id =
+        resolve_marketplace_category_id(*connection, request.marketplace_id, target);
     SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-    write_category_mapping(*connection, request.marketplace_id, source, target,
-                           shared::now_rfc3339());
+    write_category_mapping(*connection, request.marketplace_id, source, id, shared::now_rfc3339());
     transaction.commit();
   }
   return list_category_mappings(profile.db, request.marketplace_id);
@@ -162,9 +164,11 @@ std::vector<BrandMappingDto> save_brand_mapping(const ProfileScope& profile,
       shared::required_trimmed(request.marketplace_brand_id, "Pazaryeri marka");
   {
     database::PooledConnection connection = profile.db->acquire();
+    const std::string id =
+        resolve_marketplace_brand_id(*connection, request.marketplace_id, target);
     SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
     // The confidence another writer stored stays.
-    write_brand_mapping(*connection, request.marketplace_id, source, target, std::nullopt,
+    write_brand_mapping(*connection, request.marketplace_id, source, id, std::nullopt,
                         shared::now_rfc3339());
     transaction.commit();
   }

@@ -70,8 +70,9 @@ std::vector<BrandMappingDto> list_brand_mappings(const database::PoolHandle& db,
 // Saves the mapping of the trimmed source (a found row takes the new target and counts again;
 // it keeps its id and creation time) and answers the marketplace's refreshed list. The lookup
 // and the write share one transaction, so two saves of one key never make two rows. A brand
-// mapping keeps the confidence another writer gave it; a new one gets 1.0. Refused in a profile
-// that reads a main catalog.
+// mapping keeps the confidence another writer gave it; a new one gets 1.0. The typed target is
+// the marketplace's id as the cached catalog resolves it (marketplace_targets.h). Refused in a
+// profile that reads a main catalog.
 std::vector<CategoryMappingDto> save_category_mapping(const ProfileScope& profile,
                                                       const SaveCategoryMappingRequest& request);
 std::vector<BrandMappingDto> save_brand_mapping(const ProfileScope& profile,

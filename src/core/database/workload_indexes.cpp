@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 25> kIndexes{{
+constexpr std::array<WorkloadIndex, 26> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -61,6 +61,10 @@ constexpr std::array<WorkloadIndex, 25> kIndexes{{
     // whole table (the readiness bench: 11.7 s for 10,000 checks instead of 4 s).
     {"idx_category_mappings_source", "category_mappings", "marketplace_id, source_category_path"},
     {"idx_brand_mappings_source", "brand_mappings", "marketplace_id, source_brand"},
+    // A mapped brand id is looked up in the cached brands, which Trendyol counts in hundreds of
+    // thousands; the migrations index them by marketplace and name only.
+    {"idx_marketplace_brands_brand_id", "marketplace_brands",
+     "marketplace_id, marketplace_brand_id"},
     {"idx_marketplace_category_attributes_category", "marketplace_category_attributes",
      "marketplace_id, marketplace_category_id, marketplace_attribute_id"},
     {"idx_attribute_mappings_attribute", "attribute_mappings",

@@ -11,6 +11,7 @@
 #include "core/database/sql_values.h"
 #include "core/import/found_row.h"
 #include "core/marketplaces/marketplace_requests.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -98,7 +99,8 @@ VariantRow variant_row(const NormalizedRecord& record) {
   if (!values.price_stock.sale_price) {
     values.unreadable_sale_price = normalized_value(record, "sale_price");
   }
-  values.price_stock.currency = stored_value(record, "currency").value_or("TRY");
+  values.price_stock.currency =
+      shared::currency_code(stored_value(record, "currency").value_or("TRY"));
   const std::optional<std::int64_t> stock = parse_int(stored_value(record, "stock_quantity"));
   values.price_stock.stock_quantity = stock.value_or(0);
   if (!stock) values.unreadable_stock = normalized_value(record, "stock_quantity");
@@ -125,7 +127,9 @@ std::optional<std::string> price_stock_change_type(const VariantPriceStock& befo
     price_changed =
         std::fabs(*before.sale_price - *after.sale_price) - kPriceTolerance > kRoundingNoise;
   }
-  if (shared::trim_whitespace(before.currency) != shared::trim_whitespace(after.currency)) {
+  // A row stored before the lira's forms were read as one code is no change of currency.
+  if (shared::trim_whitespace(shared::currency_code(before.currency)) !=
+      shared::trim_whitespace(shared::currency_code(after.currency))) {
     price_changed = true;
   }
   const bool stock_changed = before.stock_quantity != after.stock_quantity;

@@ -38,8 +38,24 @@ LIMIT 1)sql",
   }
 }
 
+std::optional<std::int64_t> queued_publish_job_id(SQLite::Database& db, std::int64_t product_id,
+                                                  std::int64_t marketplace_id) {
+  return database::query_int64(db, R"sql(
+SELECT id FROM jobs
+WHERE job_type = 'publish_product' AND status IN ('pending', 'running')
+  AND related_entity_type = 'product' AND related_entity_id = ?1 AND json_valid(payload)
+  AND CAST(json_extract(payload, '$.marketplace_id') AS INTEGER) = ?2
+ORDER BY id ASC LIMIT 1)sql",
+                               product_id, marketplace_id);
+}
+
 std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
                                          std::int64_t marketplace_id) {
+  // A second job would send the product again while the first is still on its way.
+  if (const auto queued = queued_publish_job_id(db, product_id, marketplace_id)) {
+    throw UserError(fmt::format(
+        "Ürün #{} bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #{}.", product_id, *queued));
+  }
   const std::string now = shared::now_rfc3339();
   return insert_job(db, kPublishProductJob, kPublishPriority,
                     payload_text(PublishProductJobPayload{product_id, marketplace_id}), "product",

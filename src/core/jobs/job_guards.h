@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/jobs/job_records.h"
@@ -23,7 +24,13 @@ void ensure_product_ready(SQLite::Database& db, std::int64_t product_id,
 void ensure_product_marketplace_is_managed(SQLite::Database& db, std::int64_t product_id,
                                            std::int64_t marketplace_id);
 
-// One pending `publish_product` job of the product, due now; answers its id.
+// The product's `publish_product` job for the marketplace that is pending or running, if any.
+std::optional<std::int64_t> queued_publish_job_id(SQLite::Database& db, std::int64_t product_id,
+                                                  std::int64_t marketplace_id);
+
+// One pending `publish_product` job of the product, due now; answers its id. While another one
+// of the product and marketplace is pending or running, refuses with "Ürün #{} bu pazaryerine
+// gönderilmek üzere zaten kuyrukta: Job #{}." naming that job.
 std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
                                          std::int64_t marketplace_id);
 

@@ -31,15 +31,27 @@ LEFT JOIN xml_sources xs ON xs.id = CASE WHEN json_valid(j.payload)
 }
 
 JobDto job_from_row(const SQLite::Statement& row) {
-  return {row.getColumn(0).getInt64(),      row.getColumn(1).getString(),
-          row.getColumn(2).getString(),     row.getColumn(3).getInt64(),
-          optional_text(row.getColumn(4)),  optional_text(row.getColumn(5)),
-          optional_int64(row.getColumn(6)), row.getColumn(7).getInt64(),
-          row.getColumn(8).getInt64(),      optional_text(row.getColumn(9)),
-          optional_text(row.getColumn(10)), optional_text(row.getColumn(11)),
-          optional_text(row.getColumn(12)), optional_text(row.getColumn(13)),
-          optional_text(row.getColumn(14)), optional_text(row.getColumn(15)),
-          row.getColumn(16).getString(),    row.getColumn(17).getString()};
+  return {row.getColumn(0).getInt64(),
+          row.getColumn(1).getString(),
+          row.getColumn(2).getString(),
+          row.getColumn(3).getInt64(),
+          optional_text(row.getColumn(4)),
+          optional_text(row.getColumn(5)),
+          optional_int64(row.getColumn(6)),
+          row.getColumn(7).getInt64(),
+          row.getColumn(8).getInt64(),
+          optional_text(row.getColumn(9)),
+          optional_text(row.getColumn(10)),
+          optional_text(row.getColumn(11)),
+          optional_text(row.getColumn(12)),
+          optional_text(row.getColumn(13)),
+          optional_text(row.getColumn(14)),
+          optional_text(row.getColumn(15)),
+          row.getColumn(16).getString(),
+          row.getColumn(17).getString(),
+          std::nullopt,
+          std::nullopt,
+          std::nullopt};
 }
 
 std::optional<JobDto> read_job(SQLite::Database& db, std::int64_t job_id) {

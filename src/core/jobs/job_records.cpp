@@ -67,6 +67,9 @@ void to_json(ordered_json& out, const JobDto& job) {
   out["xml_source_name"] = optional_json(job.xml_source_name);
   out["created_at"] = job.created_at;
   out["updated_at"] = job.updated_at;
+  out["publication_status"] = optional_json(job.publication_status);
+  out["publication_batch_status"] = optional_json(job.publication_batch_status);
+  out["publication_message"] = optional_json(job.publication_message);
 }
 
 void to_json(ordered_json& out, const JobRunResult& result) {

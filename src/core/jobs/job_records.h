@@ -52,6 +52,11 @@ struct JobDto {
   std::optional<std::string> xml_source_name;
   std::string created_at;
   std::string updated_at;
+  // What the marketplace made of the product the job handed over, as its publication records it
+  // (job_outcomes.h); none for every other job.
+  std::optional<std::string> publication_status;
+  std::optional<std::string> publication_batch_status;
+  std::optional<std::string> publication_message;
 };
 
 void to_json(nlohmann::ordered_json& out, const JobDto& job);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/database/sql_values.h"
+#include "core/jobs/job_outcomes.h"
 #include "core/jobs/job_reads.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
@@ -43,6 +44,7 @@ std::vector<JobDto> list_jobs(const database::PoolHandle& db) {
                                                       "LIMIT 100"));
   std::vector<JobDto> jobs;
   while (query.executeStep()) jobs.push_back(job_from_row(query));
+  add_publication_outcomes(*connection, jobs);
   return jobs;
 }
 

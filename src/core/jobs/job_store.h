@@ -28,7 +28,8 @@ void insert_app_log(const database::PoolHandle& db, std::string_view level, std:
 JobDto get_job(SQLite::Database& db, std::int64_t job_id);
 JobDto get_job(const database::PoolHandle& db, std::int64_t job_id);
 
-// The 100 newest jobs, the later created first, ties by the higher id.
+// The 100 newest jobs, the later created first, ties by the higher id, with the marketplace's
+// outcome where the job's publication holds it.
 std::vector<JobDto> list_jobs(const database::PoolHandle& db);
 
 // Deletes every job that is not running and answers how many went. Price and stock history rows

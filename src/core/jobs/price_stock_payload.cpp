@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/database/sql_values.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -37,7 +38,8 @@ WHERE product_id = ?1 AND status = 'active' ORDER BY id ASC)sql");
   while (query.executeStep()) {
     variants.push_back({query.getColumn(0).getInt64(), optional_text(query.getColumn(1)),
                         optional_text(query.getColumn(2)), optional_double(query.getColumn(3)),
-                        query.getColumn(4).getString(), query.getColumn(5).getInt64()});
+                        shared::currency_code(query.getColumn(4).getString()),
+                        query.getColumn(5).getInt64()});
   }
   return variants;
 }

@@ -5,6 +5,7 @@
 #include "core/marketplaces/order_reader.h"
 #include "core/marketplaces/response_fields.h"
 #include "core/marketplaces/trendyol_endpoints.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::marketplaces {
@@ -171,9 +172,9 @@ PublishedMarketplaceProduct parse_published_product(const nlohmann::json& produc
       {"stockCode", "stock_code", "sku", "sellerSku", "seller_sku", "productCode", "product_code"});
   listing.stock_quantity = stock_quantity(own, product);
   listing.sale_price = sale_price(own, product);
-  listing.currency =
+  listing.currency = shared::currency_code(
       text_then_product(own, product, {"currencyType", "currency_type", "currency", "currencyCode"})
-          .value_or("TRY");
+          .value_or("TRY"));
   const KeyList kVatKeys = {"vatRate", "vat_rate", "taxRate", "tax_rate"};
   listing.vat_rate = read_number_field(own, kVatKeys);
   if (!listing.vat_rate) listing.vat_rate = read_number_field(product, kVatKeys);

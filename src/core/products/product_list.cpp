@@ -7,6 +7,7 @@
 #include "core/database/sql_values.h"
 #include "core/products/product_list_filters.h"
 #include "core/products/product_marketplace_summary.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/search_text.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
@@ -155,6 +156,7 @@ ProductListItemDto read_list_item(const SQLite::Statement& row) {
   item.min_sale_price = optional_double(row.getColumn(23));
   item.max_sale_price = optional_double(row.getColumn(24));
   item.currency = optional_text(row.getColumn(25));
+  if (item.currency) item.currency = shared::currency_code(*item.currency);
   item.marketplace = read_marketplace_summary(row, 26);
   item.last_seen_at = optional_text(row.getColumn(37));
   item.updated_at = row.getColumn(38).getString();

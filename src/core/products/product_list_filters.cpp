@@ -87,7 +87,8 @@ std::string managed_condition(const char* flag) {
 
 // A managed record whose marketplace price lies outside the variants' price range by more than
 // the tolerance, or whose marketplace stock differs from the variants' total (0 without
-// variants). Each record carrying a price or a stock is compared with its product's variants in
+// variants), unless the sale is closed: a listing not on sale with no stock keeps its zero on
+// purpose. Each record carrying a price or a stock is compared with its product's variants in
 // one grouped pass; a missing bound or value compares as null, which never passes.
 std::string price_stock_diff_condition() {
   return among(fmt::format(R"(
@@ -99,7 +100,10 @@ std::string price_stock_diff_condition() {
       GROUP BY d.product_id, d.marketplace_id
       HAVING d.marketplace_sale_price < MIN(v.sale_price) - {0}
           OR d.marketplace_sale_price > MAX(v.sale_price) + {0}
-          OR d.marketplace_stock_quantity <> CAST(TOTAL(v.stock_quantity) AS INTEGER))",
+          OR (d.marketplace_stock_quantity <> CAST(TOTAL(v.stock_quantity) AS INTEGER)
+              AND (d.marketplace_stock_quantity > 0
+                   OR LOWER(COALESCE(d.marketplace_listing_status, '')) IN
+                        ('on_sale', 'sale', 'active'))))",
                            kPriceTolerance));
 }
 

@@ -1,6 +1,7 @@
 #include "core/products/product_records.h"
 
 #include "core/database/sql_values.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/json_fields.h"
 
 namespace kalvento::core::products {
@@ -120,7 +121,7 @@ ProductVariantDto read_product_variant_dto(const SQLite::Statement& row) {
   variant.option_3_value = optional_text(row.getColumn(10));
   variant.purchase_price = optional_double(row.getColumn(11));
   variant.sale_price = optional_double(row.getColumn(12));
-  variant.currency = row.getColumn(13).getString();
+  variant.currency = shared::currency_code(row.getColumn(13).getString());
   variant.tax_rate = optional_double(row.getColumn(14));
   variant.stock_quantity = row.getColumn(15).getInt64();
   variant.weight = optional_double(row.getColumn(16));

@@ -10,6 +10,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/publishing/product_defaults.h"
+#include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -163,8 +164,8 @@ std::vector<PublishVariantRow> read_active_variants(SQLite::Database& catalog,
                         optional_text(query.getColumn(4)), optional_text(query.getColumn(5)),
                         optional_text(query.getColumn(6)), optional_text(query.getColumn(7)),
                         optional_text(query.getColumn(8)), optional_double(query.getColumn(9)),
-                        query.getColumn(10).getString(), query.getColumn(11).getInt64(),
-                        optional_double(query.getColumn(12)),
+                        shared::currency_code(query.getColumn(10).getString()),
+                        query.getColumn(11).getInt64(), optional_double(query.getColumn(12)),
                         optional_double(query.getColumn(13))});
   }
   return variants;
@@ -219,11 +220,17 @@ std::vector<MarketplaceProductAttributePayload> build_variant_attributes(
   return attributes;
 }
 
-// Every image of the product counts, those of a variant too; URLs as stored.
+// Every image of the product counts, those of a variant too; URLs as stored. A URL stored again
+// (a variant keeps the product's image as its own) is sent once, where it is first seen.
 std::vector<MarketplaceProductImagePayload> build_product_images(SQLite::Database& catalog,
                                                                  std::int64_t product_id) {
   SQLite::Statement query(catalog, R"(
-    SELECT image_url FROM product_images WHERE product_id = ?1 AND TRIM(image_url) != ''
+    SELECT image_url FROM (
+      SELECT image_url, sort_order, id,
+             ROW_NUMBER() OVER (PARTITION BY TRIM(image_url) ORDER BY sort_order ASC, id ASC)
+               AS seen
+      FROM product_images WHERE product_id = ?1 AND TRIM(image_url) != '')
+    WHERE seen = 1
     ORDER BY sort_order ASC, id ASC LIMIT ?2)");
   database::bind_values(query, product_id, kMaxImages);
   std::vector<MarketplaceProductImagePayload> images;

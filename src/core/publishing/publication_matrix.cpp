@@ -35,23 +35,31 @@ std::vector<MarketplacePublicationColumnDto> read_columns(SQLite::Database& db) 
   return columns;
 }
 
-// The window of products is chosen first and only its variants are summarised.
+// The window of products is chosen first and only its variants are summarised. The SKU and the
+// barcode shown are one variant's: the one with the smallest SKU, else the smallest barcode.
 std::vector<MarketplacePublicationProductDto> read_products(SQLite::Database& catalog) {
   SQLite::Statement query(catalog, R"(
     WITH listed AS (
       SELECT id, name, brand, category_path, status, updated_at FROM products
       WHERE status != 'deleted' ORDER BY updated_at DESC, id DESC LIMIT ?1)
-    SELECT l.id, l.name, l.brand, l.category_path, v.sku, v.barcode,
+    SELECT l.id, l.name, l.brand, l.category_path, i.sku, i.barcode,
            COALESCE(v.variant_count, 0), COALESCE(v.total_stock, 0), v.min_sale_price,
            v.max_sale_price, v.currency, l.status
     FROM listed l
     LEFT JOIN (
       SELECT product_id, COUNT(id) AS variant_count, SUM(stock_quantity) AS total_stock,
-             MIN(NULLIF(sku, '')) AS sku, MIN(NULLIF(barcode, '')) AS barcode,
              MIN(sale_price) AS min_sale_price, MAX(sale_price) AS max_sale_price,
              MIN(currency) AS currency
       FROM product_variants WHERE product_id IN (SELECT id FROM listed) GROUP BY product_id
     ) v ON v.product_id = l.id
+    LEFT JOIN (
+      SELECT product_id, NULLIF(sku, '') AS sku, NULLIF(barcode, '') AS barcode,
+             ROW_NUMBER() OVER (
+               PARTITION BY product_id
+               ORDER BY NULLIF(sku, '') IS NULL, NULLIF(sku, ''), NULLIF(barcode, '') IS NULL,
+                        NULLIF(barcode, ''), id) AS rank
+      FROM product_variants WHERE product_id IN (SELECT id FROM listed)
+    ) i ON i.product_id = l.id AND i.rank = 1
     ORDER BY l.updated_at DESC, l.id DESC)");
   query.bind(1, kProductLimit);
   std::vector<MarketplacePublicationProductDto> products;
@@ -119,6 +127,22 @@ std::map<SyncKey, MarketplacePublicationCellDto> read_syncs(
   return syncs;
 }
 
+// The publish jobs waiting or running, by product and marketplace; the oldest of a pair names it.
+std::map<SyncKey, std::int64_t> read_queued_publish_jobs(SQLite::Database& db) {
+  SQLite::Statement query(db, R"(
+    SELECT related_entity_id, CAST(json_extract(payload, '$.marketplace_id') AS INTEGER), MIN(id)
+    FROM jobs
+    WHERE job_type = 'publish_product' AND status IN ('pending', 'running')
+      AND related_entity_type = 'product' AND json_valid(payload)
+    GROUP BY 1, 2)");
+  std::map<SyncKey, std::int64_t> jobs;
+  while (query.executeStep()) {
+    jobs.emplace(SyncKey{query.getColumn(0).getInt64(), query.getColumn(1).getInt64()},
+                 query.getColumn(2).getInt64());
+  }
+  return jobs;
+}
+
 }  // namespace
 
 MarketplacePublicationMatrixDto list_marketplace_publication_matrix(const ProfileScope& profile) {
@@ -127,13 +151,17 @@ MarketplacePublicationMatrixDto list_marketplace_publication_matrix(const Profil
   matrix.columns = read_columns(*profile.db->acquire());
   matrix.products = read_products(*catalog_db->acquire());
   if (matrix.columns.empty() || matrix.products.empty()) return matrix;
-  const auto syncs = read_syncs(*profile.db->acquire(), matrix.products, matrix.columns);
+  database::PooledConnection db = profile.db->acquire();
+  const auto syncs = read_syncs(*db, matrix.products, matrix.columns);
+  const auto queued = read_queued_publish_jobs(*db);
   for (auto& product : matrix.products) {
     for (const auto& column : matrix.columns) {
-      const auto found = syncs.find({product.product_id, column.marketplace_id});
+      const SyncKey key{product.product_id, column.marketplace_id};
+      const auto found = syncs.find(key);
       MarketplacePublicationCellDto cell =
           found == syncs.end() ? MarketplacePublicationCellDto{} : found->second;
       cell.column = column;
+      if (const auto job = queued.find(key); job != queued.end()) cell.publish_job_id = job->second;
       product.marketplaces.push_back(std::move(cell));
     }
   }

@@ -97,6 +97,7 @@ void to_json(ordered_json& out, const MarketplacePublicationCellDto& cell) {
   out["last_price_stock_message"] = optional_json(cell.last_price_stock_message);
   out["last_price_stock_synced_at"] = optional_json(cell.last_price_stock_synced_at);
   out["updated_at"] = optional_json(cell.updated_at);
+  out["publish_job_id"] = optional_json(cell.publish_job_id);
 }
 
 void to_json(ordered_json& out, const MarketplacePublicationProductDto& product) {

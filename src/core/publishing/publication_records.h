@@ -101,6 +101,9 @@ struct MarketplacePublicationCellDto {
   std::optional<std::string> last_price_stock_message;
   std::optional<std::string> last_price_stock_synced_at;
   std::optional<std::string> updated_at;
+  // The product's publish job for this marketplace that is pending or running, with or without
+  // a publication row.
+  std::optional<std::int64_t> publish_job_id;
 };
 
 // One product row of the matrix with one cell per column, in column order.

@@ -43,7 +43,7 @@ std::vector<ProductReadinessListRow> read_products(SQLite::Database& catalog,
     SELECT l.id, l.name, l.description, l.brand, l.category_path, l.status,
            (SELECT COUNT(*) FROM product_variants pv
             WHERE pv.product_id = l.id AND pv.status = 'active'),
-           (SELECT COUNT(*) FROM product_images pi
+           (SELECT COUNT(DISTINCT TRIM(pi.image_url)) FROM product_images pi
             WHERE pi.product_id = l.id AND TRIM(pi.image_url) != '')
     FROM listed l ORDER BY l.updated_at DESC, l.id DESC)");
   database::bind_values(query, xml_source_id, limit);

@@ -81,8 +81,16 @@ ProductReadinessRules::ProductReadinessRules(SQLite::Database& catalog,
                sale_price, stock_quantity, status
         FROM product_variants WHERE product_id = ?1 ORDER BY id ASC)"),
       brand_mapping_(catalog, R"(
-        SELECT EXISTS (SELECT 1 FROM brand_mappings
-                       WHERE marketplace_id = ?1 AND source_brand = ?2 AND is_approved = 1))"),
+        SELECT marketplace_brand_id FROM brand_mappings
+        WHERE marketplace_id = ?1 AND source_brand = ?2 AND is_approved = 1
+        ORDER BY id ASC LIMIT 1)"),
+      // A mapped id can be judged only against a cached catalog: without one it passes.
+      brand_in_catalog_(catalog, R"(
+        SELECT NOT EXISTS (SELECT 1 FROM marketplace_brands
+                           WHERE marketplace_id = ?1 AND is_active = 1)
+            OR EXISTS (SELECT 1 FROM marketplace_brands
+                       WHERE marketplace_id = ?1 AND marketplace_brand_id = ?2
+                         AND is_active = 1))"),
       images_(catalog, R"(
         SELECT EXISTS (SELECT 1 FROM product_images
                        WHERE product_id = ?1 AND TRIM(image_url) != ''))"),
@@ -90,6 +98,10 @@ ProductReadinessRules::ProductReadinessRules(SQLite::Database& catalog,
       mapped_category_(catalog, R"(
         SELECT marketplace_category_id FROM category_mappings
         WHERE marketplace_id = ?1 AND source_category_path = ?2 AND is_active = 1 LIMIT 1)"),
+      category_in_catalog_(catalog, R"(
+        SELECT NOT EXISTS (SELECT 1 FROM marketplace_categories WHERE marketplace_id = ?1)
+            OR EXISTS (SELECT 1 FROM marketplace_categories
+                       WHERE marketplace_id = ?1 AND marketplace_category_id = ?2))"),
       // An attribute with several active mappings gives one row per mapping; each is checked.
       required_attributes_(catalog, R"(
         SELECT mca.marketplace_attribute_id, mca.name, mca.is_variant_attribute,
@@ -243,6 +255,11 @@ ProductReadinessRules::Evaluation ProductReadinessRules::evaluate_product_readin
     } else {
       const std::string category_id = mapped_category_.getColumn(0).getString();
       mapped_category_.reset();
+      database::bind_values(category_in_catalog_, marketplace_.id, category_id);
+      if (!count_above_zero(category_in_catalog_)) {
+        messages.push_back(fmt::format(
+            "Pazaryeri kategori eşleşmesi geçersiz: {} pazaryeri kataloğunda yok.", category_id));
+      }
       add_required_attribute_messages(category_id, product, variants, messages);
     }
   }
@@ -251,8 +268,18 @@ ProductReadinessRules::Evaluation ProductReadinessRules::evaluate_product_readin
     messages.emplace_back("Kaynak marka eksik.");
   } else {
     database::bind_values(brand_mapping_, marketplace_.id, *brand);
-    if (!count_above_zero(brand_mapping_))
+    std::optional<std::string> brand_id;
+    if (brand_mapping_.executeStep()) brand_id = brand_mapping_.getColumn(0).getString();
+    brand_mapping_.reset();
+    if (!brand_id) {
       messages.emplace_back("Pazaryeri marka eşleşmesi eksik.");
+    } else {
+      database::bind_values(brand_in_catalog_, marketplace_.id, *brand_id);
+      if (!count_above_zero(brand_in_catalog_)) {
+        messages.push_back(fmt::format(
+            "Pazaryeri marka eşleşmesi geçersiz: {} pazaryeri kataloğunda yok.", *brand_id));
+      }
+    }
   }
 
   if (variants.empty()) messages.emplace_back("Aktif varyant yok.");

@@ -87,8 +87,10 @@ class ProductReadinessRules {
   SQLite::Statement import_source_;
   SQLite::Statement variants_;
   SQLite::Statement brand_mapping_;
+  SQLite::Statement brand_in_catalog_;
   SQLite::Statement images_;
   SQLite::Statement mapped_category_;
+  SQLite::Statement category_in_catalog_;
   SQLite::Statement required_attributes_;
   SQLite::Statement value_list_;
   SQLite::Statement value_mapping_;

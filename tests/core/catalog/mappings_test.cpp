@@ -108,6 +108,57 @@ TEST_F(MappingsTest, ABrandSaveKeepsTheScoreOfAnotherWriterAndLetterCaseMakesTwo
               HasSubstr("FOREIGN KEY"));
 }
 
+TEST_F(MappingsTest, ATypedTargetBecomesTheCachedIdItNamesOrIsRefused) {
+  exec(R"(
+    INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name,
+                                    is_active)
+      VALUES (1, '100327', 'Akasya Giyim', 'akasya giyim', 1),
+             (1, '5', 'Çift', 'çift', 1), (1, '6', 'Çift', 'çift', 1),
+             (1, '7', 'Eski', 'eski', 0);
+    INSERT INTO marketplace_categories (marketplace_id, marketplace_category_id, name, full_path)
+      VALUES (1, '411', 'Tişört', 'Giyim > Tişört'), (1, '412', 'Tişört', 'Çocuk > Tişört');)");
+  const auto save_brand = [&](int marketplace_id, const std::string& target) {
+    return ok("save_brand_mapping", request({{"marketplace_id", marketplace_id},
+                                             {"source_brand", "Akasya"},
+                                             {"marketplace_brand_id", target}}))[0]
+        .at("marketplace_brand_id")
+        .get<std::string>();
+  };
+  const auto brand_refusal = [&](const std::string& target) {
+    return error(
+        "save_brand_mapping",
+        request({{"marketplace_id", 1}, {"source_brand", "X"}, {"marketplace_brand_id", target}}));
+  };
+  EXPECT_EQ(save_brand(1, "Akasya Giyim"), "100327");
+  EXPECT_EQ(save_brand(1, " AKASYA giyim "), "100327");
+  EXPECT_EQ(save_brand(1, "100327"), "100327");
+  // A marketplace without a cached catalog takes the text as typed.
+  EXPECT_EQ(save_brand(2, "Akasya Giyim"), "Akasya Giyim");
+  EXPECT_EQ(brand_refusal("Akasya"),
+            "Pazaryeri markası katalogda bulunamadı: Akasya. Önerilerden bir marka seçin.");
+  EXPECT_EQ(brand_refusal("7"),
+            "Pazaryeri markası katalogda bulunamadı: 7. Önerilerden bir marka seçin.");
+  EXPECT_EQ(brand_refusal("çift"),
+            "çift adıyla birden fazla pazaryeri markası var. Önerilerden marka ID'sini seçin.");
+
+  const auto category_target = [&](const std::string& target) {
+    return save_category(1, "Giyim > Tişört", target)[0].at("marketplace_category_id");
+  };
+  EXPECT_EQ(category_target("giyim > tişört"), "411");
+  EXPECT_EQ(category_target("412"), "412");
+  EXPECT_EQ(error("save_category_mapping", request({{"marketplace_id", 1},
+                                                    {"source_category_path", "Ev"},
+                                                    {"marketplace_category_id", "Tişört"}})),
+            "Tişört adıyla birden fazla pazaryeri kategorisi var. Önerilerden kategori ID'sini "
+            "seçin.");
+  EXPECT_EQ(error("save_category_mapping", request({{"marketplace_id", 1},
+                                                    {"source_category_path", "Ev"},
+                                                    {"marketplace_category_id", "Elbise"}})),
+            "Pazaryeri kategorisi katalogda bulunamadı: Elbise. Önerilerden bir kategori seçin.");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM brand_mappings WHERE source_brand = 'X'"), "0");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM category_mappings WHERE source_category_path = 'Ev'"), "0");
+}
+
 TEST_F(MappingsTest, AttributeMappingsReadTheCachedAttributeWhenThereIsOne) {
   exec(
       "INSERT INTO marketplace_category_attributes (marketplace_id, marketplace_category_id, "

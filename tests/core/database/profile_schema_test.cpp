@@ -126,6 +126,8 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
                 "(status, priority, created_at, id)",
                 "  index idx_marketplace_attribute_values_attribute unique=0 origin=c "
                 "(marketplace_id, marketplace_attribute_id)",
+                "  index idx_marketplace_brands_brand_id unique=0 origin=c "
+                "(marketplace_id, marketplace_brand_id)",
                 "  index idx_marketplace_category_attributes_category unique=0 origin=c "
                 "(marketplace_id, marketplace_category_id, marketplace_attribute_id)",
                 "  index idx_marketplace_order_items_product unique=0 origin=c (product_id)",

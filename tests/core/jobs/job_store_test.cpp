@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/jobs/job_reads.h"
 #include "support/job_queue_test.h"
 #include "support/user_error_text.h"
@@ -48,7 +50,7 @@ TEST_F(JobStoreTest, JobsNameTheTargetsOfTheirPayloadNotOfTheirRelatedEntity) {
             "no rows returned by a query that expected to return at least one row");
 }
 
-TEST_F(JobStoreTest, TheJobRecordKeepsItsEighteenFieldsInOrder) {
+TEST_F(JobStoreTest, TheJobRecordKeepsItsFieldsInOrder) {
   const std::int64_t id = seed_job("import_xml", R"({"source_id":1})", 50);
   const nlohmann::ordered_json dto = get_job(db(), id);
   Texts keys;
@@ -57,9 +59,63 @@ TEST_F(JobStoreTest, TheJobRecordKeepsItsEighteenFieldsInOrder) {
               ElementsAre("id", "job_type", "status", "priority", "payload", "related_entity_type",
                           "related_entity_id", "attempt_count", "max_attempts", "next_run_at",
                           "locked_at", "locked_by", "error_message", "product_name",
-                          "marketplace_name", "xml_source_name", "created_at", "updated_at"));
+                          "marketplace_name", "xml_source_name", "created_at", "updated_at",
+                          "publication_status", "publication_batch_status", "publication_message"));
   EXPECT_EQ(dto["payload"], R"({"source_id":1})");
   EXPECT_EQ(dto["max_attempts"], 3);
+}
+
+TEST_F(JobStoreTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewestOfItsKind) {
+  exec(R"(
+    INSERT INTO product_marketplace_syncs (
+      product_id, marketplace_id, marketplace_code, last_publish_status, last_publish_message,
+      last_publish_batch_id, last_publish_batch_status, last_price_stock_status,
+      last_price_stock_message, created_at, updated_at)
+    VALUES (5, 1, 'trendyol', 'failed', 'Kalem sonucu: barkod=869, hata=Marka geçersiz', 'B-2',
+            'COMPLETED', 'success', 'Fiyat alındı', 't', 't'))");
+  const auto publish = R"({"product_id":5,"marketplace_id":1})";
+  const auto check = [](const char* operation, const char* batch) {
+    return fmt::format(
+        R"({{"product_id":5,"marketplace_id":1,"operation":"{}","batch_request_id":"{}",)"
+        R"("check_count":1}})",
+        operation, batch);
+  };
+  const std::int64_t older_publish = seed_job("publish_product", publish, 60, "success");
+  const std::int64_t publish_job = seed_job("publish_product", publish, 60, "success");
+  const std::int64_t older_check =
+      seed_job("check_marketplace_batch", check("publish_product", "B-1"), 75, "success");
+  const std::int64_t batch_check =
+      seed_job("check_marketplace_batch", check("publish_product", "B-2"), 75, "success");
+  const std::int64_t price_stock =
+      seed_job("sync_price_stock", R"({"product_id":5,"marketplace_id":1,"scope":"price_stock"})",
+               70, "success");
+  const std::int64_t other_batch =
+      seed_job("check_marketplace_batch", check("sync_price_stock", "S-9"), 75, "success");
+  const std::int64_t failed =
+      seed_job("publish_product", R"({"product_id":6,"marketplace_id":1})", 60, "failed");
+
+  const auto outcomes = [&] {
+    std::map<std::int64_t, std::string> found;
+    for (const JobDto& job : list_jobs(db())) {
+      found[job.id] = fmt::format("{}|{}|{}", job.publication_status.value_or("-"),
+                                  job.publication_batch_status.value_or("-"),
+                                  job.publication_message.value_or("-"));
+    }
+    return found;
+  };
+  const std::string refused = "failed|COMPLETED|Kalem sonucu: barkod=869, hata=Marka geçersiz";
+  auto found = outcomes();
+  EXPECT_EQ(found[publish_job], refused);
+  EXPECT_EQ(found[batch_check], refused);
+  EXPECT_EQ(found[price_stock], "success|-|Fiyat alındı");
+  EXPECT_EQ(found[older_publish], "-|-|-") << "a newer send wrote over its outcome";
+  EXPECT_EQ(found[older_check], "-|-|-");
+  EXPECT_EQ(found[other_batch], "-|-|-") << "the publication holds another batch";
+  EXPECT_EQ(found[failed], "-|-|-");
+
+  // A newer send waiting in the queue takes the outcome from the older one.
+  seed_job("publish_product", publish, 60, "pending");
+  EXPECT_EQ(outcomes()[publish_job], "-|-|-");
 }
 
 TEST_F(JobStoreTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {

@@ -128,7 +128,8 @@ TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
       {{.marketplace_status = "not_sent"}, {6, 4}},
       {{.marketplace_status = " Published "}, {3, 1}},
       {{.marketplace_status = "price_stock_pending"}, {2, 1}},
-      {{.marketplace_status = "price_stock_diff"}, {3}},
+      // Product 3's only record holds no stock and no listing status: a closed sale, no difference.
+      {{.marketplace_status = "price_stock_diff"}, {}},
       {{.marketplace_status = "managed"}, {5, 3, 2, 1}},
       {{.marketplace_status = "unmanaged"}, {1}},
       {{.marketplace_status = "error"}, {5, 2}},
@@ -166,6 +167,18 @@ TEST_F(ProductListTest, PriceStockDiffComparesManagedRecordsWithTheVariants) {
          ", is_managed = " + std::to_string(c.managed) + " WHERE id = 1");
     const Ids ids = listed_ids({.marketplace_status = "price_stock_diff"});
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), c.listed);
+  }
+
+  // A closed sale's zero stock is no difference; a listing on sale with none is one.
+  for (const auto& [status, listed] : {std::pair{"'not_on_sale'", false}, std::pair{"NULL", false},
+                                       std::pair{"'ON_SALE'", true}}) {
+    SCOPED_TRACE(status);
+    exec(std::string("UPDATE product_marketplace_syncs SET marketplace_sale_price = NULL, "
+                     "marketplace_stock_quantity = 0, is_managed = 1, "
+                     "marketplace_listing_status = ") +
+         status + " WHERE id = 1");
+    const Ids ids = listed_ids({.marketplace_status = "price_stock_diff"});
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), listed);
   }
 }
 

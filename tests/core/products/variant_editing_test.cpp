@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/products/product_editing.h"
+#include "core/products/product_list.h"
 #include "support/catalog_commands.h"
 #include "support/user_error_text.h"
 
@@ -184,6 +185,24 @@ TEST_F(VariantEditingTest, UpdateReplacesEveryColumnWithTheProductsCurrentOption
   EXPECT_EQ(
       row("SELECT created_at, last_seen_at FROM product_variants WHERE id = " + std::to_string(id)),
       kept_dates);
+}
+
+TEST_F(VariantEditingTest, AStoredLiraFormIsReadAsTryAndSavesAgain) {
+  const std::int64_t id = create({{"sale_price", 5}, {"stock_quantity", 2}, {"sku", "A1"}})["id"];
+  exec("UPDATE product_variants SET currency = 'TL' WHERE id = " + std::to_string(id));
+
+  const std::vector<ProductVariantDto> read = list_product_variants(profile(), product_);
+  ASSERT_EQ(read.size(), 1U);
+  EXPECT_EQ(read[0].currency, "TRY");
+  update({{"id", id},
+          {"product_id", product_},
+          {"sku", "A1"},
+          {"sale_price", 6},
+          {"stock_quantity", 2},
+          {"currency", read[0].currency}});
+  EXPECT_EQ(
+      row("SELECT currency, sale_price FROM product_variants WHERE id = " + std::to_string(id)),
+      "TRY|6.0");
 }
 
 TEST_F(VariantEditingTest, UpdateRefusesAVariantOfAnotherProductOrATakenCode) {

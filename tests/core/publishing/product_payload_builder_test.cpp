@@ -136,6 +136,34 @@ TEST_F(ProductPayloadBuilderTest, TakesTheFirstEightNonBlankImagesBySortOrderThe
             (std::vector<std::string>{"u3", "u6", "u9", "u1", "u4", "u7", "u10", "u2"}));
 }
 
+TEST_F(ProductPayloadBuilderTest, IdenticalImageUrlsAreSentOnceInFirstSeenOrder) {
+  exec("DELETE FROM product_images");
+  // The feed's product image comes back as each variant's own image; blanks around a URL do
+  // not make it another one. Repeats do not take the places of the eight.
+  const struct {
+    const char* variant;
+    const char* url;
+    int sort_order;
+  } rows[] = {{"NULL", "u1", 0}, {"NULL", "u2", 1}, {"1", "u1", 0},    {"2", " u1 ", 0},
+              {"3", "u2", 0},    {"NULL", "u3", 2}, {"NULL", "u4", 3}, {"NULL", "u5", 4},
+              {"NULL", "u6", 5}, {"NULL", "u7", 6}, {"NULL", "u8", 7}, {"NULL", "u9", 8}};
+  for (const auto& image : rows) {
+    exec(fmt::format(
+        "INSERT INTO product_images (product_id, variant_id, image_url, sort_order, created_at) "
+        "VALUES (1, {}, '{}', {}, 't')",
+        image.variant, image.url, image.sort_order));
+  }
+  EXPECT_EQ(column(build()["images"], "url"),
+            (std::vector<std::string>{"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8"}));
+}
+
+TEST_F(ProductPayloadBuilderTest, AStoredLiraFormTravelsAsTry) {
+  exec("UPDATE product_variants SET currency = 'TL' WHERE id = 1");
+  exec("UPDATE product_variants SET currency = ' ₺' WHERE id = 2");
+  EXPECT_EQ(column(build()["variants"], "currency"),
+            (std::vector<std::string>{"TRY", "TRY", "TRY"}));
+}
+
 TEST_F(ProductPayloadBuilderTest, AttributesComeOnlyFromTheirLevelsExactFieldNames) {
   exec(R"(
     UPDATE attribute_mappings SET source_field = 'Name' WHERE marketplace_attribute_id = '20';

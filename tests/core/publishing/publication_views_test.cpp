@@ -159,6 +159,19 @@ TEST_F(PublicationViewsTest, TheMatrixPutsProductsAgainstUsableAccounts) {
   sync(1, kTrendyol, "success", "2024-03-01T09:00:00+00:00", ", marketplace_sale_price, is_managed",
        ", 99.5, 0");
   sync(1, 3, nullptr, "2024-03-01T09:00:00+00:00");
+  // Product 1's send to Trendyol waits in the queue; one that ended, or another product's, does
+  // not count.
+  exec(R"(
+    INSERT INTO jobs (id, job_type, status, payload, related_entity_type, related_entity_id,
+                      created_at, updated_at)
+      VALUES (7, 'publish_product', 'pending', '{"product_id":1,"marketplace_id":1}', 'product',
+              1, 't', 't'),
+             (8, 'publish_product', 'success', '{"product_id":1,"marketplace_id":3}', 'product',
+              1, 't', 't'),
+             (9, 'publish_product', 'running', '{"product_id":204,"marketplace_id":3}',
+              'product', 204, 't', 't'),
+             (10, 'sync_price_stock', 'pending', '{"product_id":1,"marketplace_id":3}',
+              'product', 1, 't', 't');)");
 
   const ordered_json matrix = ok("list_marketplace_publication_matrix", json::object());
   EXPECT_EQ(column(matrix["columns"], "account_name"),
@@ -176,13 +189,16 @@ TEST_F(PublicationViewsTest, TheMatrixPutsProductsAgainstUsableAccounts) {
   first.erase("marketplaces");
   EXPECT_EQ(first, ordered_json::parse(R"({
     "product_id": 1, "product_name": "Basic Tişört", "brand": "Marka",
-    "category_path": "Giyim > Tişört", "sku": "SKU-2", "barcode": "8690001", "variant_count": 3,
+    "category_path": "Giyim > Tişört", "sku": "SKU-2", "barcode": "8690002", "variant_count": 3,
     "total_stock": 17, "min_sale_price": 100.0, "max_sale_price": 120.0, "currency": "TRY",
     "status": "passive"})"));
   EXPECT_EQ(column(cells, "sync_id"), (Texts{"2", "2", "1"}));
   EXPECT_EQ(cells[2]["is_managed"], 0);
   EXPECT_EQ(cells[2]["marketplace_sale_price"], 99.5);
   EXPECT_EQ(cells[2]["last_publish_status"], "success");
+  EXPECT_EQ(column(cells, "publish_job_id"), (Texts{"null", "null", "7"}));
+  EXPECT_EQ(column(products[1]["marketplaces"], "publish_job_id"), (Texts{"9", "9", "null"}))
+      << "a queued send shows before the product has a publication";
   EXPECT_EQ(keys_of(cells[2]), (Texts{"marketplace_id",
                                       "marketplace_code",
                                       "marketplace_name",
@@ -202,7 +218,8 @@ TEST_F(PublicationViewsTest, TheMatrixPutsProductsAgainstUsableAccounts) {
                                       "last_price_stock_status",
                                       "last_price_stock_message",
                                       "last_price_stock_synced_at",
-                                      "updated_at"}));
+                                      "updated_at",
+                                      "publish_job_id"}));
   const ordered_json empty = products[1]["marketplaces"][2];
   EXPECT_EQ(empty["sync_id"], nullptr);
   EXPECT_EQ(empty["is_managed"], 1);

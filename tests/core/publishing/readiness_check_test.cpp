@@ -107,6 +107,37 @@ TEST_F(ReadinessCheckTest, EachRuleAddsItsMessagesInRuleOrder) {
   }
 }
 
+TEST_F(ReadinessCheckTest, AMappedIdOutsideTheCachedCatalogIsReportedAsItsMapping) {
+  const std::string brands =
+      "INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, is_active) "
+      "VALUES ";
+  const std::string categories =
+      "INSERT INTO marketplace_categories (marketplace_id, marketplace_category_id, name) VALUES ";
+  const struct {
+    std::string change;
+    Texts messages;
+  } cases[] = {
+      // Without a cached catalog nothing tells an id from a name.
+      {"UPDATE brand_mappings SET marketplace_brand_id = 'Akasya Giyim'", {}},
+      {brands + "(1, '100327', 'Akasya Giyim', 1);"
+                "UPDATE brand_mappings SET marketplace_brand_id = 'Akasya Giyim'",
+       {"Pazaryeri marka eşleşmesi geçersiz: Akasya Giyim pazaryeri kataloğunda yok."}},
+      {brands + "(1, '77', 'Marka', 1)", {}},
+      {brands + "(1, '77', 'Marka', 0), (1, '78', 'Başka', 1)",
+       {"Pazaryeri marka eşleşmesi geçersiz: 77 pazaryeri kataloğunda yok."}},
+      {brands + "(2, '78', 'Başka', 1)", {}},
+      {categories + "(1, '412', 'Gömlek')",
+       {"Pazaryeri kategori eşleşmesi geçersiz: 411 pazaryeri kataloğunda yok."}},
+      {categories + "(1, '411', 'Tişört')", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    exec(c.change);
+    EXPECT_EQ(messages(), c.messages);
+    restore_catalog();
+  }
+}
+
 TEST_F(ReadinessCheckTest, AccountDefaultsApplyToTrendyolOnly) {
   const struct {
     const char* settings;

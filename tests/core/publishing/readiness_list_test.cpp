@@ -109,6 +109,17 @@ TEST_F(ReadinessListTest, CountsEveryProductAndPagesThoseOfTheFilter) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM product_marketplace_readiness"), Texts{"0"});
 }
 
+TEST_F(ReadinessListTest, AnImageUrlStoredAgainForEachVariantCountsOnce) {
+  exec(R"(
+    INSERT INTO product_images (product_id, variant_id, image_url, sort_order, created_at)
+      SELECT 1, v.id, i.image_url || CASE WHEN v.id = 2 THEN ' ' ELSE '' END, 0, 't'
+      FROM product_variants v JOIN product_images i ON i.product_id = 1 AND i.variant_id IS NULL
+      WHERE v.product_id = 1)");
+  const ordered_json all = list(json::object());
+  EXPECT_EQ(all["items"][4]["product_id"], 1);
+  EXPECT_EQ(all["items"][4]["image_count"], 2);
+}
+
 TEST_F(ReadinessListTest, TheWindowAndThePageAreClamped) {
   const auto page = [&](json request) {
     const ordered_json answer = list(std::move(request));

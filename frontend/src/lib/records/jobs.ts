@@ -21,6 +21,13 @@ export interface JobRecord {
   xml_source_name: string | null;
   created_at: string;
   updated_at: string;
+  /**
+   * What the marketplace made of the product the job handed over, as its publication now says;
+   * null for other jobs and for a job a newer one of its kind has overtaken.
+   */
+  publication_status: string | null;
+  publication_batch_status: string | null;
+  publication_message: string | null;
 }
 
 /** The answer of the queueing commands, of which only the job's id is read. */

@@ -178,6 +178,8 @@ export interface MarketplacePublicationCellDto extends MarketplacePublicationCol
   last_price_stock_message: string | null;
   last_price_stock_synced_at: string | null;
   updated_at: string | null;
+  /** The product's send to this marketplace that waits in the queue or runs. */
+  publish_job_id: number | null;
 }
 
 export interface MarketplacePublicationProductDto {

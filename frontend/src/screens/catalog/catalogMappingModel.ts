@@ -9,7 +9,9 @@ import type {
   MarketplaceCategoryDto,
   MarketplaceDto,
 } from "../../lib/records/catalog";
+import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import type { CatalogFocusTarget } from "../../shell/frameState";
+import { isUsable } from "../marketplaces/marketplaceOverview";
 
 export const MESSAGES = {
   noMarketplace: "Önce pazaryeri seçin.",
@@ -51,6 +53,22 @@ export function sourceFieldLabel(field: string): string {
 export function chosenMarketplaceId(selected: string): number | null {
   const id = Number(selected);
   return Number.isInteger(id) && id !== 0 ? id : null;
+}
+
+/**
+ * The marketplace the screen starts on: the first listed with an active, verified account (the
+ * one the seller works with), else the first listed.
+ */
+export function startingMarketplace(
+  marketplaces: readonly MarketplaceDto[],
+  accounts: readonly MarketplaceAccount[],
+): MarketplaceDto | null {
+  const connected = (marketplace: MarketplaceDto) =>
+    accounts.some(
+      (account) =>
+        account.marketplace_id === marketplace.id && account.is_active === 1 && isUsable(account),
+    );
+  return marketplaces.find(connected) ?? marketplaces[0] ?? null;
 }
 
 /** The marketplace the mapping loader reads: the chosen one, else the first listed. */

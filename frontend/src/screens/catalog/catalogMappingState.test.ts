@@ -118,6 +118,30 @@ describe("the loaders", () => {
     });
   });
 
+  it("start on the marketplace of the connected account", async () => {
+    catalogBackEnd();
+    const connected = (marketplaceId: number, fields: Record<string, unknown> = {}) => ({
+      id: marketplaceId,
+      marketplace_id: marketplaceId,
+      credentials_encrypted: "local-db",
+      is_active: 1,
+      ...fields,
+    });
+    backEnd.answer("list_marketplace_accounts", [
+      connected(1, { is_active: 0 }),
+      connected(1, { credentials_encrypted: null }),
+      connected(2),
+    ]);
+    await loadCatalogSources();
+    expect(store.get().selectedMarketplaceId).toBe("2");
+    expect(store.get().categoryMappings).toEqual([{ id: 2 }]);
+
+    // A choice already made stays.
+    setSelectedMarketplaceId("1");
+    await loadCatalogSources();
+    expect(store.get().selectedMarketplaceId).toBe("1");
+  });
+
   it("empty the three source lists when one of them fails", async () => {
     catalogBackEnd();
     backEnd.fail("list_source_brands", "database error");

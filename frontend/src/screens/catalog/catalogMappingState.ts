@@ -22,6 +22,7 @@ import {
   chosenAttribute,
   encodeMarketplaceValue,
   marketplaceForLists,
+  startingMarketplace,
 } from "./catalogMappingModel";
 
 export interface CatalogMappingState {
@@ -232,25 +233,30 @@ export async function loadCatalogMappings(): Promise<void> {
 
 /**
  * The source loader: the marketplaces and the pool's source categories and brands. Where nothing
- * is chosen yet, the first of each is; then the mapping loader follows the new marketplace list.
+ * is chosen yet, the first of each is, the marketplace of a connected account before the others;
+ * then the mapping loader follows the new marketplace list. The accounts only guide that choice:
+ * without them the first marketplace is taken.
  */
 export async function loadCatalogSources(): Promise<void> {
   const isCurrent = store.begin("sources");
-  const result = await attempt(() =>
-    Promise.all([
-      listAnswer("list_marketplaces"),
-      listAnswer("list_source_categories"),
-      listAnswer("list_source_brands"),
-    ]),
-  );
+  const [result, accounts] = await Promise.all([
+    attempt(() =>
+      Promise.all([
+        listAnswer("list_marketplaces"),
+        listAnswer("list_source_categories"),
+        listAnswer("list_source_brands"),
+      ]),
+    ),
+    attempt(() => listAnswer("list_marketplace_accounts")),
+  ]);
   if (!isCurrent()) return;
   const [marketplaces, sourceCategories, sourceBrands] = result.ok ? result.value : [[], [], []];
+  const startAt = startingMarketplace(marketplaces, accounts.ok ? accounts.value : []);
   store.update((state) => ({
     marketplaces,
     sourceCategories,
     sourceBrands,
-    selectedMarketplaceId:
-      state.selectedMarketplaceId || (marketplaces[0] ? String(marketplaces[0].id) : ""),
+    selectedMarketplaceId: state.selectedMarketplaceId || (startAt ? String(startAt.id) : ""),
     categorySourceValue: state.categorySourceValue || (sourceCategories[0]?.category_path ?? ""),
     brandSourceValue: state.brandSourceValue || (sourceBrands[0]?.brand ?? ""),
   }));

@@ -31,7 +31,9 @@ import {
   jobDetailCell,
   jobLockText,
   jobPayloadFacts,
+  publicationOutcome,
   SHOWN_JOB_ROWS,
+  shownJobStatus,
 } from "./jobPanelModel";
 import {
   handleClearJobs,
@@ -222,20 +224,19 @@ function JobRow({ job, state }: { job: JobRecord; state: JobPanelState }) {
   const isOpen = state.openJobId === job.id;
   const isRetrying = state.retryingJobId === job.id;
   const detail = jobDetailCell(job);
+  const status = shownJobStatus(job);
   return (
     <article className={isOpen ? "job-queue-row open" : "job-queue-row"}>
       <div className="job-queue-title">
         <strong>{`#${job.id}`}</strong>
         <span>{jobTypeLabel(job.job_type)}</span>
       </div>
-      <span className={`status-badge ${jobStatusTone(job.status)}`}>
-        {jobStatusLabel(job.status)}
-      </span>
+      <span className={`status-badge ${jobStatusTone(status)}`}>{jobStatusLabel(status)}</span>
       <span className="job-queue-attempts" title="Deneme">
         {`${job.attempt_count}/${job.max_attempts}`}
       </span>
       <JobTarget job={job} />
-      <div className={job.error_message ? "job-queue-detail danger" : "job-queue-detail"}>
+      <div className={job.error_message || status === "failed" ? "job-queue-detail danger" : "job-queue-detail"}>
         <strong>{detail.title}</strong>
         <small>{detail.text}</small>
       </div>
@@ -277,6 +278,19 @@ function JobTarget({ job }: { job: JobRecord }) {
   );
 }
 
+/** What the marketplace made of the job's product, once its publication knows. */
+function PublicationOutcomeBox({ job }: { job: JobRecord }) {
+  const outcome = publicationOutcome(job);
+  if (!outcome) return null;
+  const failed = job.publication_status === "failed";
+  return (
+    <div className={failed ? "job-queue-box danger" : "job-queue-box"}>
+      <strong>{`Pazaryeri sonucu: ${outcome.title}`}</strong>
+      <p>{outcome.text}</p>
+    </div>
+  );
+}
+
 function JobDetails({ job }: { job: JobRecord }) {
   const facts: Array<[string, string]> = [
     ["Hedef", jobTargetText(job)],
@@ -303,6 +317,7 @@ function JobDetails({ job }: { job: JobRecord }) {
           <p>{job.error_message}</p>
         </div>
       )}
+      <PublicationOutcomeBox job={job} />
       <div className="job-queue-box">
         <strong>Payload</strong>
         <pre>{formatJobPayload(job.payload)}</pre>

@@ -1,8 +1,9 @@
 // What the job panel shows of the job list: the two filters with their choices, the status strip,
 // the first rows that pass the filters, and the texts of a row and of its details.
-import { formatDateTime } from "../../lib/dateFormat";
+import { formatDateTime, parseTimestamp } from "../../lib/dateFormat";
 import { parseJobPayload } from "../../lib/jobPayload";
 import { priceStockScopeLabel } from "../../lib/labels";
+import { publishStatusLabel } from "../../lib/publicationLabels";
 import type { JobRecord } from "../../lib/records/jobs";
 
 export const JOB_TYPE_FILTERS: ReadonlyArray<[string, string]> = [
@@ -36,6 +37,18 @@ export const JOB_STATUS_STRIP: ReadonlyArray<[string, string]> = [
 /** The panel lists at most this many of the filtered jobs. */
 export const SHOWN_JOB_ROWS = 12;
 
+type Outcome = Pick<
+  JobRecord,
+  "status" | "publication_status" | "publication_batch_status" | "publication_message"
+>;
+
+/** The job ran, but the marketplace refused the product it handed over. */
+export const isRefusedByMarketplace = (job: Outcome) =>
+  job.status === "success" && job.publication_status === "failed";
+
+/** The status the panel shows and counts: a job whose product the marketplace refused failed. */
+export const shownJobStatus = (job: Outcome) => (isRefusedByMarketplace(job) ? "failed" : job.status);
+
 export function filterJobs(
   jobs: readonly JobRecord[],
   typeFilter: string,
@@ -44,28 +57,61 @@ export function filterJobs(
   return jobs.filter(
     (job) =>
       (typeFilter === "all" || job.job_type === typeFilter) &&
-      (statusFilter === "all" || job.status === statusFilter),
+      (statusFilter === "all" || shownJobStatus(job) === statusFilter),
   );
 }
 
 export function countByStatus(jobs: readonly JobRecord[], status: string): number {
-  return jobs.filter((job) => job.status === status).length;
+  return jobs.filter((job) => shownJobStatus(job) === status).length;
 }
 
 /** The status filter that a request to look at the jobs sets: failures first, then running work. */
 export function focusStatusFilter(jobs: readonly JobRecord[]): string {
-  if (jobs.some((job) => job.status === "failed")) return "failed";
+  if (jobs.some((job) => shownJobStatus(job) === "failed")) return "failed";
   if (jobs.some((job) => job.status === "running")) return "running";
   return "all";
 }
 
-/** A row's last cell: the error, the next run, or the last change. */
+/** What the marketplace made of the job's product, as the details show it; none for other jobs. */
+export function publicationOutcome(job: Outcome): { title: string; text: string } | null {
+  if (!job.publication_status) return null;
+  const batch = job.publication_batch_status ? ` · Batch: ${job.publication_batch_status}` : "";
+  return {
+    title: `${publishStatusLabel(job.publication_status)}${batch}`,
+    text: job.publication_message?.trim() || "Pazaryeri mesaj döndürmedi.",
+  };
+}
+
+/** A row's last cell: the marketplace's refusal, the error, the next run, or the last change. */
 export function jobDetailCell(job: JobRecord): { title: string; text: string } {
+  if (isRefusedByMarketplace(job)) {
+    return {
+      title: "Pazaryeri reddetti",
+      text: job.publication_message?.trim() || "Pazaryeri ret nedenini bildirmedi.",
+    };
+  }
+  if (job.status === "success" && job.publication_status === "pending") {
+    return { title: "Pazaryeri sonucu bekleniyor", text: publicationOutcome(job)!.title };
+  }
   const title = job.error_message ? "Hata" : job.next_run_at ? "Planlandı" : "Son hareket";
   const text = job.next_run_at
     ? `Tekrar: ${formatDateTime(job.next_run_at)}`
     : (job.error_message ?? formatDateTime(job.updated_at));
   return { title, text };
+}
+
+/**
+ * The message of a run that found no job due. Jobs planned for later (a batch check half a
+ * minute after its send, a retry) are pending too: they are counted, with the time of the first.
+ */
+export function idleQueueMessage(jobs: readonly JobRecord[]): string {
+  const planned = jobs.filter((job) => job.status === "pending");
+  if (planned.length === 0) return "Bekleyen job yok.";
+  const at = (job: JobRecord) =>
+    (job.next_run_at ? parseTimestamp(job.next_run_at)?.getTime() : undefined) ?? Infinity;
+  const first = planned.reduce((earliest, job) => (at(job) < at(earliest) ? job : earliest));
+  const when = first.next_run_at ? `; ilki ${formatDateTime(first.next_run_at)} için planlı` : "";
+  return `Şu an sırası gelen job yok. ${planned.length} job planlandı${when}.`;
 }
 
 export function jobLockText(job: Pick<JobRecord, "locked_at" | "locked_by">): string {

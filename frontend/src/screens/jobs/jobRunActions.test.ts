@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
+import { formatDateTime } from "../../lib/dateFormat";
 import { failure, info } from "../../lib/notice";
 import { priceStockStore } from "../xml-price-stock/priceStockState";
 import { feedSourceStore, initialFeedSourceState } from "../xml-sources/feedSourceState";
@@ -133,6 +134,24 @@ describe("the run handlers", () => {
     await handleRunNextJob();
     expect(jobPanelStore.get().lastJobMessage).toEqual(info("Bekleyen job yok."));
     expect(reloads().sort()).toEqual(["list_jobs", "list_products"]);
+  });
+
+  it("names the jobs planned for later when none is due", async () => {
+    const planned = (id: number, at: string) => job(id, null, { status: "pending", next_run_at: at });
+    backEnd.answer("list_jobs", [
+      planned(5, "2025-03-07T05:34:30+00:00"),
+      planned(6, "2025-03-07T05:34:00+00:00"),
+      job(7, null, { status: "success" }),
+    ]);
+    const expected = info(
+      `Şu an sırası gelen job yok. 2 job planlandı; ilki ${formatDateTime("2025-03-07T05:34:00+00:00")} için planlı.`,
+    );
+    backEnd.answer("run_next_job", null);
+    await handleRunNextJob();
+    expect(jobPanelStore.get().lastJobMessage).toEqual(expected);
+    backEnd.answer("run_due_jobs", batch(0, "Bekleyen job yok."));
+    await handleRunDueJobs();
+    expect(jobPanelStore.get().lastJobMessage).toEqual(expected);
   });
 
   it("clears the queue and retries a failed job", async () => {

@@ -9,7 +9,8 @@ import { loadOrdersOverview } from "../orders-invoices/ordersState";
 import { loadProducts } from "../products/productListState";
 import { loadPriceStockChanges, priceStockStore } from "../xml-price-stock/priceStockState";
 import { setFeedMessage } from "../xml-sources/feedSourceState";
-import { loadJobs } from "./jobListState";
+import { jobListStore, loadJobs } from "./jobListState";
+import { idleQueueMessage } from "./jobPanelModel";
 import { jobPanelStore } from "./jobPanelState";
 
 /** The worker asks for this many due jobs per tick, "Batch Çalıştır" for twice as many. */
@@ -55,10 +56,9 @@ export async function handleRunNextJob(): Promise<void> {
       });
       const formText = `Job #${job.id}: ${job.status}`;
       setFeedMessage(job.status === "success" ? info(formText) : failure(formText));
-    } else {
-      jobPanelStore.update({ lastJobMessage: info("Bekleyen job yok.") });
     }
     await reloadAfterRun(result !== null);
+    if (!result) jobPanelStore.update({ lastJobMessage: info(idleQueueMessage(jobListStore.get().jobs)) });
   } catch (error) {
     jobPanelStore.update({ lastJobMessage: failure(error) });
   } finally {
@@ -75,6 +75,11 @@ export async function handleRunDueJobs(): Promise<void> {
     jobPanelStore.update({ lastJobMessage: info(result.message) });
     setFeedMessage(info(`Batch job: ${result.processed_count} kayıt işlendi`));
     await reloadAfterRun(result.processed_count > 0);
+    // A run that found nothing due says so with the jobs planned for later, which the panel's
+    // "Bekleyen" counts.
+    if (result.processed_count === 0) {
+      jobPanelStore.update({ lastJobMessage: info(idleQueueMessage(jobListStore.get().jobs)) });
+    }
   } catch (error) {
     jobPanelStore.update({ lastJobMessage: failure(error) });
   } finally {

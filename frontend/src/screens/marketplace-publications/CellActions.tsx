@@ -52,7 +52,7 @@ function ActionButton(props: {
 
 /** A cell's buttons, in the matrix and in the detail view alike. */
 export function CellActions({ product, cell, singleKey, onRemove, compact = false }: CellActionsProps) {
-  const buttons = cellButtons(product.product_id, cell, singleKey);
+  const buttons = cellButtons(product, cell, singleKey);
   const productId = product.product_id;
   const marketplaceId = cell.marketplace_id;
   const { management } = buttons;

@@ -4,7 +4,13 @@ import type {
   MarketplacePublicationColumnDto,
   MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
-import { affectedCount, BULK_BUTTONS, type BulkType, bulkRequest } from "./actionModel";
+import {
+  affectedCount,
+  BULK_BUTTONS,
+  BULK_TEXTS,
+  type BulkType,
+  bulkRequest,
+} from "./actionModel";
 import { PublicationCell } from "./PublicationCell";
 import type { VisitStore } from "./publicationsState";
 import { toggleRowSelection, toggleShownSelection } from "./visitActions";
@@ -66,6 +72,7 @@ export function MatrixTable({ visit, columns, rows, selection, singleKey, isBusy
                         key={type}
                         type="button"
                         className="ghost-action"
+                        title={`${BULK_TEXTS[type].label}: ${BULK_TEXTS[type].description}`}
                         disabled={isBusy || !isBulkOpen(type, request)}
                         onClick={() => visit.update({ confirmation: request })}
                       >

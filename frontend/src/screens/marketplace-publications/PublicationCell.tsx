@@ -14,6 +14,7 @@ import {
   marketplacePrice,
   marketplaceStock,
   timeOrDash,
+  unsentNote,
 } from "./matrixModel";
 
 interface PublicationCellProps {
@@ -62,7 +63,7 @@ export function PublicationCell({ product, cell, singleKey, onRemove }: Publicat
           )}
         </>
       ) : (
-        <p className="publication-cell-note">Bu ürün bu pazaryerine henüz gönderilmedi.</p>
+        <p className="publication-cell-note">{unsentNote(cell)}</p>
       )}
       <CellActions
         product={product}

@@ -13,6 +13,7 @@ import {
   cellPriceDifference,
   cellStockDifference,
   cellTone,
+  hasFailedOperation,
   isLinked,
   isManagedCell,
   isOnSale,
@@ -36,9 +37,12 @@ function managementText(cell: MarketplacePublicationCellDto): string {
   return isManagedCell(cell) ? "Kalvento yönetiyor" : "Yönetim dışı";
 }
 
-function stateText(cell: MarketplacePublicationCellDto): string {
+function stateText(
+  product: MarketplacePublicationProductDto,
+  cell: MarketplacePublicationCellDto,
+): string {
   if (!isLinked(cell)) return "Gönderilmedi";
-  return isOnSale(cell) ? "Satışta" : "Satışa kapalı";
+  return isOnSale(product, cell) ? "Satışta" : "Satışa kapalı";
 }
 
 function flagsOf(
@@ -50,7 +54,9 @@ function flagsOf(
   if (cellPriceDifference(product, cell)) flags.push(["Fiyat farklı", "danger"]);
   if (cellStockDifference(product, cell)) flags.push(["Stok farklı", "danger"]);
   if (!isManagedCell(cell)) flags.push(["Yönetim dışı", "warning"]);
-  else if (!cellDifference(product, cell)) flags.push(["Güncel görünüyor", "success"]);
+  else if (!cellDifference(product, cell) && !hasFailedOperation(cell)) {
+    flags.push(["Güncel görünüyor", "success"]);
+  }
   return flags;
 }
 
@@ -102,7 +108,7 @@ export function PublicationDetailDialog({ product, columns, singleKey, onRemove,
                   <strong>{column?.marketplace_name ?? "Pazaryeri"}</strong>
                   <small>{column?.account_name ?? "Hesap"}</small>
                 </div>
-                <span className="publication-detail-state">{stateText(cell)}</span>
+                <span className="publication-detail-state">{stateText(product, cell)}</span>
               </header>
               <dl className="publication-detail-facts">
                 {(

@@ -9,7 +9,13 @@ import type {
   MarketplacePublicationColumnDto,
   MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
-import { cellOfColumn, isLinked, isManagedCell, isOnSale } from "./matrixModel";
+import {
+  cellOfColumn,
+  isLinked,
+  isManagedCell,
+  isOnSale,
+  isQueuedForPublish,
+} from "./matrixModel";
 
 type Cell = MarketplacePublicationCellDto;
 
@@ -38,7 +44,12 @@ export interface CellButtons {
 }
 
 /** A cell's five buttons under the running single action's key. */
-export function cellButtons(productId: number, cell: Cell, singleKey: string | null): CellButtons {
+export function cellButtons(
+  product: Pick<MarketplacePublicationProductDto, "product_id" | "total_stock">,
+  cell: Cell,
+  singleKey: string | null,
+): CellButtons {
+  const productId = product.product_id;
   const linked = isLinked(cell);
   const managed = isManagedCell(cell);
   const runs = (action: QueueAction) => singleKey === queueKey(action, productId, cell.marketplace_id);
@@ -50,9 +61,14 @@ export function cellButtons(productId: number, cell: Cell, singleKey: string | n
   const anyOfFour = queueing || toggling;
   const unmanagedReason = (text: string) =>
     !linked ? "Önce ürün pazaryerine gönderilmeli." : !managed ? text : undefined;
-  const onSale = isOnSale(cell);
+  const onSale = isOnSale(product, cell);
   return {
-    send: { label: linked ? "Tekrar Gönder" : "Gönder", disabled: queueing, busy: publishing },
+    send: {
+      label: linked ? "Tekrar Gönder" : "Gönder",
+      disabled: queueing || isQueuedForPublish(cell),
+      title: isQueuedForPublish(cell) ? `Gönderim zaten kuyrukta: Job #${cell.publish_job_id}.` : undefined,
+      busy: publishing,
+    },
     management: linked
       ? {
           label: managed ? "Yönetim Dışı" : "Yönetime Al",

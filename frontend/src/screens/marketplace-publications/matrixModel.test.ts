@@ -21,6 +21,7 @@ import {
   matrixCounts,
   shownRows,
   statusFilters,
+  unsentNote,
 } from "./matrixModel";
 
 const TRENDYOL = { marketplace_id: 1, marketplace_code: "trendyol", marketplace_name: "Trendyol", account_id: 11, account_name: "Mağaza" };
@@ -47,6 +48,7 @@ function cell(
     last_price_stock_message: null,
     last_price_stock_synced_at: null,
     updated_at: null,
+    publish_job_id: null,
     ...fields,
   };
 }
@@ -95,13 +97,41 @@ describe("a matrix cell", () => {
     [{ marketplace_listing_status: "ON_SALE", marketplace_stock_quantity: 0 }, false],
     [{ marketplace_listing_status: null, marketplace_stock_quantity: null }, false],
   ])("%j is on sale: %s", (fields, onSale) => {
-    expect(isOnSale(linked(TRENDYOL, fields))).toBe(onSale);
+    expect(isOnSale(product(1, []), linked(TRENDYOL, fields))).toBe(onSale);
+  });
+
+  it.each([
+    [{ last_publish_status: "success" }, 5, true],
+    [{ last_publish_status: "success" }, 0, false],
+    [{ last_publish_status: "failed" }, 5, false],
+    [{ last_publish_status: "pending" }, 5, false],
+    [{ last_publish_status: "success", marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, 5, false],
+  ] as const)("just sent with %j and a local stock of %s is on sale: %s", (fields, stock, onSale) => {
+    const sent = linked(TRENDYOL, { marketplace_sale_price: null, marketplace_stock_quantity: null, ...fields });
+    expect(isOnSale(product(1, [], { total_stock: stock }), sent)).toBe(onSale);
+    expect(cellButtons(product(1, [], { total_stock: stock }), sent, null).sale.label).toBe(
+      onSale ? "Satışa Kapat" : "Satışa Aç",
+    );
+  });
+
+  it.each([
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, false],
+    [{ marketplace_listing_status: null, marketplace_stock_quantity: 0 }, false],
+    [{ marketplace_listing_status: "on_sale", marketplace_stock_quantity: 0 }, true],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 2 }, true],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, marketplace_sale_price: 90 }, true],
+  ])("closed or open, %j differs: %s", (fields, differs) => {
+    const one = linked(TRENDYOL, fields);
+    expect(cellDifference(product(1, [one]), one)).toBe(differs);
   });
 
   it.each([
     [cell(TRENDYOL), "idle"],
     [linked(TRENDYOL, { is_managed: 0, marketplace_stock_quantity: 1 }), "warning"],
     [linked(TRENDYOL, { marketplace_stock_quantity: 1 }), "danger"],
+    [linked(TRENDYOL, { last_publish_status: "failed" }), "danger"],
+    [linked(TRENDYOL, { last_price_stock_status: "failed" }), "danger"],
+    [linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }), "success"],
     [linked(TRENDYOL), "success"],
   ])("has the tone %#", (one, tone) => {
     expect(cellTone(product(1, [one]), one)).toBe(tone);
@@ -112,8 +142,15 @@ describe("a matrix cell", () => {
     [linked(TRENDYOL, { last_publish_status: "pending", marketplace_listing_status: "on_sale" }), "Batch bekliyor"],
     [linked(TRENDYOL, { marketplace_listing_status: "Passive" }), "satışta değil"],
     [linked(TRENDYOL), "Bağlı"],
+    [cell(TRENDYOL, { publish_job_id: 7 }), "Gönderim kuyrukta"],
+    [linked(TRENDYOL, { last_publish_status: "failed", publish_job_id: 8 }), "Gönderim kuyrukta"],
   ])("reads %# as its top word", (one, headline) => {
     expect(cellHeadline(one)).toBe(headline);
+  });
+
+  it("names the queued send of a product not sent yet", () => {
+    expect(unsentNote(cell(TRENDYOL))).toBe("Bu ürün bu pazaryerine henüz gönderilmedi.");
+    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }))).toBe("Gönderim kuyrukta: Job #7.");
   });
 });
 
@@ -189,9 +226,28 @@ describe("a cell's last operation", () => {
   });
 });
 
+describe("a closed sale in the matrix", () => {
+  const closed = linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 });
+  const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [product(1, [closed])] };
+
+  it("is counted and shown as closed, never as a price or stock difference", () => {
+    expect(matrixCounts(matrix)).toMatchObject({ linked: 1, differing: 0, onSale: 0 });
+    expect(shownRows(matrix, "all", "diff")).toEqual([]);
+    expect(shownRows(matrix, "all", "closed").map((row) => row.product_id)).toEqual([1]);
+  });
+});
+
 describe("a cell's buttons", () => {
+  it("do not send a product again while its send waits in the queue", () => {
+    expect(cellButtons(product(1, []), cell(TRENDYOL, { publish_job_id: 7 }), null).send).toMatchObject({
+      label: "Gönder",
+      disabled: true,
+      title: "Gönderim zaten kuyrukta: Job #7.",
+    });
+  });
+
   it("lets an unsent cell only be sent", () => {
-    const buttons = cellButtons(1, cell(TRENDYOL), null);
+    const buttons = cellButtons(product(1, []), cell(TRENDYOL), null);
     expect(buttons.send).toMatchObject({ label: "Gönder", disabled: false });
     expect(buttons.management).toBeUndefined();
     expect(buttons.priceStock).toMatchObject({ disabled: true, title: "Önce ürün pazaryerine gönderilmeli." });
@@ -200,7 +256,7 @@ describe("a cell's buttons", () => {
   });
 
   it("keeps an unmanaged cell's price/stock and sale closed with their reasons", () => {
-    const buttons = cellButtons(1, linked(TRENDYOL, { is_managed: 0 }), null);
+    const buttons = cellButtons(product(1, []), linked(TRENDYOL, { is_managed: 0 }), null);
     expect(buttons.send.label).toBe("Tekrar Gönder");
     expect(buttons.management).toMatchObject({ label: "Yönetime Al", disabled: false });
     expect(buttons.priceStock).toMatchObject({ disabled: true, title: "Yönetim dışı yayın güncellenmez." });
@@ -210,14 +266,14 @@ describe("a cell's buttons", () => {
 
   it("turns this cell's buttons off while one of its actions runs, and no other cell's", () => {
     const one = linked(TRENDYOL);
-    const running = cellButtons(1, one, queueKey("close-sale", 1, 1));
+    const running = cellButtons(product(1, []), one, queueKey("close-sale", 1, 1));
     expect([running.send, running.priceStock, running.sale, running.remove, running.management!].map((b) => b.disabled)).toEqual([
       true, true, true, true, true,
     ]);
     expect(running.sale.busy).toBe(true);
-    const toggling = cellButtons(1, one, "management-101");
+    const toggling = cellButtons(product(1, []), one, "management-101");
     expect([toggling.send.disabled, toggling.priceStock.disabled, toggling.management!.busy]).toEqual([false, true, true]);
-    expect(cellButtons(2, one, queueKey("close-sale", 1, 1)).sale.disabled).toBe(false);
+    expect(cellButtons(product(2, []), one, queueKey("close-sale", 1, 1)).sale.disabled).toBe(false);
   });
 });
 

@@ -20,17 +20,32 @@ type Cell = MarketplacePublicationCellDto;
 
 export const isLinked = (cell: Cell) => cell.sync_id !== null;
 export const isManagedCell = (cell: Cell) => cell.is_managed === 1;
+/** A send of the product to this marketplace waits in the queue or runs. */
+export const isQueuedForPublish = (cell: Cell) => cell.publish_job_id !== null;
 
-/** On sale by its listing status, or by a marketplace stock above zero whatever the status. */
-export function isOnSale(cell: Cell): boolean {
-  return cell.marketplace_listing_status === "on_sale" || (cell.marketplace_stock_quantity ?? 0) > 0;
+/** The last send or price and stock update failed: what the marketplace holds is not current. */
+export const hasFailedOperation = (cell: Cell) =>
+  cell.last_publish_status === "failed" || cell.last_price_stock_status === "failed";
+
+/**
+ * On sale by its listing status, or by a marketplace stock above zero whatever the status. A
+ * publication the marketplace took without any listing values yet (sent, never priced since) is
+ * on sale with the product's stock, which the send carried.
+ */
+export function isOnSale(product: Pick<Product, "total_stock">, cell: Cell): boolean {
+  if (cell.marketplace_listing_status === "on_sale" || (cell.marketplace_stock_quantity ?? 0) > 0) {
+    return true;
+  }
+  const unpriced = cell.marketplace_listing_status === null && cell.marketplace_stock_quantity === null;
+  return unpriced && cell.last_publish_status === "success" && product.total_stock > 0;
 }
 
 export const cellPriceDifference = (product: Product, cell: Cell) =>
   hasPriceDifference(product, cell.marketplace_sale_price);
 
+/** A closed sale holds no stock on purpose: its zero is no difference. */
 export const cellStockDifference = (product: Product, cell: Cell) =>
-  hasStockDifference(product, cell.marketplace_stock_quantity);
+  hasStockDifference(product, cell.marketplace_stock_quantity, cell.marketplace_listing_status);
 
 export const cellDifference = (product: Product, cell: Cell) =>
   cellPriceDifference(product, cell) || cellStockDifference(product, cell);
@@ -40,7 +55,7 @@ export type CellTone = "idle" | "warning" | "danger" | "success";
 export function cellTone(product: Product, cell: Cell): CellTone {
   if (!isLinked(cell)) return "idle";
   if (!isManagedCell(cell)) return "warning";
-  return cellDifference(product, cell) ? "danger" : "success";
+  return cellDifference(product, cell) || hasFailedOperation(cell) ? "danger" : "success";
 }
 
 export type StatusFilter =
@@ -59,11 +74,8 @@ const CELL_TESTS: Record<Exclude<StatusFilter, "all">, CellTest> = {
   linked: (_product, cell) => isLinked(cell),
   diff: (product, cell) => isLinked(cell) && isManagedCell(cell) && cellDifference(product, cell),
   managed_off: (_product, cell) => isLinked(cell) && !isManagedCell(cell),
-  on_sale: (_product, cell) => isLinked(cell) && isOnSale(cell),
-  closed: (_product, cell) =>
-    isLinked(cell) &&
-    cell.marketplace_listing_status !== "on_sale" &&
-    (cell.marketplace_stock_quantity ?? 0) <= 0,
+  on_sale: (product, cell) => isLinked(cell) && isOnSale(product, cell),
+  closed: (product, cell) => isLinked(cell) && !isOnSale(product, cell),
 };
 
 function countCells(products: readonly Product[], test: CellTest): number {
@@ -156,12 +168,20 @@ export function cellOfColumn(product: Product, marketplaceId: number): Cell | un
 
 const present = (text: string | null | undefined): text is string => Boolean(text);
 
-/** The cell's top word: not sent, its publish status, its listing status, or linked. */
+/** The cell's top word: queued, not sent, its publish status, its listing status, or linked. */
 export function cellHeadline(cell: Cell): string {
+  if (isQueuedForPublish(cell)) return "Gönderim kuyrukta";
   if (!isLinked(cell)) return "Gönderilmedi";
   if (present(cell.last_publish_status)) return publishStatusLabel(cell.last_publish_status);
   if (present(cell.marketplace_listing_status)) return listingStatusLabel(cell.marketplace_listing_status);
   return "Bağlı";
+}
+
+/** The line of a cell that was never sent: waiting in the queue, or not sent yet. */
+export function unsentNote(cell: Cell): string {
+  return isQueuedForPublish(cell)
+    ? `Gönderim kuyrukta: Job #${cell.publish_job_id}.`
+    : "Bu ürün bu pazaryerine henüz gönderilmedi.";
 }
 
 export function marketplacePrice(product: Product, cell: Cell): string {

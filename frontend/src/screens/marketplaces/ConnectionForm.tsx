@@ -2,6 +2,7 @@ import { ShieldCheck } from "lucide-react";
 import type { FormEvent } from "react";
 import { setCredential, setFormField, setSellerNumber } from "./accountFormActions";
 import { readSettingsObject, settingsText } from "./accountFormModel";
+import { FormNotice } from "./FormNotice";
 import { handleSubmitConnection } from "./channelActions";
 import { isUsable, type MarketplaceOverview, needsReentry } from "./marketplaceOverview";
 import type { MarketplacesState } from "./marketplacesState";
@@ -96,6 +97,7 @@ export function ConnectionForm({
         <span className="form-message">
           API bilgileri bu profilde saklanır; endpoint ve yetki ayarları arka planda uygulanır.
         </span>
+        <FormNotice form={state.accountForm} of="connection" />
         <button type="submit" className="primary-action" disabled={state.isVerifying}>
           {submitLabel}
         </button>

@@ -5,6 +5,7 @@ import {
   setSettingsText,
 } from "./accountFormActions";
 import { formMarketplace, readSettingsObject, settingsText } from "./accountFormModel";
+import { FormNotice } from "./FormNotice";
 import type { MarketplacesState } from "./marketplacesState";
 
 type Choices = ReadonlyArray<readonly [string, string]>;
@@ -190,6 +191,7 @@ export function DefaultsForm({ state }: { state: MarketplacesState }) {
       ))}
       <div className="form-footer">
         <span className="form-message">Bu değerler Trendyol hesabının ayar JSON’una kaydedilir.</span>
+        <FormNotice form={form} of="defaults" />
         <button type="submit" className="primary-action" disabled={!canSave}>
           Varsayılanları Kaydet
         </button>

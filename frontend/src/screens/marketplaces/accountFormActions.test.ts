@@ -8,6 +8,7 @@ import {
   setSellerNumber,
   verifyMarketplaceAccount,
 } from "./accountFormActions";
+import { reopenMarketplaces } from "./channelActions";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
 import {
   initialMarketplacesState,
@@ -90,9 +91,13 @@ describe("verifying an account", () => {
     expect(JSON.parse(saves()[0].credentials as string)).toEqual({ api_key: "yeni" });
     expect(store.get().accountForm).toMatchObject({
       testingAccountId: null,
-      accountMessage: {
-        text: "Trendyol API doğrulaması 403 döndü. API bilgilerini kontrol edin.",
-        tone: "danger",
+      accountMessage: null,
+      formNotice: {
+        form: "connection",
+        notice: {
+          text: "Trendyol API doğrulaması 403 döndü. API bilgilerini kontrol edin.",
+          tone: "danger",
+        },
       },
     });
   });
@@ -106,25 +111,47 @@ describe("typing and saving the defaults", () => {
     expect(JSON.parse(store.get().accountForm.settingsText).supplier_id).toBe(" 55 ");
   });
 
-  it("saves with the form's flag, then leaves edit mode", async () => {
+  it("saves with the form's flag and keeps editing the saved account, answering beside the button", async () => {
     handleEditMarketplaceAccount(account());
-    backEnd.answer("save_marketplace_account", [account()]);
+    updateAccountForm({ carrierId: "10" });
+    const stored = account({ settings: JSON.stringify({ supplier_id: "55", default_cargo_company_id: "10" }) });
+    backEnd.answer("save_marketplace_account", [stored]);
     await handleSaveMarketplaceDefaults();
-    expect(saves()[0]).toMatchObject({ id: 7, is_active: true, credentials: null });
+    expect(saves()[0]).toMatchObject({ id: 7, name: "Mağaza", is_active: true, credentials: null });
     expect(store.get().accountForm).toMatchObject({
-      editingAccountId: null,
-      name: "",
-      accountMessage: { text: "Pazaryeri hesabı güncellendi.", tone: "info" },
+      editingAccountId: 7,
+      name: "Mağaza",
+      carrierId: "10",
+      formNotice: { form: "defaults", notice: { text: "Pazaryeri hesabı güncellendi.", tone: "info" } },
     });
+
+    // A second save updates the same account again.
+    await handleSaveMarketplaceDefaults();
+    expect(saves()[1]).toMatchObject({ id: 7, name: "Mağaza" });
 
     // Without a marketplace in the form or in the list nothing is sent.
     store.update({ marketplaces: [] });
     updateAccountForm({ marketplaceId: null });
     await handleSaveMarketplaceDefaults();
-    expect(saves()).toHaveLength(1);
-    expect(store.get().accountForm.accountMessage).toEqual({
-      text: "Önce pazaryeri seçin.",
-      tone: "danger",
+    expect(saves()).toHaveLength(2);
+    expect(store.get().accountForm.formNotice).toEqual({
+      form: "defaults",
+      notice: { text: "Önce pazaryeri seçin.", tone: "danger" },
     });
+  });
+
+  it("takes the stored account back into the form when the screen is entered again", async () => {
+    const stored = account({ settings: JSON.stringify({ supplier_id: "55", default_cargo_company_id: "10" }) });
+    backEnd.answer("list_marketplace_accounts", [stored]);
+    store.update({ selectedChannel: "trendyol" });
+    updateAccountForm({ editingAccountId: null, name: "", carrierId: "", formNotice: null });
+    await reopenMarketplaces();
+    expect(store.get().accountForm).toMatchObject({ editingAccountId: 7, name: "Mağaza", carrierId: "10" });
+
+    // On the overview the form is left as it is.
+    store.update({ selectedChannel: null });
+    updateAccountForm({ name: "" });
+    await reopenMarketplaces();
+    expect(store.get().accountForm.name).toBe("");
   });
 });

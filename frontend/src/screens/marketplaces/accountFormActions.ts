@@ -2,7 +2,7 @@
 // verification that saves, tests and activates an account, the defaults save and the typing.
 // Each sets the screen's message line.
 import { errorText, InputError } from "../../lib/inputError";
-import { failure, info } from "../../lib/notice";
+import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
@@ -35,12 +35,18 @@ function accountFields(account: MarketplaceAccount, settingsText: string): Parti
   };
 }
 
-/** Loads a stored account into the form. */
-export function handleEditMarketplaceAccount(account: MarketplaceAccount): void {
+/** The form as the stored account holds it: what reopening the screen starts from again. */
+export function restoreAccountForm(account: MarketplaceAccount): void {
   updateAccountForm({
     ...accountFields(account, account.settings ?? "{}"),
     isActive: account.is_active === 1,
+    formNotice: null,
   });
+}
+
+/** Loads a stored account into the form. */
+export function handleEditMarketplaceAccount(account: MarketplaceAccount): void {
+  restoreAccountForm(account);
   setAccountMessage(info(`Düzenleniyor: ${account.name}`));
 }
 
@@ -102,6 +108,7 @@ export async function saveMarketplaceAccountForm(
  * when a step failed (the account saved by then stays saved and inactive).
  */
 export async function verifyMarketplaceAccount(): Promise<MarketplaceAccount | null> {
+  updateAccountForm({ formNotice: null });
   setAccountMessage(info("API bilgileri kaydediliyor ve doğrulanıyor."));
   const name = form().name.trim() || form().name;
   updateAccountForm({ name });
@@ -125,24 +132,32 @@ export async function verifyMarketplaceAccount(): Promise<MarketplaceAccount | n
     setAccountMessage(info("API bilgileri doğrulandı. Varsayılan ayarları tamamlayın."));
     return verified;
   } catch (error) {
-    setAccountMessage(failure(`${errorText(error)} API bilgilerini kontrol edin.`));
+    setAccountMessage(null);
+    updateAccountForm({
+      formNotice: {
+        form: "connection",
+        notice: failure(`${errorText(error)} API bilgilerini kontrol edin.`),
+      },
+    });
     return null;
   } finally {
     updateAccountForm({ testingAccountId: null });
   }
 }
 
-/** A plain save of the defaults; the form then leaves edit mode. */
+/**
+ * A plain save of the defaults, answered beside its button. The form then edits the saved
+ * account, so that the next save updates it again instead of making another one.
+ */
 export async function handleSaveMarketplaceDefaults(): Promise<void> {
   const wasEditing = form().editingAccountId !== null;
+  const answer = (notice: Notice) => updateAccountForm({ formNotice: { form: "defaults", notice } });
   try {
-    await saveMarketplaceAccountForm();
-    updateAccountForm({ editingAccountId: null, name: "" });
-    setAccountMessage(
-      info(wasEditing ? "Pazaryeri hesabı güncellendi." : "Pazaryeri hesabı kaydedildi."),
-    );
+    const saved = await saveMarketplaceAccountForm();
+    restoreAccountForm(saved);
+    answer(info(wasEditing ? "Pazaryeri hesabı güncellendi." : "Pazaryeri hesabı kaydedildi."));
   } catch (error) {
-    setAccountMessage(failure(error));
+    answer(failure(error));
   }
 }
 

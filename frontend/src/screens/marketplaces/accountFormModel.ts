@@ -78,6 +78,8 @@ export interface AccountForm extends AccountFormFields {
   isActive: boolean;
   /** The screen's message line. */
   accountMessage: Notice | null;
+  /** The outcome of a form's own button, shown beside that button. */
+  formNotice: { form: "connection" | "defaults"; notice: Notice } | null;
   testingAccountId: number | null;
 }
 
@@ -105,6 +107,7 @@ export function initialAccountForm(): AccountForm {
     vatRate: "",
     isActive: true,
     accountMessage: null,
+    formNotice: null,
     testingAccountId: null,
   };
 }

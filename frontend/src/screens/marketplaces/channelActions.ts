@@ -2,10 +2,11 @@
 import {
   applyTrendyolPreset,
   handleEditMarketplaceAccount,
+  restoreAccountForm,
   verifyMarketplaceAccount,
 } from "./accountFormActions";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
-import { marketplaceOverview, TRENDYOL } from "./marketplaceOverview";
+import { loadMarketplaceAccounts, marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceOverview, TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import {
   type ManagementTab,
   marketplacesStore,
@@ -35,6 +36,18 @@ export function openTrendyolManagement(): void {
       ? { forcedConnection: false, activeTab: "defaults" }
       : { forcedConnection: true, activeTab: "connection" },
   );
+}
+
+/**
+ * Entering the screen again reads the accounts and, while the Trendyol management is open, puts
+ * its stored account back into the form: what another screen or an earlier save left there is
+ * not what the account holds.
+ */
+export async function reopenMarketplaces(): Promise<void> {
+  await loadMarketplaceAccounts();
+  if (marketplacesStore.get().selectedChannel !== TRENDYOL) return;
+  const account = trendyolAccountOf(marketplaceAccountStore.get().accounts);
+  if (account) restoreAccountForm(account);
 }
 
 export function returnToOverview(): void {

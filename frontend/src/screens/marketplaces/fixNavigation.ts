@@ -2,8 +2,10 @@
 // screen, the catalog mapping screen at the form of the gap's kind with its source value chosen,
 // or the product's editor in the product pool.
 import { setActiveView, setCatalogFocusTarget } from "../../shell/frameState";
+import { attempt, listAnswer } from "../../lib/loading";
 import {
   catalogMappingStore,
+  loadCatalogMappings,
   setBrandSourceValue,
   setCategorySourceValue,
 } from "../catalog/catalogMappingState";
@@ -12,7 +14,12 @@ import { handleEditMarketplaceAccount } from "./accountFormActions";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore } from "./marketplacesState";
-import { catalogFocusKindOf, findSourceBrand, findSourceCategory } from "./readinessHelpers";
+import {
+  attributeGapOf,
+  catalogFocusKindOf,
+  findSourceBrand,
+  findSourceCategory,
+} from "./readinessHelpers";
 
 /** The marketplace the publishing tabs work on: the Trendyol account's, else Trendyol's own row. */
 export function trendyolMarketplaceId(): number | null {
@@ -28,12 +35,18 @@ export function openTrendyolDefaults(): void {
   marketplacesStore.update({ selectedChannel: TRENDYOL, forcedConnection: false, activeTab: "defaults" });
 }
 
-/** Opens the catalog mapping screen at the form of the field's kind, about the product's value. */
-export function openCatalogFix(
+/**
+ * Opens the catalog mapping screen at the form of the field's kind, about the product's value, on
+ * the marketplace of the publishing tabs. For a category or attribute gap the attribute forms then
+ * move to the marketplace category the product's path is mapped to, with the attribute (and the
+ * local value) the message names; answers when they have.
+ */
+export async function openCatalogFix(
   field: string,
   product: { brand: string | null; category_path: string | null },
+  message: string = field,
   now: number = Date.now(),
-): void {
+): Promise<void> {
   const kind = catalogFocusKindOf(field);
   const { sourceBrands, sourceCategories } = catalogMappingStore.get();
   const sourceValue =
@@ -44,8 +57,44 @@ export function openCatalogFix(
     if (kind === "brand") setBrandSourceValue(sourceValue);
     else setCategorySourceValue(sourceValue);
   }
+  const marketplaceId = trendyolMarketplaceId();
+  if (marketplaceId !== null) catalogMappingStore.update({ selectedMarketplaceId: String(marketplaceId) });
   setCatalogFocusTarget({ kind, sourceValue, requestedAt: now });
   setActiveView("catalog");
+  if (kind !== "brand" && marketplaceId !== null && product.category_path) {
+    await focusMappedCategory(marketplaceId, product.category_path.trim(), attributeGapOf(message));
+  }
+}
+
+/** The attribute forms on the product's mapped marketplace category and the gap's attribute. */
+async function focusMappedCategory(
+  marketplaceId: number,
+  categoryPath: string,
+  gap: ReturnType<typeof attributeGapOf>,
+): Promise<void> {
+  const found = await attempt(async () => {
+    const mappings = await listAnswer("list_category_mappings", { marketplaceId });
+    const mapping = mappings.find(
+      (entry) => entry.source_category_path === categoryPath && entry.is_active === 1,
+    );
+    if (!mapping) return null;
+    const categoryId = mapping.marketplace_category_id;
+    const attributes = gap
+      ? await listAnswer("list_marketplace_category_attributes", {
+          marketplaceId,
+          marketplaceCategoryId: categoryId,
+        })
+      : [];
+    const attribute = attributes.find((entry) => entry.name === gap?.name);
+    return { categoryId, attributeId: attribute?.marketplace_attribute_id ?? "" };
+  });
+  if (!found.ok || !found.value) return;
+  catalogMappingStore.update({
+    attributeCategoryValue: found.value.categoryId,
+    attributeTargetValue: found.value.attributeId,
+    ...(gap?.value ? { attributeSourceValue: gap.value } : {}),
+  });
+  await loadCatalogMappings();
 }
 
 /** Opens the product's editor in the product pool, with the pool's search and status cleared. */

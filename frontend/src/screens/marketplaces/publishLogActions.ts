@@ -140,7 +140,7 @@ export function handlePublishIssue(card: IssueCard, row: MarketplacePublishSyncD
     store.update({
       message: info(`${card.field} düzeltmesi için Katalog Eşleştirme ekranı hazırlandı.`),
     });
-    openCatalogFix(card.field, row);
+    void openCatalogFix(card.field, row, card.problem);
     return;
   }
   store.update({

@@ -42,8 +42,9 @@ describe("a publish row", () => {
   it.each([
     ["failed", { last_publish_status: "failed" }, true, false],
     ["a failed batch in capitals or not", { last_publish_batch_status: "failed" }, true, false],
-    ["a message that speaks of an error", { last_publish_message: "Kalem özeti: 0 hatalı" }, true, false],
-    ["an English error", { last_publish_message: "ERROR: bad barcode" }, true, false],
+    ["a message that speaks of an error", { last_publish_status: "imported", last_publish_message: "Kalem özeti: 0 hatalı" }, true, false],
+    ["an English error", { last_publish_status: "imported", last_publish_message: "ERROR: bad barcode" }, true, false],
+    ["a success whose summary names its zero errors", { last_publish_message: "Kalem özeti: 1 başarılı, 0 hatalı" }, false, false],
     ["pending", { last_publish_status: "pending" }, false, true],
     ["submitted", { last_publish_status: "submitted" }, false, true],
     ["a batch in progress", { last_publish_batch_id: "B-1", last_publish_batch_status: "IN_PROGRESS" }, false, true],
@@ -213,6 +214,37 @@ describe("a publish message's cards", () => {
     expect(cards).toHaveLength(6);
     expect(cards[0]).toMatchObject({ field: "Batch takibi", identifier: "Batch ID: B-7", action_kind: "recheck" });
     expect(issueActionLabel(cards[0])).toBe("Batch Kontrol Et");
+  });
+
+  // A row as the log shows it: its cards by the row's own rule for awaiting.
+  const cardsOf = (fields: Partial<MarketplacePublishSyncDto>) => {
+    const entry = row(1, { last_publish_batch_id: "B-1", ...fields });
+    return publishIssueCards(entry, isRowAwaiting(entry)).map((card) => [card.field, card.problem, card.tone]);
+  };
+  const COMPLETED =
+    "batchRequestId=B-1; status=COMPLETED; Kalem özeti: 1 başarılı, 0 hatalı, 0 bekliyor; " +
+    "Kalem sonucu: barkod=8691, durum=COMPLETED";
+  const REFUSED =
+    "batchRequestId=B-1; status=COMPLETED; Kalem özeti: 1 başarılı, 1 hatalı, 0 bekliyor; " +
+    "Kalem sonucu: barkod=8691, durum=SUCCESS; Kalem sonucu: barkod=8692, durum=FAILED, hata=Marka bulunamadı";
+  it.each([
+    ["success", "COMPLETED", COMPLETED, []],
+    ["success", "SUCCESS", "batchRequestId=B-1; status=SUCCESS; Kalem sonucu: durum=SUCCESS", []],
+    ["success", null, "Ürün alındı; uyarı: görsel küçük", []],
+    ["failed", "COMPLETED", REFUSED, [
+      ["Batch özeti", "1 başarılı, 1 hatalı, 0 bekliyor", "summary"],
+      ["Marka", "Marka bulunamadı", "failed"],
+    ]],
+    ["failed", "FAILED", "", [["Pazaryeri hatası", "Trendyol gönderimi başarısız oldu ancak detaylı hata mesajı dönmedi.", "failed"]]],
+    ["pending", "submitted", "batchRequestId=B-1", [["Batch takibi", "Trendyol batch sonucu henüz kesinleşmedi.", "pending"]]],
+    ["pending", "IN_PROGRESS", "Kalem sonucu: barkod=8691, durum=IN_PROGRESS", [
+      ["Batch takibi", "Trendyol batch sonucu henüz kesinleşmedi.", "pending"],
+      ["Pazaryeri hatası", "IN_PROGRESS", "pending"],
+    ]],
+  ] as const)("a %s row with the batch %s shows its cards", (status, batchStatus, message, cards) => {
+    expect(
+      cardsOf({ last_publish_status: status, last_publish_batch_status: batchStatus, last_publish_message: message }),
+    ).toEqual(cards);
   });
 
   it("give a failed row without a message one card, and a success of noise none", () => {

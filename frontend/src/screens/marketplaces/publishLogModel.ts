@@ -14,11 +14,16 @@ const batchStatusOf = (row: PublishRow) => (row.last_publish_batch_status ?? "")
 
 const FINISHED_BATCH_STATUSES = ["COMPLETED", "SUCCESS", "FAILED"];
 
+/**
+ * A failed send or batch, or an answer that speaks of an error. A send the marketplace took
+ * needs nothing: its answer names its zero "hatalı" lines too.
+ */
 export function needsAction(row: PublishRow): boolean {
   return (
     row.last_publish_status === "failed" ||
     batchStatusOf(row) === "FAILED" ||
-    containsAny(row.last_publish_message ?? "", ["hata", "error"])
+    (row.last_publish_status !== "success" &&
+      containsAny(row.last_publish_message ?? "", ["hata", "error"]))
   );
 }
 
@@ -185,10 +190,12 @@ function errorCard(problem: string, identifier: string): IssueCard {
   };
 }
 
-function lineResultCard(segment: string): IssueCard {
+/** A line's card; a line that only reports its success (no error, a success status) gives none. */
+function lineResultCard(segment: string): IssueCard | null {
   const pairs = parseResultPairs(segment.slice(RESULT_PREFIX.length).trim());
   const problemKey = ["hata", "error", "durum", "status"].find((key) => pairs.has(key));
   const problem = problemKey === undefined ? segment : (pairs.get(problemKey) ?? "");
+  if ((problemKey === "durum" || problemKey === "status") && isPublishNoise(problem)) return null;
   const identifier = [
     ["Barkod: ", pairs.get("barkod")],
     ["SKU: ", pairs.get("sku")],
@@ -217,7 +224,8 @@ export function parsePublishMessage(message: string | null | undefined): IssueCa
         action_kind: "none",
       });
     } else if (segment.startsWith(RESULT_PREFIX)) {
-      cards.push(lineResultCard(segment));
+      const card = lineResultCard(segment);
+      if (card) cards.push(card);
     } else if (!isPublishNoise(segment)) {
       cards.push(errorCard(segment, ""));
     }
@@ -228,8 +236,12 @@ export function parsePublishMessage(message: string | null | undefined): IssueCa
 const batchIdentifier = (row: PublishRow) =>
   row.last_publish_batch_id ? `Batch ID: ${row.last_publish_batch_id}` : "";
 
-/** A row's cards: the batch card while awaiting, the parsed ones, or one for a bare failure. */
+/**
+ * A row's cards: the batch card while awaiting, the parsed ones, or one for a bare failure. A send
+ * the marketplace took has none: its answer is the report of that success.
+ */
 export function publishIssueCards(row: PublishRow, awaiting: boolean): IssueCard[] {
+  if (row.last_publish_status === "success" && !awaiting) return [];
   const parsed = parsePublishMessage(row.last_publish_message);
   if (awaiting) {
     const batchCard: IssueCard = {

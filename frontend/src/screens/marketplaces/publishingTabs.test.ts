@@ -10,6 +10,7 @@ import type {
 import { frameStore, initialFrameState } from "../../shell/frameState";
 import { catalogMappingStore, initialCatalogMappingState } from "../catalog/catalogMappingState";
 import { initialProductListState, productListStore } from "../products/productListState";
+import { openCatalogFix } from "./fixNavigation";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { marketplacesStore, resetMarketplaces } from "./marketplacesState";
 import { loadPublishLogs, resendPublishRow } from "./publishLogActions";
@@ -160,6 +161,41 @@ describe("the readiness tab", () => {
     expect(readinessStore.get().message).toEqual(
       info("Ürün #5 düzenleme ekranında açılıyor. Eksik alanı düzeltip tekrar kontrol edin."),
     );
+  });
+
+  it("opens the catalog mapping on Trendyol, the product's mapped category and the gap's attribute", async () => {
+    for (const command of [
+      "list_brand_mappings",
+      "list_marketplace_categories",
+      "list_marketplace_brands",
+      "list_attribute_mappings",
+      "list_marketplace_attribute_values",
+      "list_attribute_value_mappings",
+    ]) {
+      backEnd.answer(command, []);
+    }
+    backEnd.answer("list_category_mappings", [
+      { source_category_path: "Giyim > Elbise", marketplace_category_id: "411", is_active: 1 },
+      { source_category_path: "Giyim", marketplace_category_id: "400", is_active: 1 },
+    ]);
+    backEnd.answer("list_marketplace_category_attributes", ({ marketplaceCategoryId }: Record<string, unknown>) =>
+      marketplaceCategoryId === "411"
+        ? [
+            { marketplace_attribute_id: "338", name: "Beden" },
+            { marketplace_attribute_id: "348", name: "Renk" },
+          ]
+        : [],
+    );
+    catalogMappingStore.update({ selectedMarketplaceId: "3", attributeCategoryValue: "999" });
+    await openCatalogFix("Özellik / Seçenek", item(5), "Attribute value eşleşmesi eksik: Renk = Lacivert.");
+    expect(frameStore.get().requestedView).toBe("catalog");
+    expect(catalogMappingStore.get()).toMatchObject({
+      selectedMarketplaceId: "7",
+      categorySourceValue: "Kadın > Giyim > Elbise",
+      attributeCategoryValue: "411",
+      attributeTargetValue: "348",
+      attributeSourceValue: "Lacivert",
+    });
   });
 
   it("opens an unlisted refused product's quoted catalog gap, else its editor", () => {

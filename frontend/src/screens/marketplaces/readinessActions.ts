@@ -209,7 +209,7 @@ export function openReadinessFix(
     store.update({
       message: info(`${message} düzeltmesi için Katalog Eşleştirme ekranı hazırlandı.`),
     });
-    openCatalogFix(field, item);
+    void openCatalogFix(field, item, message);
     return;
   }
   store.update({

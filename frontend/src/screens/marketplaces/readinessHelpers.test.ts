@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  attributeGapOf,
   catalogFocusKindOf,
   findSourceBrand,
   findSourceCategory,
@@ -70,6 +71,18 @@ describe("a readiness message", () => {
   ])("the field %s focuses the %s form and is fixed on %s", (field, kind, target) => {
     expect(catalogFocusKindOf(field)).toBe(kind);
     expect(fixTargetOf(field)).toBe(target);
+  });
+});
+
+describe("the attribute a readiness gap names", () => {
+  it.each([
+    ["Zorunlu attribute eşleşmesi eksik: Renk.", { name: "Renk", value: null }],
+    ["Zorunlu attribute kaynak değeri eksik: Kumaş Tipi.", { name: "Kumaş Tipi", value: null }],
+    ["Attribute value eşleşmesi eksik: Beden = XL.", { name: "Beden", value: "XL" }],
+    ["Attribute value eşleşmesi eksik: Renk = Açık = Mavi.", { name: "Renk", value: "Açık = Mavi" }],
+    ["Pazaryeri kategori eşleşmesi eksik.", null],
+  ])("in %j is %j", (message, gap) => {
+    expect(attributeGapOf(message)).toEqual(gap);
   });
 });
 

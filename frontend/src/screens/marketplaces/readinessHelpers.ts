@@ -48,6 +48,18 @@ export function isDefaultsIssue(text: string): boolean {
   return containsAny(text, DEFAULTS_KEYWORDS);
 }
 
+/**
+ * The marketplace attribute a readiness gap names ("Zorunlu attribute eşleşmesi eksik: Renk.",
+ * "Zorunlu attribute kaynak değeri eksik: Renk.", "Attribute value eşleşmesi eksik: Renk =
+ * Lacivert."), with the local value of a value gap; none for any other message.
+ */
+export function attributeGapOf(message: string): { name: string; value: string | null } | null {
+  const value = /^Attribute value eşleşmesi eksik: (.+?) = (.*)\.$/.exec(message.trim());
+  if (value) return { name: value[1], value: value[2] };
+  const mapping = /^Zorunlu attribute (?:eşleşmesi|kaynak değeri) eksik: (.+)\.$/.exec(message.trim());
+  return mapping ? { name: mapping[1], value: null } : null;
+}
+
 export type FixTarget = "catalog" | "products";
 
 export function fixTargetOf(text: string): FixTarget {

@@ -41,7 +41,11 @@ function PublicationCard({ store, frame, record, product, isBusy }: PublicationC
   const managed = isManaged(record);
   const state = publicationState(record);
   const priceDifferent = hasPriceDifference(product, record.marketplace_sale_price ?? null);
-  const stockDifferent = hasStockDifference(product, record.marketplace_stock_quantity ?? null);
+  const stockDifferent = hasStockDifference(
+    product,
+    record.marketplace_stock_quantity ?? null,
+    record.marketplace_listing_status ?? null,
+  );
   const withBatch = hasBatchId(record);
   return (
     <article className="product-publication-card">

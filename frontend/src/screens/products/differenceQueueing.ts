@@ -27,7 +27,11 @@ async function differingRecords(product: ProductListItemDto): Promise<Publicatio
     (record) =>
       record.is_managed === 1 &&
       (hasPriceDifference(product, record.marketplace_sale_price) ||
-        hasStockDifference(product, record.marketplace_stock_quantity)),
+        hasStockDifference(
+          product,
+          record.marketplace_stock_quantity,
+          record.marketplace_listing_status,
+        )),
   );
 }
 

@@ -54,7 +54,7 @@ export function marketplaceEntries(product: ProductListItemDto): MarketplaceEntr
       listingStatus: presentOr(listingStatuses[i], ""),
       managed: managedFlags[i] !== "0",
       priceDifference: hasPriceDifference(product, salePrice),
-      stockDifference: hasStockDifference(product, stock),
+      stockDifference: hasStockDifference(product, stock, presentOr(listingStatuses[i], "") || null),
     };
   });
 }
