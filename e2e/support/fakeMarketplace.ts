@@ -41,6 +41,8 @@ export interface RunningFakeMarketplace {
   setRoutes(routes: FakeRoute | FakeRoute[]): Promise<void>;
   /** Every later answer of the approved listings (counts and pages) waits this long. */
   setListingDelay(delayMs: number): Promise<void>;
+  /** The answers waiting out a delay now go out at once; later ones wait as their routes say. */
+  releaseDelayed(): Promise<void>;
   requests(): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
 }
@@ -77,6 +79,10 @@ export async function startFakeMarketplace(
         body: JSON.stringify({ delay_ms: delayMs }),
       });
       if (!response.ok) throw new Error(`the fake refused the delay: ${await response.text()}`);
+    },
+    async releaseDelayed() {
+      const response = await fetch(`${baseUrl}/__fake/release`, { method: "POST" });
+      if (!response.ok) throw new Error(`the fake refused the release: ${await response.text()}`);
     },
     async requests() {
       return (await (await fetch(`${baseUrl}/__fake/requests`)).json()) as RecordedRequest[];

@@ -4,7 +4,8 @@
 #include <httplib.h>
 #include <openssl/crypto.h>
 
-#include <charconv>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <future>
 
@@ -16,6 +17,8 @@ namespace kalvento::platform {
 namespace {
 
 constexpr std::size_t kBacklogLimit = 256;
+// How long an event stream waits for news before it looks whether its page is still there.
+constexpr std::chrono::milliseconds kStreamCheck{250};
 
 bool same_secret(const std::string& given, const std::string& expected) {
   return given.size() == expected.size() &&
@@ -31,27 +34,17 @@ void refuse(httplib::Response& response, int status, const char* text) {
   response.set_content(text, "text/plain");
 }
 
-// The body length the head declares, 0 when it declares none.
-std::uint64_t declared_length(const httplib::Request& request) {
-  const std::string text = request.get_header_value("Content-Length");
-  std::uint64_t length = 0;
-  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), length);
-  if (parsed.ec == std::errc::result_out_of_range) return UINT64_MAX;
-  return length;
-}
-
 std::string format_event(const std::string& name, const nlohmann::ordered_json& payload) {
   return fmt::format("event: {}\ndata: {}\n\n", name, dump(payload));
 }
 
 }  // namespace
 
-BrowserServer::BrowserServer(std::string token, std::size_t max_body_bytes)
-    : server_(std::make_unique<LoopbackHttpServer>()),
+BrowserServer::BrowserServer(std::string token, ServerLimits limits)
+    : server_(std::make_unique<LoopbackHttpServer>(
+          limits, [this](const RequestHead& head) { return judge(head); })),
       token_(std::move(token)),
-      max_body_bytes_(max_body_bytes) {
-  server_->set_tcp_nodelay(true);
-  server_->set_payload_max_length(max_body_bytes_);
+      limits_(limits) {
   install_routes();
 }
 
@@ -65,7 +58,7 @@ int BrowserServer::bind(int port) {
   return bound;
 }
 
-void BrowserServer::serve() { server_->listen_after_bind(); }
+void BrowserServer::serve() { server_->serve(); }
 
 void BrowserServer::stop() {
   stopping_ = true;
@@ -84,53 +77,49 @@ bool BrowserServer::host_allowed(const std::string& host) const {
   return host == fmt::format("127.0.0.1:{}", port_) || host == fmt::format("localhost:{}", port_);
 }
 
-bool BrowserServer::head_allowed(const std::string& host, const std::string& path,
-                                 const std::string& header_token, const std::string& query_token,
-                                 int& refusal) const {
-  if (!host_allowed(host)) {
-    refusal = 403;
-    return false;
+HeadVerdict BrowserServer::judge(const RequestHead& head) const {
+  using Route = HeadVerdict::Route;
+  if (!host_allowed(head.host)) return HeadVerdict::refuse(403);
+  if (head.path.starts_with("/ipc/")) {
+    if (!same_secret(head.header_token, token_)) return HeadVerdict::refuse(401);
+    if (head.method != "POST") return HeadVerdict::refuse(404);
+    // Without a length or chunks the body would end only with the connection.
+    if (!head.content_length && !head.chunked) return HeadVerdict::refuse(411);
+    if (head.content_length.value_or(0) > limits_.max_body_bytes) {
+      return HeadVerdict::refuse(413);
+    }
+    return {Route::Request};
   }
-  const bool authorised = path.starts_with("/ipc/")
-                              ? same_secret(header_token, token_)
-                              : path != "/events" || same_secret(query_token, token_);
-  if (!authorised) refusal = 401;
-  return authorised;
+  if (head.path == "/events") {
+    if (!same_secret(head.query_token, token_)) return HeadVerdict::refuse(401);
+    if (head.method != "GET") return HeadVerdict::refuse(404);
+    return head.has_body() ? HeadVerdict::refuse(413) : HeadVerdict{Route::EventStream};
+  }
+  // Only the page's files remain, and nothing here takes a body.
+  if (head.method != "GET" && head.method != "HEAD") return HeadVerdict::refuse(404);
+  return head.has_body() ? HeadVerdict::refuse(413) : HeadVerdict{Route::Request};
 }
 
 void BrowserServer::install_routes() {
-  // Runs on the request head, before any body is read.
-  server_->set_pre_routing_handler(
-      [this](const httplib::Request& request, httplib::Response& response) {
-        int refusal = 0;
-        if (head_allowed(request.get_header_value("Host"), request.path,
-                         request.get_header_value("X-Kalvento-Token"),
-                         request.get_param_value("token"), refusal)) {
-          return httplib::Server::HandlerResponse::Unhandled;
-        }
-        refuse(response, refusal, refusal == 403 ? "forbidden host" : "unauthorized");
-        return httplib::Server::HandlerResponse::Handled;
-      });
-
   server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& read_content) {
-    // A declared length is refused before a byte of the body is read; a body without one stops
-    // being read at the limit.
-    const std::uint64_t length = declared_length(request);
-    if (length > max_body_bytes_) {
-      refuse(response, 413, "payload too large");
-      return;
-    }
+    // The head has been judged: a declared length is within the limit. Chunks stop being read
+    // at the limit; a body that stops arriving in time ends the request.
     std::string body;
-    body.reserve(length);
+    body.reserve(std::min<std::uint64_t>(request.get_header_value<std::uint64_t>("Content-Length"),
+                                         limits_.max_body_bytes));
     bool too_large = false;
-    read_content([&](const char* data, std::size_t size) {
-      too_large = body.size() + size > max_body_bytes_;
+    const bool complete = read_content([&](const char* data, std::size_t size) {
+      too_large = body.size() + size > limits_.max_body_bytes;
       if (!too_large) body.append(data, size);
       return !too_large;
     });
-    if (too_large) {
-      refuse(response, 413, "payload too large");
+    if (!complete) {
+      if (too_large) {
+        refuse(response, 413, "payload too large");
+      } else {
+        refuse(response, 408, "request timeout");
+      }
       return;
     }
     nlohmann::json args = nlohmann::json::object();
@@ -166,7 +155,7 @@ void BrowserServer::install_routes() {
             return sink.write(kGreeting.data(), kGreeting.size());
           }
           std::unique_lock lock(subscriber->mutex);
-          subscriber->ready.wait_for(lock, std::chrono::milliseconds(500),
+          subscriber->ready.wait_for(lock, kStreamCheck,
                                      [&] { return stopping_ || !subscriber->messages.empty(); });
           if (stopping_) return false;
           while (!subscriber->messages.empty()) {

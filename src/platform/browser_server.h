@@ -11,27 +11,21 @@
 
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
+#include "platform/loopback_http_server.h"
 #include "platform/start_page.h"
 
 namespace kalvento::platform {
 
-class LoopbackHttpServer;
-
 // Browser mode: the embedded assets and the command handler over HTTP on 127.0.0.1 only.
 // Commands are POST /ipc/<name> with the X-Kalvento-Token header; events are a Server-Sent Events
-// stream at GET /events?token=<token>. Requests naming another host are refused, so a page of
-// another site cannot reach the program through DNS rebinding. Host and token are checked on the
-// request head, before any body is read, and a command's body may hold at most kMaxBodyBytes.
-// The page itself is never cached, never framed and sends no referrer, since its address carries
-// the token.
+// stream at GET /events?token=<token>. Every request is judged on its head before a byte of its
+// body is read: requests naming another host are refused, so a page of another site cannot reach
+// the program through DNS rebinding; only an authorised command may carry a body, of at most
+// ServerLimits::max_body_bytes. The page itself is never cached, never framed and sends no
+// referrer, since its address carries the token.
 class BrowserServer : public EventSink {
  public:
-  // Room for the largest call: an image of up to 20 MiB travels as a JSON array of byte values,
-  // at most four characters each.
-  static constexpr std::size_t kMaxBodyBytes = 96 * 1024 * 1024;
-
-  // Tests give a smaller limit, so that refusing a body past it does not take 100 MB of traffic.
-  explicit BrowserServer(std::string token, std::size_t max_body_bytes = kMaxBodyBytes);
+  explicit BrowserServer(std::string token, ServerLimits limits = {});
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
@@ -59,10 +53,8 @@ class BrowserServer : public EventSink {
 
   void install_routes();
   bool host_allowed(const std::string& host) const;
-  // Whether the request may go on to its route, judged on its head alone.
-  bool head_allowed(const std::string& host, const std::string& path,
-                    const std::string& header_token, const std::string& query_token,
-                    int& refusal) const;
+  // Where the request goes, judged on its head alone.
+  HeadVerdict judge(const RequestHead& head) const;
   std::shared_ptr<Subscriber> subscribe();
   void unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
 
@@ -70,7 +62,7 @@ class BrowserServer : public EventSink {
   CommandHandler handler_;
   ThemeSource theme_;
   std::string token_;
-  std::size_t max_body_bytes_;
+  ServerLimits limits_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
 

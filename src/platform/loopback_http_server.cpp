@@ -1,149 +1,79 @@
 #include "platform/loopback_http_server.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 namespace kalvento::platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// How long accepting pauses when the process is out of descriptors or memory; meanwhile new
+// connections wait in the system's queue.
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
-constexpr int kReadTimeoutMs = 5000;
-constexpr int kWriteTimeoutMs = 5000;
-// What is read and thrown away after an answer, so that a client still sending a body it was
-// refused receives the answer instead of a reset connection.
-constexpr std::size_t kMaxDiscardedBytes = 64 * 1024;
-constexpr int kDiscardTimeoutMs = 200;
-
-// The library's accept loop hands each connection to the queue; collecting its head never
-// blocks, so the accepting thread does it itself.
-class InlineQueue : public httplib::TaskQueue {
- public:
-  void enqueue(std::function<void()> fn) override { fn(); }
-  void shutdown() override {}
+struct Refusal {
+  int status;
+  const char* reason;
+  const char* text;
 };
 
-bool wait_for(int socket, short events, int timeout_ms) {
-  pollfd entry{socket, events, 0};
-  int ready;
-  do {
-    ready = ::poll(&entry, 1, timeout_ms);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0;
-}
-
-std::string peer_address(int socket) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-  char text[INET6_ADDRSTRLEN] = {};
-  const void* raw =
-      address.ss_family == AF_INET6
-          ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6&>(address).sin6_addr)
-          : static_cast<const void*>(&reinterpret_cast<sockaddr_in&>(address).sin_addr);
-  ::inet_ntop(address.ss_family, raw, text, sizeof text);
-  return text;
-}
-
-void get_address(int socket, bool remote, std::string& ip, int& port) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  const int result = remote ? ::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length)
-                            : ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  if (result != 0 || address.ss_family != AF_INET) return;
-  const auto& in = reinterpret_cast<const sockaddr_in&>(address);
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
-  ip = text;
-  port = ntohs(in.sin_port);
-}
-
-// One connection as the library reads and writes it: first the bytes of the head that were
-// already collected, then the socket, each wait bounded.
-class CollectedStream : public httplib::Stream {
- public:
-  CollectedStream(int socket, std::string head) : socket_(socket), buffer_(std::move(head)) {}
-
-  bool is_readable() const override {
-    return offset_ < buffer_.size() || wait_for(socket_, POLLIN, kReadTimeoutMs);
-  }
-  bool is_writable() const override { return wait_for(socket_, POLLOUT, kWriteTimeoutMs); }
-
-  ssize_t read(char* ptr, std::size_t size) override {
-    if (offset_ == buffer_.size() && size < kRefill) {
-      if (!wait_for(socket_, POLLIN, kReadTimeoutMs)) return -1;
-      buffer_.resize(kRefill);
-      const ssize_t received = ::recv(socket_, buffer_.data(), kRefill, 0);
-      buffer_.resize(received > 0 ? static_cast<std::size_t>(received) : 0);
-      offset_ = 0;
-      if (received <= 0) return received;
-    }
-    if (offset_ < buffer_.size()) {
-      const std::size_t count = std::min(size, buffer_.size() - offset_);
-      std::memcpy(ptr, buffer_.data() + offset_, count);
-      offset_ += count;
-      return static_cast<ssize_t>(count);
-    }
-    if (!wait_for(socket_, POLLIN, kReadTimeoutMs)) return -1;
-    return ::recv(socket_, ptr, size, 0);
-  }
-
-  ssize_t write(const char* ptr, std::size_t size) override {
-    if (!is_writable()) return -1;
-    return ::send(socket_, ptr, size, MSG_NOSIGNAL);
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    get_address(socket_, true, ip, port);
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    get_address(socket_, false, ip, port);
-  }
-  socket_t socket() const override { return socket_; }
-
- private:
-  static constexpr std::size_t kRefill = 4096;
-  int socket_;
-  std::string buffer_;
-  std::size_t offset_ = 0;
+// The answers the front door gives itself, before any worker sees the request; the first one
+// stands for any other status.
+constexpr Refusal kRefusals[] = {
+    {400, "Bad Request", "bad request"},
+    {401, "Unauthorized", "unauthorized"},
+    {403, "Forbidden", "forbidden host"},
+    {404, "Not Found", "not found"},
+    {408, "Request Timeout", "request timeout"},
+    {411, "Length Required", "length required"},
+    {413, "Payload Too Large", "payload too large"},
+    {431, "Request Header Fields Too Large", "request head too large"},
 };
 
-// Closes after the answer has gone out: the sending side first, then whatever the client still
-// sends is read and dropped for a short while, bounded.
-void close_after_answer(int socket) {
-  ::shutdown(socket, SHUT_WR);
-  char sink[4096];
-  std::size_t discarded = 0;
-  while (discarded < kMaxDiscardedBytes && wait_for(socket, POLLIN, kDiscardTimeoutMs)) {
-    const ssize_t received = ::recv(socket, sink, sizeof sink, 0);
-    if (received <= 0) break;
-    discarded += static_cast<std::size_t>(received);
-  }
-  ::close(socket);
+std::string refusal(int status) {
+  const auto* found = std::ranges::find(kRefusals, status, &Refusal::status);
+  const Refusal& refusal = found != std::end(kRefusals) ? *found : kRefusals[0];
+  return fmt::format(
+      "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\n"
+      "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n{}",
+      refusal.status, refusal.reason, std::string_view(refusal.text).size(), refusal.text);
 }
 
-bool is_event_stream(const std::string& head) {
-  return head.starts_with("GET /events?") || head.starts_with("GET /events ");
+int ms_until(SteadyClock::time_point when, SteadyClock::time_point now) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+}
+
+// Whether the page at the other end has hung up, without waiting.
+bool hung_up(int socket) {
+  pollfd entry{socket, POLLRDHUP, 0};
+  return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer()
-    : requests_(kRequestThreads), event_streams_(kEventStreamThreads) {
-  new_task_queue = [] { return new InlineQueue; };
+LoopbackHttpServer::LoopbackHttpServer(ServerLimits limits, HeadJudge judge)
+    : limits_(limits),
+      judge_(std::move(judge)),
+      request_pool_(limits.request_threads),
+      event_stream_pool_(limits.event_streams) {
+  // Every answer's type is the one it declares: a browser never guesses another from the bytes.
+  set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error("browser mode: no pipe for the request collector");
+    throw std::runtime_error("browser mode: no pipe for the front door");
   }
-  collector_ = std::thread([this] { collect_heads(); });
+  front_door_ = std::thread([this] { run_front_door(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { shut_down(); }
@@ -151,126 +81,267 @@ LoopbackHttpServer::~LoopbackHttpServer() { shut_down(); }
 int LoopbackHttpServer::bind_loopback(int port) {
   const int bound =
       port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
-  if (bound > 0) ::listen(svr_sock_, SOMAXCONN);
+  if (bound > 0) {
+    // The library's own queue of five would make a burst of connections (a page loading its
+    // assets) wait a second for the client's retry.
+    ::listen(svr_sock_, SOMAXCONN);
+    ::fcntl(svr_sock_, F_SETFL, ::fcntl(svr_sock_, F_GETFL) | O_NONBLOCK);
+  }
   return bound;
+}
+
+void LoopbackHttpServer::serve() {
+  std::unique_lock lock(mutex_);
+  accepting_ = true;
+  wake();
+  stopped_.wait(lock, [this] { return stopping_; });
 }
 
 void LoopbackHttpServer::shut_down() {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    stopping_ = true;
+    if (shut_) return;
+    shut_ = stopping_ = true;
+    for (const EventStream& stream : event_streams_) ::shutdown(stream.socket, SHUT_RDWR);
   }
-  if (is_running()) stop();
-  const char wake = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wake, 1);
-  collector_.join();
-  requests_.shutdown();
-  event_streams_.shutdown();
-  for (const int fd : arrived_) ::close(fd);
+  stopped_.notify_all();
+  wake();
+  front_door_.join();
+  request_pool_.shutdown();
+  event_stream_pool_.shutdown();
+  if (const int listening = svr_sock_.exchange(INVALID_SOCKET); listening != INVALID_SOCKET) {
+    ::close(listening);
+  }
   ::close(wake_[0]);
   ::close(wake_[1]);
 }
 
-bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_) {
-      ::close(sock);
-      return false;
-    }
-    arrived_.push_back(sock);
-  }
-  const char wake = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wake, 1);
-  return true;
+void LoopbackHttpServer::wake() const {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
 }
 
-void LoopbackHttpServer::admit_locked(int socket) {
-  Waiting waiting{socket, peer_address(socket), Clock::now() + kHeadDeadline, {}};
-  const auto same_client = [&](const Waiting& other) { return other.peer == waiting.peer; };
-  if (static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), same_client)) >=
-      kMaxWaitingHeadsPerClient) {
-    // The client's longest-waiting connection makes way.
-    const auto oldest = std::find_if(waiting_.begin(), waiting_.end(), same_client);
-    ::close(oldest->socket);
-    waiting_.erase(oldest);
-  }
-  waiting_.push_back(std::move(waiting));
+std::size_t LoopbackHttpServer::connections() const {
+  return waiting_.size() + outgoing_.size() + in_workers_;
 }
 
-bool LoopbackHttpServer::read_head(Waiting& waiting) {
-  char chunk[4096];
-  const std::size_t room = kMaxHeadBytes - waiting.head.size();
-  const ssize_t received =
-      ::recv(waiting.socket, chunk, std::min(room, sizeof chunk), MSG_DONTWAIT);
-  if (received < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-  if (received <= 0) {
-    ::close(waiting.socket);
-    return false;
-  }
-  // Searched from a little before the new bytes, since the blank line may straddle two reads.
-  const std::size_t from = waiting.head.size() >= 3 ? waiting.head.size() - 3 : 0;
-  waiting.head.append(chunk, static_cast<std::size_t>(received));
-  if (waiting.head.find("\r\n\r\n", from) != std::string::npos) {
-    const int socket = waiting.socket;
-    std::string head = std::move(waiting.head);
-    auto& pool = is_event_stream(head) ? event_streams_ : requests_;
-    pool.enqueue(
-        [this, socket, head = std::move(head)]() mutable { serve(socket, std::move(head)); });
-    return false;
-  }
-  if (waiting.head.size() >= kMaxHeadBytes) {
-    ::close(waiting.socket);
-    return false;
-  }
-  return true;
-}
-
-void LoopbackHttpServer::collect_heads() {
+void LoopbackHttpServer::run_front_door() {
   std::vector<pollfd> watched;
   for (;;) {
+    bool accepting = false;
     {
       std::lock_guard lock(mutex_);
       if (stopping_) break;
-      for (const int socket : arrived_) admit_locked(socket);
-      arrived_.clear();
+      accepting = accepting_;
+      for (Handed& handed : handed_back_) {
+        --in_workers_;
+        answer(handed.socket, std::move(handed.answer));
+      }
+      handed_back_.clear();
     }
-    const auto now = Clock::now();
+
+    // A head that has not arrived in time is answered as such; an answer that is not being
+    // taken in time is dropped.
+    const auto now = SteadyClock::now();
     std::erase_if(waiting_, [&](const Waiting& waiting) {
-      if (waiting.deadline > now) return false;
-      ::close(waiting.socket);
+      if (waiting.accepted + limits_.head_deadline > now) return false;
+      answer(waiting.socket, refusal(408));
       return true;
     });
-    int timeout_ms = -1;
+    std::erase_if(outgoing_, [&](const Outgoing& outgoing) {
+      if (outgoing.pace.deadline() > now) return false;
+      ::close(outgoing.socket);
+      return true;
+    });
+
+    auto next = SteadyClock::time_point::max();
     for (const Waiting& waiting : waiting_) {
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(waiting.deadline - now).count();
-      timeout_ms =
-          timeout_ms < 0 ? static_cast<int>(left) : std::min(timeout_ms, static_cast<int>(left));
+      next = std::min(next, waiting.accepted + limits_.head_deadline);
     }
+    for (const Outgoing& outgoing : outgoing_) next = std::min(next, outgoing.pace.deadline());
+    const bool listening = accepting && connections() < limits_.max_connections;
+    if (listening && now < accept_resume_) next = std::min(next, accept_resume_);
+
     watched.assign(1, pollfd{wake_[0], POLLIN, 0});
+    const bool polls_listener = listening && now >= accept_resume_;
+    if (polls_listener) watched.push_back({svr_sock_, POLLIN, 0});
+    const std::size_t heads_at = watched.size();
     for (const Waiting& waiting : waiting_) watched.push_back({waiting.socket, POLLIN, 0});
-    if (::poll(watched.data(), watched.size(), timeout_ms) < 0 && errno != EINTR) break;
+    const std::size_t answers_at = watched.size();
+    for (const Outgoing& outgoing : outgoing_) watched.push_back({outgoing.socket, POLLOUT, 0});
+    const int timeout_ms = next == SteadyClock::time_point::max() ? -1 : ms_until(next, now);
+    if (::poll(watched.data(), watched.size(), timeout_ms) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
     char drained[64];
     while (::read(wake_[0], drained, sizeof drained) > 0) {
     }
+
+    // Answers first: reading heads below may add refusals to them.
+    std::vector<Outgoing> still_sending;
+    for (std::size_t i = 0; i < outgoing_.size(); ++i) {
+      if (watched[answers_at + i].revents == 0 || send_some(outgoing_[i])) {
+        still_sending.push_back(std::move(outgoing_[i]));
+      }
+    }
+    outgoing_ = std::move(still_sending);
     std::vector<Waiting> still_waiting;
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
-      const bool ready = watched[i + 1].revents != 0;
-      if (!ready || read_head(waiting_[i])) still_waiting.push_back(std::move(waiting_[i]));
+      if (watched[heads_at + i].revents == 0 || read_head(waiting_[i])) {
+        still_waiting.push_back(std::move(waiting_[i]));
+      }
     }
     waiting_ = std::move(still_waiting);
+    if (polls_listener && watched[1].revents != 0) accept_connections();
   }
   for (const Waiting& waiting : waiting_) ::close(waiting.socket);
+  for (const Outgoing& outgoing : outgoing_) ::close(outgoing.socket);
   waiting_.clear();
+  outgoing_.clear();
 }
 
-void LoopbackHttpServer::serve(int socket, std::string head) {
-  CollectedStream stream(socket, std::move(head));
+void LoopbackHttpServer::accept_connections() {
+  while (connections() < limits_.max_connections) {
+    const int socket = ::accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket >= 0) {
+      const int on = 1;
+      ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      waiting_.push_back({socket, SteadyClock::now(), {}});
+      continue;
+    }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      accept_resume_ = SteadyClock::now() + kAcceptPause;
+    }
+    return;
+  }
+}
+
+bool LoopbackHttpServer::read_head(Waiting& waiting) {
+  // Looks at what arrived and takes only the head's bytes: a body stays unread until the head
+  // has been judged.
+  char chunk[4096];
+  const std::size_t room = limits_.max_head_bytes - waiting.received.size();
+  const ssize_t peeked =
+      ::recv(waiting.socket, chunk, std::min(room, sizeof chunk), MSG_PEEK | MSG_DONTWAIT);
+  if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+  if (peeked <= 0) {
+    ::close(waiting.socket);
+    return false;
+  }
+  const std::size_t before = waiting.received.size();
+  // Searched from a little before the new bytes, since the blank line may straddle two reads.
+  const std::size_t from = before >= 3 ? before - 3 : 0;
+  waiting.received.append(chunk, static_cast<std::size_t>(peeked));
+  const std::size_t end = request_head_end(std::string_view(waiting.received).substr(from));
+  if (end != std::string::npos) waiting.received.resize(from + end);
+  [[maybe_unused]] const ssize_t taken =
+      ::recv(waiting.socket, chunk, waiting.received.size() - before, MSG_DONTWAIT);
+  if (end != std::string::npos) {
+    route(waiting);
+    return false;
+  }
+  if (waiting.received.size() >= limits_.max_head_bytes) {
+    answer(waiting.socket, refusal(431));
+    return false;
+  }
+  return true;
+}
+
+void LoopbackHttpServer::route(Waiting& waiting) {
+  const auto head = parse_request_head(waiting.received);
+  const HeadVerdict verdict = head ? judge_(*head) : HeadVerdict::refuse(400);
+  switch (verdict.route) {
+    case HeadVerdict::Route::Refuse:
+      answer(waiting.socket, refusal(verdict.status));
+      return;
+    case HeadVerdict::Route::Request:
+      ++in_workers_;
+      request_pool_.enqueue([this, socket = waiting.socket, accepted = waiting.accepted,
+                             received = std::move(waiting.received)]() mutable {
+        serve_request(socket, accepted, std::move(received));
+      });
+      return;
+    case HeadVerdict::Route::EventStream:
+      open_event_stream(waiting.socket, std::move(waiting.received));
+      return;
+  }
+}
+
+void LoopbackHttpServer::answer(int socket, std::string answer) {
+  outgoing_.push_back(
+      {socket, std::move(answer),
+       Pace(SteadyClock::now(), limits_.head_deadline, limits_.min_bytes_per_second)});
+}
+
+bool LoopbackHttpServer::send_some(Outgoing& outgoing) {
+  while (outgoing.sent < outgoing.answer.size()) {
+    const ssize_t written =
+        ::send(outgoing.socket, outgoing.answer.data() + outgoing.sent,
+               outgoing.answer.size() - outgoing.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    if (written <= 0) {
+      ::close(outgoing.socket);
+      return false;
+    }
+    outgoing.sent += static_cast<std::size_t>(written);
+    outgoing.pace.moved(static_cast<std::size_t>(written));
+  }
+  ::shutdown(outgoing.socket, SHUT_WR);
+  ::close(outgoing.socket);
+  return false;
+}
+
+void LoopbackHttpServer::open_event_stream(int socket, std::string head) {
+  {
+    std::lock_guard lock(mutex_);
+    // Streams whose page has gone make room first; at the bound the oldest one ends.
+    for (EventStream& stream : event_streams_) {
+      if (!stream.ended && hung_up(stream.socket)) stream.ended = true;
+    }
+    const auto live = [](const EventStream& stream) { return !stream.ended; };
+    if (static_cast<std::size_t>(std::ranges::count_if(event_streams_, live)) >=
+        limits_.event_streams) {
+      const auto oldest = std::ranges::find_if(event_streams_, live);
+      ::shutdown(oldest->socket, SHUT_RDWR);
+      oldest->ended = true;
+    }
+    event_streams_.push_back({socket});
+  }
+  event_stream_pool_.enqueue([this, socket, head = std::move(head)]() mutable {
+    serve_event_stream(socket, std::move(head));
+  });
+}
+
+void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point accepted,
+                                       std::string received) {
+  RequestStream stream(socket, std::move(received),
+                       Pace(accepted, limits_.head_deadline, limits_.min_bytes_per_second));
   bool connection_closed = false;
   process_request(stream, /*close_connection=*/true, connection_closed, [](httplib::Request&) {});
-  close_after_answer(socket);
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) {
+      handed_back_.push_back({socket, stream.take_answer()});
+      wake();
+      return;
+    }
+  }
+  ::close(socket);
+}
+
+void LoopbackHttpServer::serve_event_stream(int socket, std::string head) {
+  EventStreamConnection connection(socket, std::move(head), limits_.head_deadline);
+  bool connection_closed = false;
+  process_request(connection, /*close_connection=*/true, connection_closed,
+                  [](httplib::Request&) {});
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(event_streams_,
+                  [socket](const EventStream& stream) { return stream.socket == socket; });
+  }
+  ::close(socket);
 }
 
 }  // namespace kalvento::platform

@@ -2,69 +2,114 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/connection_streams.h"
+#include "platform/request_head.h"
+#include "platform/server_limits.h"
+
 namespace kalvento::platform {
 
-// cpp-httplib's routing and request handling behind a front door of our own. On its own the
-// library hands every accepted connection to a worker thread at once, so clients that send their
-// request head slowly hold every worker, and an event stream holds its worker for as long as its
-// page is open. Here one thread collects the request heads of all new connections. A connection
-// whose head is complete goes to a worker: an event stream (GET /events) to a small pool of its
-// own, every other request to the request pool, which only ever holds requests whose head has
-// arrived. A head that takes longer than kHeadDeadline or grows past kMaxHeadBytes is dropped, and
-// a client (a peer address) keeps at most kMaxWaitingHeadsPerClient connections waiting: its
-// oldest one makes way for a new one. Every connection carries one request.
+// Where a request goes, decided on its head alone.
+struct HeadVerdict {
+  enum class Route { Refuse, Request, EventStream };
+  Route route = Route::Refuse;
+  int status = 0;  // the refusal's HTTP status
+
+  static HeadVerdict refuse(int status) { return {Route::Refuse, status}; }
+};
+
+using HeadJudge = std::function<HeadVerdict(const RequestHead&)>;
+
+// cpp-httplib's routing and answers behind a front door of our own. One thread, the front door,
+// does everything that waits on a client: it accepts connections, collects their heads, has each
+// head judged before a byte of its body is read, sends every answer at the client's pace and
+// closes. A refused request is answered there and closed without reading its body. A request
+// that may go on is handed to a worker with what has arrived so far; the worker reads the body
+// (only an authorised command has one) within the request's one deadline, runs it, and hands the
+// answer back. An event stream (GET /events) holds one of a few threads of its own for as long as
+// its page listens; a new one past the bound ends the oldest. Every connection carries one
+// request. No connection is accepted beyond ServerLimits::max_connections: the rest wait in the
+// system's queue, so a connection is never reset to make room.
 class LoopbackHttpServer : public httplib::Server {
  public:
-  static constexpr std::chrono::seconds kHeadDeadline{10};
-  static constexpr std::size_t kMaxHeadBytes = 16 * 1024;
-  static constexpr std::size_t kMaxWaitingHeadsPerClient = 32;
-  static constexpr std::size_t kRequestThreads = 32;
-  static constexpr std::size_t kEventStreamThreads = 8;
-
-  LoopbackHttpServer();
+  LoopbackHttpServer(ServerLimits limits, HeadJudge judge);
   ~LoopbackHttpServer() override;
 
-  // Binds like bind_to_port / bind_to_any_port (port 0), then lets connections queue up for
-  // acceptance as deep as the system allows: the library's own queue of five makes a burst of
-  // connections (a page loading its assets) wait a second for the client's retry.
+  // Binds 127.0.0.1:port (0 = a free port), letting connections queue up for acceptance as deep
+  // as the system allows; answers the bound port, or -1.
   int bind_loopback(int port);
 
-  // Stops accepting, drops the connections still sending their head and waits for the workers.
+  // Accepts connections until shut_down(); returns then.
+  void serve();
+
+  // Stops accepting, drops the connections that wait for their head or answer, ends the event
+  // streams and waits for the workers.
   void shut_down();
 
  private:
   struct Waiting {
     int socket;
-    std::string peer;
-    std::chrono::steady_clock::time_point deadline;
-    std::string head;
+    SteadyClock::time_point accepted;
+    std::string received;
+  };
+  struct Outgoing {
+    int socket;
+    std::string answer;
+    Pace pace;
+    std::size_t sent = 0;
+  };
+  struct Handed {
+    int socket;
+    std::string answer;
+  };
+  struct EventStream {
+    int socket;
+    bool ended = false;
   };
 
-  bool process_and_close_socket(socket_t sock) override;
-  void collect_heads();
-  void admit_locked(int socket);
-  // Reads what the connection sent; answers whether it is still waiting for its head.
+  void wake() const;
+  void run_front_door();
+  std::size_t connections() const;
+  void accept_connections();
+  // Reads what the connection sent; answers whether it still waits for the rest of its head.
   bool read_head(Waiting& waiting);
-  void serve(int socket, std::string head);
+  void route(Waiting& waiting);
+  void answer(int socket, std::string answer);
+  void open_event_stream(int socket, std::string head);
+  // Sends what the socket takes; answers whether the answer still has bytes to go.
+  bool send_some(Outgoing& outgoing);
+  void serve_request(int socket, SteadyClock::time_point accepted, std::string received);
+  void serve_event_stream(int socket, std::string head);
+
+  const ServerLimits limits_;
+  const HeadJudge judge_;
 
   std::mutex mutex_;
-  std::deque<int> arrived_;
+  std::condition_variable stopped_;
+  bool accepting_ = false;
   bool stopping_ = false;
+  bool shut_ = false;
   int wake_[2] = {-1, -1};
-  std::vector<Waiting> waiting_;  // owned by the collecting thread
-  httplib::ThreadPool requests_;
-  httplib::ThreadPool event_streams_;
-  std::thread collector_;
+  std::vector<Handed> handed_back_;
+  std::deque<EventStream> event_streams_;
+
+  // Owned by the front door's thread.
+  std::vector<Waiting> waiting_;
+  std::vector<Outgoing> outgoing_;
+  std::size_t in_workers_ = 0;
+  SteadyClock::time_point accept_resume_{};
+
+  httplib::ThreadPool request_pool_;
+  httplib::ThreadPool event_stream_pool_;
+  std::thread front_door_;
 };
 
 }  // namespace kalvento::platform

@@ -131,6 +131,14 @@ FakeReply FakeHttpServer::reply_for(const RecordedRequest& request) const {
   return generator(request);
 }
 
+void FakeHttpServer::release_delayed() {
+  {
+    const std::lock_guard lock(mutex_);
+    ++releases_;
+  }
+  stopping_.notify_all();
+}
+
 void FakeHttpServer::handle(const httplib::Request& request, httplib::Response& response) {
   RecordedRequest recorded{
       request.method,     request.path,   {request.headers.begin(), request.headers.end()},
@@ -143,7 +151,8 @@ void FakeHttpServer::handle(const httplib::Request& request, httplib::Response& 
   const FakeReply reply = reply_for(recorded);
   if (reply.delay.count() > 0) {
     std::unique_lock lock(mutex_);
-    stopping_.wait_for(lock, reply.delay, [this] { return stopped_; });
+    const std::size_t releases = releases_;
+    stopping_.wait_for(lock, reply.delay, [&] { return stopped_ || releases_ != releases; });
   }
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);

@@ -34,7 +34,8 @@ struct FakeReply {
   int status = 200;
   std::string body{};
   std::multimap<std::string, std::string> headers{};
-  // Waited before answering (cut short when the server stops): a stalled service.
+  // Waited before answering (cut short when the server stops or release_delayed() is called): a
+  // stalled service.
   std::chrono::milliseconds delay{0};
 };
 
@@ -67,6 +68,8 @@ class FakeHttpServer {
   void route(FakeRoute route, FakeReply reply);
   void route(FakeRoute route, FakeReplyGenerator generator);
   std::vector<RecordedRequest> requests() const;
+  // Ends the waits of the answers being delayed now; later ones wait as their routes say.
+  void release_delayed();
 
  private:
   struct Entry {
@@ -84,6 +87,7 @@ class FakeHttpServer {
   mutable std::mutex mutex_;
   std::condition_variable stopping_;
   bool stopped_ = false;
+  std::size_t releases_ = 0;
   std::vector<RecordedRequest> requests_;
   std::vector<Entry> routes_;
   FakeReply fallback_;

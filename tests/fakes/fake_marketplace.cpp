@@ -296,6 +296,10 @@ void FakeMarketplace::add_control_routes() {
     listing_delay_->store(parsed["delay_ms"].get<int>());
     return json_reply({{"delay_ms", listing_delay_->load()}});
   });
+  route({"POST", "/__fake/release"}, [this](const RecordedRequest&) {
+    server_.release_delayed();
+    return json_reply({{"released", true}});
+  });
   route({"GET", "/__fake/requests"}, [this](const RecordedRequest&) {
     ordered_json list = ordered_json::array();
     for (const RecordedRequest& request : requests()) list.push_back(recorded_json(request));

@@ -28,6 +28,7 @@ struct FakeMarketplaceSizes {
 //                          "delay_ms"?}
 //   POST /__fake/listing-delay  {"delay_ms"}: every later answer of the approved listings (counts
 //                         and pages) waits that long, as a slow marketplace does
+//   POST /__fake/release  the answers waiting out a delay now go out at once
 //   GET /__fake/requests  the requests so far, oldest first: method, target, body and the
 //                         headers Authorization, x-api-key, User-Agent, Accept and Content-Type
 class FakeMarketplace {

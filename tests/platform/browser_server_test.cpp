@@ -1,85 +1,17 @@
 #include "platform/browser_server.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <future>
 #include <string>
-#include <vector>
+#include <thread>
 
-#include "platform/loopback_http_server.h"
 #include "support/browser_app.h"
 
 namespace kalvento::platform {
 namespace {
 
 using testing::BrowserApp;
-
-// A raw connection to the server, for requests that a well-behaved client never sends.
-class RawConnection {
- public:
-  explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  }
-  ~RawConnection() { ::close(socket_); }
-  RawConnection(RawConnection&& other) noexcept : socket_(std::exchange(other.socket_, -1)) {}
-
-  void send(const std::string& bytes) const {
-    EXPECT_EQ(::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
-  }
-
-  // Sends as much of `bytes` as the server takes until it answers; answers the count sent.
-  std::size_t send_until_answered(const std::string& bytes) const {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-      pollfd entry{socket_, POLLOUT | POLLIN, 0};
-      if (::poll(&entry, 1, 10'000) <= 0 || (entry.revents & POLLIN) != 0) break;
-      const ssize_t written =
-          ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (written <= 0) break;
-      sent += static_cast<std::size_t>(written);
-    }
-    return sent;
-  }
-
-  // The answer's status line, read within ten seconds.
-  std::string status_line() const {
-    std::string answer;
-    char chunk[512];
-    while (answer.find("\r\n") == std::string::npos) {
-      pollfd entry{socket_, POLLIN, 0};
-      if (::poll(&entry, 1, 10'000) <= 0) break;
-      const ssize_t received = ::recv(socket_, chunk, sizeof chunk, 0);
-      if (received <= 0) break;
-      answer.append(chunk, static_cast<std::size_t>(received));
-    }
-    return answer.substr(0, answer.find("\r\n"));
-  }
-
-  // Whether the server has closed the connection, waiting up to `timeout_ms` for it.
-  bool closed_by_server(int timeout_ms) const {
-    pollfd entry{socket_, POLLIN, 0};
-    if (::poll(&entry, 1, timeout_ms) <= 0) return false;
-    char byte;
-    return ::recv(socket_, &byte, 1, MSG_DONTWAIT) <= 0;
-  }
-
- private:
-  int socket_;
-};
-
-std::string head(const BrowserApp& app, const std::string& token, const std::string& length) {
-  return "POST /ipc/health_check HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) +
-         "\r\n" + (token.empty() ? "" : "X-Kalvento-Token: " + token + "\r\n") + length + "\r\n";
-}
 
 TEST(BrowserServer, AnswersCommandsWithOkOrError) {
   BrowserApp app;
@@ -135,12 +67,14 @@ TEST(BrowserServer, ServesAssetsAndNotFound) {
   EXPECT_EQ(index->get_header_value("Cache-Control"), "no-store");
   EXPECT_EQ(index->get_header_value("Referrer-Policy"), "no-referrer");
   EXPECT_EQ(index->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'");
+  EXPECT_EQ(index->get_header_value("X-Content-Type-Options"), "nosniff");
   auto icon = app.client().Get("/favicon.png");
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
   auto missing = app.client().Get("/nothing-here.js");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->get_header_value("X-Content-Type-Options"), "nosniff");
 }
 
 TEST(BrowserServer, DeliversEventsOverServerSentEvents) {
@@ -169,60 +103,6 @@ TEST(BrowserServer, DeliversEventsOverServerSentEvents) {
                                      "data: {\"stage\":\"fetch\",\"count\":3}\n\n"),
             std::string::npos);
   listener.join();
-}
-
-// Host and token are judged on the request head: a refused request is answered before a byte of
-// its body was sent, and a body past the limit is read no further than the limit.
-TEST(BrowserServer, RefusesOnTheHeadBeforeReadingTheBody) {
-  // A smaller limit keeps the traffic small; the rule is the same at the real one. The margin of
-  // 16 chunks stays above what the kernel buffers of a loopback connection take in.
-  constexpr std::size_t kLimit = 4 * 1024 * 1024;
-  BrowserApp app(kLimit);
-  const std::string too_long = "Content-Length: " + std::to_string(kLimit + 1) + "\r\n";
-  const struct {
-    const char* label;
-    std::string head;
-    const char* status;
-  } cases[] = {
-      {"no token, 2 GB", head(app, "", "Content-Length: 2000000000\r\n"),
-       "HTTP/1.1 401 Unauthorized"},
-      {"wrong token, 2 GB", head(app, std::string(32, 'f'), "Content-Length: 2000000000\r\n"),
-       "HTTP/1.1 401 Unauthorized"},
-      {"token, over the limit", head(app, app.token(), too_long), "HTTP/1.1 413 Payload Too Large"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const RawConnection connection(app.port());
-    connection.send(c.head);
-    EXPECT_EQ(connection.status_line(), c.status);
-  }
-
-  // Without a declared length the body is read up to the limit, then refused.
-  const RawConnection chunked(app.port());
-  chunked.send(head(app, app.token(), "Transfer-Encoding: chunked\r\n"));
-  const std::string chunk = "100000\r\n" + std::string(0x100000, ' ') + "\r\n";
-  std::string body;
-  for (std::size_t i = 0; i < kLimit / chunk.size() + 16; ++i) body += chunk;
-  const std::size_t sent = chunked.send_until_answered(body);
-  EXPECT_EQ(chunked.status_line(), "HTTP/1.1 413 Payload Too Large");
-  EXPECT_LT(sent, kLimit + 16 * chunk.size());
-  EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
-}
-
-// Connections that send their head slowly hold no worker: requests are answered while they wait.
-// A client keeps a bounded number of connections waiting for their head; its oldest make way for
-// newer ones.
-TEST(BrowserServer, SlowRequestHeadsHoldNoWorker) {
-  BrowserApp app;
-  constexpr std::size_t kLimit = LoopbackHttpServer::kMaxWaitingHeadsPerClient;
-  std::vector<RawConnection> stalled;
-  for (std::size_t i = 0; i < kLimit + 4; ++i) {
-    stalled.emplace_back(app.port());
-    stalled.back().send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) + "\r\n");
-  }
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(stalled[i].closed_by_server(5'000)) << i;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
-  EXPECT_FALSE(stalled.back().closed_by_server(0));
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 
 namespace kalvento::testing {
 
-BrowserApp::BrowserApp(std::size_t max_body_bytes)
-    : server_(platform::random_token(), max_body_bytes) {
+BrowserApp::BrowserApp(platform::ServerLimits limits) : server_(platform::random_token(), limits) {
   dispatcher_ = std::make_unique<Dispatcher>(
       setup_step(dir_.path() / "data"), server_, keyring_,
       [] { throw std::logic_error("restart_app is not available in tests"); });

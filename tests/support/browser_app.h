@@ -18,7 +18,7 @@ namespace kalvento::testing {
 // HTTP server on a free loopback port, served from a background thread.
 class BrowserApp {
  public:
-  explicit BrowserApp(std::size_t max_body_bytes = platform::BrowserServer::kMaxBodyBytes);
+  explicit BrowserApp(platform::ServerLimits limits = {});
   ~BrowserApp();
 
   int port() const { return server_.port(); }
