@@ -161,12 +161,14 @@ TEST_F(ProductPayloadBuilderTest, AccountSettingsGiveTheDefaultsOrFailTheBuild) 
       {"   ", "<built>"},
       {nullptr, "<built>"},
       {R"({"default_vat_rate": null, "other": [1]})", "<built>"},
-      {"5", invalid + "invalid type: number, expected an object"},
-      {R"("metin")", invalid + "invalid type: string, expected an object"},
+      {"5", invalid + "invalid type: number, expected an object at line 1, column 1"},
+      {R"("metin")", invalid + "invalid type: string, expected an object at line 1, column 7"},
       {R"({"default_dimensional_weight": "2"})",
-       invalid + "invalid type: string for field `default_dimensional_weight`, expected a number"},
+       invalid + "invalid type: string for field `default_dimensional_weight`, expected a number "
+                 "at line 1, column 34"},
       {R"({"default_cargo_company_id": 10})",
-       invalid + "invalid type: number for field `default_cargo_company_id`, expected a string"},
+       invalid + "invalid type: number for field `default_cargo_company_id`, expected a string "
+                 "at line 1, column 31"},
       {"{", invalid + "parse error at line 1, column 2: syntax error while parsing object key - "
                       "unexpected end of input; expected string literal"},
   };
