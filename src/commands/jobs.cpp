@@ -26,7 +26,7 @@ jobs::JobContext job_context(const CommandContext& context) {
 }
 
 ordered_json list_jobs(const CommandContext& context, const json&) {
-  return list_json(jobs::list_jobs(context.profile.db));
+  return list_json(jobs::list_jobs(context.profile));
 }
 
 ordered_json clear_jobs(const CommandContext& context, const json&) {
