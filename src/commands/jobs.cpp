@@ -61,6 +61,12 @@ ordered_json enqueue_sync_price_stock(const CommandContext& context, const json&
                                         integer_arg(args, "marketplaceId"));
 }
 
+ordered_json enqueue_open_marketplace_product_sale(const CommandContext& context,
+                                                   const json& args) {
+  return jobs::enqueue_open_marketplace_product_sale(
+      context.profile.db, integer_arg(args, "productId"), integer_arg(args, "marketplaceId"));
+}
+
 ordered_json enqueue_close_marketplace_product_sale(const CommandContext& context,
                                                     const json& args) {
   return jobs::enqueue_close_marketplace_product_sale(
@@ -109,9 +115,8 @@ std::vector<CommandSpec> jobs_commands() {
         {"operation", ArgKind::Text},
         {"batchRequestId", ArgKind::Text}},
        enqueue_marketplace_batch_recheck},
-      // Opening a sale queues exactly the job of a price and stock update.
       {"enqueue_open_marketplace_product_sale", kModule, product_and_marketplace,
-       enqueue_sync_price_stock},
+       enqueue_open_marketplace_product_sale},
       {"enqueue_orders_invoice_workflow",
        kModule,
        {{"limit", ArgKind::Integer}},

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/jobs/closed_sales.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
 
@@ -21,7 +22,7 @@ struct CascadeStep {
 
 // Rows that point at the product go first: order lines keep their place with the product and
 // variant emptied; history rows go with their changes through the change reference's cascade.
-constexpr std::array<CascadeStep, 11> kCascade{{
+constexpr std::array<CascadeStep, 12> kCascade{{
     {"marketplace_order_items", R"(
       UPDATE marketplace_order_items SET variant_id = NULL
       WHERE variant_id IN (SELECT id FROM product_variants WHERE product_id = ?1))"},
@@ -40,6 +41,7 @@ constexpr std::array<CascadeStep, 11> kCascade{{
       DELETE FROM marketplace_variant_links
       WHERE product_id = ?1
          OR variant_id IN (SELECT id FROM product_variants WHERE product_id = ?1))"},
+    {"app_settings", jobs::kDeleteClosedSalesOfProductSql},
     {nullptr, "DELETE FROM product_snapshots WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_images WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_variants WHERE product_id = ?1"},

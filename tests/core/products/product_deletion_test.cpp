@@ -18,8 +18,8 @@ using Ids = std::vector<std::int64_t>;
 
 // Product {0} of feed source {1} with a row in every table that points at it: variants {0}1 and
 // {0}2, a product image and a variant image, a snapshot, a change with a history row, a
-// publication and a readiness row, a job, an order line naming the product and a variant, and a
-// listing link.
+// publication and a readiness row, a job, an order line naming the product and a variant, a
+// listing link, and the closed sale of its publication.
 constexpr const char* kProduct = R"(
   INSERT INTO products (id, supplier_id, xml_source_id, name, created_at, updated_at)
     VALUES ({0}, 1, {1}, 'Ürün {0}', 't', 't');
@@ -47,6 +47,8 @@ constexpr const char* kProduct = R"(
   INSERT INTO marketplace_variant_links (marketplace_id, marketplace_code, product_id, variant_id,
                                          external_product_id, created_at, updated_at)
     VALUES (1, 'trendyol', {0}, {0}1, 'L{0}', 't', 't');
+  INSERT INTO app_settings (key, value, created_at, updated_at)
+    VALUES ('closed_sale:{0}:1', '{0}', 't', 't');
 )";
 
 // Every row that points at a product, per table, as "product|detail" lines.
@@ -61,6 +63,7 @@ const std::vector<std::string> kDependentRows = {
     "SELECT related_entity_id, related_entity_type FROM jobs ORDER BY id",
     "SELECT product_id, variant_id, product_name FROM marketplace_order_items ORDER BY id",
     "SELECT variant_id / 10, external_product_id FROM marketplace_variant_links ORDER BY id",
+    "SELECT value, key FROM app_settings WHERE key GLOB 'closed_sale:*' ORDER BY key",
     "SELECT id, name FROM products ORDER BY id",
 };
 
