@@ -26,7 +26,7 @@ jobs::JobContext job_context(const CommandContext& context) {
 }
 
 ordered_json list_jobs(const CommandContext& context, const json&) {
-  return list_json(jobs::list_jobs(context.profile.db));
+  return list_json(jobs::list_jobs(context.profile));
 }
 
 ordered_json clear_jobs(const CommandContext& context, const json&) {
@@ -59,6 +59,12 @@ ordered_json enqueue_publish_products_batch(const CommandContext& context, const
 ordered_json enqueue_sync_price_stock(const CommandContext& context, const json& args) {
   return jobs::enqueue_sync_price_stock(context.profile.db, integer_arg(args, "productId"),
                                         integer_arg(args, "marketplaceId"));
+}
+
+ordered_json enqueue_open_marketplace_product_sale(const CommandContext& context,
+                                                   const json& args) {
+  return jobs::enqueue_open_marketplace_product_sale(
+      context.profile.db, integer_arg(args, "productId"), integer_arg(args, "marketplaceId"));
 }
 
 ordered_json enqueue_close_marketplace_product_sale(const CommandContext& context,
@@ -109,9 +115,8 @@ std::vector<CommandSpec> jobs_commands() {
         {"operation", ArgKind::Text},
         {"batchRequestId", ArgKind::Text}},
        enqueue_marketplace_batch_recheck},
-      // Opening a sale queues exactly the job of a price and stock update.
       {"enqueue_open_marketplace_product_sale", kModule, product_and_marketplace,
-       enqueue_sync_price_stock},
+       enqueue_open_marketplace_product_sale},
       {"enqueue_orders_invoice_workflow",
        kModule,
        {{"limit", ArgKind::Integer}},

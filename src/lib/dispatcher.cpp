@@ -9,6 +9,7 @@
 
 #include "core/database/connection.h"
 #include "lib/command_table.h"
+#include "platform/call_json.h"
 #include "platform/user_error.h"
 
 namespace kalvento {
@@ -111,8 +112,8 @@ CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
   } catch (const core::database::PoolTimeout&) {
     return CommandReply::failure(kBusyText);
   } catch (const ArgumentError& invalid) {
-    return unexpected_failure(spec.name, fmt::format("invalid args `{}` for command `{}`: {}",
-                                                     invalid.key(), spec.name, invalid.what()));
+    return unexpected_failure(
+        spec.name, platform::invalid_argument_text(spec.name, invalid.key(), invalid.what()));
   } catch (const std::exception& error) {
     return unexpected_failure(spec.name, error.what());
   } catch (...) {

@@ -67,9 +67,18 @@ BridgeMessage parse_bridge_message(std::string_view text) {
   try {
     message = decode_call_json(text);
   } catch (const CallJsonError& error) {
-    // A call nested too deep is still answered, by the id it carries.
+    // A call nested too deep, or with a key given twice, is still answered by the id it carries;
+    // a key repeated in its arguments as the command's argument error.
     const nlohmann::json& shallow = error.shallow();
-    return RejectedMessage{shallow.is_object() ? call_id_of(shallow) : std::nullopt, error.what()};
+    const std::optional<std::int64_t> id = shallow.is_object() ? call_id_of(shallow) : std::nullopt;
+    const auto& repeated = error.repeated_key_path();
+    const auto command = shallow.find("command");
+    if (repeated.size() >= 2 && repeated[0] == "args" && command != shallow.end() &&
+        command->is_string()) {
+      return RejectedMessage{id, invalid_argument_text(command->get_ref<const std::string&>(),
+                                                       repeated[1], error.what())};
+    }
+    return RejectedMessage{id, error.what()};
   }
   if (!message.is_object()) return RejectedMessage{std::nullopt, "message is not a JSON object"};
   const auto kind = message.find("kind");

@@ -122,19 +122,24 @@ void BrowserServer::install_routes() {
       }
       return;
     }
+    const std::string command = request.matches[1].str();
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {
       try {
         args = decode_call_json(body);
       } catch (const CallJsonError& error) {
-        response.set_content(dump({{"error", error.what()}}), "application/json");
+        const auto& repeated = error.repeated_key_path();
+        const std::string text = repeated.empty()
+                                     ? std::string(error.what())
+                                     : invalid_argument_text(command, repeated[0], error.what());
+        response.set_content(dump({{"error", text}}), "application/json");
         return;
       }
       body = std::string();
     }
     std::promise<CommandReply> answer;
     auto answered = answer.get_future();
-    handler_(request.matches[1].str(), std::move(args),
+    handler_(command, std::move(args),
              [&answer](CommandReply reply) { answer.set_value(std::move(reply)); });
     const CommandReply reply = answered.get();
     const nlohmann::ordered_json body_json = reply.ok

@@ -1,9 +1,13 @@
 #include "platform/call_json.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/json_reading.h"
 
 namespace kalvento::platform {
 namespace {
@@ -19,7 +23,11 @@ constexpr int kNumberOverflowError = 406;
 // Builds the value as the library's own reader does, with the two differences above.
 class CallBuilder : public nlohmann::json_sax<json> {
  public:
+  explicit CallBuilder(JsonWalk& walk) : walk_(walk) {}
+
   json take() { return std::move(root_); }
+  // The first key given twice; the rest of the call is still read, its last value kept.
+  const std::optional<JsonFault>& repeated_key() const { return repeated_key_; }
   const char* failure() const { return failure_; }
 
   bool too_deep() const { return failure_ == kTooDeep; }
@@ -40,6 +48,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
 
   bool start_object(std::size_t) override {
     if (!enter()) return true;
+    walk_.start(false);
     spill_bytes();
     bytes_key_ = false;
     stack_.push_back(place(json::object()));
@@ -47,12 +56,14 @@ class CallBuilder : public nlohmann::json_sax<json> {
   }
   bool key(string_t& name) override {
     if (skipped_ > 0) return true;
+    if (auto repeated = walk_.key(name); repeated && !repeated_key_) repeated_key_ = repeated;
     object_element_ = &(*stack_.back())[name];
     bytes_key_ = name == "bytes";
     return true;
   }
   bool end_object() override {
     if (leave_skipped()) return true;
+    walk_.finish();
     stack_.pop_back();
     --depth_;
     return true;
@@ -60,6 +71,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
 
   bool start_array(std::size_t) override {
     if (!enter()) return true;
+    walk_.start(true);
     if (bytes_key_ && !stack_.empty() && stack_.back()->is_object()) {
       bytes_key_ = false;
       bytes_.emplace();
@@ -71,6 +83,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
   }
   bool end_array() override {
     if (leave_skipped()) return true;
+    walk_.finish();
     --depth_;
     if (bytes_) {
       json data = json::binary(std::move(*bytes_));
@@ -143,6 +156,8 @@ class CallBuilder : public nlohmann::json_sax<json> {
     return object_element_;
   }
 
+  JsonWalk& walk_;
+  std::optional<JsonFault> repeated_key_;
   json root_;
   std::vector<json*> stack_;
   json* object_element_ = nullptr;
@@ -156,12 +171,21 @@ class CallBuilder : public nlohmann::json_sax<json> {
 }  // namespace
 
 json decode_call_json(std::string_view text) {
-  CallBuilder builder;
-  const bool decoded = json::sax_parse(text.begin(), text.end(), &builder,
+  JsonWalk walk(text, JsonKeyCheck::every_key());
+  CallBuilder builder(walk);
+  const bool decoded = json::sax_parse(walk.begin(), walk.end(), &builder,
                                        json::input_format_t::json, /*strict=*/true);
   if (!decoded) throw CallJsonError(builder.failure() != nullptr ? builder.failure() : kMalformed);
   if (builder.too_deep()) throw CallJsonError(kTooDeep, builder.take());
+  if (const auto& repeated = builder.repeated_key()) {
+    throw CallJsonError(repeated->what(), builder.take(), repeated->path());
+  }
   return builder.take();
+}
+
+std::string invalid_argument_text(std::string_view command, std::string_view key,
+                                  std::string_view detail) {
+  return fmt::format("invalid args `{}` for command `{}`: {}", key, command, detail);
 }
 
 }  // namespace kalvento::platform

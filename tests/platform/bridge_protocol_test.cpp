@@ -77,6 +77,22 @@ TEST(BridgeMessage, RefusesAnythingElseAndStillAnswersACallItCanName) {
   }
 }
 
+TEST(BridgeMessage, AKeyRepeatedInACallIsTheCommandsArgumentError) {
+  const auto call = parse_bridge_message(R"({"kind":"invoke","id":7,"command":"save_local_brand",)"
+                                         R"("args":{"request":{"name":"Nova","name":"Mavi"}}})");
+  ASSERT_TRUE(std::holds_alternative<RejectedMessage>(call));
+  EXPECT_EQ(std::get<RejectedMessage>(call).id, 7);
+  EXPECT_EQ(std::get<RejectedMessage>(call).reason,
+            "invalid args `request` for command `save_local_brand`: duplicate field `name` at "
+            "line 1, column 92");
+
+  const auto envelope = parse_bridge_message(R"({"kind":"invoke","id":7,"id":8,"command":"x"})");
+  ASSERT_TRUE(std::holds_alternative<RejectedMessage>(envelope));
+  EXPECT_EQ(std::get<RejectedMessage>(envelope).id, 8);
+  EXPECT_EQ(std::get<RejectedMessage>(envelope).reason,
+            "duplicate field `id` at line 1, column 28");
+}
+
 // Runs the native side's scripts in a real JavaScript engine against a stand-in for the page's
 // bridge, and answers what the page's functions received, as JSON text.
 class PageBridge : public ::testing::Test {

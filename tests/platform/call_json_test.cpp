@@ -35,7 +35,6 @@ TEST(CallJsonTest, DecodesAsTheLibraryWithBytesAsAByteString) {
       R"({"bytes":[7,{"a":1}]})",
       R"({"bytes":"AAEC"})",
       R"({"list":[0,1,2],"a":{"bytes":{"b":[1]}}})",
-      R"({"a":1,"a":2})",
       nested_arrays(kMaxCallDepth),
   };
   for (const std::string& text : plain) {
@@ -62,6 +61,19 @@ TEST(CallJsonTest, RefusesInTurkishWithoutQuotingTheInput) {
   for (const char* text : {"{", "", R"({"a":1} x)", "{'a':1}", "[1,]"}) {
     EXPECT_EQ(refusal(text), "İstek okunamadı: geçerli bir JSON metni değil.") << text;
   }
+}
+
+// The JSON library would keep the last value of a key given twice; a call is refused instead,
+// wherever the key repeats, with the keys down to it and the reader's text naming the place.
+TEST(CallJsonTest, AKeyGivenTwiceAnywhereIsRefusedWithItsPath) {
+  try {
+    decode_call_json(R"({"request":{"items":[{"a":1},{"a":1,"a":2}]},"a":3})");
+    ADD_FAILURE() << "decoded";
+  } catch (const CallJsonError& error) {
+    EXPECT_STREQ(error.what(), "duplicate field `a` at line 1, column 39");
+    EXPECT_EQ(error.repeated_key_path(), (std::vector<std::string>{"request", "items", "[]", "a"}));
+  }
+  EXPECT_EQ(refusal(R"({"a":{"b":1},"c":{"b":2}})"), "<decoded>");
 }
 
 // In the window a call nested too deep is still answered, by the id it carries.

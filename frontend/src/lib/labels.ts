@@ -23,7 +23,7 @@ export function jobTypeLabel(jobType: string): string {
 }
 
 /** The tones of the shared status badge. */
-export type StatusTone = "muted" | "active" | "success" | "warning" | "danger";
+export type StatusTone = "muted" | "pending" | "active" | "success" | "warning" | "danger";
 
 // "completed" is the word of price and stock change rows, which share these labels with jobs.
 const JOB_STATUSES = new Map<string, { label: string; tone: StatusTone }>([

@@ -1,25 +1,17 @@
 #include "core/central_api/central_envelope.h"
 
-#include <fmt/format.h>
-
-#include <stdexcept>
 #include <vector>
 
-#include "core/shared/json_duplicate_keys.h"
 #include "core/shared/json_fields.h"
+#include "platform/json_reading.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::central_api {
 
 ApiEnvelope parse_envelope(const std::string& body, std::span<const std::string_view> known_keys) {
-  std::vector<std::string_view> keys(known_keys.begin(), known_keys.end());
-  keys.insert(keys.end(), {"ok", "error"});
-  shared::DuplicateKeyCheck check(keys);
-  nlohmann::json parsed = nlohmann::json::parse(body, std::ref(check));
-  if (!parsed.is_object()) {
-    throw std::invalid_argument(
-        fmt::format("invalid type: {}, expected an object", parsed.type_name()));
-  }
+  std::vector<platform::JsonKeyRule> rules = {{"ok"}, {"error", platform::JsonKind::Text}};
+  for (const std::string_view key : known_keys) rules.push_back({key});
+  nlohmann::json parsed = platform::read_json(body, platform::JsonKeyCheck::record(rules));
   ApiEnvelope envelope;
   envelope.ok = shared::required_field<bool>(parsed, "ok");
   envelope.error = shared::optional_field<std::string>(parsed, "error");

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <utility>
+
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/shared/timestamps.h"
@@ -43,6 +45,33 @@ std::optional<InvoiceDraftReadinessRow> readiness_row(SQLite::Database& db, std:
     }
   }
   return row;
+}
+
+// The pending orders come in pages of this many, oldest first.
+constexpr std::size_t kPendingOrderPage = 100;
+
+struct PendingOrder {
+  std::int64_t id = 0;
+  std::string placed_at;  // `ordered_at`, or `updated_at` without one
+};
+
+// The next page of pending orders in the batch's order, after the given place and id.
+std::vector<PendingOrder> pending_orders_after(
+    const database::PoolHandle& db,
+    const std::optional<std::pair<std::string, std::int64_t>>& after) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Statement query(*connection, R"(
+    SELECT id, COALESCE(ordered_at, updated_at) AS placed_at FROM marketplace_orders
+    WHERE invoice_status = 'pending'
+      AND (?1 IS NULL OR (COALESCE(ordered_at, updated_at), id) > (?1, ?2))
+    ORDER BY placed_at ASC, id ASC LIMIT ?3)");
+  database::bind_values(query, after ? std::optional(after->first) : std::nullopt,
+                        after ? after->second : 0, static_cast<std::int64_t>(kPendingOrderPage));
+  std::vector<PendingOrder> orders;
+  while (query.executeStep()) {
+    orders.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
+  }
+  return orders;
 }
 
 }  // namespace
@@ -146,25 +175,27 @@ InvoiceDraftResultDto create_invoice_draft_for_order_internal(const database::Po
 
 InvoiceDraftBatchResultDto create_invoice_drafts_for_pending_orders_internal(
     const database::PoolHandle& db, std::int64_t limit) {
-  std::vector<std::int64_t> order_ids;
-  {
-    database::PooledConnection connection = db->acquire();
-    SQLite::Statement query(*connection, R"(
-      SELECT id FROM marketplace_orders WHERE invoice_status = 'pending'
-      ORDER BY COALESCE(ordered_at, updated_at) ASC, id ASC LIMIT ?1)");
-    query.bind(1, invoice_batch_size(limit));
-    while (query.executeStep()) order_ids.push_back(query.getColumn(0).getInt64());
-  }
+  const std::size_t wanted = static_cast<std::size_t>(invoice_batch_size(limit));
   InvoiceDraftBatchResultDto batch;
-  for (const std::int64_t order_id : order_ids) {
-    shared::Outcome<InvoiceDraftResultDto> made = try_create_invoice_draft(db, order_id);
-    if (made.ok()) {
-      batch.drafts.push_back(made.value());
-    } else if (made.failure().kind == FailureKind::Rejected) {
-      ++batch.skipped_count;
-    } else {
-      throw UserError(made.failure().message);
+  // The walk goes on past orders it cannot draft, which stay pending, until it has made `wanted`
+  // drafts or met every pending order: stopping after `wanted` orders would leave the complete
+  // ones behind a run of old incomplete ones for good.
+  std::optional<std::pair<std::string, std::int64_t>> after;
+  while (batch.drafts.size() < wanted) {
+    const std::vector<PendingOrder> page = pending_orders_after(db, after);
+    for (const PendingOrder& order : page) {
+      shared::Outcome<InvoiceDraftResultDto> made = try_create_invoice_draft(db, order.id);
+      if (made.ok()) {
+        batch.drafts.push_back(made.value());
+      } else if (made.failure().kind == FailureKind::Rejected) {
+        ++batch.skipped_count;
+      } else {
+        throw UserError(made.failure().message);
+      }
+      if (batch.drafts.size() == wanted) break;
     }
+    if (page.size() < kPendingOrderPage) break;
+    after = std::pair(page.back().placed_at, page.back().id);
   }
   batch.created_count = batch.drafts.size();
   batch.message = fmt::format("{} fatura taslağı oluşturuldu.", batch.created_count);

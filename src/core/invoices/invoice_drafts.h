@@ -88,10 +88,10 @@ shared::Outcome<InvoiceDraftResultDto> try_create_invoice_draft(const database::
 InvoiceDraftResultDto create_invoice_draft_for_order_internal(const database::PoolHandle& db,
                                                               std::int64_t order_id);
 
-// Drafts for up to `limit` (1 to 100) pending orders, oldest order first. An order that already
-// has an invoice or cannot be drafted is skipped: no order can be edited here, so stopping at it
-// would keep every later order from its draft for good. Any other failure ends the batch; the
-// drafts made before it stay.
+// Up to `limit` (1 to 100) drafts, walking the pending orders oldest first until that many are
+// made or none is left. An order that already has an invoice or cannot be drafted is counted as
+// skipped and stays pending: no order can be edited here, so stopping at it would keep every later
+// order from its draft for good. Any other failure ends the batch; the drafts made before it stay.
 InvoiceDraftBatchResultDto create_invoice_drafts_for_pending_orders_internal(
     const database::PoolHandle& db, std::int64_t limit);
 

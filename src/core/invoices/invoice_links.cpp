@@ -144,6 +144,13 @@ void store_submitted(const database::PoolHandle& db, const InvoiceSubmissionRow&
   transaction.commit();
 }
 
+// The error that ends a batch, with the number of links it sent before: those stay sent, and the
+// user should not think the whole batch was lost.
+std::string with_sent_count(const std::string& error, std::size_t sent) {
+  if (sent == 0) return error;
+  return fmt::format("{} (Hatadan önce {} fatura pazaryerine gönderildi.)", error, sent);
+}
+
 }  // namespace
 
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResultDto& result) {
@@ -267,14 +274,19 @@ InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace
   }
   InvoiceMarketplaceSubmissionBatchResultDto batch;
   for (const std::int64_t invoice_id : invoice_ids) {
-    shared::Outcome<InvoiceMarketplaceSubmissionResultDto> sent =
-        try_submit_invoice_to_marketplace(db, keyring, invoice_id);
-    if (sent.ok()) {
-      batch.invoices.push_back(sent.value());
-    } else if (sent.failure().kind == FailureKind::Rejected) {
+    std::optional<shared::Outcome<InvoiceMarketplaceSubmissionResultDto>> sent;
+    try {
+      sent = try_submit_invoice_to_marketplace(db, keyring, invoice_id);
+    } catch (const std::exception& failed) {
+      if (batch.invoices.empty()) throw;
+      throw UserError(with_sent_count(failed.what(), batch.invoices.size()));
+    }
+    if (sent->ok()) {
+      batch.invoices.push_back(sent->value());
+    } else if (sent->failure().kind == FailureKind::Rejected) {
       ++batch.skipped_count;
     } else {
-      throw UserError(sent.failure().message);
+      throw UserError(with_sent_count(sent->failure().message, batch.invoices.size()));
     }
   }
   batch.submitted_count = batch.invoices.size();

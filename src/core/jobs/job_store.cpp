@@ -38,13 +38,35 @@ JobDto get_job(const database::PoolHandle& db, std::int64_t job_id) {
   return get_job(*connection, job_id);
 }
 
-std::vector<JobDto> list_jobs(const database::PoolHandle& db) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, job_select_sql("ORDER BY j.created_at DESC, j.id DESC "
-                                                      "LIMIT 100"));
+namespace {
+
+// A profile that reads another profile's catalog queues jobs for that catalog's products: their
+// names come from there, by the payload's product id as the job read takes it.
+void name_catalog_products(const ProfileScope& profile, std::vector<JobDto>& jobs) {
+  database::PooledConnection catalog = profile.catalog_db()->acquire();
+  SQLite::Statement name(*catalog, R"sql(
+SELECT name FROM products
+WHERE id = CASE WHEN json_valid(?1) THEN CAST(json_extract(?1, '$.product_id') AS INTEGER) END)sql");
+  for (JobDto& job : jobs) {
+    name.reset();
+    database::bind_values(name, job.payload);
+    job.product_name =
+        name.executeStep() ? std::optional(name.getColumn(0).getString()) : std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<JobDto> list_jobs(const ProfileScope& profile) {
   std::vector<JobDto> jobs;
-  while (query.executeStep()) jobs.push_back(job_from_row(query));
-  add_publication_outcomes(*connection, jobs);
+  {
+    database::PooledConnection connection = profile.db->acquire();
+    SQLite::Statement query(*connection, job_select_sql("ORDER BY j.created_at DESC, j.id DESC "
+                                                        "LIMIT 100"));
+    while (query.executeStep()) jobs.push_back(job_from_row(query));
+    add_publication_outcomes(*connection, jobs);
+  }
+  if (profile.reads_main_catalog()) name_catalog_products(profile, jobs);
   return jobs;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/database/connection.h"
 #include "core/jobs/job_records.h"
+#include "core/profile_scope.h"
 
 namespace kalvento::core::jobs {
 
@@ -28,9 +29,10 @@ void insert_app_log(const database::PoolHandle& db, std::string_view level, std:
 JobDto get_job(SQLite::Database& db, std::int64_t job_id);
 JobDto get_job(const database::PoolHandle& db, std::int64_t job_id);
 
-// The 100 newest jobs, the later created first, ties by the higher id, with the marketplace's
-// outcome where the job's publication holds it.
-std::vector<JobDto> list_jobs(const database::PoolHandle& db);
+// The 100 newest jobs of the profile, the later created first, ties by the higher id, with the
+// marketplace's outcome where the job's publication holds it. Product names come from the catalog
+// the profile reads.
+std::vector<JobDto> list_jobs(const ProfileScope& profile);
 
 // Deletes every job that is not running and answers how many went. Price and stock history rows
 // keep their events but let go of the deleted jobs, which they reference without an action of

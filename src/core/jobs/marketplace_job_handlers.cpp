@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "core/jobs/closed_sales.h"
 #include "core/jobs/job_guards.h"
 #include "core/jobs/job_store.h"
 #include "core/jobs/marketplace_context.h"
@@ -71,22 +72,25 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   // A publication taken out of management gets nothing, also no forced zero stock: a job queued
   // before the change must not overwrite what the seller now keeps by hand.
   ensure_product_marketplace_is_managed(*db, payload.product_id, payload.marketplace_id);
-  if (!payload.force_stock_zero) {
-    ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
-  }
+  // A job of a publication whose sale is closed sends what the close sent: stock 0 for every
+  // variant, whenever the job was queued.
+  const bool sale_closed =
+      !payload.force_stock_zero && is_sale_closed(*db, payload.product_id, payload.marketplace_id);
+  const bool zero_stock = payload.force_stock_zero || sale_closed;
+  if (!zero_stock) ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   const marketplaces::MarketplaceAccountContext account =
       build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
   const std::vector<SyncPriceStockVariantRow> variants =
-      catalog_variants(context.profile, *db, payload.product_id, payload.force_stock_zero);
+      catalog_variants(context.profile, *db, payload.product_id, zero_stock);
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
   const std::map<std::int64_t, std::optional<double>> previous_prices =
       payload.scope == "stock_only"
           ? previous_sale_prices_for_stock_only_sync(*db, payload.product_id)
           : std::map<std::int64_t, std::optional<double>>{};
-  marketplaces::MarketplacePriceStockPayload request = build_price_stock_payload(
-      payload.product_id, variants, previous_prices, payload.force_stock_zero);
+  marketplaces::MarketplacePriceStockPayload request =
+      build_price_stock_payload(payload.product_id, variants, previous_prices, zero_stock);
   const MarketplaceLiveSnapshot snapshot = price_stock_payload_snapshot(request);
 
   const marketplaces::MarketplaceSyncResult result =
@@ -108,8 +112,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
     mark_price_stock_changes_for_product(*db, payload.product_id, job.id, "completed",
                                          "Fiyat/stok değişimi pazaryerine gönderildi.");
   }
-  return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}", payload.product_id,
-                     result.marketplace_code, result.message);
+  return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
+                     result.marketplace_code, result.message,
+                     sale_closed ? " Satış kapalı olduğu için stok 0 gönderildi." : "");
 }
 
 std::string run_check_marketplace_batch_job(const JobContext& context, const JobDto& job) {

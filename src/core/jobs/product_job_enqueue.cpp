@@ -1,10 +1,12 @@
 #include "core/jobs/product_job_enqueue.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
 
 #include "core/database/sql_values.h"
+#include "core/jobs/closed_sales.h"
 #include "core/jobs/job_guards.h"
 #include "core/jobs/job_store.h"
 #include "core/jobs/marketplace_job_handlers.h"
@@ -114,12 +116,31 @@ JobDto enqueue_sync_price_stock(const database::PoolHandle& db, std::int64_t pro
                                  default_price_stock_scope());
 }
 
+JobDto enqueue_open_marketplace_product_sale(const database::PoolHandle& db,
+                                             std::int64_t product_id, std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
+  ensure_product_ready(*connection, product_id, marketplace_id);
+  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+  reopen_sale(*connection, product_id, marketplace_id);
+  JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, false,
+                                       default_price_stock_scope());
+  transaction.commit();
+  return job;
+}
+
 JobDto enqueue_close_marketplace_product_sale(const database::PoolHandle& db,
                                               std::int64_t product_id,
                                               std::int64_t marketplace_id) {
   database::PooledConnection connection = db->acquire();
   ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
-  return enqueue_price_stock_job(*connection, product_id, marketplace_id, true, "stock_only");
+  // The close, the decision it records and the end of the jobs it overrides go together: a job
+  // left waiting would otherwise send the stock the seller just took off sale.
+  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+  JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, true, "stock_only");
+  close_sale(*connection, product_id, marketplace_id, job.id);
+  transaction.commit();
+  return job;
 }
 
 JobDto enqueue_marketplace_batch_recheck(const database::PoolHandle& db, std::int64_t product_id,

@@ -11,8 +11,9 @@
 namespace kalvento::core::jobs {
 
 // The user's commands that queue work for one product on one marketplace. None talks to the
-// marketplace, none uses a transaction, and none looks for an equal job already queued: each
-// runs its guards and inserts its job, due now.
+// marketplace, and none looks for an equal job already queued: each runs its guards and inserts
+// its job, due now. Only opening and closing a sale write more than their job, in one transaction
+// with it.
 
 struct EnqueuePublishProductsBatchRequest {
   std::vector<std::int64_t> product_ids;
@@ -45,11 +46,17 @@ JobDto enqueue_publish_product(const database::PoolHandle& db, std::int64_t prod
 EnqueuePublishProductsBatchResult enqueue_publish_products_batch(
     const database::PoolHandle& db, const EnqueuePublishProductsBatchRequest& request);
 
-// Price and stock of a managed, ready publication; opening a sale is the same job.
+// Price and stock of a managed, ready publication. While its sale is closed the job sends stock 0.
 JobDto enqueue_sync_price_stock(const database::PoolHandle& db, std::int64_t product_id,
                                 std::int64_t marketplace_id);
 
-// Closing a sale: stock 0 for every variant, price unchanged, whatever the readiness says.
+// Opening a sale: the same job as a price and stock update, with the sale no longer closed.
+JobDto enqueue_open_marketplace_product_sale(const database::PoolHandle& db,
+                                             std::int64_t product_id, std::int64_t marketplace_id);
+
+// Closing a sale: stock 0 for every variant, price unchanged, whatever the readiness says. The
+// sale stays closed for later price and stock jobs, and the publication's jobs still waiting end
+// unsent.
 JobDto enqueue_close_marketplace_product_sale(const database::PoolHandle& db,
                                               std::int64_t product_id, std::int64_t marketplace_id);
 

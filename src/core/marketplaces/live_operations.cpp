@@ -44,6 +44,10 @@ constexpr SendOperation kInvoiceLink{&S::invoice_submission_mode, &S::invoice_su
                                      &S::invoice_submission_method, "fatura link gönderim",
                                      "Canlı fatura link gönderim HTTP isteği başarılı."};
 
+constexpr long kConflictStatus = 409;
+constexpr std::string_view kInvoiceLinkAlreadyThere =
+    "Fatura linki pazaryerinde zaten kayıtlı; gönderilmiş sayıldı.";
+
 struct LiveAnswer {
   LiveAccount account;
   nlohmann::json answer;
@@ -133,11 +137,13 @@ nlohmann::json send_json(const MarketplaceHttpClient& client, const JsonSend& se
   }
   if (response.status < 200 || response.status > 299) {
     const nlohmann::json parsed = nlohmann::json::parse(response.body, nullptr, false);
-    std::optional<std::string> detail;
-    if (!parsed.is_discarded()) detail = summarize_marketplace_response(parsed);
-    throw UserError(fmt::format("Pazaryeri {} isteği hata döndü: {}. Detay: {}", send.label,
-                                marketplace_status_text(response.status),
-                                detail ? *detail : truncate_for_error(response.body)));
+    std::optional<std::string> summary;
+    if (!parsed.is_discarded()) summary = summarize_marketplace_response(parsed);
+    const std::string detail = summary ? *summary : truncate_for_error(response.body);
+    throw MarketplaceStatusError(
+        fmt::format("Pazaryeri {} isteği hata döndü: {}. Detay: {}", send.label,
+                    marketplace_status_text(response.status), detail),
+        response.status, detail);
   }
   if (shared::trim_whitespace(response.body).empty()) return nullptr;
   try {
@@ -250,8 +256,18 @@ std::optional<MarketplaceSyncResult> sync_price_stock_if_live(
 std::optional<MarketplaceInvoiceSubmissionResult> submit_invoice_link_if_live(
     const MarketplaceHttpClient& client, const MarketplaceAccountContext& context,
     std::string_view default_path, const MarketplaceInvoiceSubmissionPayload& payload) {
-  auto sent =
-      send_if_live(client, context, kInvoiceLink, default_path, nlohmann::ordered_json(payload));
+  std::optional<LiveAnswer> sent;
+  try {
+    sent =
+        send_if_live(client, context, kInvoiceLink, default_path, nlohmann::ordered_json(payload));
+  } catch (const MarketplaceStatusError& refused) {
+    // A marketplace keeps one invoice link per order and answers 409 when it has it already: an
+    // earlier attempt reached it although its answer never came back (the program ended while
+    // sending). Sending the same link again is then done, not failed.
+    if (refused.status() != kConflictStatus) throw;
+    return MarketplaceInvoiceSubmissionResult{
+        context.marketplace_code, live_success_message(kInvoiceLinkAlreadyThere, refused.detail())};
+  }
   if (!sent) return std::nullopt;
   return MarketplaceInvoiceSubmissionResult{
       context.marketplace_code,

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/marketplaces/marketplace_http_client.h"
 #include "core/marketplaces/marketplace_records.h"
 #include "core/marketplaces/marketplace_settings.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
 
@@ -43,7 +45,24 @@ struct JsonSend {
   MarketplaceCredentials credentials;
 };
 
-// Sends `body` as JSON and answers the JSON answer (null for a blank 2xx body).
+// A marketplace's answer with a status outside 2xx to a sending operation: the text names the
+// operation, the status and the answer's detail.
+class MarketplaceStatusError : public UserError {
+ public:
+  MarketplaceStatusError(const std::string& text, long status, std::string detail)
+      : UserError(text), status_(status), detail_(std::move(detail)) {}
+
+  long status() const { return status_; }
+  // The answer's summary, or its body cut for an error text.
+  const std::string& detail() const { return detail_; }
+
+ private:
+  long status_;
+  std::string detail_;
+};
+
+// Sends `body` as JSON and answers the JSON answer (null for a blank 2xx body). A status outside
+// 2xx throws MarketplaceStatusError.
 nlohmann::json send_json(const MarketplaceHttpClient& client, const JsonSend& send,
                          const nlohmann::ordered_json& body);
 

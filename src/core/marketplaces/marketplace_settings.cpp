@@ -3,17 +3,14 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <span>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "core/shared/json_duplicate_keys.h"
 #include "core/shared/json_errors.h"
 #include "core/shared/trim.h"
+#include "platform/json_reading.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::marketplaces {
@@ -63,26 +60,16 @@ constexpr std::array<TextField<C>, 3> kCredentialFields = {{
 }};
 
 // Reads one JSON object of optional texts. Its messages never hold a value of the text, only key
-// names of the record and JSON type names.
+// names of the record, JSON type names and where the fault stands.
 template <typename Record, std::size_t N>
 Record read_text_record(std::string_view text, const std::array<TextField<Record>, N>& fields) {
-  std::vector<std::string_view> keys;
-  for (const auto& field : fields) keys.push_back(field.first);
-  shared::DuplicateKeyCheck check(keys);
-  const nlohmann::json parsed = nlohmann::json::parse(text, std::ref(check));
-  if (!parsed.is_object()) {
-    throw std::invalid_argument(
-        fmt::format("invalid type: {}, expected an object", parsed.type_name()));
-  }
+  std::vector<platform::JsonKeyRule> rules;
+  for (const auto& field : fields) rules.push_back({field.first, platform::JsonKind::Text});
+  const nlohmann::json parsed = platform::read_json(text, platform::JsonKeyCheck::record(rules));
   Record record;
   for (const auto& [key, member] : fields) {
     const auto it = parsed.find(key);
-    if (it == parsed.end() || it->is_null()) continue;
-    if (!it->is_string()) {
-      throw std::invalid_argument(
-          fmt::format("invalid type: {} for field `{}`, expected a string", it->type_name(), key));
-    }
-    record.*member = it->template get<std::string>();
+    if (it != parsed.end() && it->is_string()) record.*member = it->template get<std::string>();
   }
   return record;
 }

@@ -113,11 +113,14 @@ OrdersInvoicesOverviewDto orders_invoices_overview(const database::PoolHandle& d
   overview.pending_invoice_count = count(
       *connection, "SELECT COUNT(*) FROM marketplace_orders WHERE invoice_status = 'pending'");
   overview.invoice_count = count(*connection, "SELECT COUNT(*) FROM invoices");
+  // An invoice being issued ("issuing") is still a draft, and one being sent ("sending") still
+  // waits for its marketplace, until the step that claimed it ends.
   overview.draft_invoice_count =
-      count(*connection, "SELECT COUNT(*) FROM invoices WHERE status = 'draft'");
+      count(*connection, "SELECT COUNT(*) FROM invoices WHERE status IN ('draft', 'issuing')");
   overview.pending_marketplace_submission_count = count(*connection, R"(
     SELECT COUNT(*) FROM invoices
-    WHERE status = 'issued' AND document_url IS NOT NULL AND invoice_number IS NOT NULL
+    WHERE status IN ('issued', 'sending') AND document_url IS NOT NULL
+      AND invoice_number IS NOT NULL
       AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted')");
   overview.submitted_invoice_count =
       count(*connection,

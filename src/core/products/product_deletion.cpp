@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/jobs/closed_sales.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
 
@@ -21,7 +22,7 @@ struct CascadeStep {
 
 // Rows that point at the product go first: order lines keep their place with the product and
 // variant emptied; history rows go with their changes through the change reference's cascade.
-constexpr std::array<CascadeStep, 10> kCascade{{
+constexpr std::array<CascadeStep, 12> kCascade{{
     {"marketplace_order_items", R"(
       UPDATE marketplace_order_items SET variant_id = NULL
       WHERE variant_id IN (SELECT id FROM product_variants WHERE product_id = ?1))"},
@@ -34,6 +35,13 @@ constexpr std::array<CascadeStep, 10> kCascade{{
     {"product_marketplace_syncs", "DELETE FROM product_marketplace_syncs WHERE product_id = ?1"},
     {"product_marketplace_readiness",
      "DELETE FROM product_marketplace_readiness WHERE product_id = ?1"},
+    // A listing link describes only the product (and its variant) it ties to a marketplace
+    // listing; without the product it has nothing to say.
+    {"marketplace_variant_links", R"(
+      DELETE FROM marketplace_variant_links
+      WHERE product_id = ?1
+         OR variant_id IN (SELECT id FROM product_variants WHERE product_id = ?1))"},
+    {"app_settings", jobs::kDeleteClosedSalesOfProductSql},
     {nullptr, "DELETE FROM product_snapshots WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_images WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_variants WHERE product_id = ?1"},

@@ -3,30 +3,26 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "core/marketplace_accounts/marketplace_accounts.h"
-#include "core/shared/json_duplicate_keys.h"
 #include "core/shared/json_errors.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/trim.h"
+#include "platform/json_reading.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::publishing {
 namespace {
 
-constexpr std::array<std::string_view, 3> kKeys = {
-    "default_cargo_company_id", "default_dimensional_weight", "default_vat_rate"};
+constexpr std::array<platform::JsonKeyRule, 3> kRules = {{
+    {"default_cargo_company_id", platform::JsonKind::Text},
+    {"default_dimensional_weight", platform::JsonKind::Number},
+    {"default_vat_rate", platform::JsonKind::Number},
+}};
 
 MarketplaceProductDefaults parse_defaults(std::string_view text) {
-  shared::DuplicateKeyCheck check(kKeys);
-  const nlohmann::json parsed = nlohmann::json::parse(text, std::ref(check));
-  if (!parsed.is_object()) {
-    throw std::invalid_argument(
-        fmt::format("invalid type: {}, expected an object", parsed.type_name()));
-  }
+  const nlohmann::json parsed = platform::read_json(text, platform::JsonKeyCheck::record(kRules));
   return {shared::optional_field<std::string>(parsed, "default_cargo_company_id"),
           shared::optional_field<double>(parsed, "default_dimensional_weight"),
           shared::optional_field<double>(parsed, "default_vat_rate")};

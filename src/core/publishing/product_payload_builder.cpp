@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
+#include "core/publishing/attribute_source_values.h"
 #include "core/publishing/product_defaults.h"
 #include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
@@ -99,28 +100,6 @@ class AttributeValueLookup {
   const std::int64_t marketplace_id_;
   const std::string marketplace_category_id_;
 };
-
-// The named field trimmed, or none when it is null, blank, or not a field of its level. Names
-// are compared byte for byte, so a mapping of one level that names a field of the other never
-// gives a value.
-std::optional<std::string> product_source_value(std::string_view source_field,
-                                                const PublishProductRow& product) {
-  if (source_field == "name") return shared::trimmed_non_empty(product.name);
-  if (source_field == "brand") return shared::trimmed_non_empty(product.brand);
-  if (source_field == "description") return shared::trimmed_non_empty(product.description);
-  if (source_field == "category_path") return shared::trimmed_non_empty(product.category_path);
-  return std::nullopt;
-}
-
-std::optional<std::string> variant_source_value(std::string_view source_field,
-                                                const PublishVariantRow& variant) {
-  if (source_field == "option_1_value") return shared::trimmed_non_empty(variant.option_1_value);
-  if (source_field == "option_2_value") return shared::trimmed_non_empty(variant.option_2_value);
-  if (source_field == "option_3_value") return shared::trimmed_non_empty(variant.option_3_value);
-  if (source_field == "barcode") return shared::trimmed_non_empty(variant.barcode);
-  if (source_field == "sku") return shared::trimmed_non_empty(variant.sku);
-  return std::nullopt;
-}
 
 std::string required_value(const std::optional<std::string>& value, std::string_view label) {
   auto text = shared::trimmed_non_empty(value);

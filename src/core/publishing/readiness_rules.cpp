@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/database/sql_values.h"
-#include "core/marketplaces/local_results.h"
+#include "core/publishing/attribute_source_values.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 
@@ -18,31 +18,17 @@ using database::optional_text;
 bool is_blank(const std::optional<std::string>& text) { return !shared::trimmed_non_empty(text); }
 
 // The value a required attribute's mapping takes from a product (at most one) or from the
-// active variants (distinct, first seen first). Field names are compared byte for byte; a name
-// outside the level's list gives nothing.
+// active variants (distinct, first seen first), as the payload builder reads it.
 std::vector<std::string> collect_attribute_source_values(
     const std::string& field, const ProductReadinessRow& product,
     const std::vector<VariantReadinessRow>& variants, bool variant_level) {
   std::vector<std::string> values;
   if (!variant_level) {
-    std::optional<std::string> value;
-    if (field == "name") value = shared::trimmed_non_empty(product.name);
-    if (field == "brand") value = shared::trimmed_non_empty(product.brand);
-    if (field == "description") value = shared::trimmed_non_empty(product.description);
-    if (field == "category_path") value = shared::trimmed_non_empty(product.category_path);
-    if (value) values.push_back(std::move(*value));
+    if (auto value = product_source_value(field, product)) values.push_back(std::move(*value));
     return values;
   }
   for (const auto& variant : variants) {
-    std::optional<std::string> value;
-    if (field == "sku") value = shared::trimmed_non_empty(variant.sku);
-    if (field == "barcode") value = shared::trimmed_non_empty(variant.barcode);
-    if (field == "option_1_value") value = shared::trimmed_non_empty(variant.option_1_value);
-    if (field == "option_2_value") value = shared::trimmed_non_empty(variant.option_2_value);
-    if (field == "option_3_value") value = shared::trimmed_non_empty(variant.option_3_value);
-    if (field == "tax_rate" && variant.tax_rate) {
-      value = marketplaces::display_number(*variant.tax_rate);
-    }
+    auto value = variant_source_value(field, variant);
     if (value && std::ranges::find(values, *value) == values.end()) {
       values.push_back(std::move(*value));
     }

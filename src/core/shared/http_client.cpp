@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/shared/ascii_case.h"
+#include "core/shared/http_failure_text.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::shared {
@@ -80,7 +81,7 @@ void check_url(const HttpRequest& request) {
   const bool carries_credentials =
       request.credentials == Credentials::Carried || request.basic_auth.has_value();
   if (carries_credentials && scheme_text == "http" && !(host && is_loopback_host(host.get()))) {
-    throw HttpError("credentials are sent over plain http only to this machine");
+    throw HttpError(kPlainHttpCredentialsText);
   }
   // libcurl would repeat the request's own headers, secrets included, to wherever it is sent.
   if (carries_credentials && request.max_redirects > 0) {
@@ -243,6 +244,33 @@ CurlPtr<CURL> new_handle() {
   return curl;
 }
 
+std::string host_of(const std::string& url) {
+  CurlPtr<CURLU> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    return "";
+  }
+  const auto host = url_part(parsed.get(), CURLUPART_HOST);
+  return host ? host.get() : "";
+}
+
+// The failed transfer of `request` on `handle` in the user's words where it is a common one.
+std::string describe_failure(const HttpRequest& request, CURL* handle, CURLcode code,
+                             const char* raw) {
+  curl_off_t connect_time = 0;
+  long request_size = 0;
+  const char* url = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time);
+  curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &request_size);
+  curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
+  const bool connected = connect_time > 0 || request_size > 0;
+  // The host last asked, which after a redirect is not the request's own.
+  const std::string host = host_of(url != nullptr ? url : request.url);
+  return transport_failure_text({code, raw, host, connected,
+                                 connected
+                                     ? request.total_timeout
+                                     : std::min(request.connect_timeout, request.total_timeout)});
+}
+
 // Sends `request` on `handle`, a fresh one or one reset since its last request.
 HttpResponse perform(const HttpRequest& request, CURL* handle) {
   check_url(request);
@@ -300,7 +328,8 @@ HttpResponse perform(const HttpRequest& request, CURL* handle) {
         fmt::format("response body exceeds {} bytes", request.max_response_bytes));
   }
   if (code != CURLE_OK) {
-    const char* description = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    const std::string description = describe_failure(
+        request, handle, code, error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
     if (response.status != 0) throw HttpResponseError(description);
     throw HttpError(description);
   }

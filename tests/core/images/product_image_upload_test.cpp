@@ -129,7 +129,7 @@ TEST_F(ProductImageUploadTest, ACdnRefusalIsReportedWithItsStatusAndText) {
   }
 }
 
-TEST_F(ProductImageUploadTest, AnUnreachableCdnIsTheHttpClientsOwnText) {
+TEST_F(ProductImageUploadTest, AnUnreachableCdnIsTheHttpClientsText) {
   save_settings("zone", "https://cdn");
   std::string gone_url;
   {
@@ -141,7 +141,7 @@ TEST_F(ProductImageUploadTest, AnUnreachableCdnIsTheHttpClientsOwnText) {
     upload();
     ADD_FAILURE() << "uploaded";
   } catch (const shared::HttpError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("Failed to connect to 127.0.0.1"));
+    EXPECT_THAT(error.what(), HasSubstr("bağlantı kurulamadı: 127.0.0.1 sunucusu"));
     EXPECT_THAT(error.what(), Not(HasSubstr("zone-key")));
   }
 }

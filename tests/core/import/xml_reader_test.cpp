@@ -110,7 +110,7 @@ TEST_F(XmlReaderTest, SpoolsIntoAPrivateFileThatIsGoneAfterAFailedDownload) {
   EXPECT_EQ(file_status.st_mode & 0777, 0600u);
   EXPECT_EQ(folder_status.st_mode & 0777, 0700u);
 
-  EXPECT_THAT(download.get(), HasSubstr("timed out"));
+  EXPECT_THAT(download.get(), HasSubstr("zaman aşımı: 127.0.0.1 sunucusu"));
   EXPECT_THAT(files_in(folder_), IsEmpty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_THAT(kalvento::testing::error_text(
                   [&] { reader(300ms).read_sample_from_url(server.base_url() + "/x"); }),
-              HasSubstr("timed out"));
+              HasSubstr("zaman aşımı: 127.0.0.1 sunucusu"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 }
 

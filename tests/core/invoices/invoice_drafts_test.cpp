@@ -109,7 +109,61 @@ TEST_F(InvoiceDraftsTest, TheBatchGoesOldestFirstAndSkipsOrdersItCannotDraft) {
   const InvoiceDraftBatchResultDto none =
       create_invoice_drafts_for_pending_orders_internal(profile().db, 0);
   EXPECT_EQ(none.created_count, 0u);
-  EXPECT_EQ(none.skipped_count, 1u) << "limit 0 takes one order, the oldest: order 2";
+  EXPECT_EQ(none.skipped_count, 2u) << "orders 2 and 5 are still pending and cannot be drafted";
+}
+
+TEST_F(InvoiceDraftsTest, TheBatchWalksPastIncompleteOrdersUntilItHasItsDrafts) {
+  // Each order is complete (+) or lacks its buyer (-), the oldest first.
+  const struct {
+    std::string orders;
+    int limit;
+    Texts drafted;
+    std::uint64_t skipped;
+  } cases[] = {
+      {"--+++", 2, {"3", "4"}, 2}, {"--+++", 25, {"3", "4", "5"}, 2},
+      {"---", 1, {}, 3},           {"+-+", 1, {"1"}, 0},
+      {"-+-+", 1, {"2"}, 1},       {"-+-+", 0, {"2"}, 1},
+  };
+  for (const auto& c : cases) {
+    exec(
+        "DELETE FROM invoices; DELETE FROM marketplace_order_items; "
+        "DELETE FROM marketplace_orders;");
+    for (std::size_t k = 0; k < c.orders.size(); ++k) {
+      const int id = static_cast<int>(k) + 1;
+      add_order(id, id, c.orders[k] == '-' ? "buyer_name = ' '" : "");
+    }
+
+    const InvoiceDraftBatchResultDto batch =
+        create_invoice_drafts_for_pending_orders_internal(profile().db, c.limit);
+
+    Texts drafted;
+    for (const auto& draft : batch.drafts) drafted.push_back(std::to_string(draft.order_id));
+    EXPECT_EQ(drafted, c.drafted) << c.orders << " limit " << c.limit;
+    EXPECT_EQ(batch.skipped_count, c.skipped) << c.orders << " limit " << c.limit;
+    EXPECT_EQ(row("SELECT COUNT(*) FROM marketplace_orders WHERE invoice_status = 'pending'"),
+              std::to_string(c.orders.size() - c.drafted.size()))
+        << c.orders << " limit " << c.limit;
+  }
+}
+
+TEST_F(InvoiceDraftsTest, TheWalkCrossesPagesOfIncompleteOrders) {
+  exec(R"(
+    WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 250)
+    INSERT INTO marketplace_orders (id, marketplace_id, marketplace_code, marketplace_order_id,
+      status, buyer_name, shipping_address, gross_total, ordered_at, created_at, updated_at)
+    SELECT k, 3, 'opencart', 'OC-' || k, 'Created', CASE WHEN k > 240 THEN 'Ayşe' END, 'Adres',
+      10, printf('2026-01-01T00:%02d:%02d+00:00', k / 60, k % 60), 't', 't' FROM n;
+    INSERT INTO marketplace_order_items (order_id, product_name, quantity, unit_price,
+      line_total, created_at)
+    SELECT id, 'Kupa', 1, 10, 10, 't' FROM marketplace_orders;)");
+
+  const InvoiceDraftBatchResultDto batch =
+      create_invoice_drafts_for_pending_orders_internal(profile().db, 25);
+
+  EXPECT_EQ(batch.created_count, 10u);
+  EXPECT_EQ(batch.skipped_count, 240u);
+  EXPECT_EQ(batch.drafts.front().order_id, 241);
+  EXPECT_EQ(batch.drafts.back().order_id, 250);
 }
 
 TEST_F(InvoiceDraftsTest, TheBatchTakesAtMostAHundredOrders) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/jobs/interrupted_work.h"
 #include "fakes/fake_marketplace.h"
 #include "support/invoice_workflow.h"
 #include "support/user_error_text.h"
@@ -134,6 +135,52 @@ TEST_F(InvoiceLinksTest, AMarketplaceErrorMarksTheInvoiceFailedEndsTheBatchAndRe
   ASSERT_EQ(result.invoices.size(), 1u);
   EXPECT_EQ(result.invoices[0].invoice_id, 2) << "the failed invoice waits behind the others";
   EXPECT_EQ(batch().invoices[0].invoice_id, 1);
+}
+
+TEST_F(InvoiceLinksTest, ALinkTheMarketplaceHoldsSinceACrashIsMarkedSent) {
+  live_account();
+  add_issued(1);
+  add_issued(2);
+  // The program ended while invoice 1 was at the marketplace: it got the link, the row did not.
+  exec("UPDATE invoices SET status = 'sending' WHERE id = 1");
+  jobs::recover_interrupted_work(profile().db);
+  ASSERT_EQ(row("SELECT status, marketplace_submission_status FROM invoices WHERE id = 1"),
+            "issued|failed");
+  fake.route({"POST", kLinkPath}, [](const kalvento::testing::RecordedRequest& request) {
+    return json::parse(request.body)["invoice_id"] == 1
+               ? FakeReply{409, R"({"message":"fatura linki zaten gönderilmiş"})"}
+               : FakeReply{200, R"({"message":"tamam"})"};
+  });
+
+  const InvoiceMarketplaceSubmissionBatchResultDto result = batch();
+
+  EXPECT_EQ(result.submitted_count, 2u);
+  EXPECT_EQ(rows("SELECT id, status, marketplace_submission_status, marketplace_submission_message "
+                 "FROM invoices ORDER BY id"),
+            (Texts{"1|issued|submitted|opencart: Fatura linki pazaryerinde zaten kayıtlı; "
+                   "gönderilmiş sayıldı. API mesajı: Kalem sonucu: hata=fatura linki zaten "
+                   "gönderilmiş; fatura linki zaten gönderilmiş",
+                   "2|issued|submitted|opencart: Canlı fatura link gönderim HTTP isteği "
+                   "başarılı."}));
+  EXPECT_EQ(rows("SELECT invoice_status FROM marketplace_orders ORDER BY id"),
+            (Texts{"submitted", "submitted"}));
+}
+
+TEST_F(InvoiceLinksTest, ABatchEndedByAnErrorSaysHowManyLinksItSent) {
+  live_account();
+  add_issued(1);
+  add_issued(2);
+  add_issued(3);
+  fake.route({"POST", kLinkPath}, [](const kalvento::testing::RecordedRequest& request) {
+    return json::parse(request.body)["invoice_id"] == 3 ? FakeReply{500, R"({"message":"bakımda"})"}
+                                                        : FakeReply{200, R"({"message":"tamam"})"};
+  });
+
+  EXPECT_EQ(user_error_text([&] { batch(); }),
+            "Pazaryeri fatura link gönderim isteği hata döndü: 500 Internal Server Error. Detay: "
+            "Kalem sonucu: hata=bakımda; bakımda (Hatadan önce 2 fatura pazaryerine gönderildi.)");
+  EXPECT_EQ(rows("SELECT marketplace_submission_status FROM invoices ORDER BY id"),
+            (Texts{"submitted", "submitted", "failed"}));
 }
 
 TEST_F(InvoiceLinksTest, TwoCallersSendingOneInvoiceReachTheMarketplaceOnce) {

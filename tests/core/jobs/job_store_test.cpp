@@ -45,9 +45,21 @@ TEST_F(JobStoreTest, JobsNameTheTargetsOfTheirPayloadNotOfTheirRelatedEntity) {
   EXPECT_EQ(bare.marketplace_name, std::nullopt);
   EXPECT_EQ(bare.xml_source_name, std::nullopt);
   EXPECT_EQ(get_job(db(), broken).product_name, std::nullopt);
-  EXPECT_EQ(list_jobs(db()).size(), 5u);
+  EXPECT_EQ(list_jobs(profile()).size(), 5u);
   EXPECT_EQ(error_text([&] { get_job(db(), 12345); }),
             "no rows returned by a query that expected to return at least one row");
+}
+
+TEST_F(JobStoreTest, AProfileOnAMainCatalogListsTheProductNamesOfThatCatalog) {
+  const std::int64_t product = insert_product("Kırmızı Kazak");
+  run_main_catalog_profile();
+  ok("enqueue_close_marketplace_product_sale",
+     {{"productId", product}, {"marketplaceId", kTrendyol}});
+
+  const nlohmann::ordered_json jobs = ok("list_jobs", nlohmann::json::object());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0]["product_name"], "Kırmızı Kazak");
+  EXPECT_EQ(jobs[0]["marketplace_name"], "Trendyol");
 }
 
 TEST_F(JobStoreTest, TheJobRecordKeepsItsFieldsInOrder) {
@@ -96,7 +108,7 @@ TEST_F(JobStoreTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewes
 
   const auto outcomes = [&] {
     std::map<std::int64_t, std::string> found;
-    for (const JobDto& job : list_jobs(db())) {
+    for (const JobDto& job : list_jobs(profile())) {
       found[job.id] = fmt::format("{}|{}|{}", job.publication_status.value_or("-"),
                                   job.publication_batch_status.value_or("-"),
                                   job.publication_message.value_or("-"));
@@ -123,7 +135,7 @@ TEST_F(JobStoreTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {
     seed_job("import_xml", std::nullopt, 50, "pending", std::nullopt, 0,
              fmt::format("2024-03-01T09:{:02}:00+00:00", i % 2 == 0 ? 10 : 20));
   }
-  const std::vector<JobDto> jobs = list_jobs(db());
+  const std::vector<JobDto> jobs = list_jobs(profile());
   ASSERT_EQ(jobs.size(), 100u);
   // 51 jobs at 09:20 (the odd ones) come first, highest id first, then the newest of 09:10.
   EXPECT_EQ(jobs[0].id, 102);

@@ -135,8 +135,8 @@ TEST_F(AdaptersLiveTest, LiveSendsOfTheGenericAdapterAnswerOrFailWithTheirOwnWor
                                            R"({"token":"t"})"),
                                    product);
             }),
-            "Pazaryeri ürün gönderim isteği başarısız: credentials are sent over plain http "
-            "only to this machine");
+            "Pazaryeri ürün gönderim isteği başarısız: kimlik bilgileri şifresiz http ile "
+            "yalnızca bu bilgisayara gönderilir; adres https ile başlamalı");
   EXPECT_EQ(fake.requests().size(), sent);
 }
 

@@ -123,7 +123,8 @@ TEST(AdaptersLocalTest, LocalBatchChecksEndAtOnceAndTheDefaultOrderReadIgnoresTh
 
 TEST(AdaptersLocalTest, UnreadableSettingsFailEveryOperationThatReadsThem) {
   const auto context = account("pazarama", R"({"order_mode":"live","order_mode":"stub"})");
-  const std::string error = "Pazaryeri HTTP ayarlari gecersiz: duplicate field `order_mode`";
+  const std::string error =
+      "Pazaryeri HTTP ayarlari gecersiz: duplicate field `order_mode` at line 1, column 33";
   for (const char* code : {"trendyol", "pazarama", "opencart"}) {
     const auto adapter = marketplace_adapter_for(code);
     EXPECT_EQ(user_error_text([&] { adapter->fetch_orders(context, 5); }), error) << code;

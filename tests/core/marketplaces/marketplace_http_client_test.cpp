@@ -67,7 +67,7 @@ TEST(MarketplaceHttpClientTest, EveryFailureOfGetJsonIsItsOwnText) {
   EXPECT_EQ(get(server.base_url(), "/odd"),
             "Pazaryeri HTTP istegi hata dondu: 599 <unknown status code>. Govde: {}");
   EXPECT_THAT(get(server.base_url(), "/stalled"),
-              AllOf(StartsWith("Pazaryeri HTTP istegi basarisiz: "), HasSubstr("imed out")));
+              AllOf(StartsWith("Pazaryeri HTTP istegi basarisiz: "), HasSubstr("zaman aşımı")));
   EXPECT_THAT(get(cut_off.base_url(), "/x"), StartsWith("Pazaryeri HTTP cevabi okunamadi: "));
   const std::string without_scheme = server.base_url().substr(std::string("http://").size());
   EXPECT_THAT(get(without_scheme, "/empty"), StartsWith("Pazaryeri HTTP istegi basarisiz: "));
@@ -81,8 +81,8 @@ TEST(MarketplaceHttpClientTest, CredentialsNeverGoOverPlainHttpToAnotherMachine)
                 client.get_json("http://marketplace.example.invalid", "/x", std::nullopt,
                                 std::string(auth_type), {"key", "secret", "token"});
               }),
-              "Pazaryeri HTTP istegi basarisiz: credentials are sent over plain http only to "
-              "this machine")
+              "Pazaryeri HTTP istegi basarisiz: kimlik bilgileri şifresiz http ile yalnızca bu "
+              "bilgisayara gönderilir; adres https ile başlamalı")
         << auth_type;
   }
 }

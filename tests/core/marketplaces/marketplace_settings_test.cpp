@@ -47,15 +47,23 @@ TEST(MarketplaceSettingsTest, OnlyTheExactWordLiveMakesAnOperationLive) {
 }
 
 TEST(MarketplaceSettingsTest, TextsThatAreNoSettingsObjectAreRefused) {
+  // Every fault names its line and column, the reader's own syntax errors and those found beside
+  // it alike.
   const struct {
     const char* text;
     const char* detail;
   } cases[] = {
-      {"null", "invalid type: null, expected an object"},
-      {R"({"supplier_id":12345})", "invalid type: number for field `supplier_id`"},
-      {R"({"order_mode":"live","order_mode":"stub"})", "duplicate field `order_mode`"},
-      {R"({"base_url":"x"} trailing)", "line 1, column"},
-      {R"({"base_url":)", "parse error"},
+      {"null", "invalid type: null, expected an object at line 1, column 4"},
+      {"[1]", "invalid type: array, expected an object at line 1, column 1"},
+      {R"({"supplier_id":12345})",
+       "invalid type: number for field `supplier_id`, expected a string at line 1, column 20"},
+      {"{\n  \"base_url\": \"x\",\n  \"auth_type\": {\"a\": 1}\n}",
+       "invalid type: object for field `auth_type`, expected a string at line 3, column 16"},
+      {R"({"order_mode":"live","order_mode":"stub"})",
+       "duplicate field `order_mode` at line 1, column 33"},
+      {R"({"base_url":"x"} trailing)",
+       "parse error at line 1, column 20: syntax error while parsing value"},
+      {R"({"base_url":)", "parse error at line 1, column 13"},
   };
   for (const auto& c : cases) {
     EXPECT_THAT(user_error_text([&] { parse_settings(std::string(c.text)); }),

@@ -88,6 +88,18 @@ TEST_F(OrdersOverviewTest, CountsTheWorkflowAndListsTheNewestOrdersAndInvoices) 
             R"("updated_at":"2026-01-05T00:00:00+00:00"})");
 }
 
+TEST_F(OrdersOverviewTest, InvoicesHeldByARunningStepCountWhereTheyWait) {
+  add_order(1, "2026-01-01T00:00:00+00:00", "2026-01-01T00:00:00+00:00", "draft_created");
+  add_order(2, "2026-01-02T00:00:00+00:00", "2026-01-02T00:00:00+00:00", "issued");
+  add_invoice(1, 1, "issuing", nullptr, nullptr, "not_submitted");
+  add_invoice(2, 2, "sending", "DV-1", "https://e.test/1", "failed");
+
+  const OrdersInvoicesOverviewDto overview = orders_invoices_overview(profile().db);
+
+  EXPECT_EQ(overview.draft_invoice_count, 1);
+  EXPECT_EQ(overview.pending_marketplace_submission_count, 1);
+}
+
 TEST_F(OrdersOverviewTest, TheDetailListsTheLinesWithTheirMatchesAndWhatStopsADraft) {
   add_order(1, "2026-01-01T00:00:00+00:00", "2026-01-01T00:00:00+00:00");
   const std::int64_t product = insert_product("Kupa");

@@ -18,7 +18,8 @@ using Ids = std::vector<std::int64_t>;
 
 // Product {0} of feed source {1} with a row in every table that points at it: variants {0}1 and
 // {0}2, a product image and a variant image, a snapshot, a change with a history row, a
-// publication and a readiness row, a job, and an order line naming the product and a variant.
+// publication and a readiness row, a job, an order line naming the product and a variant, a
+// listing link, and the closed sale of its publication.
 constexpr const char* kProduct = R"(
   INSERT INTO products (id, supplier_id, xml_source_id, name, created_at, updated_at)
     VALUES ({0}, 1, {1}, 'Ürün {0}', 't', 't');
@@ -43,6 +44,11 @@ constexpr const char* kProduct = R"(
     VALUES ({0}, 'publish_product', 'product', {0}, 't', 't');
   INSERT INTO marketplace_order_items (order_id, product_id, variant_id, product_name, created_at)
     VALUES (1, {0}, {0}2, 'Satır {0}', 't');
+  INSERT INTO marketplace_variant_links (marketplace_id, marketplace_code, product_id, variant_id,
+                                         external_product_id, created_at, updated_at)
+    VALUES (1, 'trendyol', {0}, {0}1, 'L{0}', 't', 't');
+  INSERT INTO app_settings (key, value, created_at, updated_at)
+    VALUES ('closed_sale:{0}:1', '{0}', 't', 't');
 )";
 
 // Every row that points at a product, per table, as "product|detail" lines.
@@ -56,6 +62,8 @@ const std::vector<std::string> kDependentRows = {
     "SELECT product_id, marketplace_id FROM product_marketplace_readiness ORDER BY id",
     "SELECT related_entity_id, related_entity_type FROM jobs ORDER BY id",
     "SELECT product_id, variant_id, product_name FROM marketplace_order_items ORDER BY id",
+    "SELECT variant_id / 10, external_product_id FROM marketplace_variant_links ORDER BY id",
+    "SELECT value, key FROM app_settings WHERE key GLOB 'closed_sale:*' ORDER BY key",
     "SELECT id, name FROM products ORDER BY id",
 };
 
@@ -140,10 +148,16 @@ TEST_F(ProductDeletionTest, ARowStillNamingAProductRollsTheWholeCallBack) {
   const struct {
     const char* label;
     const char* sql;
+    const char* undo;
   } blockers[] = {
-      {"a listing link of product 2",
-       "INSERT INTO marketplace_variant_links (marketplace_id, marketplace_code, product_id, "
-       "external_product_id, created_at, updated_at) VALUES (1, 'trendyol', 2, 'X', 't', 't')"},
+      {"a history row of product 3's change naming product 2",
+       "INSERT INTO product_change_price_stock_history (id, change_id, product_id, variant_id, "
+       "event_type, status, created_at) VALUES (99, 3, 2, 21, 'detected', 'pending', 't')",
+       "DELETE FROM product_change_price_stock_history WHERE id = 99"},
+      {"a history row of product 3's change naming product 2's job",
+       "INSERT INTO product_change_price_stock_history (id, change_id, product_id, job_id, "
+       "event_type, status, created_at) VALUES (99, 3, 3, 2, 'submitted', 'pending', 't')",
+       "DELETE FROM product_change_price_stock_history WHERE id = 99"},
   };
   for (const auto& blocker : blockers) {
     SCOPED_TRACE(blocker.label);
@@ -153,9 +167,21 @@ TEST_F(ProductDeletionTest, ARowStillNamingAProductRollsTheWholeCallBack) {
                 delete_products(profile(), {{1, 2}});
               }),
               "FOREIGN KEY constraint failed");
-    exec("DELETE FROM marketplace_variant_links");
+    exec(blocker.undo);
     EXPECT_EQ(dependents(), before) << "product 1 went although product 2 was refused";
   }
+}
+
+// A listing link names a product's variant under the product's id, or only the variant: both go
+// with the product; the links of other products stay.
+TEST_F(ProductDeletionTest, AProductsListingLinksGoWithIt) {
+  exec(R"(
+    INSERT INTO marketplace_variant_links (marketplace_id, marketplace_code, product_id, variant_id,
+                                           external_product_id, created_at, updated_at)
+      VALUES (2, 'pazarama', 1, 22, 'P2', 't', 't');)");
+  EXPECT_EQ(delete_products(profile(), {{2}}).deleted_count, 1);
+  EXPECT_EQ(rows("SELECT external_product_id FROM marketplace_variant_links ORDER BY id"),
+            (std::vector<std::string>{"L1", "L3"}));
 }
 
 // A queued price/stock change names its job in the history; the product must still go.

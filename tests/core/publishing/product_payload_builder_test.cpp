@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/publishing/readiness_check.h"
 #include "support/json_columns.h"
 #include "support/publishing_catalog.h"
 
@@ -179,6 +181,37 @@ TEST_F(ProductPayloadBuilderTest, AttributesComeOnlyFromTheirLevelsExactFieldNam
       << "a mapping of an attribute the cached catalog does not know is not used";
 }
 
+TEST_F(ProductPayloadBuilderTest, AVariantAttributeOfTheTaxRateCarriesTheValueReadinessTested) {
+  exec(R"(
+    INSERT INTO marketplace_category_attributes
+        (marketplace_id, marketplace_category_id, marketplace_attribute_id, name, is_required,
+         is_variant_attribute, allows_custom_value)
+      VALUES (1, '411', '50', 'KDV', 1, 1, 0);
+    INSERT INTO marketplace_attribute_values (marketplace_id, marketplace_attribute_id,
+                                              marketplace_value_id, value_name)
+      VALUES (1, '50', '5001', '%20'), (1, '50', '5002', '%8,5');
+    INSERT INTO attribute_mappings (marketplace_id, marketplace_category_id, source_field,
+                                    marketplace_attribute_id, created_at, updated_at)
+      VALUES (1, '411', 'tax_rate', '50', 't', 't');
+    INSERT INTO attribute_value_mappings (marketplace_id, marketplace_category_id,
+                                          marketplace_attribute_id, source_value,
+                                          marketplace_value_id, marketplace_value_name,
+                                          created_at, updated_at)
+      VALUES (1, '411', '50', '20', '5001', '%20', 't', 't'),
+             (1, '411', '50', '8.5', '5002', '%8,5', 't', 't');
+    UPDATE product_variants SET tax_rate = 8.5 WHERE id = 2;)");
+  EXPECT_EQ(check_product_readiness(profile(), {kProduct, kTrendyol}).status, "ready");
+
+  const ordered_json payload = build();
+  for (const auto& [variant, value, value_id] :
+       {std::tuple{0, "20", "5001"}, {1, "8.5", "5002"}, {2, "20", "5001"}}) {
+    const ordered_json& attributes = payload["variants"][variant]["attributes"];
+    ASSERT_EQ(column(attributes, "name"), (std::vector<std::string>{"Beden", "KDV", "Renk"}));
+    EXPECT_EQ(attributes[1]["value"], value);
+    EXPECT_EQ(attributes[1]["marketplace_value_id"], value_id);
+  }
+}
+
 TEST_F(ProductPayloadBuilderTest, AccountSettingsGiveTheDefaultsOrFailTheBuild) {
   const std::string invalid = "Pazaryeri ürün varsayılan ayarları geçersiz: ";
   const struct {
@@ -189,12 +222,14 @@ TEST_F(ProductPayloadBuilderTest, AccountSettingsGiveTheDefaultsOrFailTheBuild) 
       {"   ", "<built>"},
       {nullptr, "<built>"},
       {R"({"default_vat_rate": null, "other": [1]})", "<built>"},
-      {"5", invalid + "invalid type: number, expected an object"},
-      {R"("metin")", invalid + "invalid type: string, expected an object"},
+      {"5", invalid + "invalid type: number, expected an object at line 1, column 1"},
+      {R"("metin")", invalid + "invalid type: string, expected an object at line 1, column 7"},
       {R"({"default_dimensional_weight": "2"})",
-       invalid + "invalid type: string for field `default_dimensional_weight`, expected a number"},
+       invalid + "invalid type: string for field `default_dimensional_weight`, expected a number "
+                 "at line 1, column 34"},
       {R"({"default_cargo_company_id": 10})",
-       invalid + "invalid type: number for field `default_cargo_company_id`, expected a string"},
+       invalid + "invalid type: number for field `default_cargo_company_id`, expected a string "
+                 "at line 1, column 31"},
       {"{", invalid + "parse error at line 1, column 2: syntax error while parsing object key - "
                       "unexpected end of input; expected string literal"},
   };

@@ -162,7 +162,7 @@ TEST_F(ReadinessCheckTest, AccountDefaultsApplyToTrendyolOnly) {
   account_settings(R"({"default_cargo_company_id": 10})");
   EXPECT_EQ(testing::user_error_text([&] { check(); }),
             "Pazaryeri readiness ayarları geçersiz: invalid type: number for field "
-            "`default_cargo_company_id`, expected a string");
+            "`default_cargo_company_id`, expected a string at line 1, column 31");
 
   // Pazarama neither reads the settings nor asks for images, cargo, VAT or desi.
   exec(R"(

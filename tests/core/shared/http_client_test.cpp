@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/shared/http_failure_text.h"
 #include "core/shared/http_status.h"
 #include "fakes/cut_off_http_server.h"
 #include "fakes/fake_http_server.h"
@@ -72,10 +74,10 @@ TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
        "credentials in the URL are refused"},
       {"secret over plain http to another host",
        {.url = "http://example.invalid/x", .credentials = Credentials::Carried},
-       "credentials are sent over plain http only to this machine"},
+       kPlainHttpCredentialsText},
       {"basic credentials over plain http to another host",
        {.url = "http://example.invalid/x", .basic_auth = HttpRequest::BasicAuth{"user", "pass"}},
-       "credentials are sent over plain http only to this machine"},
+       kPlainHttpCredentialsText},
       {"line break in a header value",
        {.url = server.base_url() + "/x", .headers = {{"AccessKey", "k\r\nX-Injected: 1"}}},
        "invalid request header AccessKey"},
@@ -94,18 +96,46 @@ TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
-TEST(HttpClientTest, AnUnreachableServerIsLibcurlsOwnError) {
-  std::string url;
+// The failures a user meets most are told in Turkish, naming the host; the rest keep libcurl's
+// own description.
+TEST(HttpClientTest, CommonTransportFailuresAreToldInTheUsersWords) {
+  std::string gone_url;
   {
     kalvento::testing::FakeHttpServer gone;
-    url = gone.base_url() + "/x";
+    gone_url = gone.base_url() + "/x";
   }
-  try {
-    send_http_request({.url = url});
-    ADD_FAILURE() << "answered";
-  } catch (const HttpError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("Failed to connect to 127.0.0.1"));
-    EXPECT_EQ(dynamic_cast<const HttpResponseError*>(&error), nullptr) << "no answer began";
+  kalvento::testing::FakeHttpServer plain;
+  kalvento::testing::CutOffHttpServer stalled(kalvento::testing::AfterHead::Stall);
+  const std::string plain_as_tls = "https" + plain.base_url().substr(4) + "/x";
+  struct Case {
+    const char* name;
+    HttpRequest request;
+    const char* error;
+    bool answer_began;
+  };
+  const Case cases[] = {
+      {"refused",
+       {.url = gone_url},
+       "bağlantı kurulamadı: 127.0.0.1 sunucusu bağlantıyı reddetti veya erişilemiyor",
+       false},
+      {"TLS to a plain server",
+       {.url = plain_as_tls},
+       "127.0.0.1 sunucusuyla güvenli bağlantı (TLS) kurulamadı",
+       false},
+      {"stalled answer",
+       {.url = stalled.base_url() + "/x", .total_timeout = std::chrono::milliseconds(300)},
+       "zaman aşımı: 127.0.0.1 sunucusu 300 milisaniye içinde cevap vermedi",
+       true},
+  };
+  for (const Case& c : cases) {
+    try {
+      send_http_request(c.request);
+      ADD_FAILURE() << c.name << ": answered";
+    } catch (const HttpError& error) {
+      EXPECT_STREQ(error.what(), c.error) << c.name;
+      EXPECT_EQ(dynamic_cast<const HttpResponseError*>(&error) != nullptr, c.answer_began)
+          << c.name;
+    }
   }
 }
 

@@ -52,16 +52,18 @@ function invoice(fields: Partial<InvoiceSummaryDto>): InvoiceSummaryDto {
 
 describe("invoice status words", () => {
   it.each([
-    ["pending", "Fatura bekliyor", "muted"],
+    ["pending", "Fatura bekliyor", "pending"],
     ["draft", "Taslak", "active"],
     ["draft_created", "Taslak", "active"],
+    ["issuing", "Belgeye çevriliyor", "active"],
     ["issued", "Belge oluştu", "success"],
+    ["sending", "Pazaryerine gönderiliyor", "active"],
     ["submitted", "Pazaryerine gönderildi", "success"],
     ["failed", "Hatalı", "danger"],
-    [null, "-", "muted"],
-    ["", "-", "muted"],
-    ["cancelled", "cancelled", "muted"],
-    ["constructor", "constructor", "muted"],
+    [null, "-", "pending"],
+    ["", "-", "pending"],
+    ["cancelled", "cancelled", "pending"],
+    ["constructor", "constructor", "pending"],
   ])("%s", (status, label, tone) => {
     expect(invoiceStatusLabel(status)).toBe(label);
     expect(invoiceStatusTone(status)).toBe(tone);

@@ -13,12 +13,15 @@ import type {
 import type { StatusTone } from "../../lib/labels";
 
 
-// Used for an order's `invoice_status` and an invoice's `status` alike.
+// Used for an order's `invoice_status` and an invoice's `status` alike. An invoice reads
+// "issuing" or "sending" while a step holds it, until the provider or the marketplace answers.
 const INVOICE_STATUSES = new Map<string, { label: string; tone: StatusTone }>([
-  ["pending", { label: "Fatura bekliyor", tone: "muted" }],
+  ["pending", { label: "Fatura bekliyor", tone: "pending" }],
   ["draft", { label: "Taslak", tone: "active" }],
   ["draft_created", { label: "Taslak", tone: "active" }],
+  ["issuing", { label: "Belgeye çevriliyor", tone: "active" }],
   ["issued", { label: "Belge oluştu", tone: "success" }],
+  ["sending", { label: "Pazaryerine gönderiliyor", tone: "active" }],
   ["submitted", { label: "Pazaryerine gönderildi", tone: "success" }],
   ["failed", { label: "Hatalı", tone: "danger" }],
 ]);
@@ -29,8 +32,8 @@ export function invoiceStatusLabel(status: string | null | undefined): string {
 }
 
 export function invoiceStatusTone(status: string | null | undefined): StatusTone {
-  if (!status) return "muted";
-  return INVOICE_STATUSES.get(status)?.tone ?? "muted";
+  if (!status) return "pending";
+  return INVOICE_STATUSES.get(status)?.tone ?? "pending";
 }
 
 export const INVOICE_STATUS_FILTERS: ReadonlyArray<[string, string]> = [
