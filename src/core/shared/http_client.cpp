@@ -58,8 +58,6 @@ bool is_loopback_host(std::string_view host) {
          });
 }
 
-constexpr const char* kCredentialsInUrlText = "credentials in the URL are refused";
-
 bool names_credentials(CURLU* url) {
   return url_part(url, CURLUPART_USER) || url_part(url, CURLUPART_PASSWORD);
 }
@@ -74,7 +72,7 @@ void check_url(const HttpRequest& request) {
   const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
   const std::string_view scheme_text = scheme ? scheme.get() : "";
   if (scheme_text != "http" && scheme_text != "https") {
-    throw HttpError("only http and https URLs are supported");
+    throw HttpError(kUnsupportedSchemeText);
   }
   if (names_credentials(url.get())) throw HttpError(kCredentialsInUrlText);
   const auto host = url_part(url.get(), CURLUPART_HOST);

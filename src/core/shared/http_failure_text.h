@@ -23,6 +23,13 @@ struct TransportFailure {
 
 std::string transport_failure_text(const TransportFailure& failure);
 
+// The refusals of an address before anything is sent: another scheme than http or https, and a
+// user or password written into the address (typed, or named by a redirect).
+inline constexpr const char* kUnsupportedSchemeText =
+    "yalnızca http ve https adresleri desteklenir";
+inline constexpr const char* kCredentialsInUrlText =
+    "adreste kullanıcı adı veya parola bulunamaz";
+
 // The refusal to send credentials over plain http to another machine.
 inline constexpr const char* kPlainHttpCredentialsText =
     "kimlik bilgileri şifresiz http ile yalnızca bu bilgisayara gönderilir; adres https ile "

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/shared/http_client.h"
+#include "core/shared/http_failure_text.h"
 #include "fakes/cut_off_http_server.h"
 #include "fakes/fake_http_server.h"
 #include "platform/user_error.h"
@@ -139,7 +140,7 @@ TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
               HasSubstr("Maximum (10) redirects followed"));
   for (const char* url : {"file:///etc/passwd", "dict://127.0.0.1:1/x"}) {
     EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_sample_from_url(url); }),
-              "only http and https URLs are supported");
+              shared::kUnsupportedSchemeText);
   }
   for (const char* path : {"/to-file", "/to-dict"}) {
     const std::string failure = kalvento::testing::error_text(
@@ -160,7 +161,7 @@ TEST_F(XmlReaderTest, CredentialsInARedirectAreRefusedLikeTypedOnes) {
   server.route({"GET", "/relative"},
                {301, "", {{"Location", "//kullanici@" + host + "/feed.xml"}}});
   add_redirect_chain(server, 2, "/full");
-  const std::string refused = "credentials in the URL are refused";
+  const std::string refused = shared::kCredentialsInUrlText;
 
   for (const std::string& url :
        {"http://kullanici:parola@" + host + "/feed.xml", server.base_url() + "/full",

@@ -67,11 +67,11 @@ TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
     const char* error;
   };
   const Case cases[] = {
-      {"file scheme", {.url = "file:///etc/passwd"}, "only http and https URLs are supported"},
-      {"ftp scheme", {.url = "ftp://127.0.0.1/x"}, "only http and https URLs are supported"},
+      {"file scheme", {.url = "file:///etc/passwd"}, kUnsupportedSchemeText},
+      {"ftp scheme", {.url = "ftp://127.0.0.1/x"}, kUnsupportedSchemeText},
       {"user in URL",
        {.url = "http://user:pass@127.0.0.1:1/x"},
-       "credentials in the URL are refused"},
+       kCredentialsInUrlText},
       {"secret over plain http to another host",
        {.url = "http://example.invalid/x", .credentials = Credentials::Carried},
        kPlainHttpCredentialsText},
