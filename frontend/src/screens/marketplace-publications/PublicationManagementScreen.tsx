@@ -1,8 +1,10 @@
 import { ArrowRight, LoaderCircle, RefreshCw } from "lucide-react";
 import { useEffect, useState } from "react";
+import { CappedListHint, RECENTLY_UPDATED_REACH } from "../../components/CappedListHint";
 import { EmptyState } from "../../components/EmptyState";
 import { MessageLine } from "../../components/MessageLine";
 import { formatCount } from "../../lib/numberFormat";
+import { MATRIX_PRODUCT_CAP } from "../../lib/records/publishing";
 import { useStoreState } from "../../lib/store";
 import { setActiveView } from "../../shell/frameState";
 import { BulkConfirmDialog } from "./BulkConfirmDialog";
@@ -75,6 +77,13 @@ export function PublicationManagementScreen() {
           counts={counts}
           shown={shown}
           isBusy={busy}
+        />
+        <CappedListHint
+          shown={counts.products}
+          cap={MATRIX_PRODUCT_CAP}
+          noun="ürün"
+          keeps="newest"
+          reach={RECENTLY_UPDATED_REACH}
         />
         <MatrixTable
           visit={visit}
