@@ -24,6 +24,7 @@ beforeAll(async () => {
   const products = sampleProducts(PRODUCTS, VARIANTS);
   feeds.setFeed("secenekli.xml", optionElementFeed(products, feeds.origin));
   feeds.setFeed("satirlar.xml", variantRowFeed(products, feeds.origin));
+  feeds.setFeed("secenekler-eslesmedi.xml", optionElementFeed(products, feeds.origin));
   app = await startApp();
   browser = await launchBrowser();
   ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
@@ -130,6 +131,27 @@ test("variants under option elements: colour and size are proposed as the option
     expect(variant.sku).toMatch(/^TD-\d{5}-\d$/);
     expect(variant.barcode).toMatch(/^868\d+$/);
   }
+});
+
+test("with the option values unmapped, the options step warns instead of reading as done", async () => {
+  await scan("Eksik Tedarik", "secenekler-eslesmedi.xml");
+  await dialog().getByLabel("Seçenek 1: XML alanı").selectOption("");
+  await dialog().getByLabel("Seçenek 2: XML alanı").selectOption("");
+  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
+  await primary("Onayla ve kategori eşleşmeye geç").click();
+  await expectTexts(dialog(), ["Kategori eşleştirme"]);
+  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
+  await primary("Onayla ve marka eşleşmeye geç").click();
+  await expectTexts(dialog(), ["Marka eşleştirme"]);
+  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
+  await primary("Onayla ve seçenek eşleşmeye geç").click();
+  const box = dialog().locator(".catalog-decision-box");
+  await expectTexts(box, ["Varyantlar var, seçenek değeri eşleştirilmedi"]);
+  expect(await box.getAttribute("class")).toContain("waiting");
+  expect(await dialog().getByText("Tüm seçenek kararları tamam").count()).toBe(0);
+  await page.screenshot({ path: screenshotPath("feed-options-unmapped") });
+  await dialog().getByRole("button", { name: "Vazgeç" }).click();
+  await dialog().waitFor({ state: "detached" });
 });
 
 test("one row per variant: color and size are proposed as the option values", async () => {
