@@ -129,6 +129,36 @@ test("publication management says it shows the newest 200 products and how to re
   await page.screenshot({ path: screenshotPath("capped-publications") });
 });
 
+test("a refused send lists the product's gaps, each with the way to its fix", async () => {
+  const { page } = opened;
+  const row = page.locator(".publication-matrix tbody tr").filter({ hasText: "Ürün 2000 Şık & Rahat" });
+  await row.getByRole("button", { name: "Gönder", exact: true }).click();
+  const line = page.getByRole("alert").filter({ hasText: "Ürün gönderime hazır değil:" });
+  await expectTexts(line, [
+    "Ürün gönderime hazır değil:",
+    "Pazaryeri kategori eşleşmesi eksik.",
+    "Katalog Eşleştirme ekranında en uç Trendyol kategorisini eşleştirin.",
+  ]);
+  expect(await line.textContent()).not.toContain("[");
+  expect(await line.getByRole("listitem").count()).toBeGreaterThan(1);
+  await line.scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath("publication-refusal") });
+  await line.getByRole("button", { name: "Katalog Eşleştirme’ye Git" }).first().click();
+  await pageHeading(page, "Katalog Eşleştirme").waitFor();
+});
+
+test("the product pool's totals say they count the listed products only", async () => {
+  const { page } = opened;
+  await openScreen(page, "Ürün Havuzu");
+  await expectTexts(page, [
+    "200+ ürün / 200 varyant / " +
+      (await app.invoke<Array<{ total_stock: number }>>("list_products", { request: {} }))
+        .reduce((total, product) => total + product.total_stock, 0) +
+      " stok (varyant ve stok, listelenen 200 ürünün toplamı)",
+  ]);
+  await page.screenshot({ path: screenshotPath("capped-product-pool") });
+});
+
 test("the readiness check says it checked the newest 2.000 products; a gap counted zero times is not an alarm", async () => {
   const { page } = opened;
   await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
