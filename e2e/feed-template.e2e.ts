@@ -117,6 +117,17 @@ test("the template is checked, confirmed as proposed and saved, and the catalog 
     timeout: 30_000,
   });
   await importDialog.getByRole("button", { name: "Kapat" }).last().click();
+  // The set-up is over: its form is empty for the next feed and the new source's card is in view.
+  expect(await page.getByLabel("Tedarikçi adı").inputValue()).toBe("");
+  expect(await page.getByLabel("XML URL").inputValue()).toBe("");
+  const card = page.getByRole("article", { name: "127.0.0.1 / urunler.xml" });
+  await expect
+    .poll(async () => {
+      const box = await card.boundingBox();
+      return box !== null && box.y >= 0 && box.y < MINIMUM_WINDOW.height;
+    })
+    .toBe(true);
+  await page.screenshot({ path: "../build/e2e-feed-template-set-up-done-1120.png" });
 
   const [source] = await app.invoke<Array<{ id: number; name: string; product_count: number }>>(
     "list_xml_sources",
