@@ -96,5 +96,8 @@ test("every screen opens at its top, wherever the previous one was scrolled", as
     expect(await page.evaluate(() => window.scrollY), label).toBe(0);
     await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
   }
+  await nav.getByRole("button", { name: "Dashboard", exact: true }).click();
+  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  expect(await page.evaluate(() => window.scrollY)).toBe(0);
   await page.screenshot({ path: screenshotPath("frame-opened-at-top") });
 });

@@ -1,6 +1,7 @@
 import { expect, test } from "vitest";
 import {
   expectTexts,
+  MINIMUM_WINDOW,
   openPageSession,
   pageHeading,
   screenshotPath,
@@ -158,7 +159,9 @@ test("a variant opened for editing is titled so, and its image file chooser is r
   await dialog.getByPlaceholder("https://...").focus();
   await page.keyboard.press("Tab");
   expect(await page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.type)).toBe("file");
-  await page.screenshot({ path: screenshotPath("products-variant-edit") });
+  await page.setViewportSize(MINIMUM_WINDOW);
+  await page.screenshot({ path: screenshotPath("products-variant-edit-1120") });
+  await page.setViewportSize({ width: 1280, height: 820 });
   await page.keyboard.press("Escape");
   await dialog.waitFor({ state: "detached" });
   if (await list.isVisible()) {
