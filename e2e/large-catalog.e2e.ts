@@ -2,7 +2,7 @@
 // that stops at its cap says what it holds and how the rest is reached, and a category mapping
 // saved while the mapping lists are still being read shows at once and stays.
 import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, Request } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
 import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
 import { type FeedServer, startFeedServer } from "./support/feedServer";
@@ -44,7 +44,7 @@ let feeds: FeedServer;
 let app: RunningApp;
 let browser: Browser;
 let opened: OpenedPage;
-const pendingIpc = new Set<unknown>();
+const pendingIpc = new Set<Request>();
 
 beforeAll(async () => {
   fake = await startFakeMarketplace({ categories: CACHE_ENTRIES, brands: CACHE_ENTRIES });
@@ -104,9 +104,8 @@ beforeAll(async () => {
   opened.page.on("request", (request) => {
     if (request.url().includes("/ipc/")) pendingIpc.add(request);
   });
-  for (const event of ["requestfinished", "requestfailed"] as const) {
-    opened.page.on(event, (request) => pendingIpc.delete(request));
-  }
+  opened.page.on("requestfinished", (request) => pendingIpc.delete(request));
+  opened.page.on("requestfailed", (request) => pendingIpc.delete(request));
 }, 120_000);
 
 afterAll(async () => {
