@@ -1,5 +1,5 @@
 // The feed template dialog in browser mode: a new feed URL is scanned, its fields are proposed and
-// previewed, corrected and confirmed; the catalog steps pass categories (through the search box),
+// previewed and confirmed as proposed; the catalog steps pass categories (through the search box),
 // brands (through the bulk bar) and options; the import starts on its own; "Analiz" reopens the
 // saved template unconfirmed.
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -67,13 +67,14 @@ test("a new feed URL opens the template with its proposals and the preview of it
   await page.setViewportSize(MINIMUM_WINDOW);
 });
 
-test("the template is checked, corrected, confirmed and saved, and the catalog steps follow", async () => {
+test("the template is checked, confirmed as proposed and saved, and the catalog steps follow", async () => {
   await primary("Onayla ve kategori eşleşmeye geç").click();
   await dialog().getByRole("alert").filter({ hasText: "alanlarını onaylayın veya gereksizse silin." }).waitFor();
 
-  // The greedy proposal ties colour and size to the variant code and an option name: move them.
-  await dialog().getByLabel("Tedarikçi varyant kodu: hedef alan").selectOption("option_1_value");
-  await dialog().getByLabel("Seçenek 1 adı: hedef alan").selectOption("option_2_value");
+  // Colour and size are proposed as the option values, and the variant code stays unmapped.
+  expect(await dialog().getByLabel("Seçenek 1: XML alanı").inputValue()).toBe("/Urunler/Urun/Varyantlar/Varyant/Renk");
+  expect(await dialog().getByLabel("Seçenek 2: XML alanı").inputValue()).toBe("/Urunler/Urun/Varyantlar/Varyant/Beden");
+  expect(await dialog().getByLabel("Tedarikçi varyant kodu: XML alanı").inputValue()).toBe("");
   await dialog().getByRole("button", { name: "Yenile" }).click();
   await expectTexts(dialog(), ["Renk: Mavi / Beden: S"]);
   await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
@@ -116,6 +117,17 @@ test("the template is checked, corrected, confirmed and saved, and the catalog s
     timeout: 30_000,
   });
   await importDialog.getByRole("button", { name: "Kapat" }).last().click();
+  // The set-up is over: its form is empty for the next feed and the new source's card is in view.
+  expect(await page.getByLabel("Tedarikçi adı").inputValue()).toBe("");
+  expect(await page.getByLabel("XML URL").inputValue()).toBe("");
+  const card = page.getByRole("article", { name: "127.0.0.1 / urunler.xml" });
+  await expect
+    .poll(async () => {
+      const box = await card.boundingBox();
+      return box !== null && box.y >= 0 && box.y < MINIMUM_WINDOW.height;
+    })
+    .toBe(true);
+  await page.screenshot({ path: "../build/e2e-feed-template-set-up-done-1120.png" });
 
   const [source] = await app.invoke<Array<{ id: number; name: string; product_count: number }>>(
     "list_xml_sources",

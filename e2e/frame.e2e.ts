@@ -70,3 +70,34 @@ test("every enabled entry opens its screen, never the error screen", async () =>
   }
   expect(pageErrors).toEqual([]);
 });
+
+test("the page is Turkish, so capitals keep their dotted İ", async () => {
+  const { page } = session.opened;
+  expect(await page.evaluate(() => document.documentElement.lang)).toBe("tr");
+  // The label is written in lower case and drawn in capitals by the style sheet.
+  const label = page.getByRole("complementary").getByText("Aktif üyelik", { exact: true });
+  expect(await label.evaluate((node) => (node as HTMLElement).innerText)).toBe("AKTİF ÜYELİK");
+});
+
+test("every screen opens at its top, wherever the previous one was scrolled", async () => {
+  const { page } = session.opened;
+  const nav = sidebarNav(page);
+  await nav.getByRole("button", { name: "Dashboard", exact: true }).click();
+  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  await page.setViewportSize({ width: 1120, height: 720 });
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+  await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(0);
+  for (const [label, title] of [
+    ["Ürün Havuzu", "Ürün Havuzu"],
+    ["Siparişler", "Siparişler"],
+  ] as const) {
+    await nav.getByRole("button", { name: label, exact: true }).click();
+    await pageHeading(page, title).waitFor();
+    expect(await page.evaluate(() => window.scrollY), label).toBe(0);
+    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+  }
+  await nav.getByRole("button", { name: "Dashboard", exact: true }).click();
+  await pageHeading(page, "Operasyon Merkezi").waitFor();
+  expect(await page.evaluate(() => window.scrollY)).toBe(0);
+  await page.screenshot({ path: screenshotPath("frame-opened-at-top") });
+});

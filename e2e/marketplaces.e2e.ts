@@ -89,6 +89,9 @@ test("wrong credentials keep the connection tab open with the other tabs locked"
   );
   expect(await tabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).isDisabled()).toBe(true);
   expect(await screen(page).getByRole("alert").count()).toBe(1);
+  // The refused credentials are stored, but nothing reads as if they were confirmed.
+  await expectTexts(page, ["Kayıtlı API bilgileri doğrulamayı geçemedi."]);
+  expect(await page.getByText("API bilgileri bu profilde kayıtlı.").count()).toBe(0);
   await page.screenshot({ path: screenshotPath("marketplaces-refused") });
 });
 

@@ -106,14 +106,44 @@ test("drafts, issues (mock) and sends the invoice of one order by hand", async (
   await messageLine(page, "Fatura belgeye çevrildi.").waitFor();
   await invoiceRows(page).first().getByText(/^DV-\d{8}-1$/).waitFor();
   await invoiceRows(page).first().getByText("mock_provider").waitFor();
+  // No provider account: the built-in test provider issued it, and both places say so.
+  await invoiceRows(page).first().getByText("Test faturası", { exact: true }).waitFor();
+  await detail.getByText("Test faturası", { exact: true }).waitFor();
 
+  // The account sends invoice links only in live mode: this one is prepared, not sent.
   await button(invoiceRows(page).first(), "Gönder").click();
-  await messageLine(page, "Fatura linki pazaryerine gönderildi.").waitFor();
-  await invoiceRows(page).first().getByText("submitted", { exact: true }).waitFor();
+  await messageLine(
+    page,
+    "Fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine gönderilmedi.",
+  ).waitFor();
+  await invoiceRows(page)
+    .first()
+    .getByText("Hazırlandı, gönderilmedi (canlı mod kapalı)", { exact: true })
+    .waitFor();
   await expect.poll(() => button(invoiceRows(page).first(), "Gönder").isDisabled()).toBe(true);
-  await detail.getByText("Pazaryerine gönderildi", { exact: true }).waitFor();
+  await detail.getByText("Link hazırlandı (canlı mod kapalı)", { exact: true }).waitFor();
+  expect(await detail.getByText("Pazaryerine gönderildi", { exact: true }).count()).toBe(0);
   expect(await counter(page, "Pazaryerine giden")).toBe("1");
-  // The account sends invoice links only in live mode: this one was prepared locally.
+  expect((await fake.requests()).filter((request) => request.method === "POST")).toEqual([]);
+  await page.screenshot({ path: screenshotPath("orders-link-prepared"), fullPage: true });
+});
+
+test("sending the issued links as a batch says they were prepared, not sent", async () => {
+  const { page } = opened;
+  const detail = page.getByRole("region", { name: "Seçili sipariş" });
+  await page.getByRole("listbox", { name: "Siparişler" }).getByRole("option").filter({ hasText: "10000001" }).click();
+  await detail.getByRole("heading", { name: "10000001" }).waitFor();
+  await button(detail, "Fatura Taslağı Oluştur").click();
+  await messageLine(page, "Fatura taslağı oluşturuldu.").waitFor();
+  await button(invoiceRows(page).first(), "Belge").click();
+  await messageLine(page, "Fatura belgeye çevrildi.").waitFor();
+  await button(page, "Linkleri Pazaryerine Gönder").click();
+  await messageLine(
+    page,
+    "1 fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine gönderilmedi. Atlanan: 0",
+  ).waitFor();
+  const row = page.getByRole("listbox", { name: "Siparişler" }).getByRole("option").filter({ hasText: "10000001" });
+  await row.getByText("Link hazırlandı (canlı mod kapalı) · 0/1 eşleşti").waitFor();
   expect((await fake.requests()).filter((request) => request.method === "POST")).toEqual([]);
 });
 

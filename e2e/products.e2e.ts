@@ -1,6 +1,7 @@
 import { expect, test } from "vitest";
 import {
   expectTexts,
+  MINIMUM_WINDOW,
   openPageSession,
   pageHeading,
   screenshotPath,
@@ -146,6 +147,27 @@ test("the variant list shows the product's variants", async () => {
   await page.screenshot({ path: screenshotPath("products-variants") });
   await dialog.getByRole("button", { name: "Kapat" }).click();
   await dialog.waitFor({ state: "detached" });
+});
+
+test("a variant opened for editing is titled so, and its image file chooser is reached by keyboard", async () => {
+  const { page } = session.opened;
+  await productRow("Keten Gömlek Beyaz").getByRole("button", { name: "Varyantları göster" }).click();
+  const list = page.getByRole("dialog", { name: "Varyantlar" });
+  await list.getByRole("row").filter({ hasText: "KG-2" }).getByRole("button", { name: "Düzenle" }).click();
+  const dialog = page.getByRole("dialog", { name: "Varyant Düzenle", exact: true });
+  await dialog.getByRole("heading", { name: "Varyant Düzenle" }).waitFor();
+  await dialog.getByPlaceholder("https://...").focus();
+  await page.keyboard.press("Tab");
+  expect(await page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.type)).toBe("file");
+  await page.setViewportSize(MINIMUM_WINDOW);
+  await page.screenshot({ path: screenshotPath("products-variant-edit-1120") });
+  await page.setViewportSize({ width: 1280, height: 820 });
+  await page.keyboard.press("Escape");
+  await dialog.waitFor({ state: "detached" });
+  if (await list.isVisible()) {
+    await list.getByRole("button", { name: "Kapat" }).click();
+    await list.waitFor({ state: "detached" });
+  }
 });
 
 test("deleting two ticked products asks first, then reports the count", async () => {

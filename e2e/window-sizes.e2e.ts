@@ -140,7 +140,7 @@ test("the first frame already wears the running profile's theme", async () => {
   expect(firstPaint.documentClass).toBe("profile-theme-rose");
   expect(firstPaint.shellClass).toBe("app-shell profile-theme-rose");
   const served = await (await fetch(app.url)).text();
-  expect(served).toContain('<html class="profile-theme-rose" lang="en">');
+  expect(served).toContain('<html class="profile-theme-rose" lang="tr">');
 });
 
 test.each([MINIMUM_WINDOW, WIDE_WINDOW])("every screen fits $width × $height without sideways scrolling", async (size) => {

@@ -1,6 +1,8 @@
-// A supplier feed in the shape Turkish suppliers commonly send: <Urunler><Urun> with a product
-// code, a name and description in CDATA, brand, category path, VAT, currency, images and nested
-// <Varyantlar><Varyant> rows with colour, size, barcode, stock code, a comma-decimal price and stock.
+// Supplier feeds in the shapes Turkish suppliers commonly send. The main one: <Urunler><Urun> with a
+// product code, a name and description in CDATA, brand, category path, VAT, currency, images and
+// nested <Varyantlar><Varyant> rows with colour, size, barcode, stock code, a comma-decimal price
+// and stock. Beside it the same products with their variants under option elements, and as one
+// row per variant.
 
 export interface FeedVariant {
   color: string;
@@ -72,4 +74,50 @@ export function supplierFeed(products: readonly FeedProduct[], imageOrigin: stri
     );
   });
   return `<?xml version="1.0" encoding="utf-8"?>\n<Urunler>\n${items.join("\n")}\n</Urunler>\n`;
+}
+
+/**
+ * The same products with their variants under <UrunSecenek><Secenek>, each variant carrying its
+ * stock code, barcode, stock, sale price, colour and size, as many Turkish shop exports write them.
+ */
+export function optionElementFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  const items = products.map((product) => {
+    const images = Array.from(
+      { length: product.images },
+      (_, k) => `<Resim>${imageOrigin}/img/${product.code}-${k}.jpg</Resim>`,
+    ).join("");
+    const options = product.variants
+      .map(
+        (variant, j) =>
+          `<Secenek><StokKodu>${product.code}-${j}</StokKodu><Barkod>868${product.code.slice(3)}${j}</Barkod>` +
+          `<StokAdedi>${variant.stock}</StokAdedi><SatisFiyati>${feedPrice(variant.price)}</SatisFiyati>` +
+          `<Renk>${variant.color}</Renk><Beden>${variant.size}</Beden></Secenek>`,
+      )
+      .join("");
+    return (
+      `<Urun><UrunKodu>${product.code}</UrunKodu><UrunAdi><![CDATA[${product.name}]]></UrunAdi>` +
+      `<Marka>${product.brand}</Marka><Kategori><![CDATA[${product.category}]]></Kategori>` +
+      `<Resimler>${images}</Resimler><UrunSecenek>${options}</UrunSecenek></Urun>`
+    );
+  });
+  return `<?xml version="1.0" encoding="utf-8"?>\n<Urunler>\n${items.join("\n")}\n</Urunler>\n`;
+}
+
+/**
+ * The same products as one row per variant: each row repeats its product's group code, name,
+ * brand and category beside its own SKU, barcode, price, stock, colour and size.
+ */
+export function variantRowFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  const rows = products.flatMap((product) =>
+    product.variants.map(
+      (variant, j) =>
+        `<product><group_code>${product.code}</group_code><sku>${product.code}-${j}</sku>` +
+        `<barcode>867${product.code.slice(3)}${j}</barcode><name><![CDATA[${product.name}]]></name>` +
+        `<brand>${product.brand}</brand><category><![CDATA[${product.category}]]></category>` +
+        `<price>${variant.price.toFixed(2)}</price><stock>${variant.stock}</stock>` +
+        `<color>${variant.color}</color><size>${variant.size}</size>` +
+        `<image>${imageOrigin}/img/${product.code}-0.jpg</image></product>`,
+    ),
+  );
+  return `<?xml version="1.0" encoding="utf-8"?>\n<products>\n${rows.join("\n")}\n</products>\n`;
 }

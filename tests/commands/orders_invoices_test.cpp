@@ -61,7 +61,9 @@ TEST_F(OrdersInvoicesFlowTest, ThreeOrdersGoFromPendingToSubmittedThroughTheComm
   step = ok("issue_draft_invoices", {{"limit", 25}});
   EXPECT_EQ(step["message"], "3 fatura belgeye çevrildi.");
   step = ok("submit_issued_invoices_to_marketplace", {{"limit", 25}});
-  EXPECT_EQ(step["message"], "3 fatura pazaryerine gönderildi.");
+  EXPECT_EQ(step["message"],
+            "3 fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine "
+            "gönderilmedi.");
   EXPECT_EQ(step["skipped_count"], 0);
 
   const ordered_json after = overview();

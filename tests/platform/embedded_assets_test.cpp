@@ -34,7 +34,7 @@ TEST(EmbeddedAssets, HoldsTheStartPageAndIcons) {
   ASSERT_TRUE(index);
   EXPECT_EQ(index->mime_type, "text/html; charset=utf-8");
   const std::string& html = index->bytes;
-  EXPECT_NE(html.find(R"(<html lang="en">)"), std::string::npos);
+  EXPECT_NE(html.find(R"(<html lang="tr">)"), std::string::npos);
   EXPECT_NE(html.find("<title>Kalvento Desktop</title>"), std::string::npos);
   EXPECT_NE(html.find(R"(href="/favicon.png")"), std::string::npos);
   EXPECT_NE(html.find(R"(<div id="root"></div>)"), std::string::npos);

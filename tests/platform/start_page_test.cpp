@@ -11,7 +11,7 @@ TEST(StartPageTest, PutsTheThemeClassOnTheRootElementOfTheStartPageOnly) {
     SCOPED_TRACE(path);
     const auto page = load_page_asset(path, rose);
     ASSERT_TRUE(page);
-    EXPECT_NE(page->bytes.find(R"(<html class="profile-theme-rose" lang="en">)"),
+    EXPECT_NE(page->bytes.find(R"(<html class="profile-theme-rose" lang="tr">)"),
               std::string::npos);
   }
   EXPECT_EQ(load_page_asset("/favicon.png", rose)->bytes, load_asset("/favicon.png")->bytes);
@@ -20,10 +20,10 @@ TEST(StartPageTest, PutsTheThemeClassOnTheRootElementOfTheStartPageOnly) {
 }
 
 TEST(StartPageTest, TakesOnlyAPlainKeyIntoThePage) {
-  const std::string page = R"(<!doctype html><html lang="en"><body></body></html>)";
+  const std::string page = R"(<!doctype html><html lang="tr"><body></body></html>)";
   EXPECT_EQ(
       with_theme_class(page, "graphite"),
-      R"(<!doctype html><html class="profile-theme-graphite" lang="en"><body></body></html>)");
+      R"(<!doctype html><html class="profile-theme-graphite" lang="tr"><body></body></html>)");
   for (const char* key : {"", "Rose", "rose\" onload=\"x", "a b", "rose-2"}) {
     SCOPED_TRACE(key);
     EXPECT_EQ(with_theme_class(page, key), page);

@@ -136,14 +136,13 @@ export function ImageField({ label, value, isUploading, onChange, onFile }: Imag
           onChange={(event) => onChange(event.target.value)}
         />
       </label>
-      <label className={isUploading ? "ghost-action tall disabled" : "ghost-action tall"}>
+      <label className={`ghost-action tall file-chooser${isUploading ? " disabled" : ""}`}>
         <Upload size={16} aria-hidden="true" />
         {isUploading ? "Yükleniyor" : "Dosya"}
         <input
           type="file"
           accept={PRODUCT_IMAGE_ACCEPT}
           disabled={isUploading}
-          hidden
           onChange={(event) => {
             const file = event.target.files?.[0];
             // Cleared at once, so choosing the same file again still reports a choice.

@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useLayoutEffect } from "react";
 import { useStoreState } from "../lib/store";
 import { useAutoJobWorker } from "../screens/jobs/useAutoJobWorker";
 import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
@@ -40,6 +40,13 @@ export function AppShell() {
   useEffect(() => {
     if (requestedAllowed) void runScreenSet(shownView);
   }, [shownView, requestedAllowed, mainCatalogMode, productFiltersKey]);
+
+  // Every screen opens at its top: the page is one scrolling document, so without this a screen
+  // would open where the previous one was left. Before paint, and before any screen's own delayed
+  // scroll to the part a focus request asks for.
+  useLayoutEffect(() => {
+    window.scrollTo(0, 0);
+  }, [shownView]);
 
   useEffect(() => {
     enforceAllowedView(mainCatalogMode);

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
+
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/invoices/invoice_provider.h"
@@ -157,7 +159,20 @@ void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResu
   out = nlohmann::ordered_json{{"invoice_id", result.invoice_id},
                                {"order_id", result.order_id},
                                {"status", result.status},
-                               {"message", result.message}};
+                               {"message", result.message},
+                               {"link_prepared_locally", result.link_prepared_locally}};
+}
+
+bool is_locally_prepared_link(std::string_view submission_message) {
+  return submission_message.find(kLocallyPreparedLinkWords) != std::string_view::npos;
+}
+
+std::string submission_batch_message(std::size_t sent, std::size_t prepared) {
+  constexpr const char* kNotLive = "canlı gönderim kapalı olduğu için pazaryerine gönderilmedi.";
+  if (prepared == 0) return fmt::format("{} fatura pazaryerine gönderildi.", sent);
+  if (sent == 0) return fmt::format("{} fatura linki hazırlandı; {}", prepared, kNotLive);
+  return fmt::format("{} fatura pazaryerine gönderildi; {} fatura linki hazırlandı, {}", sent,
+                     prepared, kNotLive);
 }
 
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionBatchResultDto& batch) {
@@ -250,7 +265,9 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
     }
     throw;
   }
-  return InvoiceMarketplaceSubmissionResultDto{invoice_id, row->order_id, "submitted", message};
+  const bool prepared_locally = is_locally_prepared_link(message);
+  return InvoiceMarketplaceSubmissionResultDto{invoice_id, row->order_id, "submitted",
+                                               std::move(message), prepared_locally};
 }
 
 InvoiceMarketplaceSubmissionResultDto submit_invoice_to_marketplace_internal(
@@ -290,7 +307,10 @@ InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace
     }
   }
   batch.submitted_count = batch.invoices.size();
-  batch.message = fmt::format("{} fatura pazaryerine gönderildi.", batch.submitted_count);
+  const auto prepared = static_cast<std::size_t>(
+      std::count_if(batch.invoices.begin(), batch.invoices.end(),
+                    [](const auto& sent) { return sent.link_prepared_locally; }));
+  batch.message = submission_batch_message(batch.submitted_count - prepared, prepared);
   return batch;
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/database/connection.h"
@@ -21,6 +22,8 @@ struct InvoiceMarketplaceSubmissionResultDto {
   std::int64_t order_id = 0;
   std::string status;  // "submitted"
   std::string message;
+  // The adapter made the result locally: the link was prepared, not sent (submission not live).
+  bool link_prepared_locally = false;
 };
 
 struct InvoiceMarketplaceSubmissionBatchResultDto {
@@ -32,6 +35,16 @@ struct InvoiceMarketplaceSubmissionBatchResultDto {
 
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResultDto& result);
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionBatchResultDto& batch);
+
+// The words every adapter's locally made invoice link result carries. A link recorded "submitted"
+// with them was prepared only: the account's invoice submission was not live, nothing was sent.
+inline constexpr std::string_view kLocallyPreparedLinkWords = "fatura link payload'u hazırlandı";
+
+bool is_locally_prepared_link(std::string_view submission_message);
+
+// "{} fatura pazaryerine gönderildi." while every link was sent; links only prepared are named
+// apart, so the answer never claims a sending that did not happen.
+std::string submission_batch_message(std::size_t sent, std::size_t prepared);
 
 // An invoice with the order it belongs to, as its submission reads it.
 struct InvoiceSubmissionRow {

@@ -1,8 +1,11 @@
 #include "core/orders/orders_overview.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
 
 #include "core/database/sql_values.h"
+#include "core/invoices/invoice_links.h"
+#include "core/invoices/invoice_provider.h"
 #include "core/shared/json_fields.h"
 
 namespace kalvento::core::orders {
@@ -15,19 +18,34 @@ constexpr std::size_t kRecentRows = 20;
 
 std::int64_t count(SQLite::Database& db, const char* sql) { return db.execAndGet(sql).getInt64(); }
 
+// A link recorded "submitted" whose message is an adapter's locally made result was prepared only.
+constexpr const char* kPreparedLink = R"(
+  v.marketplace_submission_status = 'submitted'
+  AND instr(COALESCE(v.marketplace_submission_message, ''), ?2) > 0)";
+
+// Both lists: ?1 the row count, ?2 the words of a prepared link, ?3 the test provider's code.
+void bind_invoice_marks(SQLite::Statement& query) {
+  query.bind(1, static_cast<std::int64_t>(kRecentRows));
+  query.bind(2, std::string(invoices::kLocallyPreparedLinkWords));
+  query.bind(3, invoices::kMockProviderCode);
+}
+
 std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
-  SQLite::Statement query(db, R"(
+  SQLite::Statement query(db, fmt::format(R"(
     SELECT o.id, m.name, o.marketplace_order_id, o.order_number, o.status, o.invoice_status,
            o.gross_total, o.currency, o.ordered_at, o.updated_at, COUNT(i.id),
            COALESCE(SUM(CASE WHEN i.product_id IS NOT NULL OR i.variant_id IS NOT NULL
-                             THEN 1 ELSE 0 END), 0)
+                             THEN 1 ELSE 0 END), 0),
+           EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND v.provider_code = ?3),
+           EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND {})
     FROM marketplace_orders o
     JOIN marketplaces m ON m.id = o.marketplace_id
     LEFT JOIN marketplace_order_items i ON i.order_id = o.id
     GROUP BY o.id
     ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC
-    LIMIT ?1)");
-  query.bind(1, static_cast<std::int64_t>(kRecentRows));
+    LIMIT ?1)",
+                                          kPreparedLink));
+  bind_invoice_marks(query);
   std::vector<OrderSummaryDto> orders;
   while (query.executeStep()) {
     orders.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString(),
@@ -35,21 +53,24 @@ std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
                       query.getColumn(4).getString(), query.getColumn(5).getString(),
                       query.getColumn(6).getDouble(), query.getColumn(7).getString(),
                       optional_text(query.getColumn(8)), query.getColumn(9).getString(),
-                      query.getColumn(10).getInt64(), query.getColumn(11).getInt64()});
+                      query.getColumn(10).getInt64(), query.getColumn(11).getInt64(),
+                      query.getColumn(12).getInt() != 0, query.getColumn(13).getInt() != 0});
   }
   return orders;
 }
 
 std::vector<InvoiceSummaryDto> recent_invoices(SQLite::Database& db) {
-  SQLite::Statement query(db, R"(
+  SQLite::Statement query(db, fmt::format(R"(
     SELECT v.id, v.order_id, m.name, o.marketplace_order_id, v.provider_code, v.invoice_type,
-           v.invoice_number, v.status, v.marketplace_submission_status, v.issued_at, v.updated_at
+           v.invoice_number, v.status, v.marketplace_submission_status, v.issued_at, v.updated_at,
+           COALESCE(v.provider_code = ?3, 0), {}
     FROM invoices v
     JOIN marketplace_orders o ON o.id = v.order_id
     JOIN marketplaces m ON m.id = o.marketplace_id
     ORDER BY COALESCE(v.issued_at, v.updated_at) DESC, v.id DESC
-    LIMIT ?1)");
-  query.bind(1, static_cast<std::int64_t>(kRecentRows));
+    LIMIT ?1)",
+                                          kPreparedLink));
+  bind_invoice_marks(query);
   std::vector<InvoiceSummaryDto> invoices;
   while (query.executeStep()) {
     invoices.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64(),
@@ -57,7 +78,8 @@ std::vector<InvoiceSummaryDto> recent_invoices(SQLite::Database& db) {
                         optional_text(query.getColumn(4)), query.getColumn(5).getString(),
                         optional_text(query.getColumn(6)), query.getColumn(7).getString(),
                         optional_text(query.getColumn(8)), optional_text(query.getColumn(9)),
-                        query.getColumn(10).getString()});
+                        query.getColumn(10).getString(), query.getColumn(11).getInt() != 0,
+                        query.getColumn(12).getInt() != 0});
   }
   return invoices;
 }
@@ -65,18 +87,21 @@ std::vector<InvoiceSummaryDto> recent_invoices(SQLite::Database& db) {
 }  // namespace
 
 void to_json(nlohmann::ordered_json& out, const OrderSummaryDto& order) {
-  out = nlohmann::ordered_json{{"id", order.id},
-                               {"marketplace_name", order.marketplace_name},
-                               {"marketplace_order_id", order.marketplace_order_id},
-                               {"order_number", optional_json(order.order_number)},
-                               {"status", order.status},
-                               {"invoice_status", order.invoice_status},
-                               {"gross_total", order.gross_total},
-                               {"currency", order.currency},
-                               {"ordered_at", optional_json(order.ordered_at)},
-                               {"updated_at", order.updated_at},
-                               {"item_count", order.item_count},
-                               {"matched_item_count", order.matched_item_count}};
+  out = nlohmann::ordered_json{
+      {"id", order.id},
+      {"marketplace_name", order.marketplace_name},
+      {"marketplace_order_id", order.marketplace_order_id},
+      {"order_number", optional_json(order.order_number)},
+      {"status", order.status},
+      {"invoice_status", order.invoice_status},
+      {"gross_total", order.gross_total},
+      {"currency", order.currency},
+      {"ordered_at", optional_json(order.ordered_at)},
+      {"updated_at", order.updated_at},
+      {"item_count", order.item_count},
+      {"matched_item_count", order.matched_item_count},
+      {"invoice_is_test", order.invoice_is_test},
+      {"invoice_link_prepared_locally", order.invoice_link_prepared_locally}};
 }
 
 void to_json(nlohmann::ordered_json& out, const InvoiceSummaryDto& invoice) {
@@ -91,7 +116,9 @@ void to_json(nlohmann::ordered_json& out, const InvoiceSummaryDto& invoice) {
       {"status", invoice.status},
       {"marketplace_submission_status", optional_json(invoice.marketplace_submission_status)},
       {"issued_at", optional_json(invoice.issued_at)},
-      {"updated_at", invoice.updated_at}};
+      {"updated_at", invoice.updated_at},
+      {"is_test", invoice.is_test},
+      {"link_prepared_locally", invoice.link_prepared_locally}};
 }
 
 void to_json(nlohmann::ordered_json& out, const OrdersInvoicesOverviewDto& overview) {

@@ -26,6 +26,8 @@ struct OrderSummaryDto {
   std::string updated_at;
   std::int64_t item_count = 0;
   std::int64_t matched_item_count = 0;  // lines linked to a local product or variant
+  bool invoice_is_test = false;         // an invoice of it came from the built-in test provider
+  bool invoice_link_prepared_locally = false;  // its "submitted" link was only prepared
 };
 
 struct InvoiceSummaryDto {
@@ -40,6 +42,8 @@ struct InvoiceSummaryDto {
   std::optional<std::string> marketplace_submission_status;
   std::optional<std::string> issued_at;
   std::string updated_at;
+  bool is_test = false;                // issued by the built-in test provider
+  bool link_prepared_locally = false;  // "submitted" with a locally made result, nothing sent
 };
 
 struct OrdersInvoicesOverviewDto {

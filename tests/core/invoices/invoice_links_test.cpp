@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/jobs/interrupted_work.h"
+#include "core/marketplaces/marketplace_adapter.h"
 #include "fakes/fake_marketplace.h"
 #include "support/invoice_workflow.h"
 #include "support/user_error_text.h"
@@ -56,6 +57,7 @@ TEST_F(InvoiceLinksTest, WithoutALiveAccountTheAdapterAnswersLocallyAndTheOrderI
   const InvoiceMarketplaceSubmissionResultDto sent = submit(1);
 
   EXPECT_EQ(sent.status, "submitted");
+  EXPECT_TRUE(sent.link_prepared_locally);
   EXPECT_EQ(sent.message,
             "generic: Generic fatura link payload'u hazırlandı: invoice_id=1 order_id=1 "
             "marketplace_order_id=OC-1 invoice_number=EF-1 document_url=dorvale://invoices/1");
@@ -65,6 +67,39 @@ TEST_F(InvoiceLinksTest, WithoutALiveAccountTheAdapterAnswersLocallyAndTheOrderI
   EXPECT_EQ(row("SELECT invoice_status FROM marketplace_orders"), "submitted");
   EXPECT_EQ(user_error_text([&] { submit(1); }), "Fatura pazaryerine zaten gönderilmiş.");
   EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST(InvoiceLinkOutcomeTest, EveryAdaptersLocalResultReadsAsPreparedAndALiveOneAsSent) {
+  const marketplaces::MarketplaceInvoiceSubmissionPayload payload{1, 2, "TY-1", "EF-1",
+                                                                  "https://efatura.test/1.pdf"};
+  for (const char* code : {"trendyol", "pazarama", "opencart"}) {
+    SCOPED_TRACE(code);
+    const marketplaces::MarketplaceAccountContext context{1, 3, code, std::nullopt,
+                                                          R"({"invoice_submission_mode":"stub"})"};
+    EXPECT_TRUE(is_locally_prepared_link(marketplaces::marketplace_adapter_for(code)
+                                             ->submit_invoice_link(context, payload)
+                                             .message));
+  }
+  EXPECT_FALSE(
+      is_locally_prepared_link("opencart: Canlı fatura link gönderim HTTP isteği başarılı."));
+}
+
+TEST(InvoiceLinkOutcomeTest, TheBatchMessageNamesPreparedLinksApartFromSentOnes) {
+  const struct {
+    std::size_t sent, prepared;
+    const char* message;
+  } cases[] = {
+      {0, 0, "0 fatura pazaryerine gönderildi."},
+      {3, 0, "3 fatura pazaryerine gönderildi."},
+      {0, 25,
+       "25 fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine gönderilmedi."},
+      {2, 1,
+       "2 fatura pazaryerine gönderildi; 1 fatura linki hazırlandı, canlı gönderim kapalı olduğu "
+       "için pazaryerine gönderilmedi."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(submission_batch_message(c.sent, c.prepared), c.message);
+  }
 }
 
 TEST_F(InvoiceLinksTest, RefusalsWriteNothingAndTheBatchSkipsThem) {
@@ -88,7 +123,9 @@ TEST_F(InvoiceLinksTest, RefusalsWriteNothingAndTheBatchSkipsThem) {
   const InvoiceMarketplaceSubmissionBatchResultDto result = batch();
   EXPECT_EQ(result.submitted_count, 1u);
   EXPECT_EQ(result.skipped_count, 2u);
-  EXPECT_EQ(result.message, "1 fatura pazaryerine gönderildi.");
+  EXPECT_EQ(result.message,
+            "1 fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine "
+            "gönderilmedi.");
   EXPECT_EQ(result.invoices[0].invoice_id, 4);
 }
 
@@ -105,6 +142,8 @@ TEST_F(InvoiceLinksTest, ALiveMarketplaceRefusesTestInvoicesAndGetsNothing) {
 
   EXPECT_EQ(result.submitted_count, 1u);
   EXPECT_EQ(result.skipped_count, 3u);
+  EXPECT_EQ(result.message, "1 fatura pazaryerine gönderildi.");
+  EXPECT_FALSE(result.invoices[0].link_prepared_locally);
   EXPECT_EQ(rows("SELECT id, status, marketplace_submission_status, marketplace_submission_message "
                  "FROM invoices ORDER BY id"),
             (Texts{"1|issued|failed|Test faturası canlı pazaryerine gönderilemez: #1",

@@ -85,7 +85,40 @@ TEST_F(OrdersOverviewTest, CountsTheWorkflowAndListsTheNewestOrdersAndInvoices) 
             R"({"id":5,"order_id":5,"marketplace_name":"Opencart","marketplace_order_id":"M-5",)"
             R"("provider_code":null,"invoice_type":"e_arsiv","invoice_number":"DV-4",)"
             R"("status":"issued","marketplace_submission_status":"submitted","issued_at":null,)"
-            R"("updated_at":"2026-01-05T00:00:00+00:00"})");
+            R"("updated_at":"2026-01-05T00:00:00+00:00","is_test":false,)"
+            R"("link_prepared_locally":false})");
+}
+
+TEST_F(OrdersOverviewTest, MarksTestInvoicesAndLinksThatWereOnlyPrepared) {
+  for (int k = 1; k <= 4; ++k) {
+    add_order(k, fmt::format("2026-01-0{}T00:00:00+00:00", k), "2026-01-01T00:00:00+00:00",
+              "submitted");
+    add_invoice(k, k, "issued", "DV-1", "https://e.test/1", "submitted");
+  }
+  exec(
+      "UPDATE invoices SET provider_code = 'mock_provider' WHERE id IN (1, 2); "
+      "UPDATE invoices SET provider_code = 'efinans' WHERE id IN (3, 4); "
+      "UPDATE invoices SET marketplace_submission_message = 'trendyol: Trendyol fatura link "
+      "payload''u hazırlandı: invoice_id=1' WHERE id IN (1, 3); "
+      "UPDATE invoices SET marketplace_submission_message = 'trendyol: Canlı fatura link "
+      "gönderim HTTP isteği başarılı.' WHERE id IN (2, 4)");
+
+  const OrdersInvoicesOverviewDto overview = orders_invoices_overview(profile().db);
+
+  Texts invoices;
+  for (const InvoiceSummaryDto& invoice : overview.recent_invoices) {
+    invoices.push_back(fmt::format("{} test={} prepared={}", invoice.id, invoice.is_test,
+                                   invoice.link_prepared_locally));
+  }
+  EXPECT_EQ(invoices, (Texts{"4 test=false prepared=false", "3 test=false prepared=true",
+                             "2 test=true prepared=false", "1 test=true prepared=true"}));
+  Texts orders;
+  for (const OrderSummaryDto& order : overview.recent_orders) {
+    orders.push_back(fmt::format("{} test={} prepared={}", order.id, order.invoice_is_test,
+                                 order.invoice_link_prepared_locally));
+  }
+  EXPECT_EQ(orders, (Texts{"4 test=false prepared=false", "3 test=false prepared=true",
+                           "2 test=true prepared=false", "1 test=true prepared=true"}));
 }
 
 TEST_F(OrdersOverviewTest, InvoicesHeldByARunningStepCountWhereTheyWait) {

@@ -77,7 +77,8 @@ TEST_F(WorkflowJobsTest, EachJobRunsItsBatchWithThePayloadsLimitAndReportsIt) {
             "belgeye çevrildi. Belgeler: #1/sipariş#1.");
   EXPECT_EQ(run("submit_invoice_links", -5),
             "Fatura link gönderim job tamamlandı: limit=-5, 1 gönderildi, 0 atlandı. 1 fatura "
-            "pazaryerine gönderildi. Gönderimler: #1/sipariş#1.");
+            "linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine gönderilmedi. "
+            "Gönderimler: #1/sipariş#1.");
   EXPECT_EQ(run("submit_invoice_links", 25),
             "Fatura link gönderim job tamamlandı: limit=25, 0 gönderildi, 0 atlandı. 0 fatura "
             "pazaryerine gönderildi.");

@@ -85,6 +85,9 @@ export interface MarketplaceCategoryDto {
   last_synced_at: string | null;
 }
 
+/** The cached categories, brands and values lists answer at most this many rows each. */
+export const MARKETPLACE_CACHE_LIST_CAP = 500;
+
 export interface MarketplaceBrandDto {
   id: number;
   marketplace_id: number;

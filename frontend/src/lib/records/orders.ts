@@ -34,6 +34,10 @@ export interface OrderSummaryDto {
   updated_at: string;
   item_count: number;
   matched_item_count: number;
+  /** An invoice of the order came from the built-in test provider. */
+  invoice_is_test: boolean;
+  /** The order's link reads "submitted" but was only prepared: invoice submission not live. */
+  invoice_link_prepared_locally: boolean;
 }
 
 /** One of the newest invoices of the overview. */
@@ -51,6 +55,10 @@ export interface InvoiceSummaryDto {
   marketplace_submission_status: string | null;
   issued_at: string | null;
   updated_at: string;
+  /** Issued by the built-in test provider: no official document. */
+  is_test: boolean;
+  /** "submitted" with a locally made result: the link was prepared, nothing was sent. */
+  link_prepared_locally: boolean;
 }
 
 export interface OrdersInvoicesOverviewDto {
@@ -139,6 +147,8 @@ export interface InvoiceMarketplaceSubmissionResultDto {
   order_id: number;
   status: string;
   message: string;
+  /** The adapter answered locally: the link was prepared, not sent. */
+  link_prepared_locally: boolean;
 }
 
 export interface InvoiceMarketplaceSubmissionBatchResultDto {

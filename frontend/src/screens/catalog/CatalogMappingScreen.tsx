@@ -1,5 +1,7 @@
 import { RefreshCw } from "lucide-react";
 import { useEffect, useRef } from "react";
+import { CappedListHint } from "../../components/CappedListHint";
+import { MARKETPLACE_CACHE_LIST_CAP } from "../../lib/records/catalog";
 import type { CatalogFocusTarget } from "../../shell/frameState";
 import { scheduleCatalogFocus } from "./catalogFocus";
 import type { CatalogMappingFrame } from "./catalogMappingFrame";
@@ -125,6 +127,19 @@ export function CatalogMappingScreen(frame: CatalogMappingFrame) {
           Katalog Cache
         </button>
       </div>
+
+      <CappedListHint
+        shown={frame.marketplaceCategories.length}
+        cap={MARKETPLACE_CACHE_LIST_CAP}
+        noun="kategori (yola göre)"
+        reach="önerilerde olmayan bir kategorinin pazaryeri ID’sini elle yazın."
+      />
+      <CappedListHint
+        shown={frame.marketplaceBrands.length}
+        cap={MARKETPLACE_CACHE_LIST_CAP}
+        noun="marka (ada göre)"
+        reach="önerilerde olmayan bir markanın pazaryeri ID’sini elle yazın."
+      />
 
       <div className="catalog-columns">
         <SourceTargetForm

@@ -16,6 +16,7 @@ import {
   EMPTY_ATTRIBUTE_LISTS,
   EMPTY_VALUE_LISTS,
   loadCatalogMappings,
+  noteMappingSave,
   readAttributeLists,
   readValueLists,
 } from "./catalogMappingState";
@@ -43,6 +44,7 @@ async function forMarketplace(work: (marketplaceId: number) => Promise<void>): P
 
 /** Keeps a save's answer (the refreshed list of its kind) with its success text. */
 function saved(change: Partial<CatalogMappingState>, message: string): void {
+  noteMappingSave();
   store.update({ ...change, catalogMessage: message, catalogMessageIsError: false });
 }
 

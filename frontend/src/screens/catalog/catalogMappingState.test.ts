@@ -10,6 +10,7 @@ import {
   catalogMappingStore,
   initialCatalogMappingState,
   loadCatalogSources,
+  setCategoryTargetValue,
   setSelectedMarketplaceId,
 } from "./catalogMappingState";
 
@@ -193,6 +194,29 @@ describe("the handlers", () => {
       attributeSourceValue: "",
       catalogMessage: "Attribute value eşleştirmesi kaydedildi.",
     });
+  });
+
+  it("keep a saved category mapping when a list load begun before the save answers later", async () => {
+    catalogBackEnd();
+    await loadCatalogSources();
+    // Typing the target starts a load; the save is pressed before that load has answered.
+    const staleList = backEnd.hold("list_category_mappings");
+    setCategoryTargetValue("ty-2");
+    backEnd.answer("save_category_mapping", [{ id: 7 }, { id: 1 }]);
+    backEnd.answer("list_category_mappings", [{ id: 7 }, { id: 1 }]);
+    await handleSaveCategoryMapping();
+    staleList.resolve([{ id: 1 }]);
+    await vi.waitFor(() =>
+      expect(backEnd.commands().filter((command) => command === "list_category_mappings")).toHaveLength(3),
+    );
+    await vi.waitFor(() =>
+      expect(store.get()).toMatchObject({
+        categoryMappings: [{ id: 7 }, { id: 1 }],
+        categoryTargetValue: "",
+        catalogMessage: "Kategori eşleştirmesi kaydedildi.",
+        attributeValueMappings: [{ id: 5 }],
+      }),
+    );
   });
 
   it.each(["", "{", '{"id":"x"}'])("refuse a value without a name: '%s'", async (chosen) => {

@@ -174,13 +174,23 @@ export async function readAttributeLists(
   };
 }
 
+// Counts the saves that answered. Typing a target starts a list load, so a save can answer while
+// a load is still reading: that load's lists are older than the save's answer.
+let mappingSaves = 0;
+
+export function noteMappingSave(): void {
+  mappingSaves += 1;
+}
+
 /**
  * The mapping loader: the chosen marketplace's mappings and cached catalog, then the attribute
  * forms' lists for the attribute category (the one set, else the category form's target, else the
- * first cached leaf, else the first cached category). Any failure empties every list it covers.
+ * first cached leaf, else the first cached category). Any failure empties every list it covers. A
+ * load overtaken by a save reads everything again rather than put back the lists from before it.
  */
 export async function loadCatalogMappings(): Promise<void> {
   const isCurrent = store.begin("mappings");
+  const savesBefore = mappingSaves;
   const state = store.get();
   const marketplaceId = marketplaceForLists(state.selectedMarketplaceId, state.marketplaces);
   if (marketplaceId === null) {
@@ -218,6 +228,10 @@ export async function loadCatalogMappings(): Promise<void> {
     };
   });
   if (!isCurrent()) return;
+  if (mappingSaves !== savesBefore) {
+    await loadCatalogMappings();
+    return;
+  }
   store.update(
     result.ok
       ? result.value

@@ -38,7 +38,7 @@ export function ImageRows(props: ImageRowsProps) {
             onChange={(event) => onChange(index, event.target.value)}
           />
           <label
-            className={`small-action neutral manual-file-chooser${isUploading ? " disabled" : ""}`}
+            className={`small-action neutral file-chooser manual-file-chooser${isUploading ? " disabled" : ""}`}
           >
             <CloudUpload size={16} aria-hidden="true" />
             {uploadingIndex === index ? "Yükleniyor" : "Dosya"}

@@ -1,10 +1,15 @@
 import { ArrowRight, LoaderCircle, RefreshCw } from "lucide-react";
 import { useEffect, useState } from "react";
+import { CappedListHint, RECENTLY_UPDATED_REACH } from "../../components/CappedListHint";
 import { EmptyState } from "../../components/EmptyState";
 import { MessageLine } from "../../components/MessageLine";
 import { formatCount } from "../../lib/numberFormat";
+import { readinessRefusal } from "../../lib/readinessRefusal";
+import { MATRIX_PRODUCT_CAP } from "../../lib/records/publishing";
 import { useStoreState } from "../../lib/store";
 import { setActiveView } from "../../shell/frameState";
+import { openGapFix } from "../marketplaces/fixNavigation";
+import { RefusalReasons } from "../marketplaces/RefusalReasons";
 import { BulkConfirmDialog } from "./BulkConfirmDialog";
 import { cellOfColumn, matrixCounts, matrixTiles, shownRows } from "./matrixModel";
 import { MatrixTable } from "./MatrixTable";
@@ -30,6 +35,9 @@ export function PublicationManagementScreen() {
   const counts = matrixCounts(matrix);
   const columns = matrix?.columns ?? [];
   const shown = shownRows(matrix, local.marketplaceFilter, local.statusFilter);
+  // A refused send lists its gaps, each leading to its fix for the product it was about.
+  const refusal = state.message?.tone === "danger" ? readinessRefusal(state.message.text) : null;
+  const refusedProduct = matrix?.products.find((row) => row.product_id === state.messageProductId);
 
   // Runs after every render: it changes the selection only when a selected row is no longer shown.
   useEffect(() => pruneSelection(visit, shown), [visit, shown]);
@@ -76,6 +84,13 @@ export function PublicationManagementScreen() {
           shown={shown}
           isBusy={busy}
         />
+        <CappedListHint
+          shown={counts.products}
+          cap={MATRIX_PRODUCT_CAP}
+          noun="ürün"
+          keeps="newest"
+          reach={RECENTLY_UPDATED_REACH}
+        />
         <MatrixTable
           visit={visit}
           columns={columns}
@@ -120,7 +135,16 @@ export function PublicationManagementScreen() {
         </div>
       </header>
 
-      <MessageLine notice={state.message} />
+      {refusal ? (
+        <div className="inline-message danger" role="alert">
+          <RefusalReasons
+            refusal={refusal}
+            onFix={refusedProduct ? (reason) => openGapFix(reason, refusedProduct) : undefined}
+          />
+        </div>
+      ) : (
+        <MessageLine notice={state.message} />
+      )}
 
       <div className="publication-tiles" role="region" aria-label="Yayın özeti">
         {matrixTiles(counts).map(([label, value, caption]) => (

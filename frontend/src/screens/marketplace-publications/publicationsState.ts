@@ -15,12 +15,21 @@ export interface PublicationsState {
   matrix: MarketplacePublicationMatrixDto | null;
   isLoading: boolean;
   message: Notice | null;
+  /** The product of the last cell action, whose refusal the message line may list. */
+  messageProductId: number | null;
   singleActionKey: string | null;
   bulkActionKey: string | null;
 }
 
 export function initialPublicationsState(): PublicationsState {
-  return { matrix: null, isLoading: false, message: null, singleActionKey: null, bulkActionKey: null };
+  return {
+    matrix: null,
+    isLoading: false,
+    message: null,
+    messageProductId: null,
+    singleActionKey: null,
+    bulkActionKey: null,
+  };
 }
 
 export const publicationsStore = createStore(initialPublicationsState());

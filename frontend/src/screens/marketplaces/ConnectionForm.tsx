@@ -1,4 +1,4 @@
-import { ShieldCheck } from "lucide-react";
+import { ShieldAlert, ShieldCheck } from "lucide-react";
 import type { FormEvent } from "react";
 import { setCredential, setFormField, setSellerNumber } from "./accountFormActions";
 import { readSettingsObject, settingsText } from "./accountFormModel";
@@ -41,7 +41,7 @@ export function ConnectionForm({
           açılmaz.
         </p>
       </div>
-      {usable && (
+      {usable && account.is_active === 1 && (
         <div className="saved-credentials-note">
           <ShieldCheck size={18} aria-hidden="true" />
           <div>
@@ -49,6 +49,19 @@ export function ConnectionForm({
             <span>
               Değiştirmeyecekseniz API anahtarı ve şifre alanlarını boş bırakın; kayıtlı bilgiler
               korunur.
+            </span>
+          </div>
+        </div>
+      )}
+      {/* A verification saves the account inactive and activates it only once the check passed. */}
+      {usable && account.is_active !== 1 && (
+        <div className="saved-credentials-note unverified">
+          <ShieldAlert size={18} aria-hidden="true" />
+          <div>
+            <strong>Kayıtlı API bilgileri doğrulamayı geçemedi.</strong>
+            <span>
+              Hesap doğrulanana kadar pasif kalır. Doğru API anahtarı ve şifreyi girip tekrar
+              doğrulayın.
             </span>
           </div>
         </div>

@@ -1,5 +1,6 @@
 import { ListChecks, RefreshCw, Send } from "lucide-react";
 import { useEffect } from "react";
+import { CappedListHint, RECENTLY_UPDATED_REACH } from "../../components/CappedListHint";
 import { useStoreState } from "../../lib/store";
 import { formatCount } from "../../lib/numberFormat";
 import type { ProductReadinessListResult } from "../../lib/records/publishing";
@@ -16,8 +17,10 @@ import {
   pagination,
   rangeLine,
   READINESS_FILTERS,
+  READINESS_LIST_LIMIT,
   READINESS_TILES,
   readinessFilterCount,
+  readinessTileTone,
   readyIdsOf,
   tickedReadyIds,
 } from "./readinessModel";
@@ -58,13 +61,24 @@ export function PublishReadinessTab() {
       <WorkflowMessage notice={state.message} isWorking={isLoading} />
 
       <div className="product-readiness-summary" role="region" aria-label="Gönderim hazırlığı özeti">
-        {READINESS_TILES.map((tile) => (
-          <div key={tile.label} className={`product-readiness-stat ${tile.tone}`}>
-            <span>{tile.label}</span>
-            <strong>{formatCount(result?.[tile.count] ?? 0)}</strong>
-          </div>
-        ))}
+        {READINESS_TILES.map((tile) => {
+          const count = result?.[tile.count] ?? 0;
+          return (
+            <div key={tile.label} className={`product-readiness-stat ${readinessTileTone(tile.tone, count)}`}>
+              <span>{tile.label}</span>
+              <strong>{formatCount(count)}</strong>
+            </div>
+          );
+        })}
       </div>
+      <CappedListHint
+        shown={result?.checked_count ?? 0}
+        cap={READINESS_LIST_LIMIT}
+        noun="ürün"
+        keeps="newest"
+        verb="kontrol edildi"
+        reach={RECENTLY_UPDATED_REACH}
+      />
 
       {result && <ReadinessFilters result={result} filter={state.filter} isLoading={isLoading} />}
       {result && <BulkBar state={state} result={result} />}

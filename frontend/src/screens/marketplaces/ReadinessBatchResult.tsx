@@ -1,9 +1,11 @@
 import { formatCount } from "../../lib/numberFormat";
+import { readinessRefusal } from "../../lib/readinessRefusal";
 import type { EnqueuePublishProductsBatchResult } from "../../lib/records/jobs";
 import { closeBatchResult, openBatchFailureFix } from "./readinessActions";
 import { firstIssueOfFailure, readinessFixLabel } from "./readinessHelpers";
 import { SHOWN_BATCH_FAILURES } from "./readinessModel";
 import type { ReadinessState } from "./readinessState";
+import { RefusalReasons } from "./RefusalReasons";
 
 interface BatchResultProps {
   state: ReadinessState;
@@ -50,7 +52,7 @@ export function ReadinessBatchResult({ state, batch }: BatchResultProps) {
           {shown.map((failure) => (
             <li key={failure.product_id}>
               <strong>{`Ürün #${failure.product_id}`}</strong>
-              <span>{failure.error}</span>
+              <FailureText error={failure.error} />
               <button
                 type="button"
                 className="fix-action"
@@ -65,4 +67,10 @@ export function ReadinessBatchResult({ state, batch }: BatchResultProps) {
       )}
     </div>
   );
+}
+
+/** A refused product's error: its gaps as a list when it is a readiness refusal. */
+function FailureText({ error }: { error: string }) {
+  const refusal = readinessRefusal(error);
+  return <span>{refusal ? <RefusalReasons refusal={refusal} /> : error}</span>;
 }

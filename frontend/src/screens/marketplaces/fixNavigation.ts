@@ -19,6 +19,9 @@ import {
   catalogFocusKindOf,
   findSourceBrand,
   findSourceCategory,
+  fixTargetOf,
+  isDefaultsIssue,
+  readinessIssueField,
 } from "./readinessHelpers";
 
 /** The marketplace the publishing tabs work on: the Trendyol account's, else Trendyol's own row. */
@@ -103,4 +106,22 @@ export function openProductFix(productId: number): void {
   setProductFilters({ search: "", status: "" });
   void selectProduct(productId);
   setActiveView("products");
+}
+
+/**
+ * Opens where one readiness gap of a product is closed, from any screen: the Trendyol defaults on
+ * the marketplaces screen, the catalog mapping form of the gap's kind, or the product's editor.
+ */
+export function openGapFix(
+  message: string,
+  product: { product_id: number; brand: string | null; category_path: string | null },
+): void {
+  if (isDefaultsIssue(message)) {
+    openTrendyolDefaults();
+    setActiveView("marketplaces");
+    return;
+  }
+  const field = readinessIssueField(message);
+  if (fixTargetOf(field) === "catalog") void openCatalogFix(field, product, message);
+  else openProductFix(product.product_id);
 }

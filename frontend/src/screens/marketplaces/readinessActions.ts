@@ -10,12 +10,7 @@ import type {
   ProductReadinessListItem,
 } from "../../lib/records/publishing";
 import { loadJobs } from "../jobs/jobListState";
-import {
-  openCatalogFix,
-  openProductFix,
-  openTrendyolDefaults,
-  trendyolMarketplaceId,
-} from "./fixNavigation";
+import { openGapFix, openProductFix, trendyolMarketplaceId } from "./fixNavigation";
 import { firstIssueOfFailure, fixTargetOf, isDefaultsIssue, readinessIssueField } from "./readinessHelpers";
 import {
   batchMessage,
@@ -195,29 +190,16 @@ export function openReadinessFix(
   message: string,
   item: Pick<ProductReadinessListItem, "product_id" | "brand" | "category_path">,
 ): void {
+  let opened: string;
   if (isDefaultsIssue(message)) {
-    openTrendyolDefaults();
-    store.update({
-      message: info(
-        `${message} için Trendyol Varsayılanları açıldı. Ayarı tamamlayıp ürünü tekrar kontrol edin.`,
-      ),
-    });
-    return;
+    opened = `${message} için Trendyol Varsayılanları açıldı. Ayarı tamamlayıp ürünü tekrar kontrol edin.`;
+  } else if (fixTargetOf(readinessIssueField(message)) === "catalog") {
+    opened = `${message} düzeltmesi için Katalog Eşleştirme ekranı hazırlandı.`;
+  } else {
+    opened = `Ürün #${item.product_id} düzenleme ekranında açılıyor. Eksik alanı düzeltip tekrar kontrol edin.`;
   }
-  const field = readinessIssueField(message);
-  if (fixTargetOf(field) === "catalog") {
-    store.update({
-      message: info(`${message} düzeltmesi için Katalog Eşleştirme ekranı hazırlandı.`),
-    });
-    void openCatalogFix(field, item, message);
-    return;
-  }
-  store.update({
-    message: info(
-      `Ürün #${item.product_id} düzenleme ekranında açılıyor. Eksik alanı düzeltip tekrar kontrol edin.`,
-    ),
-  });
-  openProductFix(item.product_id);
+  store.update({ message: info(opened) });
+  openGapFix(message, item);
 }
 
 /**

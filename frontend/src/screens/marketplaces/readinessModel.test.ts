@@ -10,6 +10,7 @@ import {
   pagination,
   rangeLine,
   readinessFilterCount,
+  readinessTileTone,
   tickedReadyIds,
   toggledPageSelection,
 } from "./readinessModel";
@@ -87,6 +88,19 @@ describe("the readiness list", () => {
     expect(toggledPageSelection(page, [77])).toEqual([77, 1, 3]);
     expect(toggledPageSelection(page, [3, 77, 1])).toEqual([77]);
     expect(tickedReadyIds(page, [2, 3, 77])).toEqual([3]);
+  });
+});
+
+describe("a summary tile's tone", () => {
+  it.each([
+    ["danger", 0, "neutral"],
+    ["danger", 3, "danger"],
+    ["warning", 0, "neutral"],
+    ["warning", 1, "warning"],
+    ["ready", 0, "ready"],
+    ["neutral", 0, "neutral"],
+  ] as const)("%s with %d reads %s", (tone, count, shown) => {
+    expect(readinessTileTone(tone, count)).toBe(shown);
   });
 });
 

@@ -53,6 +53,11 @@ export const READINESS_TILES: ReadonlyArray<{ label: string; count: CountKey; to
     { label: "Varyant sorunu", count: "invalid_variant_count", tone: "danger" },
   ];
 
+/** A gap counted zero times is no alarm: its tile keeps the neutral tone. */
+export function readinessTileTone(tone: ReadinessTone, count: number): ReadinessTone {
+  return count === 0 && (tone === "danger" || tone === "warning") ? "neutral" : tone;
+}
+
 export const isReadyItem = (item: ProductReadinessListItem) => item.readiness_status === "ready";
 
 /** The product ids of the page's ready items. */

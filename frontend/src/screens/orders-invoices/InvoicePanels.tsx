@@ -9,6 +9,7 @@ import {
   handleSubmitInvoice,
   handleSubmitLinks,
 } from "./orderActions";
+import { submissionText, TEST_INVOICE_MARK, TEST_INVOICE_NOTE } from "./invoiceMarks";
 import { invoiceRowAction, invoiceStatusLabel, invoiceStatusTone, invoiceTitle } from "./ordersModel";
 import type { OrdersState } from "./ordersState";
 
@@ -109,6 +110,11 @@ function InvoiceRow({ invoice, busy }: { invoice: InvoiceSummaryDto; busy: boole
       <span className="invoice-cell-main">
         <strong>{invoiceTitle(invoice)}</strong>
         <small>{formatShortDateTime(invoice.issued_at ?? invoice.updated_at)}</small>
+        {invoice.is_test && (
+          <span className="status-badge warning" title={TEST_INVOICE_NOTE}>
+            {TEST_INVOICE_MARK}
+          </span>
+        )}
       </span>
       <span>{invoice.marketplace_name}</span>
       <span>{invoice.provider_code || "-"}</span>
@@ -118,7 +124,7 @@ function InvoiceRow({ invoice, busy }: { invoice: InvoiceSummaryDto; busy: boole
         </span>
       </span>
       <span className={invoice.marketplace_submission_status === "failed" ? "invoice-failed" : undefined}>
-        {invoice.marketplace_submission_status || "-"}
+        {submissionText(invoice)}
       </span>
       <span>
         <button

@@ -3,14 +3,15 @@ import { useEffect } from "react";
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatMoney } from "../../lib/numberFormat";
 import type { MarketplaceOrderDetailDto, OrderSummaryDto } from "../../lib/records/orders";
+import {
+  orderInvoiceLabel,
+  orderInvoiceTone,
+  TEST_INVOICE_MARK,
+  TEST_INVOICE_NOTE,
+} from "./invoiceMarks";
 import { handleCreateDraft } from "./orderActions";
 import { showOrderDetail } from "./orderDetail";
-import {
-  invoiceStatusLabel,
-  invoiceStatusTone,
-  orderTime,
-  orderTitle,
-} from "./ordersModel";
+import { orderTime, orderTitle } from "./ordersModel";
 import type { OrdersState } from "./ordersState";
 
 interface OrderDetailPanelProps {
@@ -49,10 +50,16 @@ export function OrderDetailPanel({ state, selected, busy }: OrderDetailPanelProp
           <h2>{orderTitle(selected)}</h2>
           <p>{`${selected.marketplace_name} · ${orderTime(selected)}`}</p>
         </div>
-        <span className={`status-badge ${invoiceStatusTone(selected.invoice_status)}`}>
-          {invoiceStatusLabel(selected.invoice_status)}
+        <span className={`status-badge ${orderInvoiceTone(selected)}`}>
+          {orderInvoiceLabel(selected)}
         </span>
       </div>
+      {selected.invoice_is_test && (
+        <div className="test-invoice-note">
+          <span className="status-badge warning">{TEST_INVOICE_MARK}</span>
+          <span>{TEST_INVOICE_NOTE}</span>
+        </div>
+      )}
       <dl className="order-detail-facts">
         {facts.map(([label, value]) => (
           <div key={label}>

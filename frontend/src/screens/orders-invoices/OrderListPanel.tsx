@@ -1,9 +1,9 @@
 import { formatMoney } from "../../lib/numberFormat";
 import type { OrderSummaryDto } from "../../lib/records/orders";
+import { orderInvoiceLabel, orderInvoiceTone } from "./invoiceMarks";
 import { selectOrder } from "./orderDetail";
 import {
   INVOICE_STATUS_FILTERS,
-  invoiceStatusTone,
   orderPillText,
   orderRowMeta,
   orderTitle,
@@ -81,8 +81,8 @@ function OrderRow({ order, isSelected }: { order: OrderSummaryDto; isSelected: b
       </span>
       <span className="order-card-line">
         <small>{orderRowMeta(order)}</small>
-        <span className={`status-badge ${invoiceStatusTone(order.invoice_status)}`}>
-          {orderPillText(order)}
+        <span className={`status-badge ${orderInvoiceTone(order)}`}>
+          {orderPillText(order, orderInvoiceLabel(order))}
         </span>
       </span>
     </button>

@@ -8,6 +8,7 @@ import { failure, info, type Notice } from "../../lib/notice";
 import { errorText } from "../../lib/inputError";
 import { frameStore } from "../../shell/frameState";
 import { loadJobs } from "../jobs/jobListState";
+import { submittedLinkMessage } from "./invoiceMarks";
 import { importStartProgress, INVOICE_BATCH_LIMIT, orderImportRequest } from "./ordersModel";
 import {
   isOrdersBusy,
@@ -126,8 +127,8 @@ export function handleIssueDrafts(): Promise<void> {
 /** "Gönder" of an invoice row. */
 export function handleSubmitInvoice(invoiceId: number): Promise<void> {
   return runInvoiceStep("isSubmittingLinks", async () => {
-    await invokeCommand("submit_invoice_to_marketplace", { invoiceId });
-    return info("Fatura linki pazaryerine gönderildi.");
+    const sent = await invokeCommand("submit_invoice_to_marketplace", { invoiceId });
+    return info(submittedLinkMessage(sent));
   });
 }
 

@@ -29,6 +29,8 @@ function order(id: number, fields: Partial<OrderSummaryDto> = {}): OrderSummaryD
     updated_at: "2026-03-02T10:00:00+00:00",
     item_count: 3,
     matched_item_count: 0,
+    invoice_is_test: false,
+    invoice_link_prepared_locally: false,
     ...fields,
   };
 }
@@ -46,6 +48,8 @@ function invoice(fields: Partial<InvoiceSummaryDto>): InvoiceSummaryDto {
     marketplace_submission_status: "not_submitted",
     issued_at: null,
     updated_at: "2026-03-02T10:00:00+00:00",
+    is_test: false,
+    link_prepared_locally: false,
     ...fields,
   };
 }

@@ -102,8 +102,11 @@ export function orderRowMeta(order: OrderSummaryDto): string {
 }
 
 /** "Fatura bekliyor · 0/3 eşleşti" */
-export function orderPillText(order: OrderSummaryDto): string {
-  return `${invoiceStatusLabel(order.invoice_status)} · ${order.matched_item_count}/${order.item_count} eşleşti`;
+export function orderPillText(
+  order: OrderSummaryDto,
+  label: string = invoiceStatusLabel(order.invoice_status),
+): string {
+  return `${label} · ${order.matched_item_count}/${order.item_count} eşleşti`;
 }
 
 /** The import's request from the two option fields; what is not a number falls back. */

@@ -14,12 +14,8 @@ import { ProductFilterBar } from "./ProductFilterBar";
 import { ProductOperationsPanel } from "./ProductOperationsPanel";
 import { ProductPublicationsPanel } from "./ProductPublicationsPanel";
 import type { JobRecord } from "../../lib/records/jobs";
-import { formatCappedCount } from "../../lib/numberFormat";
-import {
-  PRODUCT_LIST_CAP,
-  type ProductListItemDto,
-  type PublicationRecord,
-} from "../../lib/records/products";
+import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
+import { poolTotalsLine } from "./poolHeader";
 import { openProductEdit } from "./productEdit";
 import { ProductTable } from "./ProductTable";
 import { keepListedTicks } from "./selection";
@@ -66,9 +62,6 @@ function revealPanels(list: HTMLElement | null, panels: HTMLElement | null): voi
     list.scrollIntoView({ behavior: "smooth", block: "start" });
   });
 }
-
-const sum = (products: ProductListItemDto[], key: "variant_count" | "total_stock") =>
-  products.reduce((total, product) => total + (product[key] ?? 0), 0);
 
 /** The selected product's row is brought to the middle of the list and pulses for a moment. */
 function useRowHighlight(selectedId: number | null, products: ProductListItemDto[]) {
@@ -132,7 +125,7 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
         <div>
           <h1>Ürün Havuzu</h1>
           <p>
-            {`${formatCappedCount(products.length, PRODUCT_LIST_CAP)} ürün / ${sum(products, "variant_count")} varyant / ${sum(products, "total_stock")} stok`}
+            {poolTotalsLine(products)}
           </p>
         </div>
         <div className="topbar-actions">

@@ -40,7 +40,7 @@ export function VariantEditPanel({ store, frame }: VariantEditPanelProps) {
   };
 
   return (
-    <Modal label="Varyant ekle" onClose={() => closeVariantEdit(store)}>
+    <Modal labelledBy="variant-edit-title" onClose={() => closeVariantEdit(store)}>
       <DialogHeader
         titleId="variant-edit-title"
         title={adding ? "Varyant Ekle" : "Varyant Düzenle"}

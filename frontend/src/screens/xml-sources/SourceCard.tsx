@@ -50,7 +50,7 @@ export function SourceCard({ source, expanded, highlighted, busy, handlers }: So
   const address = source.source_url || source.file_path || "-";
   const classes = ["feed-source-card", action.tone, highlighted ? "feed-focus-highlight" : ""];
   return (
-    <article className={classes.join(" ").trim()} aria-label={source.name}>
+    <article className={classes.join(" ").trim()} aria-label={source.name} data-source-id={source.id}>
       <div className="feed-card-main">
         <div className="feed-card-identity">
           <span className="feed-avatar" aria-hidden="true">

@@ -42,7 +42,7 @@ import { DeleteSourceDialog, DeleteSourceProductsDialog } from "./SourceDeleteDi
 import { SourceSetupArea } from "./SourceSetupArea";
 import { handleAnalyzeXmlSource, handleReviewXmlCatalog } from "./template/templateEntry";
 import { XmlTemplateDialog } from "./template/XmlTemplateDialog";
-import { xmlSourcesStore } from "./xmlSourcesState";
+import { revealSource, xmlSourcesStore } from "./xmlSourcesState";
 import "./xml-sources.css";
 
 const HANDLERS: SourceCardHandlers = {
@@ -91,6 +91,20 @@ export function XmlSourcesScreen() {
     );
     return () => clearTimeout(timer);
   }, [focusToken]);
+
+  // A source asked to be revealed is scrolled to once its card is listed and laid out.
+  const revealed = view.revealedSourceId;
+  const revealedListed = listed.some((source) => source.id === revealed);
+  useEffect(() => {
+    if (revealed === null || !revealedListed) return;
+    const timer = setTimeout(() => {
+      listRef.current
+        ?.querySelector(`[data-source-id="${revealed}"]`)
+        ?.scrollIntoView({ behavior: "smooth", block: "center" });
+      revealSource(null);
+    }, FOCUS_SCROLL_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [revealed, revealedListed]);
 
   const busy: ScreenBusy = {
     isAnalyzing: feeds.isAnalyzing,

@@ -42,6 +42,11 @@ export async function loadFeedSources(): Promise<void> {
   feedSourceStore.update({ suppliers, xmlSources });
 }
 
+/** Empties the set-up form's inputs, for the next feed. */
+export function clearSetupForm(): void {
+  feedSourceStore.update({ supplierName: "", supplierCode: "", sourceUrl: "" });
+}
+
 export function setFeedMessage(formMessage: Notice | null): void {
   feedSourceStore.update({ formMessage });
 }

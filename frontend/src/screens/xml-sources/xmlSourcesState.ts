@@ -16,6 +16,8 @@ export interface XmlSourcesState {
   xmlSourcesFocus: XmlSourcesFocus | null;
   /** The token of the focus request already applied: coming back to the screen applies none. */
   appliedFocusToken: number | null;
+  /** A source whose card is brought into view once, such as one whose set-up just ended. */
+  revealedSourceId: number | null;
 }
 
 export function initialXmlSourcesState(): XmlSourcesState {
@@ -24,6 +26,7 @@ export function initialXmlSourcesState(): XmlSourcesState {
     isEnqueueingXmlCheckSourceId: null,
     xmlSourcesFocus: null,
     appliedFocusToken: null,
+    revealedSourceId: null,
   };
 }
 
@@ -31,4 +34,8 @@ export const xmlSourcesStore = createStore(initialXmlSourcesState());
 
 export function setXmlSourcesFocus(target: string, token: number): void {
   xmlSourcesStore.update({ xmlSourcesFocus: { target, token } });
+}
+
+export function revealSource(sourceId: number | null): void {
+  xmlSourcesStore.update({ revealedSourceId: sourceId });
 }

@@ -4,10 +4,11 @@ import { approveAllXmlOptions, approveXmlOption, rejectXmlOption } from "./catal
 import {
   OPTION_VALUE_CHIPS,
   optionCounts,
-  optionDecisionLines,
+  optionDecision,
   optionHeadLine,
   optionValueChip,
   suggestionsLine,
+  variantsWithoutOptionValues,
 } from "./catalogRowModel";
 import { scoreClass, scoreClassText } from "./catalogSteps";
 import { DecisionBox } from "./DecisionBox";
@@ -71,6 +72,11 @@ export function OptionGroup({ state }: { state: TemplateState }) {
   const confirmed = state.confirmedXmlOptionSources;
   const rejectedNames = state.rejectedXmlOptionSources;
   const counts = optionCounts(options, confirmed, rejectedNames);
+  const decision = optionDecision(
+    counts.waiting,
+    options.length === 0 &&
+      variantsWithoutOptionValues(state.analysis?.suggested_variant_mode ?? null, state.rows),
+  );
   return (
     <section className="catalog-step-group" aria-label="Seçenek Eşleştirme">
       <div className="catalog-step-head">
@@ -88,8 +94,8 @@ export function OptionGroup({ state }: { state: TemplateState }) {
         </button>
       </div>
       <DecisionBox
-        waiting={counts.waiting > 0}
-        lines={optionDecisionLines(counts.waiting)}
+        waiting={decision.waiting}
+        lines={decision.lines}
         figures={[
           ["Toplam", counts.total],
           ["Onaylı", counts.approved],

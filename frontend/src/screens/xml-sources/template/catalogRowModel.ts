@@ -3,6 +3,8 @@
 import type { XmlCatalogMatchItem, XmlOptionMatchItem } from "../../../lib/records/feedCatalog";
 import { categoryLeaf } from "../../local-catalog/localCatalogSearch";
 import { type CatalogKind, scoreClass, scoreClassText, type ScoreClass } from "./catalogSteps";
+import type { DraftMappingRow } from "./fieldAutoMapping";
+import { rowHasContent } from "./templateChecks";
 import type { TemplateStep } from "./templateState";
 
 export const STEP_TEXTS: Record<TemplateStep, { title: string; description: string; button: string }> = {
@@ -123,7 +125,41 @@ export function optionHeadLine(counts: OptionCounts): string {
   return `${counts.matched} eşleşti / ${counts.created} yeni / ${counts.approved} onaylı / ${counts.rejected} reddedildi`;
 }
 
-export function optionDecisionLines(waiting: number): [string, string] {
+const OPTION_VALUE_TARGETS = ["option_1_value", "option_2_value", "option_3_value"];
+
+/**
+ * The feed has variants (nested, one row per variant, or a variant candidate) while no row of
+ * the template maps an option value: its products would come in without colour or size.
+ */
+export function variantsWithoutOptionValues(
+  variantMode: string | null,
+  rows: ReadonlyArray<Pick<DraftMappingRow, "target_field" | "source_field_path" | "default_value">>,
+): boolean {
+  if (variantMode === null || variantMode === "single") return false;
+  return !rows.some((row) => OPTION_VALUE_TARGETS.includes(row.target_field) && rowHasContent(row));
+}
+
+/**
+ * The options step's decision box: whether it asks for action, and its two lines. No option to
+ * decide reads as done only when the feed has variants whose option values are mapped.
+ */
+export function optionDecision(
+  waiting: number,
+  unmappedVariants: boolean,
+): { waiting: boolean; lines: [string, string] } {
+  if (waiting === 0 && unmappedVariants) {
+    return {
+      waiting: true,
+      lines: [
+        "Varyantlar var, seçenek değeri eşleştirilmedi",
+        "Renk, beden gibi varyant alanlarını alan şablonunda “Seçenek 1”, “Seçenek 2” hedeflerine bağlayın (kaynak kartındaki Analiz ile açılır); bağlanmazsa ürünler seçeneksiz içe aktarılır.",
+      ],
+    };
+  }
+  return { waiting: waiting > 0, lines: optionDecisionLines(waiting) };
+}
+
+function optionDecisionLines(waiting: number): [string, string] {
   if (waiting > 0) {
     return [
       `${waiting} seçenek kararı bekliyor`,

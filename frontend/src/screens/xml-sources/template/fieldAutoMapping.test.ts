@@ -147,6 +147,109 @@ describe("proposeFieldMappings", () => {
   });
 });
 
+describe("proposeFieldMappings order", () => {
+  // Each field goes where it scores best: pairs are settled from the highest score down, so a
+  // colour under an option element is not first taken by a target that scores it lower.
+  const SHAPES: Array<[string, string[], Record<string, string>]> = [
+    [
+      "options nested under the product",
+      [
+        "/Urunler/Urun/UrunKodu",
+        "/Urunler/Urun/UrunAdi",
+        "/Urunler/Urun/Marka",
+        "/Urunler/Urun/Kategori",
+        "/Urunler/Urun/UrunSecenek/Secenek/StokKodu",
+        "/Urunler/Urun/UrunSecenek/Secenek/Barkod",
+        "/Urunler/Urun/UrunSecenek/Secenek/StokAdedi",
+        "/Urunler/Urun/UrunSecenek/Secenek/SatisFiyati",
+        "/Urunler/Urun/UrunSecenek/Secenek/Renk",
+        "/Urunler/Urun/UrunSecenek/Secenek/Beden",
+      ],
+      {
+        external_product_code: "UrunKodu",
+        name: "UrunAdi",
+        brand: "Marka",
+        category_path: "Kategori",
+        sku: "UrunSecenek/Secenek/StokKodu",
+        barcode: "UrunSecenek/Secenek/Barkod",
+        stock_quantity: "UrunSecenek/Secenek/StokAdedi",
+        sale_price: "UrunSecenek/Secenek/SatisFiyati",
+        option_1_value: "UrunSecenek/Secenek/Renk",
+        option_2_value: "UrunSecenek/Secenek/Beden",
+        option_1_name: "",
+        option_2_name: "",
+        external_variant_code: "",
+      },
+    ],
+    [
+      "variants nested under a variants element",
+      [
+        "/Urunler/Urun/UrunAdi",
+        "/Urunler/Urun/Varyantlar/Varyant/StokKodu",
+        "/Urunler/Urun/Varyantlar/Varyant/Barkod",
+        "/Urunler/Urun/Varyantlar/Varyant/Renk",
+        "/Urunler/Urun/Varyantlar/Varyant/Beden",
+        "/Urunler/Urun/Varyantlar/Varyant/Fiyat",
+        "/Urunler/Urun/Varyantlar/Varyant/Stok",
+      ],
+      {
+        sku: "Varyantlar/Varyant/StokKodu",
+        barcode: "Varyantlar/Varyant/Barkod",
+        sale_price: "Varyantlar/Varyant/Fiyat",
+        stock_quantity: "Varyantlar/Varyant/Stok",
+        option_1_value: "Varyantlar/Varyant/Renk",
+        option_2_value: "Varyantlar/Varyant/Beden",
+        option_1_name: "",
+        external_variant_code: "",
+      },
+    ],
+    [
+      "one row per variant",
+      [
+        "/products/product/group_code",
+        "/products/product/sku",
+        "/products/product/barcode",
+        "/products/product/name",
+        "/products/product/price",
+        "/products/product/stock",
+        "/products/product/color",
+        "/products/product/size",
+      ],
+      {
+        group_code: "group_code",
+        sku: "sku",
+        barcode: "barcode",
+        name: "name",
+        sale_price: "price",
+        stock_quantity: "stock",
+        option_1_value: "color",
+        option_2_value: "size",
+        option_1_name: "",
+        purchase_price: "",
+      },
+    ],
+  ];
+
+  it.each(SHAPES)("%s: every field on its own target", (_shape, paths, expected) => {
+    const rows = proposeFieldMappings(paths.map((path) => field(path)));
+    const relative = (target: string) =>
+      rowOf(rows, target).source_field_path.split("/").slice(3).join("/");
+    const proposed = Object.fromEntries(Object.keys(expected).map((target) => [target, relative(target)]));
+    expect(proposed).toEqual(expected);
+  });
+
+  it("keeps each pair's own score and settles equal scores in target-list order", () => {
+    const rows = proposeFieldMappings([field("/Urunler/Urun/Secenekler/Secenek/Kod")]);
+    // The field scores 75 for every option target; the first of them in the list takes it.
+    expect(rowOf(rows, "option_1_name")).toMatchObject({
+      source_field_path: "/Urunler/Urun/Secenekler/Secenek/Kod",
+      confidence_score: 75,
+      confidence_status: "review",
+    });
+    expect(rows.filter((row) => row.source_field_path !== "")).toHaveLength(1);
+  });
+});
+
 describe("rowsFromSavedMappings", () => {
   const saved = (target: string, path: string, extra: Partial<FieldMappingDto> = {}): FieldMappingDto => ({
     id: 1,

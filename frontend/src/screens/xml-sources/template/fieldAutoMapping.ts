@@ -137,27 +137,35 @@ export function confidenceBadge(status: ConfidenceStatus): string {
 
 const byPath = (a: XmlFieldCandidate, b: XmlFieldCandidate) => a.path.localeCompare(b.path);
 
-/** The best untaken candidate of a target with its score; null when none scores above 0. */
-function bestCandidate(
-  candidates: readonly XmlFieldCandidate[],
-  target: string,
-  taken: ReadonlySet<string>,
-): { candidate: XmlFieldCandidate; score: number } | null {
-  let best: { candidate: XmlFieldCandidate; score: number } | null = null;
-  for (const candidate of candidates) {
-    if (taken.has(candidate.path)) continue;
-    const score = fieldMatchScore(candidate, target);
-    if (score <= 0) continue;
-    if (!best || score > best.score) {
-      best = { candidate, score };
-    } else if (score === best.score) {
-      const better = isImageTarget(target)
-        ? byPath(candidate, best.candidate) < 0
-        : candidate.path.length < best.candidate.path.length;
-      if (better) best = { candidate, score };
-    }
-  }
-  return best;
+interface ScoredPair {
+  order: number;
+  target: string;
+  candidate: XmlFieldCandidate;
+  index: number;
+  score: number;
+}
+
+/**
+ * Between two fields of equal score for one target: for an image the alphabetically smaller path,
+ * otherwise the shorter path, then the earlier field.
+ */
+function candidateTie(a: ScoredPair, b: ScoredPair): number {
+  if (isImageTarget(a.target)) return byPath(a.candidate, b.candidate);
+  return a.candidate.path.length - b.candidate.path.length || a.index - b.index;
+}
+
+/** Every target with every field that scores above 0 for it, the strongest pair first. */
+function rankedPairs(candidates: readonly XmlFieldCandidate[]): ScoredPair[] {
+  const pairs = FIELD_TARGETS.flatMap(({ target }, order) =>
+    candidates.map((candidate, index) => ({
+      order,
+      target,
+      candidate,
+      index,
+      score: fieldMatchScore(candidate, target),
+    })),
+  ).filter((pair) => pair.score > 0);
+  return pairs.sort((a, b) => b.score - a.score || a.order - b.order || candidateTie(a, b));
 }
 
 function scoredRow(
@@ -209,22 +217,32 @@ export function applyImagePass(
   });
 }
 
-/** The draft rows of a feed without saved mappings: every target with its best field. */
+/**
+ * The draft rows of a feed without saved mappings, one per target in list order. Fields are handed
+ * out pair by pair from the highest score down, each field and each target at most once, so a
+ * field lands where it scores best: a colour under an option element goes to the option value
+ * that names it rather than to whichever earlier target also gives it a few points.
+ */
 export function proposeFieldMappings(candidates: readonly XmlFieldCandidate[]): DraftMappingRow[] {
+  const picks = new Map<string, { path: string; score: number }>();
   const taken = new Set<string>();
+  for (const pair of rankedPairs(candidates)) {
+    if (picks.has(pair.target) || taken.has(pair.candidate.path)) continue;
+    picks.set(pair.target, { path: pair.candidate.path, score: pair.score });
+    taken.add(pair.candidate.path);
+  }
   const rows = FIELD_TARGETS.map(({ target, required }) => {
-    const best = bestCandidate(candidates, target, taken);
-    if (best) taken.add(best.candidate.path);
+    const pick = picks.get(target);
     return scoredRow(
       {
-        source_field_path: best?.candidate.path ?? "",
+        source_field_path: pick?.path ?? "",
         target_field: target,
         default_value: "",
         is_required: required,
         confirmed: false,
       },
-      best?.score ?? 0,
-      best !== null,
+      pick?.score ?? 0,
+      pick !== undefined,
     );
   });
   return applyImagePass(rows, candidates);

@@ -7,6 +7,7 @@ import type { XmlSource } from "../../../lib/records/feedSources";
 import type { XmlAnalysis } from "../../../lib/records/feedTemplate";
 import { feedSourceStore, initialFeedSourceState } from "../feedSourceState";
 import { importStore, initialImportState } from "../importState";
+import { initialXmlSourcesState, xmlSourcesStore } from "../xmlSourcesState";
 import { approveAllCatalogItems, approveAllXmlOptions, openCatalogStepForImport } from "./catalogActions";
 import { confirmAllRows, setRowDefault, setRowPath } from "./fieldStepActions";
 import { handleAnalyzeXmlSource, handleCreateXmlSource, handleReviewXmlCatalog } from "./templateEntry";
@@ -45,6 +46,7 @@ beforeEach(() => {
   backEnd = fakeBackEnd();
   templateStore.update(initialTemplateState());
   importStore.update(initialImportState());
+  xmlSourcesStore.update(initialXmlSourcesState());
   feedSourceStore.update({ ...initialFeedSourceState(), supplierName: "Bayi A.Ş.", sourceUrl: URL_TEXT });
   backEnd.answer("simulate_xml_template", { product_node_path: "/Urunler/Urun", variant_node_path: null, products: [], warnings: [] });
   backEnd.answer("list_suppliers", []);
@@ -318,6 +320,9 @@ describe("the catalog steps", () => {
       importModalSourceName: "Şablonu tamamlanan XML kaynağı",
     });
     expect(backEnd.commands().filter((c) => c === "analyze_xml_catalog_matches")).toHaveLength(1);
+    // The set-up is over: the form is empty for the next feed and the source's card is revealed.
+    expect(feedSourceStore.get()).toMatchObject({ supplierName: "", supplierCode: "", sourceUrl: "" });
+    expect(xmlSourcesStore.get().revealedSourceId).toBe(7);
   });
 
   it("opened by the import's check, store only the decisions and forget the waiting import", async () => {

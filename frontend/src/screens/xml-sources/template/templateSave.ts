@@ -6,9 +6,10 @@ import { errorText } from "../../../lib/inputError";
 import { failure, info } from "../../../lib/notice";
 import type { SupplierDto } from "../../../lib/records/feedSources";
 import { foldSearchText, trimmedOrNull } from "../../../lib/text";
-import { feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
+import { clearSetupForm, feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
 import { sourceNameFromUrl } from "../feedUrl";
 import { startXmlImport } from "../importActions";
+import { revealSource } from "../xmlSourcesState";
 import { loadCatalogMatches } from "./catalogActions";
 import { canProceed, catalogSaveRequest, catalogSaveSummary } from "./catalogSteps";
 import { mappingItem } from "./fieldStepActions";
@@ -97,6 +98,9 @@ async function saveCatalogDecisions(sourceId: number): Promise<void> {
   if (templateStore.get().waitingImportSourceId === sourceId) {
     templateStore.update({ waitingImportSourceId: null });
   }
+  // The set-up is done: the form is free for the next feed, and the source's card comes into view.
+  clearSetupForm();
+  revealSource(sourceId);
   setFeedMessage(info(`${summary} Ürün aktarımı başlatılıyor.`));
   // The import runs in its own dialog; the template's save is done.
   void startXmlImport(sourceId, { fallbackName: "Şablonu tamamlanan XML kaynağı", skipCheck: true });
