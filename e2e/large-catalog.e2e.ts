@@ -206,7 +206,7 @@ test("a category mapping saved while the lists are still being read shows at onc
   });
   await categoryForm.getByLabel("Kaynak kategori").selectOption("Giyim > Kadın > Tişört");
   // Typing the target starts a read of every mapping list; the save is pressed at once.
-  await categoryForm.getByLabel("Pazaryeri kategori ID / adı").fill("2001");
+  await categoryForm.getByLabel("Pazaryeri kategori ID / adı").fill("1001");
   await categoryForm.getByRole("button", { name: "Kaydet" }).click();
   await expectMessage(page, "Kategori eşleştirmesi kaydedildi.");
   const rows = page.getByRole("table", { name: "Kategori Eşleşmeleri" }).getByRole("row");
