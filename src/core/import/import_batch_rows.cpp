@@ -6,12 +6,6 @@
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::import {
-namespace {
-
-constexpr int kKeptBatches = 5;
-
-}  // namespace
-
 std::int64_t insert_import_batch(const database::PoolHandle& db, std::int64_t source_id,
                                  const std::string& started_at) {
   database::PooledConnection connection = db->acquire();
@@ -80,18 +74,16 @@ ORDER BY id LIMIT 1)sql");
   return query.getColumn(0).getString();
 }
 
-void prune_raw_import_items(const database::PoolHandle& db, std::int64_t source_id) {
+void release_older_raw_import_items(const database::PoolHandle& db, std::int64_t source_id,
+                                    std::int64_t batch_id) {
   database::PooledConnection connection = db->acquire();
-  SQLite::Statement prune(*connection, R"sql(
+  SQLite::Statement release(*connection, R"sql(
 DELETE FROM raw_import_items
-WHERE import_batch_id IN (
-  SELECT id FROM import_batches
-  WHERE xml_source_id = ?1
-    AND id NOT IN (SELECT id FROM import_batches WHERE xml_source_id = ?1
-                   ORDER BY id DESC LIMIT ?2)))sql");
-  prune.bind(1, source_id);
-  prune.bind(2, kKeptBatches);
-  prune.exec();
+WHERE import_batch_id IN (SELECT id FROM import_batches WHERE xml_source_id = ?1 AND id <> ?2)
+  AND status <> 'failed')sql");
+  release.bind(1, source_id);
+  release.bind(2, batch_id);
+  release.exec();
 }
 
 }  // namespace kalvento::core::import

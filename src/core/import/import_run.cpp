@@ -286,6 +286,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
                                const std::vector<FieldMappingRecord>& mappings,
                                std::unique_ptr<FeedStream> stream, ImportResult result,
                                const std::string& started_at, std::uint64_t previous_products) {
+  release_older_raw_import_items(db, source.id, result.batch_id);
   std::optional<XmlWalkError> walk_error;
   FeedReach reach;
   std::optional<std::string> first_failure;
@@ -333,7 +334,6 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     stamp.bind(2, source.id);
     stamp.exec();
   }
-  prune_raw_import_items(db, source.id);
   result.first_error_message = first_import_error(db, result.batch_id);
   if (!result.first_error_message) result.first_error_message = first_failure;
   if (!result.first_error_message) result.first_error_message = broken_feed;

@@ -332,19 +332,22 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
 }
 
-TEST_F(ImportRunTest, RawItemsAreKeptForTheFiveNewestBatchesOfASource) {
-  const auto feed = flat_feed("small.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad>B</Ad>"});
+TEST_F(ImportRunTest, OlderBatchesKeepOnlyTheRawItemsOfFailedRecords) {
+  const auto feed = flat_feed("small.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad></Ad>",
+                                            "<Kod>C</Kod><Ad>C</Ad>"});
   const std::int64_t source = file_source(feed, kFlatMappings);
   const std::int64_t other = file_source(feed, kFlatMappings);
   import(other);
-  for (int run = 0; run < 6; ++run) {
+  for (int run = 0; run < 3; ++run) {
     later();
     import(source);
   }
-  EXPECT_EQ(rows("SELECT b.xml_source_id, b.id, b.total_items, COUNT(r.id) FROM import_batches b "
-                 "LEFT JOIN raw_import_items r ON r.import_batch_id = b.id "
-                 "GROUP BY b.id ORDER BY b.id"),
-            (Texts{"2|1|2|2", "1|2|2|0", "1|3|2|2", "1|4|2|2", "1|5|2|2", "1|6|2|2", "1|7|2|2"}));
+  EXPECT_EQ(rows("SELECT b.xml_source_id, b.id, b.total_items, "
+                 "(SELECT group_concat(external_product_code || ':' || status) FROM "
+                 "(SELECT * FROM raw_import_items r WHERE r.import_batch_id = b.id ORDER BY r.id)) "
+                 "FROM import_batches b ORDER BY b.id"),
+            (Texts{"2|1|3|A:success,B:failed,C:success", "1|2|3|B:failed", "1|3|3|B:failed",
+                   "1|4|3|A:success,B:failed,C:success"}));
 }
 
 // A feed that breaks part-way never empties the catalog: what was read is kept, the rest of the
