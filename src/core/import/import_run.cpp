@@ -25,6 +25,7 @@
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
+#include "core/shared/freed_memory.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -349,6 +350,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
 
 ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id,
                                         std::size_t listed_items) {
+  const shared::FreedMemoryRelease release;
   const RunningImports::Hold hold(running_imports(), {profile.database_path.string(), source_id});
   const database::PoolHandle& db = profile.db;
   const XmlSourceRecord source = get_xml_source_record(db, source_id);
