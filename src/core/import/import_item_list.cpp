@@ -48,8 +48,8 @@ void ImportItemList::move_into(ImportResult& result) {
   result.items_note.reset();
   if (cut) {
     result.items_note = fmt::format(
-        "Sonuç listesi {} kaydın {} tanesini içeriyor: önce hatalı, ardından yeni veya "
-        "güncellenen kayıtlar. Özet sayılar tüm kayıtları kapsar.",
+        "{} kaydın yalnızca {} tanesi listelendi: önce hatalı, ardından yeni veya güncellenen "
+        "kayıtlar. Özet sayılar tüm kayıtları kapsar.",
         added_, listed.size());
   }
 }

@@ -42,9 +42,9 @@ struct Case {
 };
 
 std::string note_of(int records, int listed) {
-  return "Sonuç listesi " + std::to_string(records) + " kaydın " + std::to_string(listed) +
-         " tanesini içeriyor: önce hatalı, ardından yeni veya güncellenen kayıtlar. Özet "
-         "sayılar tüm kayıtları kapsar.";
+  return std::to_string(records) + " kaydın yalnızca " + std::to_string(listed) +
+         " tanesi listelendi: önce hatalı, ardından yeni veya güncellenen kayıtlar. Özet sayılar "
+         "tüm kayıtları kapsar.";
 }
 
 TEST(ImportItemListTest, ListsEveryItemInFeedOrderUpToTheBoundThenFailuresAndChangesFirst) {

@@ -364,8 +364,8 @@ TEST_F(ImportRunTest, ALongRunCountsEveryRecordAndListsFailuresFirstUpToTheBound
   EXPECT_EQ(result.items[0].message, "Urun adi eslestirmesi bos geldi.");
   EXPECT_EQ(result.items[1].external_product_code, "A");
   EXPECT_EQ(result.items_note,
-            "Sonuç listesi 4 kaydın 2 tanesini içeriyor: önce hatalı, ardından yeni veya "
-            "güncellenen kayıtlar. Özet sayılar tüm kayıtları kapsar.");
+            "4 kaydın yalnızca 2 tanesi listelendi: önce hatalı, ardından yeni veya güncellenen "
+            "kayıtlar. Özet sayılar tüm kayıtları kapsar.");
   EXPECT_EQ(result.first_error_message, "Urun adi eslestirmesi bos geldi.");
   EXPECT_EQ(row("SELECT COUNT(*) FROM raw_import_items"), "4") << "every record is stored raw";
 }
