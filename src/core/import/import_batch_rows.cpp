@@ -6,6 +6,15 @@
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::import {
+namespace {
+
+// A statement's changes wait in the write-ahead log until it commits: deleting a whole feed's raw
+// items at once would grow the log by about the feed's size. In steps, the connection's automatic
+// checkpoint copies each one out and the log starts over.
+constexpr int kReleasedRowsPerStatement = 2000;
+
+}  // namespace
+
 std::int64_t insert_import_batch(const database::PoolHandle& db, std::int64_t source_id,
                                  const std::string& started_at) {
   database::PooledConnection connection = db->acquire();
@@ -79,11 +88,17 @@ void release_older_raw_import_items(const database::PoolHandle& db, std::int64_t
   database::PooledConnection connection = db->acquire();
   SQLite::Statement release(*connection, R"sql(
 DELETE FROM raw_import_items
-WHERE import_batch_id IN (SELECT id FROM import_batches WHERE xml_source_id = ?1 AND id <> ?2)
-  AND status <> 'failed')sql");
+WHERE id IN (SELECT id FROM raw_import_items
+             WHERE import_batch_id IN (SELECT id FROM import_batches
+                                       WHERE xml_source_id = ?1 AND id <> ?2)
+               AND status <> 'failed'
+             LIMIT ?3))sql");
   release.bind(1, source_id);
   release.bind(2, batch_id);
-  release.exec();
+  release.bind(3, kReleasedRowsPerStatement);
+  do {
+    release.tryReset();
+  } while (release.exec() > 0);
 }
 
 }  // namespace kalvento::core::import
