@@ -1,32 +1,49 @@
-// Times the import of a generated feed of 100,000 products with three nested variants each
-// (about 100 MB, Turkish texts, 2 to 4 images per product) from a local file into a fresh profile,
-// through import_xml_source in-process: the first import with its peak memory, a re-import of the
-// same feed, and a re-import in which every 10th variant costs 1% more.
+// Imports a generated feed of 100,000 products with three nested variants each (about 100 MB,
+// Turkish texts, 2 to 4 images per product) from a local file, through the program in browser
+// mode as the feed sources screen calls it: import_xml_source over the dispatcher, the answer
+// serialised and read whole. Five imports of the same feed, then a sixth in which every 10th
+// variant costs 1% more. Prints each import's time and answer, the program's peak memory over
+// the first two imports and over all, its memory when idle after them, and the profile file after
+// the first and the fifth import, each with its target.
+//
+// `feed_import 1m` runs the same at 1,000,000 products after the 100,000 (slow: about 1 GB of
+// feed, written twice).
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "support/feed_generator.h"
 #include "support/feed_source.h"
 #include "support/in_process_app.h"
-#include "support/process_memory.h"
 #include "support/scratch_dir.h"
+#include "support/spawned_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using nlohmann::json;
 
-constexpr int kProducts = 100'000;
 constexpr int kVariantsPerProduct = 3;
 constexpr int kRepriceEvery = 10;
-constexpr double kTargetSeconds = 12;
-constexpr double kTargetPeakMib = 200;
+constexpr int kSameFeedImports = 5;
+constexpr double kTargetIdleMib = 100;
+constexpr double kTargetFileGrowth = 1.5;
+
+struct Size {
+  int products;
+  double peak_target_mib;
+  double seconds_target;  // 0: none
+};
+
+double mib(double bytes) { return bytes / (1024 * 1024); }
 
 std::int64_t count(const fs::path& db_path, const char* sql) {
   SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
@@ -35,56 +52,125 @@ std::int64_t count(const fs::path& db_path, const char* sql) {
   return query.getColumn(0).getInt64();
 }
 
-// Runs one import and prints its time and outcome counts against the target.
-void timed_import(kalvento::bench::InProcessApp& app, const fs::path& db_path, const char* label) {
-  const Clock::time_point started = Clock::now();
-  const auto result = app.call("import_xml_source", {{"sourceId", 1}});
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  fmt::print(
-      "{}: {:.2f} s (target <= {:.0f} s)   total {} created {} updated {} failed {}   "
-      "change rows {}   batch {}\n",
-      label, seconds, kTargetSeconds, result["total_items"].dump(), result["created_items"].dump(),
-      result["updated_items"].dump(), result["failed_items"].dump(),
-      count(db_path, "SELECT COUNT(*) FROM product_changes"), result["batch_id"].dump());
+std::uintmax_t size_or_zero(const fs::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  return error ? 0 : size;
 }
 
-void run_bench(const fs::path& scratch) {
-  const fs::path feed = scratch / "feed.xml";
-  const fs::path repriced = scratch / "repriced.xml";
+std::string with_target(double value, const char* unit, const char* relation, double target) {
+  return fmt::format("{:.1f} {} (target {} {:.0f} {})", value, unit, relation, target, unit);
+}
+
+class FeedImports {
+ public:
+  FeedImports(const fs::path& data_dir, const fs::path& db_path, const Size& size)
+      : app_(data_dir), client_("127.0.0.1", app_.port()), db_path_(db_path), size_(size) {
+    client_.set_read_timeout(std::chrono::hours(2));
+  }
+
+  double peak_mib() const { return static_cast<double>(app_.peak_rss_kib()) / 1024; }
+  double current_mib() const { return static_cast<double>(app_.current_rss_kib()) / 1024; }
+
+  // Runs one import through the program and prints its time, counts and answer.
+  void run(std::string_view label) {
+    const Clock::time_point started = Clock::now();
+    const std::string body = app_.invoke(client_, "import_xml_source", R"({"sourceId":1})");
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const nlohmann::json answer = nlohmann::json::parse(body);
+    if (!answer.contains("ok")) throw std::runtime_error("import_xml_source: " + body);
+    const nlohmann::json& result = answer["ok"];
+    const std::string time = size_.seconds_target > 0
+                                 ? with_target(seconds, "s", "<=", size_.seconds_target)
+                                 : fmt::format("{:.1f} s", seconds);
+    fmt::print(
+        "{:<18} {}   total {} created {} updated {} failed {}   answer {:.1f} KiB, {} items{}\n",
+        label, time, result["total_items"].dump(), result["created_items"].dump(),
+        result["updated_items"].dump(), result["failed_items"].dump(),
+        static_cast<double>(body.size()) / 1024, result["items"].size(),
+        result.value("items_note", nlohmann::json()).is_string() ? " and a note" : "");
+  }
+
+  // The profile database file and its write-ahead log, in bytes.
+  std::pair<double, double> files() const {
+    return {static_cast<double>(size_or_zero(db_path_)),
+            static_cast<double>(size_or_zero(db_path_.string() + "-wal"))};
+  }
+
+ private:
+  kalvento::bench::SpawnedApp app_;
+  httplib::Client client_;
+  fs::path db_path_;
+  Size size_;
+};
+
+void run_size(const fs::path& scratch, const Size& size) {
+  const fs::path folder = scratch / std::to_string(size.products);
+  fs::create_directories(folder);
+  const fs::path feed = folder / "feed.xml";
+  const fs::path repriced = folder / "repriced.xml";
   const Clock::time_point generating = Clock::now();
   const std::uint64_t bytes = kalvento::bench::write_feed(
-      feed, {.products = kProducts, .variants_per_product = kVariantsPerProduct});
-  kalvento::bench::write_feed(repriced, {.products = kProducts,
+      feed, {.products = size.products, .variants_per_product = kVariantsPerProduct});
+  kalvento::bench::write_feed(repriced, {.products = size.products,
                                          .variants_per_product = kVariantsPerProduct,
                                          .reprice_every = kRepriceEvery});
-  fmt::print("generated {} products x {} variants: {:.1f} MiB in {:.1f} s\n", kProducts,
-             kVariantsPerProduct, static_cast<double>(bytes) / (1024 * 1024),
+  fmt::print("\n{} products x {} variants: {:.1f} MiB of feed, written in {:.1f} s\n",
+             size.products, kVariantsPerProduct, mib(static_cast<double>(bytes)),
              std::chrono::duration<double>(Clock::now() - generating).count());
 
-  kalvento::bench::InProcessApp app(scratch / "data");
-  const fs::path db_path = app.state()->profile_scope().database_path;
-  kalvento::bench::add_feed_source(app, feed);
+  const fs::path data_dir = folder / "data";
+  fs::path db_path;
+  {
+    kalvento::bench::InProcessApp setup(data_dir);
+    db_path = setup.state()->profile_scope().database_path;
+    kalvento::bench::add_feed_source(setup, feed);
+  }
 
-  const double peak_before = kalvento::bench::peak_rss_mib();
-  timed_import(app, db_path, "first import    ");
-  fmt::print("peak RSS {:.1f} MiB (target < {:.0f} MiB; {:.1f} MiB before the import)\n",
-             kalvento::bench::peak_rss_mib(), kTargetPeakMib, peak_before);
+  FeedImports imports(data_dir, db_path, size);
+  fmt::print("{:<32} {:.1f} MiB\n", "program at start", imports.current_mib());
+  imports.run("import 1, fresh");
+  const auto [first_file, first_log] = imports.files();
+  imports.run("import 2, same");
+  fmt::print("{:<32} {}\n", "program peak over two imports",
+             with_target(imports.peak_mib(), "MiB", "<", size.peak_target_mib));
+  fmt::print("{:<32} {}\n", "program idle after them",
+             with_target(imports.current_mib(), "MiB", "<", kTargetIdleMib));
   fmt::print("catalog: {} products, {} variants, {} images, {} brands, {} categories\n",
              count(db_path, "SELECT COUNT(*) FROM products"),
              count(db_path, "SELECT COUNT(*) FROM product_variants"),
              count(db_path, "SELECT COUNT(*) FROM product_images"),
              count(db_path, "SELECT COUNT(*) FROM local_brands"),
              count(db_path, "SELECT COUNT(*) FROM local_categories"));
+  for (int run = 3; run <= kSameFeedImports; ++run) {
+    imports.run(fmt::format("import {}, same", run));
+  }
+  const auto [fifth_file, fifth_log] = imports.files();
+  fmt::print("{:<32} {:.1f} MiB (write-ahead log {:.1f} MiB)\n", "profile file after import 1",
+             mib(first_file), mib(first_log));
+  fmt::print("{:<32} {:.1f} MiB (write-ahead log {:.1f} MiB)\n", "profile file after import 5",
+             mib(fifth_file), mib(fifth_log));
+  fmt::print(
+      "{:<32} {}\n", "growth from import 1 to 5",
+      fmt::format("{:.2f}x (target <= {:.1f}x)", fifth_file / first_file, kTargetFileGrowth));
 
-  timed_import(app, db_path, "same feed again ");
   fs::rename(repriced, feed);
-  timed_import(app, db_path, "10% repriced    ");
-  fmt::print("expected change rows after the repricing: {}\n",
-             kProducts * kVariantsPerProduct / kRepriceEvery);
-  fmt::print("profile database: {:.1f} MiB\n",
-             static_cast<double>(fs::file_size(db_path)) / (1024 * 1024));
+  imports.run("import 6, repriced");
+  fmt::print("change rows {} (expected {})\n",
+             count(db_path, "SELECT COUNT(*) FROM product_changes"),
+             size.products * kVariantsPerProduct / kRepriceEvery);
+  fmt::print("{:<32} {}\n", "program peak over all imports",
+             with_target(imports.peak_mib(), "MiB", "<", size.peak_target_mib));
+  fmt::print("{:<32} {}\n", "program idle at the end",
+             with_target(imports.current_mib(), "MiB", "<", kTargetIdleMib));
 }
 
 }  // namespace
 
-int main() { return kalvento::bench::run_in_scratch_dir("feed import", run_bench); }
+int main(int argc, char** argv) {
+  const bool million = argc > 1 && std::string_view(argv[1]) == "1m";
+  return kalvento::bench::run_in_scratch_dir("feed import", [&](const fs::path& scratch) {
+    run_size(scratch, {.products = 100'000, .peak_target_mib = 200, .seconds_target = 12});
+    if (million) run_size(scratch, {.products = 1'000'000, .peak_target_mib = 300});
+  });
+}

@@ -1,10 +1,19 @@
-// A feed imported through the commands in browser mode, and what the product pool then shows.
+// A feed imported through the commands in browser mode, what the product pool then shows, and the
+// import dialog of a feed longer than its answer lists.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, expect, test } from "vitest";
-import { expectTexts, openPageSession, pageHeading, screenshotPath, sidebarNav } from "./support/page";
+import {
+  expectTexts,
+  MINIMUM_WINDOW,
+  openPageSession,
+  openScreen,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+} from "./support/page";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const nested = readFileSync(path.resolve(here, "../tests/fixtures/feeds/nested_variants.xml"), "utf8");
@@ -121,4 +130,61 @@ test("a feed cut off part-way fails its batch and leaves the rest of the catalog
     productId: sweat.id,
   });
   expect(variants.map((variant) => variant.stock_quantity)).toEqual([2]);
+});
+
+test("an import of more records than its answer lists counts them all and says so in the dialog", async () => {
+  // 5,003 records; the 2,000th and the 4,000th have no name and fail.
+  const records = Array.from({ length: 5_003 }, (_, index) => {
+    const name = (index + 1) % 2_000 === 0 ? "" : `Liste ürünü ${index + 1}`;
+    return `<Urun><Kod>L-${index + 1}</Kod><Ad>${name}</Ad></Urun>`;
+  });
+  const listFeed = path.join(scratch, "liste.xml");
+  writeFileSync(listFeed, `<?xml version="1.0" encoding="UTF-8"?>\n<Urunler>\n${records.join("\n")}\n</Urunler>\n`);
+  const supplier = await session.app.invoke<{ id: number }>("create_supplier", { request: { name: "Liste Tedarik" } });
+  const source = await session.app.invoke<{ id: number }>("create_xml_source", {
+    request: {
+      supplier_id: supplier.id,
+      name: "Büyük liste",
+      source_type: "file",
+      file_path: listFeed,
+      product_node_path: "/Urunler/Urun",
+      variant_mode: "single",
+    },
+  });
+  await session.app.invoke("save_field_mappings", {
+    request: {
+      xml_source_id: source.id,
+      mappings: [
+        { source_field_path: "/Urunler/Urun/Kod", target_field: "external_product_code", is_required: false },
+        { source_field_path: "/Urunler/Urun/Ad", target_field: "name", is_required: false },
+      ],
+    },
+  });
+
+  const { page } = session.opened;
+  await page.setViewportSize(MINIMUM_WINDOW);
+  await openScreen(page, "XML Kaynakları");
+  const card = page.getByRole("article", { name: "Büyük liste" });
+  await card.locator(".feed-operation").getByRole("button", { name: "Ürünleri Aktar" }).click();
+  const dialog = page.getByRole("dialog", { name: "XML ürün aktarımı" });
+  await dialog.getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.").waitFor({
+    timeout: 30_000,
+  });
+  const figures = dialog.locator(".feed-import-figures");
+  const figure = (label: string) => figures.locator("dt", { hasText: label }).locator("xpath=following-sibling::dd[1]");
+  expect(await figure("Toplam").textContent()).toBe("5003");
+  expect(await figure("Yeni").textContent()).toBe("5001");
+  expect(await figure("Hatalı").textContent()).toBe("2");
+  await expectTexts(dialog, [
+    "5003 kaydın yalnızca 5000 tanesi listelendi: önce hatalı, ardından yeni veya güncellenen kayıtlar. " +
+      "Özet sayılar tüm kayıtları kapsar.",
+    "+4700 kayıt daha",
+  ]);
+  const firstRows = dialog.locator(".feed-item-row.table-row").locator(".feed-item-code");
+  expect(await firstRows.nth(0).textContent()).toBe("L-2000");
+  expect(await firstRows.nth(1).textContent()).toBe("L-4000");
+  expect(await firstRows.nth(2).textContent()).toBe("L-1");
+  await page.screenshot({ path: screenshotPath("feed-import-cut-list-1120") });
+  await dialog.getByText("+4700 kayıt daha").scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath("feed-import-cut-list-end-1120") });
 });

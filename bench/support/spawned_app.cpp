@@ -10,6 +10,25 @@
 
 namespace kalvento::bench {
 
+namespace {
+
+// A figure in KiB of the process's status file, 0 when absent.
+std::size_t status_kib(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == field) {
+      std::size_t kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(256, '\n');
+  }
+  return 0;
+}
+
+}  // namespace
+
 SpawnedProgram::SpawnedProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::regex& address) {
@@ -51,19 +70,9 @@ void SpawnedProgram::kill_now() {
   pid_ = -1;
 }
 
-std::size_t SpawnedProgram::peak_rss_kib() const {
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      std::size_t kib = 0;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(256, '\n');
-  }
-  return 0;
-}
+std::size_t SpawnedProgram::peak_rss_kib() const { return status_kib(pid_, "VmHWM:"); }
+
+std::size_t SpawnedProgram::current_rss_kib() const { return status_kib(pid_, "VmRSS:"); }
 
 SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir)
     : program_(KALVENTO_BINARY, {"--serve", "--data-dir", data_dir.string()},

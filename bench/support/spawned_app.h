@@ -26,6 +26,8 @@ class SpawnedProgram {
   const std::smatch& address() const { return address_; }
   // The largest resident set the process has had so far, in KiB (VmHWM).
   std::size_t peak_rss_kib() const;
+  // Its resident set now, in KiB (VmRSS).
+  std::size_t current_rss_kib() const;
   // Ends the process at once with SIGKILL, as a crash or a power cut would, and waits for it.
   void kill_now();
 
@@ -43,6 +45,7 @@ class SpawnedApp {
   int port() const { return port_; }
   const std::string& token() const { return token_; }
   std::size_t peak_rss_kib() const { return program_.peak_rss_kib(); }
+  std::size_t current_rss_kib() const { return program_.current_rss_kib(); }
   void kill_now() { program_.kill_now(); }
 
   // POST /ipc/<command> with the token and `arguments` (a JSON object) on the given client;

@@ -62,6 +62,7 @@ export function importResultRecord(fields: Partial<ImportResult> = {}): ImportRe
     product_node_path: "/Urunler/Urun",
     first_error_message: null,
     items: [],
+    items_note: null,
     missing_summary: {
       previous_product_count: 0,
       xml_product_count: 0,

@@ -33,11 +33,13 @@ WalCheckpointer::~WalCheckpointer() {
 }
 
 void WalCheckpointer::committed() {
-  {
-    std::lock_guard lock(mutex_);
-    ++commits_;
-  }
+  std::unique_lock lock(mutex_);
+  const std::uint64_t commit = ++commits_;
   changed_.notify_all();
+  if (commit % kCommitsBetweenWholeCopies != 0) return;
+  // A copy that begins with the writer idle copies the log to its end, unless a reader still
+  // needs its older pages; then the log starts over at a later round.
+  changed_.wait(lock, [&] { return copied_through_ >= commit || copier_ended_; });
 }
 
 void WalCheckpointer::copy_until_stopped() {
@@ -47,8 +49,10 @@ void WalCheckpointer::copy_until_stopped() {
     for (;;) {
       {
         std::unique_lock lock(mutex_);
+        copied_through_ = copied;
+        changed_.notify_all();
         changed_.wait(lock, [&] { return stopping_ || commits_ != copied; });
-        if (stopping_) return;
+        if (stopping_) break;
         copied = commits_;
       }
       // A copy that cannot run now (the file busy, say) is simply done at a later commit.
@@ -58,6 +62,11 @@ void WalCheckpointer::copy_until_stopped() {
     // Without a connection of its own, the log is copied by the automatic checkpoints of the
     // other connections, and after the writer's are restored.
   }
+  {
+    std::lock_guard lock(mutex_);
+    copier_ended_ = true;
+  }
+  changed_.notify_all();
 }
 
 }  // namespace kalvento::core::database

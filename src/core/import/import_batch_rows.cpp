@@ -8,7 +8,10 @@
 namespace kalvento::core::import {
 namespace {
 
-constexpr int kKeptBatches = 5;
+// A statement's changes wait in the write-ahead log until it commits: deleting a whole feed's raw
+// items at once would grow the log by about the feed's size. In steps, the connection's automatic
+// checkpoint copies each one out and the log starts over.
+constexpr int kReleasedRowsPerStatement = 2000;
 
 }  // namespace
 
@@ -80,18 +83,22 @@ ORDER BY id LIMIT 1)sql");
   return query.getColumn(0).getString();
 }
 
-void prune_raw_import_items(const database::PoolHandle& db, std::int64_t source_id) {
+void release_older_raw_import_items(const database::PoolHandle& db, std::int64_t source_id,
+                                    std::int64_t batch_id) {
   database::PooledConnection connection = db->acquire();
-  SQLite::Statement prune(*connection, R"sql(
+  SQLite::Statement release(*connection, R"sql(
 DELETE FROM raw_import_items
-WHERE import_batch_id IN (
-  SELECT id FROM import_batches
-  WHERE xml_source_id = ?1
-    AND id NOT IN (SELECT id FROM import_batches WHERE xml_source_id = ?1
-                   ORDER BY id DESC LIMIT ?2)))sql");
-  prune.bind(1, source_id);
-  prune.bind(2, kKeptBatches);
-  prune.exec();
+WHERE id IN (SELECT id FROM raw_import_items
+             WHERE import_batch_id IN (SELECT id FROM import_batches
+                                       WHERE xml_source_id = ?1 AND id <> ?2)
+               AND status <> 'failed'
+             LIMIT ?3))sql");
+  release.bind(1, source_id);
+  release.bind(2, batch_id);
+  release.bind(3, kReleasedRowsPerStatement);
+  do {
+    release.tryReset();
+  } while (release.exec() > 0);
 }
 
 }  // namespace kalvento::core::import

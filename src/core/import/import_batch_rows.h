@@ -38,9 +38,11 @@ void fail_stranded_import_batches(SQLite::Database& db, const std::string& now);
 std::optional<std::string> first_import_error(const database::PoolHandle& db,
                                               std::int64_t batch_id);
 
-// Deletes the raw items of the source's batches older than its five newest; the batch rows and
-// their counts stay. Only a run's own raw items are ever read, and each run stores every record
-// whole: kept for ever they would grow the profile by the size of the feed on every run.
-void prune_raw_import_items(const database::PoolHandle& db, std::int64_t source_id);
+// Deletes the raw items of the source's batches other than `batch_id`, its newest, except those
+// of failed records; the batch rows and their counts stay. Run as a batch opens, so that the
+// pages it frees take the new batch's rows and the profile does not grow by the size of the feed
+// on every run. Only a run's own raw items are ever read, and a failure's stays worth a look.
+void release_older_raw_import_items(const database::PoolHandle& db, std::int64_t source_id,
+                                    std::int64_t batch_id);
 
 }  // namespace kalvento::core::import

@@ -60,6 +60,8 @@ struct ImportResult {
   std::string product_node_path;
   std::optional<std::string> first_error_message;
   std::vector<ImportItemResult> items;
+  // Says that `items` lists only some of the records, which and why; none when it lists all.
+  std::optional<std::string> items_note;
   MissingProductSummary missing_summary;
   PriceStockChangeSummary price_stock_summary;
 };

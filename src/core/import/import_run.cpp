@@ -13,6 +13,7 @@
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
+#include "core/import/import_item_list.h"
 #include "core/import/missing_products.h"
 #include "core/import/named_products.h"
 #include "core/import/nested_variants.h"
@@ -24,6 +25,7 @@
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
+#include "core/shared/freed_memory.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -91,8 +93,9 @@ std::string product_node_path(const XmlReader& reader, const XmlSourceRecord& so
 class RecordLoop {
  public:
   RecordLoop(const database::PoolHandle& db, const XmlSourceRecord& source,
-             const XmlCatalogMappingSet& approved, std::int64_t batch_id)
-      : connection_(db->acquire()),
+             const XmlCatalogMappingSet& approved, std::int64_t batch_id, std::size_t listed_items)
+      : listed_(listed_items),
+        connection_(db->acquire()),
         checkpointer_(db, *connection_),
         source_(source),
         batch_id_(batch_id),
@@ -126,8 +129,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   RecordLoop(const RecordLoop&) = delete;
   RecordLoop& operator=(const RecordLoop&) = delete;
 
-  // Imports every record, filling the result's counts and items. Nothing is committed when no
-  // record was read.
+  // Imports every record, filling the result's counts and listed items. Nothing is committed
+  // when no record was read.
   void run(PreparedRecords& records, ImportResult& result) {
     begin();
     while (std::optional<PreparedRecord> record = records.next()) {
@@ -143,13 +146,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       if (item.status == "failed") ++result.failed_items;
       if (item.outcome == "created") ++result.created_items;
       if (item.outcome == "updated") ++result.updated_items;
-      result.items.push_back(std::move(item));
+      listed_.add(std::move(item));
       if (result.total_items % kRecordsPerTransaction == 0) {
         commit();
         begin();
       }
     }
     if (result.total_items > 0) commit();
+    listed_.move_into(result);
   }
 
   // The source's products that failed records name.
@@ -263,6 +267,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     statement.exec();
   }
 
+  ImportItemList listed_;
   database::PooledConnection connection_;
   database::WalCheckpointer checkpointer_;
   const XmlSourceRecord& source_;
@@ -285,7 +290,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
 ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRecord& source,
                                const std::vector<FieldMappingRecord>& mappings,
                                std::unique_ptr<FeedStream> stream, ImportResult result,
-                               const std::string& started_at, std::uint64_t previous_products) {
+                               const std::string& started_at, std::uint64_t previous_products,
+                               std::size_t listed_items) {
+  release_older_raw_import_items(db, source.id, result.batch_id);
   std::optional<XmlWalkError> walk_error;
   FeedReach reach;
   std::optional<std::string> first_failure;
@@ -293,7 +300,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
     const XmlCatalogMappingSet approved = load_xml_catalog_mappings(db, source.id);
-    RecordLoop loop(db, source, approved, result.batch_id);
+    RecordLoop loop(db, source, approved, result.batch_id, listed_items);
     {
       PreparedRecords records(extractor, mappings, approved.rejected_options);
       loop.run(records, result);
@@ -333,7 +340,6 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     stamp.bind(2, source.id);
     stamp.exec();
   }
-  prune_raw_import_items(db, source.id);
   result.first_error_message = first_import_error(db, result.batch_id);
   if (!result.first_error_message) result.first_error_message = first_failure;
   if (!result.first_error_message) result.first_error_message = broken_feed;
@@ -342,7 +348,9 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
 
 }  // namespace
 
-ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id) {
+ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id,
+                                        std::size_t listed_items) {
+  const shared::FreedMemoryRelease release;
   const RunningImports::Hold hold(running_imports(), {profile.database_path.string(), source_id});
   const database::PoolHandle& db = profile.db;
   const XmlSourceRecord source = get_xml_source_record(db, source_id);
@@ -360,7 +368,7 @@ ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_
   result.batch_id = batch_id;
   try {
     return import_into_batch(db, source, mappings, std::move(stream), std::move(result), started_at,
-                             previous_products);
+                             previous_products, listed_items);
   } catch (const std::exception& error) {
     // No batch stays "running": whatever ended the run ends its batch, with the same text.
     const std::string message = error.what();

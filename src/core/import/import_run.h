@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/import/import_result.h"
@@ -22,8 +23,14 @@ namespace kalvento::core::import {
 // after the batch row was opened closes it "failed" with the error's text. One run per source
 // at a time: a second one is refused with "Bu XML kaynağı için içe aktarım zaten sürüyor.".
 //
+// The result counts every record and lists at most `listed_items` of them (failures first), so
+// that neither the run nor its answer grows with the feed; what the run allocated is handed back
+// to the system when it ends, whichever way it ends.
+//
 // Started by the import command (which first checks that the profile owns its catalog) and by
 // the job runner's `import_xml` jobs.
-ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id);
+inline constexpr std::size_t kListedImportItems = 5000;
+ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id,
+                                        std::size_t listed_items = kListedImportItems);
 
 }  // namespace kalvento::core::import

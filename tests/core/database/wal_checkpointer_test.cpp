@@ -49,5 +49,33 @@ TEST(WalCheckpointer, CopiesCommitsBesideTheWriterAndGivesItsCheckpointsBack) {
   EXPECT_EQ(writer->execAndGet("SELECT COUNT(*) FROM t").getInt(), 1000);
 }
 
+// Every so many commits the writer waits for the log to be copied to its end, so that its next
+// transaction starts the log over: the log's file stays the size of those commits, however many
+// follow.
+TEST(WalCheckpointer, KeepsTheLogFromGrowingWithTheWholeRun) {
+  const kalvento::testing::TempDir dir;
+  const auto path = dir.path() / "db.sqlite";
+  const PoolHandle pool = connection::connect(path);
+  PooledConnection writer = pool->acquire();
+  writer->exec("CREATE TABLE t (x TEXT)");
+  WalCheckpointer checkpointer(pool, *writer);
+  auto write_blocks = [&](std::uint64_t blocks) {
+    for (std::uint64_t block = 0; block < blocks; ++block) {
+      writer->exec("BEGIN IMMEDIATE");
+      for (int row = 0; row < 20; ++row) {
+        writer->exec("INSERT INTO t VALUES (hex(randomblob(1000)))");
+      }
+      writer->exec("COMMIT");
+      checkpointer.committed();
+    }
+  };
+  write_blocks(WalCheckpointer::kCommitsBetweenWholeCopies + 1);
+  const std::uintmax_t log_after_one_round = wal_bytes(path);
+  write_blocks(WalCheckpointer::kCommitsBetweenWholeCopies * 5);
+  EXPECT_LE(wal_bytes(path), 2 * log_after_one_round);
+  EXPECT_EQ(writer->execAndGet("SELECT COUNT(*) FROM t").getInt64(),
+            20 * (WalCheckpointer::kCommitsBetweenWholeCopies * 6 + 1));
+}
+
 }  // namespace
 }  // namespace kalvento::core::database

@@ -123,7 +123,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
       kalvento::testing::keys_of(result),
       ElementsAre("batch_id", "total_items", "imported_items", "failed_items", "created_items",
                   "updated_items", "skipped_items", "product_node_path", "first_error_message",
-                  "items", "missing_summary", "price_stock_summary"));
+                  "items", "items_note", "missing_summary", "price_stock_summary"));
   EXPECT_EQ(result["items"][0].dump(),
             R"({"status":"success","outcome":"created","product_name":"Basic Tişört",)"
             R"("external_product_code":"NV-100","external_variant_code":null,)"
@@ -133,6 +133,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
             R"({"batch_id":1,"total_items":2,"imported_items":2,"failed_items":0,)"
             R"("created_items":2,"updated_items":0,"skipped_items":0,)"
             R"("product_node_path":"/Urunler/Urun","first_error_message":null,"items":null,)"
+            R"("items_note":null,)"
             R"("missing_summary":{"previous_product_count":0,"xml_product_count":2,)"
             R"("missing_products":0,"missing_variants":0,"passive_products":0,)"
             R"("stock_zero_variants":0,"marketplace_jobs_queued":0,"safety_blocked":false,)"
@@ -332,19 +333,41 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
 }
 
-TEST_F(ImportRunTest, RawItemsAreKeptForTheFiveNewestBatchesOfASource) {
-  const auto feed = flat_feed("small.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad>B</Ad>"});
+TEST_F(ImportRunTest, OlderBatchesKeepOnlyTheRawItemsOfFailedRecords) {
+  const auto feed = flat_feed(
+      "small.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad></Ad>", "<Kod>C</Kod><Ad>C</Ad>"});
   const std::int64_t source = file_source(feed, kFlatMappings);
   const std::int64_t other = file_source(feed, kFlatMappings);
   import(other);
-  for (int run = 0; run < 6; ++run) {
+  for (int run = 0; run < 3; ++run) {
     later();
     import(source);
   }
-  EXPECT_EQ(rows("SELECT b.xml_source_id, b.id, b.total_items, COUNT(r.id) FROM import_batches b "
-                 "LEFT JOIN raw_import_items r ON r.import_batch_id = b.id "
-                 "GROUP BY b.id ORDER BY b.id"),
-            (Texts{"2|1|2|2", "1|2|2|0", "1|3|2|2", "1|4|2|2", "1|5|2|2", "1|6|2|2", "1|7|2|2"}));
+  EXPECT_EQ(rows("SELECT b.xml_source_id, b.id, b.total_items, "
+                 "(SELECT group_concat(external_product_code || ':' || status) FROM "
+                 "(SELECT * FROM raw_import_items r WHERE r.import_batch_id = b.id ORDER BY r.id)) "
+                 "FROM import_batches b ORDER BY b.id"),
+            (Texts{"2|1|3|A:success,B:failed,C:success", "1|2|3|B:failed", "1|3|3|B:failed",
+                   "1|4|3|A:success,B:failed,C:success"}));
+}
+
+TEST_F(ImportRunTest, ALongRunCountsEveryRecordAndListsFailuresFirstUpToTheBound) {
+  const auto feed = flat_feed("long.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad>B</Ad>",
+                                           "<Kod>C</Kod><Ad></Ad>", "<Kod>D</Kod><Ad>D</Ad>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  const ImportResult result = import_xml_source_internal(profile(), source, 2);
+  EXPECT_EQ(result.total_items, 4);
+  EXPECT_EQ(result.created_items, 3);
+  EXPECT_EQ(result.failed_items, 1);
+  ASSERT_EQ(result.items.size(), 2);
+  EXPECT_EQ(result.items[0].external_product_code, "C");
+  EXPECT_EQ(result.items[0].message, "Urun adi eslestirmesi bos geldi.");
+  EXPECT_EQ(result.items[1].external_product_code, "A");
+  EXPECT_EQ(result.items_note,
+            "4 kaydın yalnızca 2 tanesi listelendi: önce hatalı, ardından yeni veya güncellenen "
+            "kayıtlar. Özet sayılar tüm kayıtları kapsar.");
+  EXPECT_EQ(result.first_error_message, "Urun adi eslestirmesi bos geldi.");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM raw_import_items"), "4") << "every record is stored raw";
 }
 
 // A feed that breaks part-way never empties the catalog: what was read is kept, the rest of the

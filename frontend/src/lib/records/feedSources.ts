@@ -116,7 +116,10 @@ export interface ImportResult {
   skipped_items: number;
   product_node_path: string;
   first_error_message: string | null;
+  /** At most a bounded number of the records, failures first; the counts cover every record. */
   items: ImportItemResult[];
+  /** Says that `items` lists only some of the records; null when it lists them all. */
+  items_note: string | null;
   missing_summary: MissingProductSummary;
   price_stock_summary: PriceStockChangeSummary;
 }

@@ -1,7 +1,10 @@
 import type { ImportResult } from "../../lib/records/feedSources";
 import { importDetailFigures, importItemRows } from "./importModel";
 
-/** One import's result: figures, first error, the two policies' panels and the item table. */
+/**
+ * One import's result: figures, first error, the two policies' panels and the item table, with
+ * the result's note above it when the list holds only some of the records.
+ */
 export function ImportDetailView({ result }: { result: ImportResult }) {
   const missing = result.missing_summary;
   const priceStock = result.price_stock_summary;
@@ -57,6 +60,11 @@ export function ImportDetailView({ result }: { result: ImportResult }) {
         </dl>
         {priceStock.message && <p>{priceStock.message}</p>}
       </section>
+      {result.items_note && (
+        <p className="feed-import-list-note" role="note">
+          {result.items_note}
+        </p>
+      )}
       <div className="data-table feed-item-table">
         <div className="table-header feed-item-row">
           <span>Durum</span>

@@ -33,6 +33,20 @@ describe("the import dialog's figures", () => {
       Hatalı: 2,
     });
   });
+
+  it("take the result's counts when its list holds only some of the records", () => {
+    const listed = [item({ status: "failed" }), item({ status: "skipped" }), item()];
+    const cut = importResultRecord({
+      total_items: 9000,
+      created_items: 8000,
+      failed_items: 600,
+      skipped_items: 400,
+      items: listed,
+      items_note: "9000 kaydın yalnızca 3 tanesi listelendi.",
+    });
+    expect(figures(cut)).toMatchObject({ Toplam: 9000, Atlandı: 400, Hatalı: 600 });
+    expect(figures({ ...cut, skipped_items: 0 })).toMatchObject({ Atlandı: 0 });
+  });
 });
 
 describe("the item rows", () => {

@@ -13,14 +13,18 @@ export interface Figure {
 const countStatus = (items: readonly ImportItemResult[], status: string) =>
   items.filter((item) => item.status === status).length;
 
-/** The five figures over a result; a zero count falls back on the items' own statuses. */
+/**
+ * The five figures over a result; a zero count falls back on the items' own statuses, as long as
+ * the items are every record: a list cut short (with its note) counts only what it lists.
+ */
 export function importDetailFigures(result: ImportResult): Figure[] {
-  const failedItems = countStatus(result.items, "failed");
+  const listed = result.items_note === null ? result.items : [];
+  const failedItems = countStatus(listed, "failed");
   return [
     { label: "Toplam", value: result.total_items },
     { label: "Yeni", value: result.created_items },
     { label: "Güncellendi", value: result.updated_items },
-    { label: "Atlandı", value: result.skipped_items || countStatus(result.items, "skipped") },
+    { label: "Atlandı", value: result.skipped_items || countStatus(listed, "skipped") },
     { label: "Hatalı", value: failedItems || result.failed_items },
   ];
 }
