@@ -7,7 +7,7 @@ import {
   MAIN_CATALOG_VIEW_MESSAGE,
   PROFILE_CHANGED_MESSAGE,
 } from "./frameActions";
-import { frameStore, initialFrameState } from "./frameState";
+import { frameStore, initialFrameState } from "../lib/frame/frameState";
 import { distinctRows } from "./viewRegistry";
 import { failure, info } from "../lib/notice";
 

@@ -9,10 +9,10 @@ import {
 import { loadProducts, productListStore } from "../screens/products/productListState";
 import { settingsStore } from "../screens/settings/settingsState";
 import { feedSourceStore, loadFeedSources } from "../screens/xml-sources/feedSourceState";
-import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
-import { frameStore } from "./frameState";
+import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
+import { frameStore } from "../lib/frame/frameState";
 import { runProfileChangeSet, runScreenSet, runStartupSet } from "./loaderSets";
-import { VIEW_KEYS } from "./navigation";
+import { VIEW_KEYS } from "../lib/frame/views";
 import { failure } from "../lib/notice";
 
 vi.mock("../lib/ipc");

@@ -13,8 +13,8 @@ import { loadProducts } from "../screens/products/productListState";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
 import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
-import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
-import type { ViewKey } from "./navigation";
+import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
+import type { ViewKey } from "../lib/frame/views";
 import { VIEWS } from "./viewRegistry";
 import type { Loader } from "./viewTypes";
 

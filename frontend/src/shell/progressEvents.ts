@@ -3,7 +3,7 @@
 import { isInsideShell } from "../lib/insideShell";
 import { listenEvent, type Unlisten } from "../lib/ipc";
 import type { ImportProgress } from "../lib/records/marketplaces";
-import { type FrameState, frameStore } from "./frameState";
+import { type FrameState, frameStore } from "../lib/frame/frameState";
 
 const PROGRESS_EVENTS: ReadonlyArray<
   [string, "publishedImportProgress" | "orderImportProgress"]

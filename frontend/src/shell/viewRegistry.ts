@@ -41,8 +41,8 @@ import {
 import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
 import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
-import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
-import type { ViewKey } from "./navigation";
+import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
+import type { ViewKey } from "../lib/frame/views";
 import type { ViewRow } from "./viewTypes";
 
 // The three dictionary pages share one row, so one screen instance serves all three.

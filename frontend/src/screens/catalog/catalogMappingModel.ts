@@ -10,7 +10,7 @@ import type {
   MarketplaceDto,
 } from "../../lib/records/catalog";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
-import type { CatalogFocusTarget } from "../../shell/frameState";
+import type { CatalogFocusTarget } from "../../lib/frame/frameState";
 import { isUsable } from "../marketplaces/marketplaceOverview";
 
 export const MESSAGES = {

@@ -1,5 +1,5 @@
 import { useStoreState } from "../../lib/store";
-import { frameStore, setActiveView } from "../../shell/frameState";
+import { frameStore, setActiveView } from "../../lib/frame/frameState";
 import { jobListStore } from "../jobs/jobListState";
 import { marketplaceAccountStore } from "../marketplaces/marketplaceAccountState";
 import { productListStore } from "../products/productListState";

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { frameStore, initialFrameState } from "../../shell/frameState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
 import { initialProductListState, productListStore } from "../products/productListState";
 import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
 import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";

@@ -4,7 +4,7 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
-import type { ViewKey } from "../../shell/navigation";
+import type { ViewKey } from "../../lib/frame/views";
 import { loadOrdersOverview } from "../orders-invoices/ordersState";
 import { loadProducts } from "../products/productListState";
 import { loadPriceStockChanges, priceStockStore } from "../xml-price-stock/priceStockState";

@@ -1,6 +1,6 @@
 import { useEffect, useSyncExternalStore } from "react";
 import type { Store } from "../../lib/store";
-import type { ViewKey } from "../../shell/navigation";
+import type { ViewKey } from "../../lib/frame/views";
 import { productListStore } from "../products/productListState";
 import { priceStockStore } from "../xml-price-stock/priceStockState";
 import { jobPanelStore } from "./jobPanelState";

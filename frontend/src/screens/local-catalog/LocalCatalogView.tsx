@@ -1,6 +1,5 @@
 import { useStoreState } from "../../lib/store";
-import type { ViewKey } from "../../shell/navigation";
-import type { ViewProps } from "../../shell/viewTypes";
+import type { ViewKey, ViewProps } from "../../lib/frame/views";
 import * as actions from "./localCatalogActions";
 import type { LocalCatalogPage } from "./localCatalogFrame";
 import { loadLocalCatalog, localCatalogStore } from "./localCatalogState";

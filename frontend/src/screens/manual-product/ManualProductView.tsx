@@ -1,5 +1,5 @@
 import { useStoreState } from "../../lib/store";
-import { setActiveView } from "../../shell/frameState";
+import { setActiveView } from "../../lib/frame/frameState";
 import { loadLocalCatalog, localCatalogStore } from "../local-catalog/localCatalogState";
 import { loadProducts, selectProduct } from "../products/productListState";
 import { ManualProductScreen } from "./ManualProductScreen";

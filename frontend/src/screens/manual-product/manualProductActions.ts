@@ -10,7 +10,7 @@ import {
 import { turkishLower } from "../../components/autocompleteOptions";
 import type { LocalBrandDto, LocalCategoryDto } from "../../lib/records/catalog";
 import { createStore, type Store } from "../../lib/store";
-import type { ViewKey } from "../../shell/navigation";
+import type { ViewKey } from "../../lib/frame/views";
 import {
   chooseOptionName,
   emptyManualProductForm,

@@ -7,7 +7,7 @@ import { formatCount } from "../../lib/numberFormat";
 import { readinessRefusal } from "../../lib/readinessRefusal";
 import { MATRIX_PRODUCT_CAP } from "../../lib/records/publishing";
 import { useStoreState } from "../../lib/store";
-import { setActiveView } from "../../shell/frameState";
+import { setActiveView } from "../../lib/frame/frameState";
 import { openGapFix } from "../marketplaces/fixNavigation";
 import { RefusalReasons } from "../marketplaces/RefusalReasons";
 import { BulkConfirmDialog } from "./BulkConfirmDialog";

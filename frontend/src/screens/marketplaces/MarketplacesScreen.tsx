@@ -1,6 +1,6 @@
 import { useStoreState } from "../../lib/store";
-import { frameStore } from "../../shell/frameState";
-import type { ViewProps } from "../../shell/viewTypes";
+import { frameStore } from "../../lib/frame/frameState";
+import type { ViewProps } from "../../lib/frame/views";
 import { productListStore } from "../products/productListState";
 import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { marketplaceOverview, TRENDYOL } from "./marketplaceOverview";

@@ -1,7 +1,7 @@
 // Where a readiness gap or a marketplace error is fixed: the Trendyol account's defaults on this
 // screen, the catalog mapping screen at the form of the gap's kind with its source value chosen,
 // or the product's editor in the product pool.
-import { setActiveView, setCatalogFocusTarget } from "../../shell/frameState";
+import { setActiveView, setCatalogFocusTarget } from "../../lib/frame/frameState";
 import { attempt, listAnswer } from "../../lib/loading";
 import {
   catalogMappingStore,

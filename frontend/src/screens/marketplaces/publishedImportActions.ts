@@ -4,7 +4,7 @@ import { errorText } from "../../lib/inputError";
 import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
 import type { PublishedProductImportItem } from "../../lib/records/marketplaces";
-import { frameStore } from "../../shell/frameState";
+import { frameStore } from "../../lib/frame/frameState";
 import { loadProducts } from "../products/productListState";
 import { loadMarketplaceAccounts, marketplaceAccountStore } from "./marketplaceAccountState";
 import { importAccountOf, trendyolAccountOf } from "./marketplaceOverview";

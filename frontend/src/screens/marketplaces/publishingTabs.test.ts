@@ -7,7 +7,7 @@ import type {
   ProductReadinessListItem,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
-import { frameStore, initialFrameState } from "../../shell/frameState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
 import { catalogMappingStore, initialCatalogMappingState } from "../catalog/catalogMappingState";
 import { initialProductListState, productListStore } from "../products/productListState";
 import { openCatalogFix } from "./fixNavigation";

@@ -2,7 +2,7 @@ import { Download, RefreshCw } from "lucide-react";
 import { MessageLine } from "../../components/MessageLine";
 import { formatCount } from "../../lib/numberFormat";
 import { useStoreState } from "../../lib/store";
-import { frameStore } from "../../shell/frameState";
+import { frameStore } from "../../lib/frame/frameState";
 import { InvoiceActionPanel, InvoiceTable } from "./InvoicePanels";
 import { OrderDetailPanel } from "./OrderDetailPanel";
 import { OrderListPanel } from "./OrderListPanel";

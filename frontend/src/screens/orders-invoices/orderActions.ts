@@ -6,7 +6,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { workflowQueuedMessage } from "../../lib/labels";
 import { failure, info, type Notice } from "../../lib/notice";
 import { errorText } from "../../lib/inputError";
-import { frameStore } from "../../shell/frameState";
+import { frameStore } from "../../lib/frame/frameState";
 import { loadJobs } from "../jobs/jobListState";
 import { submittedLinkMessage } from "./invoiceMarks";
 import { importStartProgress, INVOICE_BATCH_LIMIT, orderImportRequest } from "./ordersModel";

@@ -3,7 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { MessageLine } from "../../components/MessageLine";
 import type { Notice } from "../../lib/notice";
 import type { FocusRequest, ProductFilters } from "./productListState";
-import type { ViewKey } from "../../shell/navigation";
+import type { ViewKey } from "../../lib/frame/views";
 import { useStoreState } from "../../lib/store";
 import { closeDeleteDialog, confirmDelete, requestDelete } from "./deleteProducts";
 import { DeleteProductsDialog } from "./DeleteProductsDialog";

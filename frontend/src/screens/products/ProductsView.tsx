@@ -1,6 +1,6 @@
 import { useStoreState } from "../../lib/store";
-import { setActiveView } from "../../shell/frameState";
-import type { ViewProps } from "../../shell/viewTypes";
+import { setActiveView } from "../../lib/frame/frameState";
+import type { ViewProps } from "../../lib/frame/views";
 import { jobListStore, loadJobs } from "../jobs/jobListState";
 import {
   loadProducts,

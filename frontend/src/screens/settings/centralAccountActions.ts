@@ -5,7 +5,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 import { trimmedOrNull } from "../../lib/text";
-import { frameStore } from "../../shell/frameState";
+import { frameStore } from "../../lib/frame/frameState";
 import { type CentralAccountForm, type SettingsState, settingsStore } from "./settingsState";
 import { versionCheckMessage } from "./syncTabModel";
 

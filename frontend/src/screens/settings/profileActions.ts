@@ -4,8 +4,8 @@ import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info, type Notice } from "../../lib/notice";
 import type { ProfileDto } from "../../lib/records/profiles";
-import { loadProfilesOverview } from "../../shell/frameLoaders";
-import { frameStore } from "../../shell/frameState";
+import { loadProfilesOverview } from "../../lib/frame/frameLoaders";
+import { frameStore } from "../../lib/frame/frameState";
 import { settingsStore } from "./settingsState";
 
 const showMessage = (profileMessage: Notice | null) => frameStore.update({ profileMessage });

@@ -3,7 +3,7 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
 import type { XmlSourceHealthReport } from "../../lib/records/feedSources";
-import { frameStore, initialFrameState } from "../../shell/frameState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
 import { initialJobPanelState, jobPanelStore } from "../jobs/jobPanelState";
 import { initialProductListState, productListStore } from "../products/productListState";
 import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";

@@ -3,7 +3,7 @@
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { XmlSource } from "../../lib/records/feedSources";
-import { setActiveView } from "../../shell/frameState";
+import { setActiveView } from "../../lib/frame/frameState";
 import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
 import { loadJobs } from "../jobs/jobListState";
 import { setProductFilters } from "../products/productListState";
