@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect } from "react";
 import { useStoreState } from "../lib/store";
 import { useAutoJobWorker } from "../screens/jobs/useAutoJobWorker";
 import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
-import { productListStore } from "../screens/products/productListState";
+import { productListStore } from "../lib/state/productListState";
 import { applyActiveDatabasePath, enforceAllowedView } from "./frameActions";
 import { frameStore, setActiveView } from "../lib/frame/frameState";
 import { runScreenSet, runStartupSet } from "./loaderSets";

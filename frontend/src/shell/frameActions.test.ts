@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
-import { initialProductListState, productListStore } from "../screens/products/productListState";
+import { initialProductListState, productListStore } from "../lib/state/productListState";
 import {
   applyActiveDatabasePath,
   enforceAllowedView,

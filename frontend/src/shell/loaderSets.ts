@@ -2,17 +2,17 @@
 // view on screen (its registry row's loaders), and after the running profile changes. Loaders of
 // one set are issued together and never wait for one another.
 import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog/catalogMappingState";
-import { loadJobs } from "../screens/jobs/jobListState";
-import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
-import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
+import { loadJobs } from "../lib/state/jobListState";
+import { loadLocalCatalog } from "../lib/state/localCatalogState";
+import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
 import {
   loadInvoiceProviderAccounts,
   loadOrdersOverview,
 } from "../screens/orders-invoices/ordersState";
-import { loadProducts } from "../screens/products/productListState";
+import { loadProducts } from "../lib/state/productListState";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
 import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
-import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
+import { loadFeedSources } from "../lib/state/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
 import type { ViewKey } from "../lib/frame/views";
 import { VIEWS } from "./viewRegistry";

@@ -8,14 +8,14 @@ import {
 import { CatalogMappingView } from "../screens/catalog/CatalogMappingView";
 import { DashboardView } from "../screens/dashboard/DashboardView";
 import { ExportView } from "../screens/exports/ExportView";
-import { loadJobs } from "../screens/jobs/jobListState";
-import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
+import { loadJobs } from "../lib/state/jobListState";
+import { loadLocalCatalog } from "../lib/state/localCatalogState";
 import { LocalCatalogView } from "../screens/local-catalog/LocalCatalogView";
 import { ManualProductView } from "../screens/manual-product/ManualProductView";
 import { loadPublicationMatrix } from "../screens/marketplace-publications/publicationActions";
 import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
 import { resetPublications } from "../screens/marketplace-publications/publicationsState";
-import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
+import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
 import { reopenMarketplaces } from "../screens/marketplaces/channelActions";
 import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
 import {
@@ -28,7 +28,7 @@ import {
   resetOrders,
 } from "../screens/orders-invoices/ordersState";
 import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
-import { loadProducts, resetProductSelection } from "../screens/products/productListState";
+import { loadProducts, resetProductSelection } from "../lib/state/productListState";
 import { ProductsView } from "../screens/products/ProductsView";
 import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
 import { followSyncSummary } from "../screens/settings/centralAccountActions";
@@ -38,7 +38,7 @@ import {
   loadPriceStockChanges,
   resetPriceStockReport,
 } from "../screens/xml-price-stock/priceStockState";
-import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
+import { loadFeedSources } from "../lib/state/feedSourceState";
 import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
 import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";

@@ -11,7 +11,7 @@ import type {
 } from "../../lib/records/catalog";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import type { CatalogFocusTarget } from "../../lib/frame/frameState";
-import { isUsable } from "../marketplaces/marketplaceOverview";
+import { isUsable } from "../../lib/state/marketplaceAccountState";
 
 export const MESSAGES = {
   noMarketplace: "Önce pazaryeri seçin.",

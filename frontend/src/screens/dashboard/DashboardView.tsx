@@ -1,9 +1,9 @@
 import { useStoreState } from "../../lib/store";
 import { frameStore, setActiveView } from "../../lib/frame/frameState";
-import { jobListStore } from "../jobs/jobListState";
-import { marketplaceAccountStore } from "../marketplaces/marketplaceAccountState";
-import { productListStore } from "../products/productListState";
-import { feedSourceStore } from "../xml-sources/feedSourceState";
+import { jobListStore } from "../../lib/state/jobListState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { productListStore } from "../../lib/state/productListState";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { navigateWithFocus } from "./dashboardNavigation";
 import { DashboardScreen } from "./DashboardScreen";
 

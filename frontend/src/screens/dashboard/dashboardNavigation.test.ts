@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { frameStore, initialFrameState } from "../../lib/frame/frameState";
-import { initialProductListState, productListStore } from "../products/productListState";
+import { initialProductListState, productListStore } from "../../lib/state/productListState";
 import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
 import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";
 import { navigateWithFocus } from "./dashboardNavigation";

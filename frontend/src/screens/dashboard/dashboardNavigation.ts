@@ -1,7 +1,7 @@
 // Where the dashboard's actions lead. The token of a focus request is the time of the request, so
 // asking twice for the same target is seen as a new request.
 import { setActiveView } from "../../lib/frame/frameState";
-import { EMPTY_PRODUCT_FILTERS, productListStore } from "../products/productListState";
+import { EMPTY_PRODUCT_FILTERS, productListStore } from "../../lib/state/productListState";
 import { openPriceStockReportWithFocus } from "../xml-price-stock/priceStockActions";
 import { setXmlSourcesFocus } from "../xml-sources/xmlSourcesState";
 

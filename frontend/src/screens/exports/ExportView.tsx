@@ -1,5 +1,5 @@
 import { useStoreState } from "../../lib/store";
-import { productListStore } from "../products/productListState";
+import { productListStore } from "../../lib/state/productListState";
 import {
   handleExportProducts,
   setExportFormat,

@@ -13,7 +13,7 @@ import {
 import { formatCount } from "../../lib/numberFormat";
 import type { JobRecord } from "../../lib/records/jobs";
 import { useStoreState } from "../../lib/store";
-import { jobListStore } from "./jobListState";
+import { jobListStore } from "../../lib/state/jobListState";
 import {
   type JobPanelState,
   jobPanelStore,

@@ -4,7 +4,7 @@ import { job } from "../../../test/productFixtures";
 import { formatDateTime } from "../../lib/dateFormat";
 import { failure, info } from "../../lib/notice";
 import { priceStockStore } from "../xml-price-stock/priceStockState";
-import { feedSourceStore, initialFeedSourceState } from "../xml-sources/feedSourceState";
+import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { initialJobPanelState, jobPanelStore } from "./jobPanelState";
 import {
   handleClearJobs,

@@ -6,10 +6,10 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { ViewKey } from "../../lib/frame/views";
 import { loadOrdersOverview } from "../orders-invoices/ordersState";
-import { loadProducts } from "../products/productListState";
+import { loadProducts } from "../../lib/state/productListState";
 import { loadPriceStockChanges, priceStockStore } from "../xml-price-stock/priceStockState";
-import { setFeedMessage } from "../xml-sources/feedSourceState";
-import { jobListStore, loadJobs } from "./jobListState";
+import { setFeedMessage } from "../../lib/state/feedSourceState";
+import { jobListStore, loadJobs } from "../../lib/state/jobListState";
 import { idleQueueMessage } from "./jobPanelModel";
 import { jobPanelStore } from "./jobPanelState";
 

@@ -2,7 +2,7 @@ import { useStoreState } from "../../lib/store";
 import type { ViewKey, ViewProps } from "../../lib/frame/views";
 import * as actions from "./localCatalogActions";
 import type { LocalCatalogPage } from "./localCatalogFrame";
-import { loadLocalCatalog, localCatalogStore } from "./localCatalogState";
+import { loadLocalCatalog, localCatalogStore } from "../../lib/state/localCatalogState";
 import { LocalCatalogScreen } from "./LocalCatalogScreen";
 
 const PAGES: Partial<Record<ViewKey, LocalCatalogPage>> = {

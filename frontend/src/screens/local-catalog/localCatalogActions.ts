@@ -7,7 +7,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { LocalCatalogSyncResult } from "../../lib/records/catalog";
 import { loadCatalogSources } from "../catalog/catalogMappingState";
-import { loadProducts } from "../products/productListState";
+import { loadProducts } from "../../lib/state/productListState";
 import {
   brandSyncMessage,
   categorySyncMessage,
@@ -15,7 +15,7 @@ import {
   optionIdForValue,
   parentIdOrNull,
 } from "./localCatalogModel";
-import { type LocalCatalogState, loadLocalCatalog, localCatalogStore } from "./localCatalogState";
+import { type LocalCatalogState, loadLocalCatalog, localCatalogStore } from "../../lib/state/localCatalogState";
 
 type BusyFlag = "isSavingLocalCatalog" | "isSyncingTrendyolCategories" | "isSyncingTrendyolBrands";
 

@@ -2,7 +2,7 @@ import { RefreshCw } from "lucide-react";
 import { formatCount } from "../../lib/numberFormat";
 import { openTrendyolManagement } from "./channelActions";
 import { ChannelCard } from "./ChannelCard";
-import { loadMarketplaceAccounts } from "./marketplaceAccountState";
+import { loadMarketplaceAccounts } from "../../lib/state/marketplaceAccountState";
 import {
   CHANNELS,
   type MarketplaceOverview,

@@ -3,7 +3,7 @@ import { useEffect } from "react";
 import type { Notice } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import { useStoreState } from "../../lib/store";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { trendyolAccountOf } from "./marketplaceOverview";
 import { loadPublishLogs, setPublishLogFilter } from "./publishLogActions";
 import { PUBLISH_LOG_FILTERS, publishLogView } from "./publishLogModel";

@@ -5,7 +5,7 @@ import { errorText, InputError } from "../../lib/inputError";
 import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import {
   type AccountForm,
   composeAccountSettings,

@@ -5,7 +5,7 @@ import {
   restoreAccountForm,
   verifyMarketplaceAccount,
 } from "./accountFormActions";
-import { loadMarketplaceAccounts, marketplaceAccountStore } from "./marketplaceAccountState";
+import { loadMarketplaceAccounts, marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { marketplaceOverview, TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import {
   type ManagementTab,

@@ -9,9 +9,9 @@ import {
   setBrandSourceValue,
   setCategorySourceValue,
 } from "../catalog/catalogMappingState";
-import { productListStore, selectProduct, setProductFilters } from "../products/productListState";
+import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import { handleEditMarketplaceAccount } from "./accountFormActions";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore } from "./marketplacesState";
 import {

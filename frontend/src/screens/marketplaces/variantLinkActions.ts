@@ -2,7 +2,7 @@
 import { errorText } from "../../lib/inputError";
 import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore } from "./marketplacesState";
 

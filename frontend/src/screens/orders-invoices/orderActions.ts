@@ -7,7 +7,7 @@ import { workflowQueuedMessage } from "../../lib/labels";
 import { failure, info, type Notice } from "../../lib/notice";
 import { errorText } from "../../lib/inputError";
 import { frameStore } from "../../lib/frame/frameState";
-import { loadJobs } from "../jobs/jobListState";
+import { loadJobs } from "../../lib/state/jobListState";
 import { submittedLinkMessage } from "./invoiceMarks";
 import { importStartProgress, INVOICE_BATCH_LIMIT, orderImportRequest } from "./ordersModel";
 import {

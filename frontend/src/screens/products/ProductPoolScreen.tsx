@@ -2,7 +2,7 @@ import { Plus, RefreshCw, Trash2 } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { MessageLine } from "../../components/MessageLine";
 import type { Notice } from "../../lib/notice";
-import type { FocusRequest, ProductFilters } from "./productListState";
+import type { FocusRequest, ProductFilters } from "../../lib/state/productListState";
 import type { ViewKey } from "../../lib/frame/views";
 import { useStoreState } from "../../lib/store";
 import { closeDeleteDialog, confirmDelete, requestDelete } from "./deleteProducts";

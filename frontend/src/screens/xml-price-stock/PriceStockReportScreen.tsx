@@ -2,7 +2,7 @@ import { ListRestart, RefreshCw, Send } from "lucide-react";
 import { CappedListHint } from "../../components/CappedListHint";
 import { MessageLine } from "../../components/MessageLine";
 import { useStoreState } from "../../lib/store";
-import { feedSourceStore } from "../xml-sources/feedSourceState";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { ChangeRow } from "./ChangeRow";
 import {
   queueSelectedChanges,

@@ -4,7 +4,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { PriceStockScope } from "../../lib/records/priceStockChanges";
 import { frameStore, setActiveView } from "../../lib/frame/frameState";
-import { loadJobs } from "../jobs/jobListState";
+import { loadJobs } from "../../lib/state/jobListState";
 import { queueMessage, toggleAllSelected, toggleSelected } from "./priceStockModel";
 import { loadPriceStockChanges, type PriceStockFocus, priceStockStore } from "./priceStockState";
 

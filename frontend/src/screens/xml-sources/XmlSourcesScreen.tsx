@@ -3,7 +3,7 @@ import { MessageLine } from "../../components/MessageLine";
 import { useStoreState } from "../../lib/store";
 import { JobQueuePanel } from "../jobs/JobQueuePanel";
 import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
-import { feedSourceStore } from "./feedSourceState";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";
 import { healthStore } from "./healthState";

@@ -3,7 +3,7 @@ import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { XmlSource } from "../../lib/records/feedSources";
 import type { HealthAction } from "./healthModel";
-import { setFeedMessage } from "./feedSourceState";
+import { setFeedMessage } from "../../lib/state/feedSourceState";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
 import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";

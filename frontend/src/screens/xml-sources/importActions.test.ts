@@ -4,7 +4,7 @@ import { importResultRecord, xmlSourceRecord } from "../../../test/feedSourceFix
 import { failure, info } from "../../lib/notice";
 import type { XmlCatalogMatchItem, XmlCatalogPreparation, XmlOptionMatchItem } from "../../lib/records/feedCatalog";
 import { jobPanelStore } from "../jobs/jobPanelState";
-import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";
+import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { handleImportXmlSource, startXmlImport, UNDECIDED_CATALOG_MESSAGE } from "./importActions";
 import { importStore, initialImportState } from "./importState";
 import { initialTemplateState, templateStore } from "./template/templateState";

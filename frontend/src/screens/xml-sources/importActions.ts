@@ -4,8 +4,8 @@
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { jobPanelStore } from "../jobs/jobPanelState";
-import { loadProducts } from "../products/productListState";
-import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
+import { loadProducts } from "../../lib/state/productListState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../lib/state/feedSourceState";
 import { importStore } from "./importState";
 import { openCatalogStepForImport } from "./template/catalogActions";
 import { hasUndecidedCatalogEntries } from "./template/catalogSteps";

@@ -9,9 +9,9 @@ import {
   productListStore,
   resetProductSelection,
   setProductFilters,
-} from "../products/productListState";
+} from "../../lib/state/productListState";
 import { priceStockStore } from "../xml-price-stock/priceStockState";
-import { loadFeedSources, replaceListedSource, setFeedMessage } from "./feedSourceState";
+import { loadFeedSources, replaceListedSource, setFeedMessage } from "../../lib/state/feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
 import { NO_CATALOG_DECISIONS, templateStore } from "./template/templateState";

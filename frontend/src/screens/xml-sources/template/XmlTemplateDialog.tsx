@@ -4,7 +4,7 @@ import { MessageLine } from "../../../components/MessageLine";
 import { Modal } from "../../../components/Modal";
 import { ProgressCard } from "../../../components/ProgressCard";
 import { useStoreState } from "../../../lib/store";
-import { feedSourceStore } from "../feedSourceState";
+import { feedSourceStore } from "../../../lib/state/feedSourceState";
 import { CatalogPanel } from "./CatalogPanel";
 import { footerStep, STEP_TEXTS, STEPPER } from "./catalogRowModel";
 import { canProceed } from "./catalogSteps";

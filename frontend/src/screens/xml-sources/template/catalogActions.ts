@@ -5,8 +5,8 @@ import { errorText } from "../../../lib/inputError";
 import { failure } from "../../../lib/notice";
 import type { LocalBrandDto, LocalCategoryDto } from "../../../lib/records/catalog";
 import type { XmlCatalogPreparation } from "../../../lib/records/feedCatalog";
-import { localCatalogStore, loadLocalCatalog } from "../../local-catalog/localCatalogState";
-import { setFeedMessage } from "../feedSourceState";
+import { localCatalogStore, loadLocalCatalog } from "../../../lib/state/localCatalogState";
+import { setFeedMessage } from "../../../lib/state/feedSourceState";
 import {
   approveAll,
   approveAllOptions,

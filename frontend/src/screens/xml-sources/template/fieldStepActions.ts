@@ -4,7 +4,7 @@ import { invokeCommand } from "../../../lib/ipc";
 import { errorText } from "../../../lib/inputError";
 import type { SaveFieldMappingItem } from "../../../lib/records/feedTemplate";
 import { trimmedOrNull } from "../../../lib/text";
-import { feedSourceStore } from "../feedSourceState";
+import { feedSourceStore } from "../../../lib/state/feedSourceState";
 import { type DraftMappingRow, rescoreRow } from "./fieldAutoMapping";
 import { FIELD_TARGETS, isRequiredTarget } from "./fieldTargets";
 import { canConfirmRow, rowHasContent } from "./templateChecks";

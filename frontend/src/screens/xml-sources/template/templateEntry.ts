@@ -7,7 +7,7 @@ import { errorText } from "../../../lib/inputError";
 import { failure, info } from "../../../lib/notice";
 import type { XmlSource } from "../../../lib/records/feedSources";
 import type { XmlAnalysis } from "../../../lib/records/feedTemplate";
-import { feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../../lib/state/feedSourceState";
 import { normalizeFeedUrl } from "../feedUrl";
 import { loadCatalogMatches } from "./catalogActions";
 import { proposeFieldMappings, rowsFromSavedMappings } from "./fieldAutoMapping";

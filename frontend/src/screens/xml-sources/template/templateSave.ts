@@ -6,7 +6,7 @@ import { errorText } from "../../../lib/inputError";
 import { failure, info } from "../../../lib/notice";
 import type { SupplierDto } from "../../../lib/records/feedSources";
 import { foldSearchText, trimmedOrNull } from "../../../lib/text";
-import { clearSetupForm, feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
+import { clearSetupForm, feedSourceStore, loadFeedSources, setFeedMessage } from "../../../lib/state/feedSourceState";
 import { sourceNameFromUrl } from "../feedUrl";
 import { startXmlImport } from "../importActions";
 import { revealSource } from "../xmlSourcesState";
