@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect } from "react";
 import { useStoreState } from "../lib/store";
-import { useAutoJobWorker } from "../screens/jobs/useAutoJobWorker";
+import { useAutoJobWorker } from "../screens/jobs";
 import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
 import { productListStore } from "../lib/state/productListState";
 import { applyActiveDatabasePath, enforceAllowedView } from "./frameActions";

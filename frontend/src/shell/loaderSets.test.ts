@@ -7,7 +7,7 @@ import {
   marketplaceAccountStore,
 } from "../lib/state/marketplaceAccountState";
 import { loadProducts, productListStore } from "../lib/state/productListState";
-import { settingsStore } from "../screens/settings/settingsState";
+import { settingsStore } from "../screens/settings";
 import { feedSourceStore, loadFeedSources } from "../lib/state/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
 import { frameStore } from "../lib/frame/frameState";

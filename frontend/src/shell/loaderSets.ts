@@ -1,17 +1,17 @@
 // When the loaders run: once at start-up (and again whenever the product filters change), for the
 // view on screen (its registry row's loaders), and after the running profile changes. Loaders of
 // one set are issued together and never wait for one another.
-import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog/catalogMappingState";
+import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog";
 import { loadJobs } from "../lib/state/jobListState";
 import { loadLocalCatalog } from "../lib/state/localCatalogState";
 import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
 import {
   loadInvoiceProviderAccounts,
   loadOrdersOverview,
-} from "../screens/orders-invoices/ordersState";
+} from "../screens/orders-invoices";
 import { loadProducts } from "../lib/state/productListState";
-import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
-import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
+import { loadBunnySettings } from "../screens/settings";
+import { loadPriceStockChanges } from "../screens/xml-price-stock";
 import { loadFeedSources } from "../lib/state/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
 import type { ViewKey } from "../lib/frame/views";

@@ -1,46 +1,45 @@
 // Every view of the frame: the screen it shows, the loaders issued when it is shown, and what a
 // change of the running profile resets. A new screen is one folder and one row here.
 import {
+  CatalogMappingView,
   loadCatalogMappings,
   loadCatalogSources,
   resetCatalogMapping,
-} from "../screens/catalog/catalogMappingState";
-import { CatalogMappingView } from "../screens/catalog/CatalogMappingView";
-import { DashboardView } from "../screens/dashboard/DashboardView";
-import { ExportView } from "../screens/exports/ExportView";
+} from "../screens/catalog";
+import { DashboardView } from "../screens/dashboard";
+import { ExportView } from "../screens/exports";
 import { loadJobs } from "../lib/state/jobListState";
 import { loadLocalCatalog } from "../lib/state/localCatalogState";
-import { LocalCatalogView } from "../screens/local-catalog/LocalCatalogView";
-import { ManualProductView } from "../screens/manual-product/ManualProductView";
-import { loadPublicationMatrix } from "../screens/marketplace-publications/publicationActions";
-import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
-import { resetPublications } from "../screens/marketplace-publications/publicationsState";
+import { LocalCatalogView } from "../screens/local-catalog";
+import { ManualProductView } from "../screens/manual-product";
+import {
+  loadPublicationMatrix,
+  PublicationManagementScreen,
+  resetPublications,
+} from "../screens/marketplace-publications";
 import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
-import { reopenMarketplaces } from "../screens/marketplaces/channelActions";
-import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
 import {
   loadMarketplaceList,
+  MarketplacesScreen,
+  reopenMarketplaces,
   resetMarketplaces,
-} from "../screens/marketplaces/marketplacesState";
+} from "../screens/marketplaces";
 import {
   loadInvoiceProviderAccounts,
   loadOrdersOverview,
+  OrdersScreen,
   resetOrders,
-} from "../screens/orders-invoices/ordersState";
-import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
+} from "../screens/orders-invoices";
 import { loadProducts, resetProductSelection } from "../lib/state/productListState";
-import { ProductsView } from "../screens/products/ProductsView";
-import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
-import { followSyncSummary } from "../screens/settings/centralAccountActions";
-import { SettingsView } from "../screens/settings/SettingsView";
-import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
+import { ProductsView } from "../screens/products";
+import { followSyncSummary, loadBunnySettings, SettingsView } from "../screens/settings";
 import {
   loadPriceStockChanges,
+  PriceStockReportScreen,
   resetPriceStockReport,
-} from "../screens/xml-price-stock/priceStockState";
+} from "../screens/xml-price-stock";
 import { loadFeedSources } from "../lib/state/feedSourceState";
-import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
-import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
+import { resetXmlSourcesScreen, XmlSourcesScreen } from "../screens/xml-sources";
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
 import type { ViewKey } from "../lib/frame/views";
 import type { ViewRow } from "./viewTypes";

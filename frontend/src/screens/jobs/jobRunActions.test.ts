@@ -3,7 +3,7 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
 import { formatDateTime } from "../../lib/dateFormat";
 import { failure, info } from "../../lib/notice";
-import { priceStockStore } from "../xml-price-stock/priceStockState";
+import { priceStockStore } from "../xml-price-stock";
 import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { initialJobPanelState, jobPanelStore } from "./jobPanelState";
 import {

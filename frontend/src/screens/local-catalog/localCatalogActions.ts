@@ -6,7 +6,7 @@
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { LocalCatalogSyncResult } from "../../lib/records/catalog";
-import { loadCatalogSources } from "../catalog/catalogMappingState";
+import { loadCatalogSources } from "../catalog";
 import { loadProducts } from "../../lib/state/productListState";
 import {
   brandSyncMessage,

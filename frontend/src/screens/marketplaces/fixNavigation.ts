@@ -8,7 +8,7 @@ import {
   loadCatalogMappings,
   setBrandSourceValue,
   setCategorySourceValue,
-} from "../catalog/catalogMappingState";
+} from "../catalog";
 import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import { handleEditMarketplaceAccount } from "./accountFormActions";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";

@@ -8,7 +8,7 @@ import type {
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
 import { frameStore, initialFrameState } from "../../lib/frame/frameState";
-import { catalogMappingStore, initialCatalogMappingState } from "../catalog/catalogMappingState";
+import { catalogMappingStore, initialCatalogMappingState } from "../catalog";
 import { initialProductListState, productListStore } from "../../lib/state/productListState";
 import { openCatalogFix } from "./fixNavigation";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";

@@ -1,8 +1,8 @@
 import { useEffect, useRef } from "react";
 import { MessageLine } from "../../components/MessageLine";
 import { useStoreState } from "../../lib/store";
-import { JobQueuePanel } from "../jobs/JobQueuePanel";
-import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
+import { JobQueuePanel } from "../jobs";
+import { openPriceStockReportForSource } from "../xml-price-stock";
 import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";

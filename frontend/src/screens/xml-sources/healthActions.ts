@@ -6,7 +6,7 @@ import type { HealthAction } from "./healthModel";
 import { setFeedMessage } from "../../lib/state/feedSourceState";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
-import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
+import { openPriceStockReportForSource } from "../xml-price-stock";
 import { openXmlSourceProducts } from "./sourceActions";
 import { translateFeedError } from "./template/templateChecks";
 import { handleReviewXmlCatalog } from "./template/templateEntry";

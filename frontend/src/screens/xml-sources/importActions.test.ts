@@ -3,7 +3,7 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { importResultRecord, xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
 import type { XmlCatalogMatchItem, XmlCatalogPreparation, XmlOptionMatchItem } from "../../lib/records/feedCatalog";
-import { jobPanelStore } from "../jobs/jobPanelState";
+import { jobPanelStore } from "../jobs";
 import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { handleImportXmlSource, startXmlImport, UNDECIDED_CATALOG_MESSAGE } from "./importActions";
 import { importStore, initialImportState } from "./importState";

@@ -3,7 +3,7 @@
 // while an import runs, so every progress text is the screen's own.
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
-import { jobPanelStore } from "../jobs/jobPanelState";
+import { jobPanelStore } from "../jobs";
 import { loadProducts } from "../../lib/state/productListState";
 import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../lib/state/feedSourceState";
 import { importStore } from "./importState";

@@ -4,7 +4,7 @@ import { xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
 import type { XmlSourceHealthReport } from "../../lib/records/feedSources";
 import { frameStore, initialFrameState } from "../../lib/frame/frameState";
-import { initialJobPanelState, jobPanelStore } from "../jobs/jobPanelState";
+import { initialJobPanelState, jobPanelStore } from "../jobs";
 import { initialProductListState, productListStore } from "../../lib/state/productListState";
 import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";

@@ -4,7 +4,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { XmlSource } from "../../lib/records/feedSources";
 import { setActiveView } from "../../lib/frame/frameState";
-import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
+import { jobPanelStore, setJobPanelFilters } from "../jobs";
 import { loadJobs } from "../../lib/state/jobListState";
 import { setProductFilters } from "../../lib/state/productListState";
 import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../lib/state/feedSourceState";

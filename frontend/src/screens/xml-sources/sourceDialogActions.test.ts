@@ -3,7 +3,7 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
 import { initialProductListState, productListStore } from "../../lib/state/productListState";
-import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
+import { initialPriceStockState, priceStockStore } from "../xml-price-stock";
 import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import {

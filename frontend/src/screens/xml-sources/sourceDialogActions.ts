@@ -10,7 +10,7 @@ import {
   resetProductSelection,
   setProductFilters,
 } from "../../lib/state/productListState";
-import { priceStockStore } from "../xml-price-stock/priceStockState";
+import { priceStockStore } from "../xml-price-stock";
 import { loadFeedSources, replaceListedSource, setFeedMessage } from "../../lib/state/feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";

@@ -1,8 +1,7 @@
 import { Check, Search } from "lucide-react";
 import { useState } from "react";
 import type { XmlCatalogMatchItem } from "../../../lib/records/feedCatalog";
-import type { SearchEntry } from "../../local-catalog/localCatalogSearch";
-import { LocalCatalogSearchBox } from "../../local-catalog/LocalCatalogSearchBox";
+import { LocalCatalogSearchBox, type SearchEntry } from "../../local-catalog";
 import {
   approveAllCatalogItems,
   approveCatalogItem,
