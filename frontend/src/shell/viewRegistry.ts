@@ -1,5 +1,13 @@
-// Every view of the frame: the screen it shows, the loaders issued when it is shown, and what a
-// change of the running profile resets. A new screen is one folder and one row here.
+// Every view of the frame: the screen it shows, the loaders issued when it is shown, whether they
+// are issued at start-up too, what a newly running profile needs of it, and what a change of the
+// running profile resets. A new screen is one folder and one row here.
+import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
+import type { ViewKey } from "../lib/frame/views";
+import { loadFeedSources } from "../lib/state/feedSourceState";
+import { loadJobs } from "../lib/state/jobListState";
+import { loadLocalCatalog } from "../lib/state/localCatalogState";
+import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
+import { loadProducts, resetProductSelection } from "../lib/state/productListState";
 import {
   CatalogMappingView,
   loadCatalogMappings,
@@ -8,8 +16,6 @@ import {
 } from "../screens/catalog";
 import { DashboardView } from "../screens/dashboard";
 import { ExportView } from "../screens/exports";
-import { loadJobs } from "../lib/state/jobListState";
-import { loadLocalCatalog } from "../lib/state/localCatalogState";
 import { LocalCatalogView } from "../screens/local-catalog";
 import { ManualProductView } from "../screens/manual-product";
 import {
@@ -17,7 +23,6 @@ import {
   PublicationManagementScreen,
   resetPublications,
 } from "../screens/marketplace-publications";
-import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
 import {
   loadMarketplaceList,
   MarketplacesScreen,
@@ -30,7 +35,6 @@ import {
   OrdersScreen,
   resetOrders,
 } from "../screens/orders-invoices";
-import { loadProducts, resetProductSelection } from "../lib/state/productListState";
 import { ProductsView } from "../screens/products";
 import { followSyncSummary, loadBunnySettings, SettingsView } from "../screens/settings";
 import {
@@ -38,14 +42,16 @@ import {
   PriceStockReportScreen,
   resetPriceStockReport,
 } from "../screens/xml-price-stock";
-import { loadFeedSources } from "../lib/state/feedSourceState";
 import { resetXmlSourcesScreen, XmlSourcesScreen } from "../screens/xml-sources";
-import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
-import type { ViewKey } from "../lib/frame/views";
 import type { ViewRow } from "./viewTypes";
 
 // The three dictionary pages share one row, so one screen instance serves all three.
-const LOCAL_CATALOG: ViewRow = { component: LocalCatalogView, loaders: [loadLocalCatalog] };
+const LOCAL_CATALOG: ViewRow = {
+  component: LocalCatalogView,
+  loaders: [loadLocalCatalog],
+  loadAtStartup: true,
+  profileLoaders: [loadLocalCatalog],
+};
 
 export const VIEWS: Record<ViewKey, ViewRow> = {
   dashboard: {
@@ -62,16 +68,22 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   "xml-sources": {
     component: XmlSourcesScreen,
     loaders: [loadFeedSources, loadJobs],
+    loadAtStartup: true,
+    profileLoaders: [loadFeedSources],
     reset: resetXmlSourcesScreen,
   },
   "xml-price-stock": {
     component: PriceStockReportScreen,
     loaders: [loadFeedSources, loadJobs, loadPriceStockChanges],
+    loadAtStartup: true,
+    profileLoaders: [loadPriceStockChanges],
     reset: resetPriceStockReport,
   },
   products: {
     component: ProductsView,
     loaders: [loadProducts, loadLocalCatalog],
+    loadAtStartup: true,
+    profileLoaders: [loadProducts],
     reset: resetProductSelection,
   },
   "marketplace-publications": {
@@ -85,22 +97,28 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   catalog: {
     component: CatalogMappingView,
     loaders: [loadCatalogSources, loadCatalogMappings],
+    loadAtStartup: true,
+    profileLoaders: [loadCatalogSources],
     reset: resetCatalogMapping,
   },
   marketplaces: {
     component: MarketplacesScreen,
     loaders: [reopenMarketplaces, loadProducts, loadMarketplaceList],
+    profileLoaders: [loadMarketplaceAccounts],
     reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },
   "orders-invoices": {
     component: OrdersScreen,
     loaders: [loadOrdersOverview, loadInvoiceProviderAccounts],
+    loadAtStartup: true,
+    profileLoaders: [loadOrdersOverview, loadInvoiceProviderAccounts],
     reset: resetOrders,
   },
   settings: {
     component: SettingsView,
     loaders: [loadProfilesOverview, loadBunnySettings],
+    loadAtStartup: true,
     follow: followSyncSummary,
   },
   "manual-product": { component: ManualProductView, loaders: [loadProducts, loadLocalCatalog] },

@@ -10,6 +10,13 @@ export interface ViewRow {
   component: ComponentType<ViewProps>;
   /** Issued together each time the view is shown. */
   loaders: readonly Loader[];
+  /** The same loaders are issued at start-up, and again whenever the product filters change. */
+  loadAtStartup?: boolean;
+  /**
+   * Issued after the running profile changes, when the new profile may use the view: its lists
+   * that belong to the profile.
+   */
+  profileLoaders?: readonly Loader[];
   /** Clears the view's per-profile selections and results when the running profile changes. */
   reset?: () => void;
   /** Keeps the view's state in step with the frame's while the frame runs; answers the release. */
