@@ -64,7 +64,7 @@ export function MarketplacesOverview({ state, overview, profileName, profileCode
         </div>
       </header>
 
-      <div className="metrics-grid marketplace-metrics" role="region" aria-label="Pazaryeri metrikleri">
+      <div className="metrics-grid three-metrics" role="region" aria-label="Pazaryeri metrikleri">
         <Metric title="Aktif Pazaryeri" value={overview.active} note="Bu profilde doğrulanmış bağlantı" />
         <Metric
           title="Bağlı Pazaryeri"

@@ -83,7 +83,7 @@ export function PriceStockReportScreen() {
           </button>
         </div>
       </header>
-      <div className="metrics-grid price-stock-metrics">
+      <div className="metrics-grid three-metrics">
         <div className="metric-card">
           <span>Bekleyen</span>
           <strong>{counters.pending}</strong>

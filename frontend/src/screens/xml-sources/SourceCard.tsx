@@ -65,7 +65,7 @@ export function SourceCard({ source, expanded, highlighted, busy, handlers }: So
           </div>
         </div>
         <div className={`feed-operation ${action.tone}`}>
-          <span className={`feed-state-badge ${action.tone}`}>{action.label}</span>
+          <span className={`status-badge slim feed-state-badge ${action.tone}`}>{action.label}</span>
           <strong>{action.title}</strong>
           <small>{action.detail}</small>
           <ActionButton source={source} action={action} busy={busy} handlers={handlers} />

@@ -131,7 +131,7 @@ export function XmlSourcesScreen() {
         </div>
       </header>
 
-      <div className="metrics-grid feed-metrics">
+      <div className="metrics-grid three-metrics">
         {metricCards.map(([label, value, note]) => (
           <div key={label} className="metric-card">
             <span>{label}</span>

@@ -21,7 +21,7 @@ export function CatalogPanel({ state }: { state: TemplateState }) {
           <h3 id="catalog-step-title">Kategori, Marka ve Seçenek Hazırlığı</h3>
           <p>{STEP_TEXTS[step].description}</p>
         </div>
-        {state.isPreparingXmlCatalog && <span className="template-badge review">Taranıyor</span>}
+        {state.isPreparingXmlCatalog && <span className="status-badge slim template-badge warning">Taranıyor</span>}
       </div>
       {error && (
         <p className="template-field-note danger" role="alert">
