@@ -1,6 +1,6 @@
 // What the frame derives from the profiles overview and the database status on every render.
-import type { DatabaseStatus } from "../lib/records/database";
 import type { ProfileView, ViewKey } from "../lib/frame/views";
+import type { DatabaseStatus } from "../lib/records/database";
 import type { MembershipProfilesOverview } from "../lib/records/profiles";
 import { defaultViewFor, isViewAllowed } from "./navigation";
 

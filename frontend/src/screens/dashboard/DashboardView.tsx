@@ -1,9 +1,9 @@
-import { useStoreState } from "../../lib/store";
 import { frameStore, setActiveView } from "../../lib/frame/frameState";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { jobListStore } from "../../lib/state/jobListState";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { productListStore } from "../../lib/state/productListState";
-import { feedSourceStore } from "../../lib/state/feedSourceState";
+import { useStoreState } from "../../lib/store";
 import { navigateWithFocus } from "./dashboardNavigation";
 import { DashboardScreen } from "./DashboardScreen";
 

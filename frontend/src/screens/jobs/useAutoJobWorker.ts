@@ -1,7 +1,7 @@
 import { useEffect, useSyncExternalStore } from "react";
-import type { Store } from "../../lib/store";
 import type { ViewKey } from "../../lib/frame/views";
 import { productListStore } from "../../lib/state/productListState";
+import type { Store } from "../../lib/store";
 import { priceStockStore } from "../xml-price-stock";
 import { jobPanelStore } from "./jobPanelState";
 import { startAutoJobWorker } from "./jobRunActions";

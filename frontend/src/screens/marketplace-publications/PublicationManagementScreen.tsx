@@ -1,13 +1,13 @@
 import { ArrowRight, LoaderCircle, RefreshCw } from "lucide-react";
 import { useEffect, useState } from "react";
-import { CappedListHint, RECENTLY_UPDATED_REACH } from "../../components/CappedListHint";
-import { EmptyState } from "../../components/EmptyState";
-import { MessageLine } from "../../components/MessageLine";
+import { setActiveView } from "../../lib/frame/frameState";
 import { formatCount } from "../../lib/numberFormat";
 import { readinessRefusal } from "../../lib/readinessRefusal";
 import { MATRIX_PRODUCT_CAP } from "../../lib/records/publishing";
 import { useStoreState } from "../../lib/store";
-import { setActiveView } from "../../lib/frame/frameState";
+import { CappedListHint, RECENTLY_UPDATED_REACH } from "../../components/CappedListHint";
+import { EmptyState } from "../../components/EmptyState";
+import { MessageLine } from "../../components/MessageLine";
 import { openGapFix, RefusalReasons } from "../marketplaces";
 import { BulkConfirmDialog } from "./BulkConfirmDialog";
 import { cellOfColumn, matrixCounts, matrixTiles, shownRows } from "./matrixModel";

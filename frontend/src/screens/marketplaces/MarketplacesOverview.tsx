@@ -1,8 +1,8 @@
 import { RefreshCw } from "lucide-react";
 import { formatCount } from "../../lib/numberFormat";
+import { loadMarketplaceAccounts } from "../../lib/state/marketplaceAccountState";
 import { openTrendyolManagement } from "./channelActions";
 import { ChannelCard } from "./ChannelCard";
-import { loadMarketplaceAccounts } from "../../lib/state/marketplaceAccountState";
 import {
   CHANNELS,
   type MarketplaceOverview,

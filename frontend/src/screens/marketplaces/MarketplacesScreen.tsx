@@ -1,8 +1,8 @@
-import { useStoreState } from "../../lib/store";
 import { frameStore } from "../../lib/frame/frameState";
 import type { ViewProps } from "../../lib/frame/views";
-import { productListStore } from "../../lib/state/productListState";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { productListStore } from "../../lib/state/productListState";
+import { useStoreState } from "../../lib/store";
 import { marketplaceOverview, TRENDYOL } from "./marketplaceOverview";
 import { MarketplacesOverview } from "./MarketplacesOverview";
 import { marketplacesStore } from "./marketplacesState";

@@ -3,15 +3,15 @@
 // or the product's editor in the product pool.
 import { setActiveView, setCatalogFocusTarget } from "../../lib/frame/frameState";
 import { attempt, listAnswer } from "../../lib/loading";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import {
   catalogMappingStore,
   loadCatalogMappings,
   setBrandSourceValue,
   setCategorySourceValue,
 } from "../catalog";
-import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import { handleEditMarketplaceAccount } from "./accountFormActions";
-import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore } from "./marketplacesState";
 import {

@@ -1,4 +1,3 @@
-import { useStoreState } from "../../lib/store";
 import { setActiveView } from "../../lib/frame/frameState";
 import type { ViewProps } from "../../lib/frame/views";
 import { jobListStore, loadJobs } from "../../lib/state/jobListState";
@@ -8,6 +7,7 @@ import {
   selectProduct,
   setProductFilters,
 } from "../../lib/state/productListState";
+import { useStoreState } from "../../lib/store";
 import { ProductPoolScreen } from "./ProductPoolScreen";
 
 const clearEditRequest = () => productListStore.update({ editRequest: null });

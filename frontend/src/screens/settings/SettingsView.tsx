@@ -1,6 +1,6 @@
-import { useStoreState } from "../../lib/store";
 import { frameStore } from "../../lib/frame/frameState";
 import { handleRestartApplication } from "../../lib/frame/restart";
+import { useStoreState } from "../../lib/store";
 import { handleSaveBunnySettings, setBunnyField } from "./bunnySettingsActions";
 import * as central from "./centralAccountActions";
 import * as profile from "./profileActions";

@@ -1,8 +1,8 @@
 import { ListRestart, RefreshCw, Send } from "lucide-react";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
+import { useStoreState } from "../../lib/store";
 import { CappedListHint } from "../../components/CappedListHint";
 import { MessageLine } from "../../components/MessageLine";
-import { useStoreState } from "../../lib/store";
-import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { ChangeRow } from "./ChangeRow";
 import {
   queueSelectedChanges,

@@ -1,9 +1,9 @@
 import { useEffect, useRef } from "react";
-import { MessageLine } from "../../components/MessageLine";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { useStoreState } from "../../lib/store";
+import { MessageLine } from "../../components/MessageLine";
 import { JobQueuePanel } from "../jobs";
 import { openPriceStockReportForSource } from "../xml-price-stock";
-import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";
 import { healthStore } from "./healthState";

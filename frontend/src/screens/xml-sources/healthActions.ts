@@ -2,8 +2,8 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { XmlSource } from "../../lib/records/feedSources";
-import type { HealthAction } from "./healthModel";
 import { setFeedMessage } from "../../lib/state/feedSourceState";
+import type { HealthAction } from "./healthModel";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
 import { openPriceStockReportForSource } from "../xml-price-stock";

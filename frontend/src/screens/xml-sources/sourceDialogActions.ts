@@ -4,6 +4,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import type { XmlSource } from "../../lib/records/feedSources";
+import { loadFeedSources, replaceListedSource, setFeedMessage } from "../../lib/state/feedSourceState";
 import {
   loadProducts,
   productListStore,
@@ -11,7 +12,6 @@ import {
   setProductFilters,
 } from "../../lib/state/productListState";
 import { priceStockStore } from "../xml-price-stock";
-import { loadFeedSources, replaceListedSource, setFeedMessage } from "../../lib/state/feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
 import { NO_CATALOG_DECISIONS, templateStore } from "./template/templateState";

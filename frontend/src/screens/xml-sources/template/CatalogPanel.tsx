@@ -1,6 +1,6 @@
-import { ProgressCard } from "../../../components/ProgressCard";
-import { useStoreState } from "../../../lib/store";
 import { localCatalogStore } from "../../../lib/state/localCatalogState";
+import { useStoreState } from "../../../lib/store";
+import { ProgressCard } from "../../../components/ProgressCard";
 import { brandEntries, categoryEntries } from "./catalogActions";
 import { CatalogGroup } from "./CatalogGroup";
 import { STEP_TEXTS } from "./catalogRowModel";

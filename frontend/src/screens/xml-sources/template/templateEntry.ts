@@ -2,8 +2,8 @@
 // source, and the catalog review of a saved source. Each analyses the feed, proposes the field rows
 // (or takes the source's saved ones) and opens the dialog with a preview when the feed shows where
 // its products are.
-import { invokeCommand } from "../../../lib/ipc";
 import { errorText } from "../../../lib/inputError";
+import { invokeCommand } from "../../../lib/ipc";
 import { failure, info } from "../../../lib/notice";
 import type { XmlSource } from "../../../lib/records/feedSources";
 import type { XmlAnalysis } from "../../../lib/records/feedTemplate";
