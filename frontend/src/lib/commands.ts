@@ -1,6 +1,5 @@
 // The back end's commands: each name with its argument keys in the order the back end reads them,
 // the type of its arguments and the type of its answer. `invokeCommand` takes its types from here.
-// Commands whose bodies are not built yet answer loosely typed values until their screens land.
 import type {
   BunnySettingsDto,
   SaveBunnySettingsRequest,
@@ -67,6 +66,7 @@ import type {
   AnalyzeXmlUrlRequest,
   FieldMappingDto,
   SaveFieldMappingsRequest,
+  SimulateXmlSourceRequest,
   SimulateXmlTemplateRequest,
   UpdateXmlSourceProductNodePathRequest,
   XmlAnalysis,
@@ -388,7 +388,10 @@ export const COMMANDS = {
     { request: SaveXmlCatalogMappingsRequest },
     XmlCatalogPreparation
   >("request"),
-  simulate_xml_source: command<{ request: unknown }, unknown>("request"),
+  simulate_xml_source: command<
+    { request: SimulateXmlSourceRequest },
+    XmlImportSimulation
+  >("request"),
   simulate_xml_template: command<
     { request: SimulateXmlTemplateRequest },
     XmlImportSimulation

@@ -1,4 +1,4 @@
-import type { ViewProps } from "./viewTypes";
+import type { ViewProps } from "../lib/frame/views";
 import { VIEWS } from "./viewRegistry";
 
 /** The one screen of the shown view, as its registry row names it. */

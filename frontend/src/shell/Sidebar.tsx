@@ -1,7 +1,8 @@
 import { useEffect, useRef } from "react";
+import type { ViewKey } from "../lib/frame/views";
 import { syncModeLabel } from "../lib/labels";
 import type { MembershipProfilesOverview, ProfileDto } from "../lib/records/profiles";
-import { type ViewKey, visibleNavEntries } from "./navigation";
+import { visibleNavEntries } from "./navigation";
 
 interface SidebarProps {
   overview: MembershipProfilesOverview | null;

@@ -1,13 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
-import { initialProductListState, productListStore } from "../screens/products/productListState";
+import { initialProductListState, productListStore } from "../lib/state/productListState";
 import {
   applyActiveDatabasePath,
   enforceAllowedView,
   MAIN_CATALOG_VIEW_MESSAGE,
   PROFILE_CHANGED_MESSAGE,
 } from "./frameActions";
-import { frameStore, initialFrameState } from "./frameState";
+import { frameStore, initialFrameState } from "../lib/frame/frameState";
 import { distinctRows } from "./viewRegistry";
 import { failure, info } from "../lib/notice";
 

@@ -1,7 +1,7 @@
 // Frame operations that change what is shown: the fallback for views a profile may not use, and
 // the reset after the running profile changes.
+import { frameStore } from "../lib/frame/frameState";
 import { info } from "../lib/notice";
-import { frameStore } from "./frameState";
 import { runProfileChangeSet } from "./loaderSets";
 import { defaultViewFor, isViewAllowed } from "./navigation";
 import { resetPerProfileState } from "./viewRegistry";

@@ -1,18 +1,18 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
-import { jobListStore, loadJobs } from "../screens/jobs/jobListState";
-import { loadLocalCatalog, localCatalogStore } from "../screens/local-catalog/localCatalogState";
+import { jobListStore, loadJobs } from "../lib/state/jobListState";
+import { loadLocalCatalog, localCatalogStore } from "../lib/state/localCatalogState";
 import {
   loadMarketplaceAccounts,
   marketplaceAccountStore,
-} from "../screens/marketplaces/marketplaceAccountState";
-import { loadProducts, productListStore } from "../screens/products/productListState";
-import { settingsStore } from "../screens/settings/settingsState";
-import { feedSourceStore, loadFeedSources } from "../screens/xml-sources/feedSourceState";
-import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
-import { frameStore } from "./frameState";
+} from "../lib/state/marketplaceAccountState";
+import { loadProducts, productListStore } from "../lib/state/productListState";
+import { settingsStore } from "../screens/settings";
+import { feedSourceStore, loadFeedSources } from "../lib/state/feedSourceState";
+import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
+import { frameStore } from "../lib/frame/frameState";
 import { runProfileChangeSet, runScreenSet, runStartupSet } from "./loaderSets";
-import { VIEW_KEYS } from "./navigation";
+import { VIEW_KEYS } from "../lib/frame/views";
 import { failure } from "../lib/notice";
 
 vi.mock("../lib/ipc");

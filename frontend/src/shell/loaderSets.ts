@@ -1,61 +1,31 @@
-// When the loaders run: once at start-up (and again whenever the product filters change), for the
-// view on screen (its registry row's loaders), and after the running profile changes. Loaders of
-// one set are issued together and never wait for one another.
-import { loadCatalogMappings, loadCatalogSources } from "../screens/catalog/catalogMappingState";
-import { loadJobs } from "../screens/jobs/jobListState";
-import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
-import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
-import {
-  loadInvoiceProviderAccounts,
-  loadOrdersOverview,
-} from "../screens/orders-invoices/ordersState";
-import { loadProducts } from "../screens/products/productListState";
-import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
-import { loadPriceStockChanges } from "../screens/xml-price-stock/priceStockState";
-import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
-import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
-import type { ViewKey } from "./navigation";
-import { VIEWS } from "./viewRegistry";
-import type { Loader } from "./viewTypes";
+// When the loaders run, as the registry's rows say: at start-up (and again whenever the product
+// filters change), for the view on screen, and after the running profile changes. The frame's own
+// database status comes first at start-up and after a profile change. Loaders of one set are
+// issued together, once each, and never wait for one another.
+import { loadDatabaseStatus } from "../lib/frame/frameLoaders";
+import type { ViewKey } from "../lib/frame/views";
+import { isViewAllowed } from "./navigation";
+import { distinctRows, VIEWS } from "./viewRegistry";
+import type { Loader, ViewRow } from "./viewTypes";
 
 function issue(loaders: readonly Loader[]): Promise<void> {
-  return Promise.all(loaders.map((load) => load())).then(() => undefined);
+  return Promise.all([...new Set(loaders)].map((load) => load())).then(() => undefined);
 }
 
-export const STARTUP_LOADERS: readonly Loader[] = [
-  loadDatabaseStatus,
-  loadFeedSources,
-  loadPriceStockChanges,
-  loadJobs,
-  loadOrdersOverview,
-  loadInvoiceProviderAccounts,
-  loadProducts,
-  loadLocalCatalog,
-  loadCatalogSources,
-  loadCatalogMappings,
-  loadBunnySettings,
-  loadProfilesOverview,
-];
-
 export function runStartupSet(): Promise<void> {
-  return issue(STARTUP_LOADERS);
+  const rows = distinctRows().filter((row) => row.loadAtStartup);
+  return issue([loadDatabaseStatus, ...rows.flatMap((row) => row.loaders)]);
 }
 
 export function runScreenSet(view: ViewKey): Promise<void> {
   return issue(VIEWS[view].loaders);
 }
 
-/** What a newly running profile needs; a main-catalog profile has no catalog lists of its own. */
+/** What a newly running profile needs of the views it may use, in registry order. */
 export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
-  const loaders: Loader[] = [
-    loadDatabaseStatus,
-    loadProducts,
-    loadMarketplaceAccounts,
-    loadOrdersOverview,
-    loadInvoiceProviderAccounts,
-  ];
-  if (!mainCatalogMode) {
-    loaders.push(loadFeedSources, loadPriceStockChanges, loadLocalCatalog, loadCatalogSources);
+  const usable = new Set<ViewRow>();
+  for (const [view, row] of Object.entries(VIEWS)) {
+    if (isViewAllowed(view, mainCatalogMode)) usable.add(row);
   }
-  return issue(loaders);
+  return issue([loadDatabaseStatus, ...[...usable].flatMap((row) => row.profileLoaders ?? [])]);
 }

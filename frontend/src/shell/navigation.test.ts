@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { defaultViewFor, isViewAllowed, NAV_ENTRIES, VIEW_KEYS, visibleNavEntries } from "./navigation";
+import { VIEW_KEYS } from "../lib/frame/views";
+import { defaultViewFor, isViewAllowed, NAV_ENTRIES, visibleNavEntries } from "./navigation";
 
 const HIDDEN_FOR_MAIN_CATALOG = [
   "xml-sources",

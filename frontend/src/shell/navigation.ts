@@ -12,25 +12,7 @@ import {
   Store,
   Tags,
 } from "lucide-react";
-
-export const VIEW_KEYS = [
-  "dashboard",
-  "xml-sources",
-  "xml-price-stock",
-  "products",
-  "marketplace-publications",
-  "local-brands",
-  "local-categories",
-  "local-options",
-  "catalog",
-  "marketplaces",
-  "exports",
-  "orders-invoices",
-  "settings",
-  "manual-product",
-] as const;
-
-export type ViewKey = (typeof VIEW_KEYS)[number];
+import { isViewKey, type ViewKey } from "../lib/frame/views";
 
 // A profile that reads another profile's catalog may not change catalog data.
 const MAIN_CATALOG_HIDDEN: ReadonlySet<string> = new Set<ViewKey>([
@@ -66,10 +48,6 @@ export const NAV_ENTRIES: readonly NavEntry[] = [
   { key: null, label: "Joblar", icon: ListChecks },
   { key: "settings", label: "Ayarlar", icon: Settings },
 ];
-
-export function isViewKey(key: string): key is ViewKey {
-  return (VIEW_KEYS as readonly string[]).includes(key);
-}
 
 export function isViewAllowed(key: string, mainCatalogMode: boolean): boolean {
   return isViewKey(key) && !(mainCatalogMode && MAIN_CATALOG_HIDDEN.has(key));

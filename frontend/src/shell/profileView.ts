@@ -1,18 +1,8 @@
 // What the frame derives from the profiles overview and the database status on every render.
+import type { ProfileView, ViewKey } from "../lib/frame/views";
 import type { DatabaseStatus } from "../lib/records/database";
-import type { MembershipProfilesOverview, ProfileDto } from "../lib/records/profiles";
-import { defaultViewFor, isViewAllowed, type ViewKey } from "./navigation";
-
-export interface ProfileView {
-  /** The database path of the running profile, or empty while none is known. */
-  activeDatabasePath: string;
-  /** The profile whose database the running back end uses. */
-  activeProfile: ProfileDto | null;
-  /** The profile marked active in the registry. */
-  registryActiveProfile: ProfileDto | null;
-  switchPending: boolean;
-  mainCatalogMode: boolean;
-}
+import type { MembershipProfilesOverview } from "../lib/records/profiles";
+import { defaultViewFor, isViewAllowed } from "./navigation";
 
 export function deriveProfileView(
   overview: MembershipProfilesOverview | null,

@@ -1,9 +1,9 @@
 // The two import progress events, subscribed once when the frame starts. The marketplaces screen
 // and the orders screen show what arrives.
+import { type FrameState, frameStore } from "../lib/frame/frameState";
 import { isInsideShell } from "../lib/insideShell";
 import { listenEvent, type Unlisten } from "../lib/ipc";
 import type { ImportProgress } from "../lib/records/marketplaces";
-import { type FrameState, frameStore } from "./frameState";
 
 const PROGRESS_EVENTS: ReadonlyArray<
   [string, "publishedImportProgress" | "orderImportProgress"]

@@ -1,52 +1,57 @@
-// Every view of the frame: the screen it shows, the loaders issued when it is shown, and what a
-// change of the running profile resets. A new screen is one folder and one row here.
+// Every view of the frame: the screen it shows, the loaders issued when it is shown, whether they
+// are issued at start-up too, what a newly running profile needs of it, and what a change of the
+// running profile resets. A new screen is one folder and one row here.
+import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
+import type { ViewKey } from "../lib/frame/views";
+import { loadFeedSources } from "../lib/state/feedSourceState";
+import { loadJobs } from "../lib/state/jobListState";
+import { loadLocalCatalog } from "../lib/state/localCatalogState";
+import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
+import { loadProducts, resetProductSelection } from "../lib/state/productListState";
 import {
+  CatalogMappingView,
   loadCatalogMappings,
   loadCatalogSources,
   resetCatalogMapping,
-} from "../screens/catalog/catalogMappingState";
-import { CatalogMappingView } from "../screens/catalog/CatalogMappingView";
-import { DashboardView } from "../screens/dashboard/DashboardView";
-import { ExportView } from "../screens/exports/ExportView";
-import { loadJobs } from "../screens/jobs/jobListState";
-import { loadLocalCatalog } from "../screens/local-catalog/localCatalogState";
-import { LocalCatalogView } from "../screens/local-catalog/LocalCatalogView";
-import { ManualProductView } from "../screens/manual-product/ManualProductView";
-import { loadPublicationMatrix } from "../screens/marketplace-publications/publicationActions";
-import { PublicationManagementScreen } from "../screens/marketplace-publications/PublicationManagementScreen";
-import { resetPublications } from "../screens/marketplace-publications/publicationsState";
-import { loadMarketplaceAccounts } from "../screens/marketplaces/marketplaceAccountState";
-import { reopenMarketplaces } from "../screens/marketplaces/channelActions";
-import { MarketplacesScreen } from "../screens/marketplaces/MarketplacesScreen";
+} from "../screens/catalog";
+import { DashboardView } from "../screens/dashboard";
+import { ExportView } from "../screens/exports";
+import { LocalCatalogView } from "../screens/local-catalog";
+import { ManualProductView } from "../screens/manual-product";
+import {
+  loadPublicationMatrix,
+  PublicationManagementScreen,
+  resetPublications,
+} from "../screens/marketplace-publications";
 import {
   loadMarketplaceList,
+  MarketplacesScreen,
+  reopenMarketplaces,
   resetMarketplaces,
-} from "../screens/marketplaces/marketplacesState";
+} from "../screens/marketplaces";
 import {
   loadInvoiceProviderAccounts,
   loadOrdersOverview,
+  OrdersScreen,
   resetOrders,
-} from "../screens/orders-invoices/ordersState";
-import { OrdersScreen } from "../screens/orders-invoices/OrdersScreen";
-import { loadProducts, resetProductSelection } from "../screens/products/productListState";
-import { ProductsView } from "../screens/products/ProductsView";
-import { loadBunnySettings } from "../screens/settings/bunnySettingsActions";
-import { followSyncSummary } from "../screens/settings/centralAccountActions";
-import { SettingsView } from "../screens/settings/SettingsView";
-import { PriceStockReportScreen } from "../screens/xml-price-stock/PriceStockReportScreen";
+} from "../screens/orders-invoices";
+import { ProductsView } from "../screens/products";
+import { followSyncSummary, loadBunnySettings, SettingsView } from "../screens/settings";
 import {
   loadPriceStockChanges,
+  PriceStockReportScreen,
   resetPriceStockReport,
-} from "../screens/xml-price-stock/priceStockState";
-import { loadFeedSources } from "../screens/xml-sources/feedSourceState";
-import { resetXmlSourcesScreen } from "../screens/xml-sources/xmlSourcesReset";
-import { XmlSourcesScreen } from "../screens/xml-sources/XmlSourcesScreen";
-import { loadDatabaseStatus, loadProfilesOverview } from "./frameLoaders";
-import type { ViewKey } from "./navigation";
+} from "../screens/xml-price-stock";
+import { resetXmlSourcesScreen, XmlSourcesScreen } from "../screens/xml-sources";
 import type { ViewRow } from "./viewTypes";
 
 // The three dictionary pages share one row, so one screen instance serves all three.
-const LOCAL_CATALOG: ViewRow = { component: LocalCatalogView, loaders: [loadLocalCatalog] };
+const LOCAL_CATALOG: ViewRow = {
+  component: LocalCatalogView,
+  loaders: [loadLocalCatalog],
+  loadAtStartup: true,
+  profileLoaders: [loadLocalCatalog],
+};
 
 export const VIEWS: Record<ViewKey, ViewRow> = {
   dashboard: {
@@ -63,16 +68,22 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   "xml-sources": {
     component: XmlSourcesScreen,
     loaders: [loadFeedSources, loadJobs],
+    loadAtStartup: true,
+    profileLoaders: [loadFeedSources],
     reset: resetXmlSourcesScreen,
   },
   "xml-price-stock": {
     component: PriceStockReportScreen,
     loaders: [loadFeedSources, loadJobs, loadPriceStockChanges],
+    loadAtStartup: true,
+    profileLoaders: [loadPriceStockChanges],
     reset: resetPriceStockReport,
   },
   products: {
     component: ProductsView,
     loaders: [loadProducts, loadLocalCatalog],
+    loadAtStartup: true,
+    profileLoaders: [loadProducts],
     reset: resetProductSelection,
   },
   "marketplace-publications": {
@@ -86,22 +97,28 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   catalog: {
     component: CatalogMappingView,
     loaders: [loadCatalogSources, loadCatalogMappings],
+    loadAtStartup: true,
+    profileLoaders: [loadCatalogSources],
     reset: resetCatalogMapping,
   },
   marketplaces: {
     component: MarketplacesScreen,
     loaders: [reopenMarketplaces, loadProducts, loadMarketplaceList],
+    profileLoaders: [loadMarketplaceAccounts],
     reset: resetMarketplaces,
   },
   exports: { component: ExportView, loaders: [] },
   "orders-invoices": {
     component: OrdersScreen,
     loaders: [loadOrdersOverview, loadInvoiceProviderAccounts],
+    loadAtStartup: true,
+    profileLoaders: [loadOrdersOverview, loadInvoiceProviderAccounts],
     reset: resetOrders,
   },
   settings: {
     component: SettingsView,
     loaders: [loadProfilesOverview, loadBunnySettings],
+    loadAtStartup: true,
     follow: followSyncSummary,
   },
   "manual-product": { component: ManualProductView, loaders: [loadProducts, loadLocalCatalog] },

@@ -1,14 +1,7 @@
-// The contract between the frame and the screens: what a screen gets, and the registry row through
-// which the frame shows it, loads its lists and resets it when the running profile changes.
+// The registry row through which the frame shows a view, loads its lists and resets it when the
+// running profile changes.
 import type { ComponentType } from "react";
-import type { ViewKey } from "./navigation";
-import type { ProfileView } from "./profileView";
-
-/** What the frame hands the screen of the shown view. */
-export interface ViewProps {
-  view: ViewKey;
-  profile: ProfileView;
-}
+import type { ViewProps } from "../lib/frame/views";
 
 /** Fills part of a store from the back end; handles its own failure and never throws. */
 export type Loader = () => Promise<void>;
@@ -17,6 +10,13 @@ export interface ViewRow {
   component: ComponentType<ViewProps>;
   /** Issued together each time the view is shown. */
   loaders: readonly Loader[];
+  /** The same loaders are issued at start-up, and again whenever the product filters change. */
+  loadAtStartup?: boolean;
+  /**
+   * Issued after the running profile changes, when the new profile may use the view: its lists
+   * that belong to the profile.
+   */
+  profileLoaders?: readonly Loader[];
   /** Clears the view's per-profile selections and results when the running profile changes. */
   reset?: () => void;
   /** Keeps the view's state in step with the frame's while the frame runs; answers the release. */

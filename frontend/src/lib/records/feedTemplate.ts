@@ -101,6 +101,12 @@ export interface AnalyzeXmlUrlRequest {
   source_url: string;
 }
 
+/** A saved source tried with its saved field template. */
+export interface SimulateXmlSourceRequest {
+  xml_source_id: number;
+  limit?: number | null;
+}
+
 export interface SimulateXmlTemplateRequest {
   source_url: string;
   product_node_path: string;

@@ -1,8 +1,8 @@
 import { RefreshCw } from "lucide-react";
 import { useEffect, useRef } from "react";
-import { CappedListHint } from "../../components/CappedListHint";
+import type { CatalogFocusTarget } from "../../lib/frame/frameState";
 import { MARKETPLACE_CACHE_LIST_CAP } from "../../lib/records/catalog";
-import type { CatalogFocusTarget } from "../../shell/frameState";
+import { CappedListHint } from "../../components/CappedListHint";
 import { scheduleCatalogFocus } from "./catalogFocus";
 import type { CatalogMappingFrame } from "./catalogMappingFrame";
 import { categoryLabel, chosenMarketplaceId, focusMessage } from "./catalogMappingModel";

@@ -1,5 +1,5 @@
+import { clearCatalogFocusTarget, frameStore } from "../../lib/frame/frameState";
 import { useStoreState } from "../../lib/store";
-import { clearCatalogFocusTarget, frameStore } from "../../shell/frameState";
 import * as actions from "./catalogMappingActions";
 import { CatalogMappingScreen } from "./CatalogMappingScreen";
 import {

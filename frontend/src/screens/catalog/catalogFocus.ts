@@ -1,7 +1,7 @@
 // A focus request's life on the catalog mapping screen: the requested form is highlighted while
 // the request is set, scrolled into the middle of the view on the next frame, and the request is
 // cleared 2,200 ms later. A newer request cancels the older one's timer and starts its own.
-import type { CatalogFocusTarget } from "../../shell/frameState";
+import type { CatalogFocusTarget } from "../../lib/frame/frameState";
 
 export const CATALOG_FOCUS_MS = 2200;
 

@@ -1,6 +1,6 @@
 // What the catalog mapping screen is handed: its store's state, the setters of its fields, its
 // handlers and the frame's focus request.
-import type { CatalogFocusTarget } from "../../shell/frameState";
+import type { CatalogFocusTarget } from "../../lib/frame/frameState";
 import type { CatalogMappingState } from "./catalogMappingState";
 
 export interface CatalogMappingFrame extends CatalogMappingState {

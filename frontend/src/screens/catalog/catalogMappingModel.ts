@@ -1,6 +1,7 @@
 // The catalog mapping screen's own rules: which marketplace and attribute category the lists are
 // for, how a marketplace value travels through its select, the labels of the source fields and
 // attributes, and the texts of the message line.
+import type { CatalogFocusTarget } from "../../lib/frame/frameState";
 import type {
   AttributeMappingDto,
   CatalogSyncResult,
@@ -10,8 +11,7 @@ import type {
   MarketplaceDto,
 } from "../../lib/records/catalog";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
-import type { CatalogFocusTarget } from "../../shell/frameState";
-import { isUsable } from "../marketplaces/marketplaceOverview";
+import { isUsable } from "../../lib/state/marketplaceAccountState";
 
 export const MESSAGES = {
   noMarketplace: "Önce pazaryeri seçin.",

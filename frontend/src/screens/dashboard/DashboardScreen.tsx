@@ -9,11 +9,11 @@ import {
   UserRound,
   WalletCards,
 } from "lucide-react";
+import type { ViewKey } from "../../lib/frame/views";
 import { syncModeLabel } from "../../lib/labels";
 import { formatCount } from "../../lib/numberFormat";
 import type { DatabaseStatus } from "../../lib/records/database";
 import type { MembershipProfilesOverview } from "../../lib/records/profiles";
-import type { ViewKey } from "../../shell/navigation";
 import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
 import {
   type CardIcon,

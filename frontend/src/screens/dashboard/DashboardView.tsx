@@ -1,9 +1,9 @@
+import { frameStore, setActiveView } from "../../lib/frame/frameState";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
+import { jobListStore } from "../../lib/state/jobListState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { productListStore } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
-import { frameStore, setActiveView } from "../../shell/frameState";
-import { jobListStore } from "../jobs/jobListState";
-import { marketplaceAccountStore } from "../marketplaces/marketplaceAccountState";
-import { productListStore } from "../products/productListState";
-import { feedSourceStore } from "../xml-sources/feedSourceState";
 import { navigateWithFocus } from "./dashboardNavigation";
 import { DashboardScreen } from "./DashboardScreen";
 

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { frameStore, initialFrameState } from "../../shell/frameState";
-import { initialProductListState, productListStore } from "../products/productListState";
-import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
-import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources/xmlSourcesState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
+import { initialProductListState, productListStore } from "../../lib/state/productListState";
+import { initialPriceStockState, priceStockStore } from "../xml-price-stock";
+import { initialXmlSourcesState, xmlSourcesStore } from "../xml-sources";
 import { navigateWithFocus } from "./dashboardNavigation";
 
 beforeEach(() => {

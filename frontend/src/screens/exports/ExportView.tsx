@@ -1,5 +1,5 @@
+import { productListStore } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
-import { productListStore } from "../products/productListState";
 import {
   handleExportProducts,
   setExportFormat,

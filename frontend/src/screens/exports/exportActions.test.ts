@@ -4,7 +4,7 @@ import {
   initialProductListState,
   productListStore,
   setProductFilters,
-} from "../products/productListState";
+} from "../../lib/state/productListState";
 import { handleExportProducts, setExportFormat, setExportSearch, setExportStatus } from "./exportActions";
 import { exportStore, initialExportState } from "./exportState";
 import { failure, info } from "../../lib/notice";

@@ -7,7 +7,7 @@ import {
   type ProductFilters,
   productListStore,
   setProductFilters,
-} from "../products/productListState";
+} from "../../lib/state/productListState";
 import { exportStore } from "./exportState";
 
 /** The command's request; the search text goes untrimmed because the back end trims it. */

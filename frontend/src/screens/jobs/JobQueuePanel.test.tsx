@@ -2,7 +2,7 @@ import { renderToStaticMarkup } from "react-dom/server";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { job } from "../../../test/productFixtures";
 import type { JobRecord } from "../../lib/records/jobs";
-import { jobListStore } from "./jobListState";
+import { jobListStore } from "../../lib/state/jobListState";
 import { initialJobPanelState, jobPanelStore, setJobPanelFilters } from "./jobPanelState";
 import { filterJobs, focusStatusFilter, jobDetailCell, jobLockText } from "./jobPanelModel";
 import { JobQueuePanel } from "./JobQueuePanel";

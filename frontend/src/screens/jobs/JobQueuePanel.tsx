@@ -1,6 +1,5 @@
 import { ListRestart, Play, RotateCcw, SkipForward, Trash2 } from "lucide-react";
 import { useEffect, useRef } from "react";
-import { MessageLine } from "../../components/MessageLine";
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatJobPayload } from "../../lib/jobPayload";
 import {
@@ -12,8 +11,9 @@ import {
 } from "../../lib/labels";
 import { formatCount } from "../../lib/numberFormat";
 import type { JobRecord } from "../../lib/records/jobs";
+import { jobListStore } from "../../lib/state/jobListState";
 import { useStoreState } from "../../lib/store";
-import { jobListStore } from "./jobListState";
+import { MessageLine } from "../../components/MessageLine";
 import {
   type JobPanelState,
   jobPanelStore,

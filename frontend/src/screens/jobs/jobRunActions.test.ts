@@ -3,8 +3,8 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
 import { formatDateTime } from "../../lib/dateFormat";
 import { failure, info } from "../../lib/notice";
-import { priceStockStore } from "../xml-price-stock/priceStockState";
-import { feedSourceStore, initialFeedSourceState } from "../xml-sources/feedSourceState";
+import { priceStockStore } from "../xml-price-stock";
+import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { initialJobPanelState, jobPanelStore } from "./jobPanelState";
 import {
   handleClearJobs,

@@ -1,15 +1,15 @@
 // The job panel's handlers and the automatic worker. Runs never overlap within the page: the
 // worker, "Sıradaki Job" and "Batch Çalıştır" share one in-flight guard, and a worker tick that
 // finds it taken is dropped, not queued.
+import type { ViewKey } from "../../lib/frame/views";
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
-import type { ViewKey } from "../../shell/navigation";
-import { loadOrdersOverview } from "../orders-invoices/ordersState";
-import { loadProducts } from "../products/productListState";
-import { loadPriceStockChanges, priceStockStore } from "../xml-price-stock/priceStockState";
-import { setFeedMessage } from "../xml-sources/feedSourceState";
-import { jobListStore, loadJobs } from "./jobListState";
+import { setFeedMessage } from "../../lib/state/feedSourceState";
+import { jobListStore, loadJobs } from "../../lib/state/jobListState";
+import { loadProducts } from "../../lib/state/productListState";
+import { loadOrdersOverview } from "../orders-invoices";
+import { loadPriceStockChanges, priceStockStore } from "../xml-price-stock";
 import { idleQueueMessage } from "./jobPanelModel";
 import { jobPanelStore } from "./jobPanelState";
 

@@ -1,8 +1,8 @@
 import { useEffect, useSyncExternalStore } from "react";
+import type { ViewKey } from "../../lib/frame/views";
+import { productListStore } from "../../lib/state/productListState";
 import type { Store } from "../../lib/store";
-import type { ViewKey } from "../../shell/navigation";
-import { productListStore } from "../products/productListState";
-import { priceStockStore } from "../xml-price-stock/priceStockState";
+import { priceStockStore } from "../xml-price-stock";
 import { jobPanelStore } from "./jobPanelState";
 import { startAutoJobWorker } from "./jobRunActions";
 

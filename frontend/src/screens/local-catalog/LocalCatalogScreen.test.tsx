@@ -6,7 +6,7 @@ import { CategoriesPage } from "./CategoriesPage";
 import type { LocalCatalogFrame, LocalCatalogPage } from "./localCatalogFrame";
 import type { BrandEdit, CategoryEdit } from "./localCatalogModel";
 import { LocalCatalogScreen } from "./LocalCatalogScreen";
-import { initialLocalCatalogState } from "./localCatalogState";
+import { initialLocalCatalogState } from "../../lib/state/localCatalogState";
 import { info } from "../../lib/notice";
 
 const resolved = async () => {};

@@ -1,9 +1,8 @@
+import type { ViewKey, ViewProps } from "../../lib/frame/views";
+import { loadLocalCatalog, localCatalogStore } from "../../lib/state/localCatalogState";
 import { useStoreState } from "../../lib/store";
-import type { ViewKey } from "../../shell/navigation";
-import type { ViewProps } from "../../shell/viewTypes";
 import * as actions from "./localCatalogActions";
 import type { LocalCatalogPage } from "./localCatalogFrame";
-import { loadLocalCatalog, localCatalogStore } from "./localCatalogState";
 import { LocalCatalogScreen } from "./LocalCatalogScreen";
 
 const PAGES: Partial<Record<ViewKey, LocalCatalogPage>> = {

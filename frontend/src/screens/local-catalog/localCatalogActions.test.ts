@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
-import { initialProductListState, productListStore } from "../products/productListState";
+import { initialProductListState, productListStore } from "../../lib/state/productListState";
 import {
   handleDeleteLocalBrand,
   handleDeleteLocalCategory,
@@ -13,7 +13,7 @@ import {
   handleUpdateLocalBrand,
   handleUpdateLocalCategory,
 } from "./localCatalogActions";
-import { initialLocalCatalogState, type LocalCatalogState, localCatalogStore } from "./localCatalogState";
+import { initialLocalCatalogState, type LocalCatalogState, localCatalogStore } from "../../lib/state/localCatalogState";
 import { failure, info } from "../../lib/notice";
 
 vi.mock("../../lib/ipc");

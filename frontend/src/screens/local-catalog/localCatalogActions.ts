@@ -6,8 +6,9 @@
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { LocalCatalogSyncResult } from "../../lib/records/catalog";
-import { loadCatalogSources } from "../catalog/catalogMappingState";
-import { loadProducts } from "../products/productListState";
+import { type LocalCatalogState, loadLocalCatalog, localCatalogStore } from "../../lib/state/localCatalogState";
+import { loadProducts } from "../../lib/state/productListState";
+import { loadCatalogSources } from "../catalog";
 import {
   brandSyncMessage,
   categorySyncMessage,
@@ -15,7 +16,6 @@ import {
   optionIdForValue,
   parentIdOrNull,
 } from "./localCatalogModel";
-import { type LocalCatalogState, loadLocalCatalog, localCatalogStore } from "./localCatalogState";
 
 type BusyFlag = "isSavingLocalCatalog" | "isSyncingTrendyolCategories" | "isSyncingTrendyolBrands";
 

@@ -1,6 +1,6 @@
 // What the dictionary pages are handed: the lists, the form drafts, the message line and the busy
 // flags of the dictionary's store, its setters and its handlers.
-import type { LocalCatalogState } from "./localCatalogState";
+import type { LocalCatalogState } from "../../lib/state/localCatalogState";
 
 export type LocalCatalogPage = "brands" | "categories" | "options";
 

@@ -1,7 +1,7 @@
+import { setActiveView } from "../../lib/frame/frameState";
+import { loadLocalCatalog, localCatalogStore } from "../../lib/state/localCatalogState";
+import { loadProducts, selectProduct } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
-import { setActiveView } from "../../shell/frameState";
-import { loadLocalCatalog, localCatalogStore } from "../local-catalog/localCatalogState";
-import { loadProducts, selectProduct } from "../products/productListState";
 import { ManualProductScreen } from "./ManualProductScreen";
 
 /** The manual entry with the dictionary's brand and category lists and the pool's handlers. */

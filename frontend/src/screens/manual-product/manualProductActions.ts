@@ -1,5 +1,6 @@
 // The manual entry screen's state and handlers. The state lives in a small store of its own, made
 // fresh each time the screen is shown, so the handlers are plain functions a test can drive.
+import type { ViewKey } from "../../lib/frame/views";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info, type Notice } from "../../lib/notice";
 import {
@@ -7,10 +8,9 @@ import {
   IMAGE_UPLOADED_MESSAGE,
   uploadProductImage,
 } from "../../lib/productImageUpload";
-import { turkishLower } from "../../components/autocompleteOptions";
 import type { LocalBrandDto, LocalCategoryDto } from "../../lib/records/catalog";
 import { createStore, type Store } from "../../lib/store";
-import type { ViewKey } from "../../shell/navigation";
+import { turkishLower } from "../../components/autocompleteOptions";
 import {
   chooseOptionName,
   emptyManualProductForm,

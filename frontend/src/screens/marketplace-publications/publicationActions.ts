@@ -7,8 +7,8 @@ import { failure, info } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import { checkAndEnqueuePublish, checkAndEnqueuePublishBatch } from "../../lib/publishEnqueue";
 import type { QueuedJob } from "../../lib/records/jobs";
-import { loadJobs } from "../jobs/jobListState";
-import { loadProducts } from "../products/productListState";
+import { loadJobs } from "../../lib/state/jobListState";
+import { loadProducts } from "../../lib/state/productListState";
 import {
   BULK_KEYS,
   type BulkRequest,

@@ -1,10 +1,11 @@
 import { ShieldAlert, ShieldCheck } from "lucide-react";
 import type { FormEvent } from "react";
+import { isUsable, needsReentry } from "../../lib/state/marketplaceAccountState";
 import { setCredential, setFormField, setSellerNumber } from "./accountFormActions";
 import { readSettingsObject, settingsText } from "./accountFormModel";
 import { FormNotice } from "./FormNotice";
 import { handleSubmitConnection } from "./channelActions";
-import { isUsable, type MarketplaceOverview, needsReentry } from "./marketplaceOverview";
+import type { MarketplaceOverview } from "./marketplaceOverview";
 import type { MarketplacesState } from "./marketplacesState";
 
 const EXAMPLE_SELLER_NUMBER = "123456";

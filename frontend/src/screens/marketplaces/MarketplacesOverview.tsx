@@ -1,8 +1,8 @@
 import { RefreshCw } from "lucide-react";
 import { formatCount } from "../../lib/numberFormat";
+import { loadMarketplaceAccounts } from "../../lib/state/marketplaceAccountState";
 import { openTrendyolManagement } from "./channelActions";
 import { ChannelCard } from "./ChannelCard";
-import { loadMarketplaceAccounts } from "./marketplaceAccountState";
 import {
   CHANNELS,
   type MarketplaceOverview,
@@ -64,7 +64,7 @@ export function MarketplacesOverview({ state, overview, profileName, profileCode
         </div>
       </header>
 
-      <div className="metrics-grid marketplace-metrics" role="region" aria-label="Pazaryeri metrikleri">
+      <div className="metrics-grid three-metrics" role="region" aria-label="Pazaryeri metrikleri">
         <Metric title="Aktif Pazaryeri" value={overview.active} note="Bu profilde doğrulanmış bağlantı" />
         <Metric
           title="Bağlı Pazaryeri"

@@ -1,8 +1,8 @@
+import { frameStore } from "../../lib/frame/frameState";
+import type { ViewProps } from "../../lib/frame/views";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { productListStore } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
-import { frameStore } from "../../shell/frameState";
-import type { ViewProps } from "../../shell/viewTypes";
-import { productListStore } from "../products/productListState";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { marketplaceOverview, TRENDYOL } from "./marketplaceOverview";
 import { MarketplacesOverview } from "./MarketplacesOverview";
 import { marketplacesStore } from "./marketplacesState";

@@ -9,7 +9,7 @@ import {
   verifyMarketplaceAccount,
 } from "./accountFormActions";
 import { reopenMarketplaces } from "./channelActions";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import {
   initialMarketplacesState,
   marketplacesStore,

@@ -2,10 +2,10 @@
 // verification that saves, tests and activates an account, the defaults save and the typing.
 // Each sets the screen's message line.
 import { errorText, InputError } from "../../lib/inputError";
-import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import {
   type AccountForm,
   composeAccountSettings,

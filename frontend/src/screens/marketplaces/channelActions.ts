@@ -1,11 +1,11 @@
 // Moving between the overview and the Trendyol management, and the connection form's submit.
+import { loadMarketplaceAccounts, marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import {
   applyTrendyolPreset,
   handleEditMarketplaceAccount,
   restoreAccountForm,
   verifyMarketplaceAccount,
 } from "./accountFormActions";
-import { loadMarketplaceAccounts, marketplaceAccountStore } from "./marketplaceAccountState";
 import { marketplaceOverview, TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import {
   type ManagementTab,

@@ -1,17 +1,17 @@
 // Where a readiness gap or a marketplace error is fixed: the Trendyol account's defaults on this
 // screen, the catalog mapping screen at the form of the gap's kind with its source value chosen,
 // or the product's editor in the product pool.
-import { setActiveView, setCatalogFocusTarget } from "../../shell/frameState";
+import { setActiveView, setCatalogFocusTarget } from "../../lib/frame/frameState";
 import { attempt, listAnswer } from "../../lib/loading";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import {
   catalogMappingStore,
   loadCatalogMappings,
   setBrandSourceValue,
   setCategorySourceValue,
-} from "../catalog/catalogMappingState";
-import { productListStore, selectProduct, setProductFilters } from "../products/productListState";
+} from "../catalog";
 import { handleEditMarketplaceAccount } from "./accountFormActions";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
 import { TRENDYOL, trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore } from "./marketplacesState";
 import {

@@ -1,19 +1,10 @@
 // What the marketplaces screen derives from the account list on every change: which account is
 // the Trendyol one, whether it is verified, its readiness and missing defaults, and the channels.
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
+import { isUsable, needsReentry } from "../../lib/state/marketplaceAccountState";
 import { readSettingsObject } from "./accountFormModel";
 
 export const TRENDYOL = "trendyol";
-
-/** Credentials stored and readable. */
-export function isUsable(account: MarketplaceAccount): boolean {
-  return account.credentials_encrypted === "local-db";
-}
-
-/** Credentials stored but unreadable: the user must enter them again. */
-export function needsReentry(account: MarketplaceAccount): boolean {
-  return account.credentials_encrypted === "legacy-keychain";
-}
 
 /** The first usable active Trendyol account, else the first usable one, else the first one. */
 export function trendyolAccountOf(accounts: readonly MarketplaceAccount[]): MarketplaceAccount | null {

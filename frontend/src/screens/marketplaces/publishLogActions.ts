@@ -5,7 +5,7 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import type { MarketplacePublishSyncDto } from "../../lib/records/publishing";
-import { loadJobs } from "../jobs/jobListState";
+import { loadJobs } from "../../lib/state/jobListState";
 import {
   openCatalogFix,
   openProductFix,

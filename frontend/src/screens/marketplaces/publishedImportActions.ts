@@ -1,12 +1,12 @@
 // The import tab's actions: the listing counts, the preview and the import, and the manual match
 // of a queued listing with its candidate and variant.
+import { frameStore } from "../../lib/frame/frameState";
 import { errorText } from "../../lib/inputError";
-import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
+import { failure, info, type Notice } from "../../lib/notice";
 import type { PublishedProductImportItem } from "../../lib/records/marketplaces";
-import { frameStore } from "../../shell/frameState";
-import { loadProducts } from "../products/productListState";
-import { loadMarketplaceAccounts, marketplaceAccountStore } from "./marketplaceAccountState";
+import { loadMarketplaceAccounts, marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
+import { loadProducts } from "../../lib/state/productListState";
 import { importAccountOf, trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore, setAccountMessage } from "./marketplacesState";
 import { candidateProductId } from "./publishedImportModel";

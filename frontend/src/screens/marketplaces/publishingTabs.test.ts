@@ -7,11 +7,11 @@ import type {
   ProductReadinessListItem,
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
-import { frameStore, initialFrameState } from "../../shell/frameState";
-import { catalogMappingStore, initialCatalogMappingState } from "../catalog/catalogMappingState";
-import { initialProductListState, productListStore } from "../products/productListState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
+import { catalogMappingStore, initialCatalogMappingState } from "../catalog";
+import { initialProductListState, productListStore } from "../../lib/state/productListState";
 import { openCatalogFix } from "./fixNavigation";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { marketplacesStore, resetMarketplaces } from "./marketplacesState";
 import { loadPublishLogs, resendPublishRow } from "./publishLogActions";
 import { publishLogStore } from "./publishLogState";

@@ -9,7 +9,7 @@ import type {
   ProductReadinessFilter,
   ProductReadinessListItem,
 } from "../../lib/records/publishing";
-import { loadJobs } from "../jobs/jobListState";
+import { loadJobs } from "../../lib/state/jobListState";
 import { openGapFix, openProductFix, trendyolMarketplaceId } from "./fixNavigation";
 import { firstIssueOfFailure, fixTargetOf, isDefaultsIssue, readinessIssueField } from "./readinessHelpers";
 import {

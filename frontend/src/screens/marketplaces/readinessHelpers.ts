@@ -2,8 +2,8 @@
 // (the account's defaults, the catalog mapping screen or the product pool) and what the button
 // that leads there says. The readiness tab and the log tab share these. Every keyword is looked
 // for in the folded text, so "Kargo şirketi" and "kargo sirketi" read alike.
+import type { CatalogFocusTarget } from "../../lib/frame/frameState";
 import { foldSearchText } from "../../lib/text";
-import type { CatalogFocusTarget } from "../../shell/frameState";
 
 /** Whether the folded text holds any of the keywords, folded alike. */
 export function containsAny(text: string, keywords: readonly string[]): boolean {

@@ -1,8 +1,8 @@
 // The links tab: the Trendyol account's links made by hand, and removing one.
 import { errorText } from "../../lib/inputError";
-import { failure, info, type Notice } from "../../lib/notice";
 import { invokeCommand } from "../../lib/ipc";
-import { marketplaceAccountStore } from "./marketplaceAccountState";
+import { failure, info, type Notice } from "../../lib/notice";
+import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { trendyolAccountOf } from "./marketplaceOverview";
 import { marketplacesStore } from "./marketplacesState";
 

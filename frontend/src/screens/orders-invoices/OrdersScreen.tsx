@@ -1,8 +1,8 @@
 import { Download, RefreshCw } from "lucide-react";
-import { MessageLine } from "../../components/MessageLine";
+import { frameStore } from "../../lib/frame/frameState";
 import { formatCount } from "../../lib/numberFormat";
 import { useStoreState } from "../../lib/store";
-import { frameStore } from "../../shell/frameState";
+import { MessageLine } from "../../components/MessageLine";
 import { InvoiceActionPanel, InvoiceTable } from "./InvoicePanels";
 import { OrderDetailPanel } from "./OrderDetailPanel";
 import { OrderListPanel } from "./OrderListPanel";

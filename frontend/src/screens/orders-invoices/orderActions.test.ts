@@ -3,7 +3,7 @@ import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { job } from "../../../test/productFixtures";
 import { failure, info } from "../../lib/notice";
 import type { InvoiceProviderAccountDto } from "../../lib/records/invoiceProviders";
-import { frameStore } from "../../shell/frameState";
+import { frameStore } from "../../lib/frame/frameState";
 import {
   handleCreatePendingDrafts,
   handleImportOrders,

@@ -2,12 +2,12 @@
 // and the invoice steps one by one or in batches of 25. Each clears the message line, holds its
 // busy flag while it runs and puts a failure's text in the message line. The invoice steps reload
 // the overview afterwards also when they fail, since a batch keeps what it did before its error.
+import { frameStore } from "../../lib/frame/frameState";
+import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { workflowQueuedMessage } from "../../lib/labels";
 import { failure, info, type Notice } from "../../lib/notice";
-import { errorText } from "../../lib/inputError";
-import { frameStore } from "../../shell/frameState";
-import { loadJobs } from "../jobs/jobListState";
+import { loadJobs } from "../../lib/state/jobListState";
 import { submittedLinkMessage } from "./invoiceMarks";
 import { importStartProgress, INVOICE_BATCH_LIMIT, orderImportRequest } from "./ordersModel";
 import {

@@ -1,5 +1,5 @@
 import { FilterX, Search } from "lucide-react";
-import type { ProductFilters } from "./productListState";
+import type { ProductFilters } from "../../lib/state/productListState";
 import { issueLabel } from "./productRowModel";
 
 const STATUS_CHOICES: ReadonlyArray<[string, string]> = [

@@ -1,6 +1,6 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it, vi } from "vitest";
-import { EMPTY_PRODUCT_FILTERS } from "./productListState";
+import { EMPTY_PRODUCT_FILTERS } from "../../lib/state/productListState";
 import { listItem, publishedItem } from "../../../test/productFixtures";
 import { READ_ONLY_NOTICE } from "./poolState";
 import { ProductMarketplaceCell } from "./ProductMarketplaceCell";

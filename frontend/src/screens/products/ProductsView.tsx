@@ -1,13 +1,13 @@
-import { useStoreState } from "../../lib/store";
-import { setActiveView } from "../../shell/frameState";
-import type { ViewProps } from "../../shell/viewTypes";
-import { jobListStore, loadJobs } from "../jobs/jobListState";
+import { setActiveView } from "../../lib/frame/frameState";
+import type { ViewProps } from "../../lib/frame/views";
+import { jobListStore, loadJobs } from "../../lib/state/jobListState";
 import {
   loadProducts,
   productListStore,
   selectProduct,
   setProductFilters,
-} from "./productListState";
+} from "../../lib/state/productListState";
+import { useStoreState } from "../../lib/store";
 import { ProductPoolScreen } from "./ProductPoolScreen";
 
 const clearEditRequest = () => productListStore.update({ editRequest: null });

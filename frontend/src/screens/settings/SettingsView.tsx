@@ -1,6 +1,6 @@
+import { frameStore } from "../../lib/frame/frameState";
+import { handleRestartApplication } from "../../lib/frame/restart";
 import { useStoreState } from "../../lib/store";
-import { frameStore } from "../../shell/frameState";
-import { handleRestartApplication } from "../../shell/restart";
 import { handleSaveBunnySettings, setBunnyField } from "./bunnySettingsActions";
 import * as central from "./centralAccountActions";
 import * as profile from "./profileActions";

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { overview, profile } from "../../../test/profileFixtures";
 import type { MembershipProfilesOverview } from "../../lib/records/profiles";
-import { frameStore, initialFrameState } from "../../shell/frameState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
 import {
   followSyncSummary,
   handleCheckCentralAppVersion,

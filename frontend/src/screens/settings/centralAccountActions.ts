@@ -1,11 +1,11 @@
 // The central account tab's handlers. Each clears the profile message line, sets its own busy
 // flag, and shows the command's error text as it came; the account commands answer the profiles
 // overview, which goes to the frame.
+import { frameStore } from "../../lib/frame/frameState";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { MembershipProfilesOverview } from "../../lib/records/profiles";
 import { trimmedOrNull } from "../../lib/text";
-import { frameStore } from "../../shell/frameState";
 import { type CentralAccountForm, type SettingsState, settingsStore } from "./settingsState";
 import { versionCheckMessage } from "./syncTabModel";
 

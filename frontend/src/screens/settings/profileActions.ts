@@ -1,11 +1,11 @@
 // The handlers of the profile area: creating, switching, theming and deleting profiles. Each writes
 // its outcome into the frame's profile message line; the overview they answer goes to the frame.
+import { loadProfilesOverview } from "../../lib/frame/frameLoaders";
+import { frameStore } from "../../lib/frame/frameState";
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info, type Notice } from "../../lib/notice";
 import type { ProfileDto } from "../../lib/records/profiles";
-import { loadProfilesOverview } from "../../shell/frameLoaders";
-import { frameStore } from "../../shell/frameState";
 import { settingsStore } from "./settingsState";
 
 const showMessage = (profileMessage: Notice | null) => frameStore.update({ profileMessage });

@@ -1,8 +1,8 @@
 import { ListRestart, RefreshCw, Send } from "lucide-react";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
+import { useStoreState } from "../../lib/store";
 import { CappedListHint } from "../../components/CappedListHint";
 import { MessageLine } from "../../components/MessageLine";
-import { useStoreState } from "../../lib/store";
-import { feedSourceStore } from "../xml-sources/feedSourceState";
 import { ChangeRow } from "./ChangeRow";
 import {
   queueSelectedChanges,
@@ -83,7 +83,7 @@ export function PriceStockReportScreen() {
           </button>
         </div>
       </header>
-      <div className="metrics-grid price-stock-metrics">
+      <div className="metrics-grid three-metrics">
         <div className="metric-card">
           <span>Bekleyen</span>
           <strong>{counters.pending}</strong>

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { changeRow } from "../../../test/priceStockFixtures";
 import { failure, info } from "../../lib/notice";
-import { frameStore, initialFrameState } from "../../shell/frameState";
+import { frameStore, initialFrameState } from "../../lib/frame/frameState";
 import {
   openPriceStockReportForSource,
   queueSelectedChanges,

@@ -1,10 +1,10 @@
 // The report's actions: the filters, the selection, a change's history, queueing the selected
 // changes, retrying a failed job, and the ways other screens open the report.
+import { frameStore, setActiveView } from "../../lib/frame/frameState";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { PriceStockScope } from "../../lib/records/priceStockChanges";
-import { frameStore, setActiveView } from "../../shell/frameState";
-import { loadJobs } from "../jobs/jobListState";
+import { loadJobs } from "../../lib/state/jobListState";
 import { queueMessage, toggleAllSelected, toggleSelected } from "./priceStockModel";
 import { loadPriceStockChanges, type PriceStockFocus, priceStockStore } from "./priceStockState";
 

@@ -1,11 +1,11 @@
 import { ChevronDown, ChevronUp, MoreHorizontal, ScanSearch } from "lucide-react";
 import { formatDateTime } from "../../lib/dateFormat";
+import { variantModeLabel } from "../../lib/labels";
 import type { XmlSource } from "../../lib/records/feedSources";
 import { CatalogReadinessPanel } from "./CatalogReadinessPanel";
 import { LastImportSummary } from "./LastImportSummary";
 import { actionButtonLabel, isActionDisabled, type ScreenBusy } from "./sourceCardFlags";
 import { checkSummary, policySummary, type RecommendedAction, recommendedAction } from "./sourceCardModel";
-import { variantModeLabel } from "../../lib/labels";
 
 /** What the cards' buttons do, each about the card's source. */
 export interface SourceCardHandlers {
@@ -65,7 +65,7 @@ export function SourceCard({ source, expanded, highlighted, busy, handlers }: So
           </div>
         </div>
         <div className={`feed-operation ${action.tone}`}>
-          <span className={`feed-state-badge ${action.tone}`}>{action.label}</span>
+          <span className={`status-badge slim feed-state-badge ${action.tone}`}>{action.label}</span>
           <strong>{action.title}</strong>
           <small>{action.detail}</small>
           <ActionButton source={source} action={action} busy={busy} handlers={handlers} />

@@ -1,7 +1,7 @@
 import { ScanSearch } from "lucide-react";
 import type { FormEvent } from "react";
+import { type FeedSourceState, feedSourceStore } from "../../lib/state/feedSourceState";
 import { useStoreState } from "../../lib/store";
-import { type FeedSourceState, feedSourceStore } from "./feedSourceState";
 
 const STEPS: ReadonlyArray<[string, string]> = [
   ["XML'i tara", "URL okunur, ürün yapısı ve alan adayları çıkarılır."],

@@ -1,9 +1,9 @@
 import { useEffect, useRef } from "react";
-import { MessageLine } from "../../components/MessageLine";
+import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { useStoreState } from "../../lib/store";
-import { JobQueuePanel } from "../jobs/JobQueuePanel";
-import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
-import { feedSourceStore } from "./feedSourceState";
+import { MessageLine } from "../../components/MessageLine";
+import { JobQueuePanel } from "../jobs";
+import { openPriceStockReportForSource } from "../xml-price-stock";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";
 import { healthStore } from "./healthState";
@@ -131,7 +131,7 @@ export function XmlSourcesScreen() {
         </div>
       </header>
 
-      <div className="metrics-grid feed-metrics">
+      <div className="metrics-grid three-metrics">
         {metricCards.map(([label, value, note]) => (
           <div key={label} className="metric-card">
             <span>{label}</span>

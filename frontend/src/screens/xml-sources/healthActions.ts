@@ -2,11 +2,11 @@
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { XmlSource } from "../../lib/records/feedSources";
+import { setFeedMessage } from "../../lib/state/feedSourceState";
 import type { HealthAction } from "./healthModel";
-import { setFeedMessage } from "./feedSourceState";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
-import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
+import { openPriceStockReportForSource } from "../xml-price-stock";
 import { openXmlSourceProducts } from "./sourceActions";
 import { translateFeedError } from "./template/templateChecks";
 import { handleReviewXmlCatalog } from "./template/templateEntry";

@@ -3,9 +3,9 @@
 // while an import runs, so every progress text is the screen's own.
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
-import { jobPanelStore } from "../jobs/jobPanelState";
-import { loadProducts } from "../products/productListState";
-import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../lib/state/feedSourceState";
+import { loadProducts } from "../../lib/state/productListState";
+import { jobPanelStore } from "../jobs";
 import { importStore } from "./importState";
 import { openCatalogStepForImport } from "./template/catalogActions";
 import { hasUndecidedCatalogEntries } from "./template/catalogSteps";

@@ -1,6 +1,6 @@
 // What the button of a source's recommended action does.
 import type { XmlSource } from "../../lib/records/feedSources";
-import { openPriceStockReportForSource } from "../xml-price-stock/priceStockActions";
+import { openPriceStockReportForSource } from "../xml-price-stock";
 import { openXmlSourceHealth } from "./healthActions";
 import { handleImportXmlSource } from "./importActions";
 import {

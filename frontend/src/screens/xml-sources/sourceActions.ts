@@ -1,13 +1,13 @@
 // The handlers of the source cards: the card that is open, queueing a price and stock check now,
 // following a running import in the job panel, and leading to the products of a source.
+import { setActiveView } from "../../lib/frame/frameState";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import type { XmlSource } from "../../lib/records/feedSources";
-import { setActiveView } from "../../shell/frameState";
-import { jobPanelStore, setJobPanelFilters } from "../jobs/jobPanelState";
-import { loadJobs } from "../jobs/jobListState";
-import { setProductFilters } from "../products/productListState";
-import { feedSourceStore, loadFeedSources, setFeedMessage } from "./feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../lib/state/feedSourceState";
+import { loadJobs } from "../../lib/state/jobListState";
+import { setProductFilters } from "../../lib/state/productListState";
+import { jobPanelStore, setJobPanelFilters } from "../jobs";
 import { clearImportResult } from "./importState";
 import { listedSources } from "./sourceCardModel";
 import { issueFilterLabel } from "./sourceLabels";

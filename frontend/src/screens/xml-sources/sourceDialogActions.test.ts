@@ -2,9 +2,9 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { xmlSourceRecord } from "../../../test/feedSourceFixtures";
 import { failure, info } from "../../lib/notice";
-import { initialProductListState, productListStore } from "../products/productListState";
-import { initialPriceStockState, priceStockStore } from "../xml-price-stock/priceStockState";
-import { feedSourceStore, initialFeedSourceState } from "./feedSourceState";
+import { initialProductListState, productListStore } from "../../lib/state/productListState";
+import { initialPriceStockState, priceStockStore } from "../xml-price-stock";
+import { feedSourceStore, initialFeedSourceState } from "../../lib/state/feedSourceState";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import {
   confirmDeleteXmlSource,

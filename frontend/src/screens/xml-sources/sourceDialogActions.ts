@@ -4,14 +4,14 @@ import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
 import { formatCount } from "../../lib/numberFormat";
 import type { XmlSource } from "../../lib/records/feedSources";
+import { loadFeedSources, replaceListedSource, setFeedMessage } from "../../lib/state/feedSourceState";
 import {
   loadProducts,
   productListStore,
   resetProductSelection,
   setProductFilters,
-} from "../products/productListState";
-import { priceStockStore } from "../xml-price-stock/priceStockState";
-import { loadFeedSources, replaceListedSource, setFeedMessage } from "./feedSourceState";
+} from "../../lib/state/productListState";
+import { priceStockStore } from "../xml-price-stock";
 import { draftFromSource, policyRequest } from "./policyDraft";
 import { sourceDialogStore } from "./sourceDialogState";
 import { NO_CATALOG_DECISIONS, templateStore } from "./template/templateState";

@@ -1,8 +1,7 @@
 import { Check, Search } from "lucide-react";
 import { useState } from "react";
 import type { XmlCatalogMatchItem } from "../../../lib/records/feedCatalog";
-import type { SearchEntry } from "../../local-catalog/localCatalogSearch";
-import { LocalCatalogSearchBox } from "../../local-catalog/LocalCatalogSearchBox";
+import { LocalCatalogSearchBox, type SearchEntry } from "../../local-catalog";
 import {
   approveAllCatalogItems,
   approveCatalogItem,
@@ -18,7 +17,7 @@ import {
   groupCounts,
   groupHeadLine,
 } from "./catalogRowModel";
-import { type CatalogKind, confirmedKey } from "./catalogSteps";
+import { type CatalogKind, confirmedKey, scoreBadgeClass } from "./catalogSteps";
 import { DecisionBox } from "./DecisionBox";
 import type { TemplateState } from "./templateState";
 
@@ -55,7 +54,7 @@ function CatalogRow(props: CatalogRowProps) {
       </div>
       <div className="catalog-step-target">
         <small>{isBrand ? "Kalvento markası - Trendyol ana katalog" : "Kalvento kategorisi - Trendyol ana katalog"}</small>
-        <span className={`template-badge ${view.badgeClass}`}>{view.badge}</span>
+        <span className={scoreBadgeClass(view.badgeClass)}>{view.badge}</span>
         <strong>{view.label}</strong>
         {view.fullLabel && <span className="catalog-step-path">{view.fullLabel}</span>}
         {view.note && <span className="catalog-step-note">{view.note}</span>}

@@ -1,6 +1,6 @@
-import { ProgressCard } from "../../../components/ProgressCard";
+import { localCatalogStore } from "../../../lib/state/localCatalogState";
 import { useStoreState } from "../../../lib/store";
-import { localCatalogStore } from "../../local-catalog/localCatalogState";
+import { ProgressCard } from "../../../components/ProgressCard";
 import { brandEntries, categoryEntries } from "./catalogActions";
 import { CatalogGroup } from "./CatalogGroup";
 import { STEP_TEXTS } from "./catalogRowModel";
@@ -21,7 +21,7 @@ export function CatalogPanel({ state }: { state: TemplateState }) {
           <h3 id="catalog-step-title">Kategori, Marka ve Seçenek Hazırlığı</h3>
           <p>{STEP_TEXTS[step].description}</p>
         </div>
-        {state.isPreparingXmlCatalog && <span className="template-badge review">Taranıyor</span>}
+        {state.isPreparingXmlCatalog && <span className="status-badge slim template-badge warning">Taranıyor</span>}
       </div>
       {error && (
         <p className="template-field-note danger" role="alert">

@@ -1,5 +1,6 @@
 import { Check, Plus, Trash2 } from "lucide-react";
 import type { XmlFieldCandidate, XmlSampleField } from "../../../lib/records/feedTemplate";
+import { scoreBadgeClass } from "./catalogSteps";
 import { confidenceBadge, type DraftMappingRow } from "./fieldAutoMapping";
 import {
   addRow,
@@ -71,7 +72,7 @@ function FieldRow({ index, row, candidates, samples }: FieldRowProps) {
         />
       </div>
       <div className="template-field-actions">
-        <span className={`template-badge ${row.confidence_status}`} title={`Puan: ${row.confidence_score}`}>
+        <span className={scoreBadgeClass(row.confidence_status)} title={`Puan: ${row.confidence_score}`}>
           {confidenceBadge(row.confidence_status)}
         </span>
         {row.confirmed && <span className="template-confirmed">Onaylandı</span>}

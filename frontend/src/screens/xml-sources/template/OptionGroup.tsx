@@ -10,7 +10,7 @@ import {
   suggestionsLine,
   variantsWithoutOptionValues,
 } from "./catalogRowModel";
-import { scoreClass, scoreClassText } from "./catalogSteps";
+import { scoreBadgeClass, scoreClass, scoreClassText } from "./catalogSteps";
 import { DecisionBox } from "./DecisionBox";
 import type { TemplateState } from "./templateState";
 
@@ -31,7 +31,7 @@ function OptionRow({ option, approved, rejected }: OptionRowProps) {
         </div>
       </div>
       <div className="catalog-step-target">
-        <span className={`template-badge ${scoreClass(option.score)}`}>
+        <span className={scoreBadgeClass(scoreClass(option.score))}>
           {scoreClassText(option.score)} {option.score}
         </span>
         <strong>{option.matched_label ?? "Yeni seçenek açılacak"}</strong>

@@ -1,10 +1,10 @@
 import { Check } from "lucide-react";
+import { feedSourceStore } from "../../../lib/state/feedSourceState";
+import { useStoreState } from "../../../lib/store";
 import { DialogHeader } from "../../../components/DialogHeader";
 import { MessageLine } from "../../../components/MessageLine";
 import { Modal } from "../../../components/Modal";
 import { ProgressCard } from "../../../components/ProgressCard";
-import { useStoreState } from "../../../lib/store";
-import { feedSourceStore } from "../feedSourceState";
 import { CatalogPanel } from "./CatalogPanel";
 import { footerStep, STEP_TEXTS, STEPPER } from "./catalogRowModel";
 import { canProceed } from "./catalogSteps";

@@ -1,12 +1,12 @@
 // The catalog steps' actions: loading the analysis of a source, priming the steps from the import's
 // check, and the user's decisions, each applied to the template store.
-import { invokeCommand } from "../../../lib/ipc";
 import { errorText } from "../../../lib/inputError";
+import { invokeCommand } from "../../../lib/ipc";
 import { failure } from "../../../lib/notice";
 import type { LocalBrandDto, LocalCategoryDto } from "../../../lib/records/catalog";
 import type { XmlCatalogPreparation } from "../../../lib/records/feedCatalog";
-import { localCatalogStore, loadLocalCatalog } from "../../local-catalog/localCatalogState";
-import { setFeedMessage } from "../feedSourceState";
+import { setFeedMessage } from "../../../lib/state/feedSourceState";
+import { localCatalogStore, loadLocalCatalog } from "../../../lib/state/localCatalogState";
 import {
   approveAll,
   approveAllOptions,

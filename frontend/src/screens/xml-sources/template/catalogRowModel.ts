@@ -1,7 +1,7 @@
 // What the catalog steps show: the figures of a group, the decision box's lines, and each row's
 // state, status, badge, label and note.
 import type { XmlCatalogMatchItem, XmlOptionMatchItem } from "../../../lib/records/feedCatalog";
-import { categoryLeaf } from "../../local-catalog/localCatalogSearch";
+import { categoryLeaf } from "../../local-catalog";
 import { type CatalogKind, scoreClass, scoreClassText, type ScoreClass } from "./catalogSteps";
 import type { DraftMappingRow } from "./fieldAutoMapping";
 import { rowHasContent } from "./templateChecks";

@@ -30,6 +30,17 @@ export function scoreClassText(score: number): string {
   return SCORE_CLASS_TEXTS[scoreClass(score)];
 }
 
+const SCORE_BADGE_TONES: Record<ScoreClass, string> = {
+  matched: "success",
+  review: "warning",
+  missing: "muted",
+};
+
+/** The classes of a score class's badge: the shared slim badge in the tone of the class. */
+export function scoreBadgeClass(scoreClass: ScoreClass): string {
+  return `status-badge slim template-badge ${SCORE_BADGE_TONES[scoreClass]}`;
+}
+
 type ConfirmedKey = "confirmedXmlCategorySources" | "confirmedXmlBrandSources";
 
 export function confirmedKey(kind: CatalogKind): ConfirmedKey {

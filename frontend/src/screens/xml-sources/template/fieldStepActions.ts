@@ -1,10 +1,10 @@
 // The field step's own actions: editing the draft rows and refreshing the preview. Any edit but a
 // confirmation discards the catalog decisions, so the catalog steps start again after the next save.
-import { invokeCommand } from "../../../lib/ipc";
 import { errorText } from "../../../lib/inputError";
+import { invokeCommand } from "../../../lib/ipc";
 import type { SaveFieldMappingItem } from "../../../lib/records/feedTemplate";
+import { feedSourceStore } from "../../../lib/state/feedSourceState";
 import { trimmedOrNull } from "../../../lib/text";
-import { feedSourceStore } from "../feedSourceState";
 import { type DraftMappingRow, rescoreRow } from "./fieldAutoMapping";
 import { FIELD_TARGETS, isRequiredTarget } from "./fieldTargets";
 import { canConfirmRow, rowHasContent } from "./templateChecks";

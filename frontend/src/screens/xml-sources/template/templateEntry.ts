@@ -2,12 +2,12 @@
 // source, and the catalog review of a saved source. Each analyses the feed, proposes the field rows
 // (or takes the source's saved ones) and opens the dialog with a preview when the feed shows where
 // its products are.
-import { invokeCommand } from "../../../lib/ipc";
 import { errorText } from "../../../lib/inputError";
+import { invokeCommand } from "../../../lib/ipc";
 import { failure, info } from "../../../lib/notice";
 import type { XmlSource } from "../../../lib/records/feedSources";
 import type { XmlAnalysis } from "../../../lib/records/feedTemplate";
-import { feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
+import { feedSourceStore, loadFeedSources, setFeedMessage } from "../../../lib/state/feedSourceState";
 import { normalizeFeedUrl } from "../feedUrl";
 import { loadCatalogMatches } from "./catalogActions";
 import { proposeFieldMappings, rowsFromSavedMappings } from "./fieldAutoMapping";

@@ -5,7 +5,7 @@ import { failure, info } from "../../../lib/notice";
 import type { XmlCatalogPreparation } from "../../../lib/records/feedCatalog";
 import type { XmlSource } from "../../../lib/records/feedSources";
 import type { XmlAnalysis } from "../../../lib/records/feedTemplate";
-import { feedSourceStore, initialFeedSourceState } from "../feedSourceState";
+import { feedSourceStore, initialFeedSourceState } from "../../../lib/state/feedSourceState";
 import { importStore, initialImportState } from "../importState";
 import { initialXmlSourcesState, xmlSourcesStore } from "../xmlSourcesState";
 import { approveAllCatalogItems, approveAllXmlOptions, openCatalogStepForImport } from "./catalogActions";

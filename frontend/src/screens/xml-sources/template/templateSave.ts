@@ -1,12 +1,12 @@
 // The dialog's primary button. It stores the field template (creating the supplier and the source
 // first for a new URL), then takes the user from step to step; the last step stores the catalog
 // decisions, and the import of the source starts.
-import { invokeCommand } from "../../../lib/ipc";
 import { errorText } from "../../../lib/inputError";
+import { invokeCommand } from "../../../lib/ipc";
 import { failure, info } from "../../../lib/notice";
 import type { SupplierDto } from "../../../lib/records/feedSources";
+import { clearSetupForm, feedSourceStore, loadFeedSources, setFeedMessage } from "../../../lib/state/feedSourceState";
 import { foldSearchText, trimmedOrNull } from "../../../lib/text";
-import { clearSetupForm, feedSourceStore, loadFeedSources, setFeedMessage } from "../feedSourceState";
 import { sourceNameFromUrl } from "../feedUrl";
 import { startXmlImport } from "../importActions";
 import { revealSource } from "../xmlSourcesState";

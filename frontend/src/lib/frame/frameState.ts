@@ -1,13 +1,15 @@
 // The frame's own state: the requested view, the running profile as the overview and the database
 // status tell it, the profile message line, the restart that completes a profile switch and the
-// import progress that the frame's event subscriptions deliver. Each screen keeps its own state in
-// its folder. Nothing is stored in the web view; every start begins from `initialFrameState`.
-import type { Notice } from "../lib/notice";
-import type { DatabaseStatus } from "../lib/records/database";
-import type { ImportProgress } from "../lib/records/marketplaces";
-import type { MembershipProfilesOverview } from "../lib/records/profiles";
-import { createStore, type Store } from "../lib/store";
-import type { ViewKey } from "./navigation";
+// import progress that the frame's event subscriptions deliver, and a screen's request to open
+// another at one of its forms. The shell fills it and every screen may read it; each screen keeps
+// its own state in its folder. Nothing is stored in the web view; every start begins from
+// `initialFrameState`.
+import type { Notice } from "../notice";
+import type { DatabaseStatus } from "../records/database";
+import type { ImportProgress } from "../records/marketplaces";
+import type { MembershipProfilesOverview } from "../records/profiles";
+import { createStore, type Store } from "../store";
+import type { ViewKey } from "./views";
 
 /**
  * A request from another screen to open the catalog mapping screen at one of its forms, about one

@@ -1,10 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
+import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { frameStore, initialFrameState } from "./frameState";
 import { handleRestartApplication } from "./restart";
-import { failure } from "../lib/notice";
+import { failure } from "../notice";
 
-vi.mock("../lib/ipc");
+vi.mock("../ipc");
 
 let backEnd: FakeBackEnd;
 

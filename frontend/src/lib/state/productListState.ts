@@ -1,16 +1,16 @@
 // The product list the pool shows, with its filters, the selected product and its publication
 // records. It lives as long as the program: the filters and the selection outlive leaving the
 // pool, and the dashboard, the export screen and the manual entry read and refresh it too.
-import { attempt, listAnswer } from "../../lib/loading";
-import { errorText } from "../../lib/inputError";
-import { invokeCommand } from "../../lib/ipc";
-import { failure, type Notice } from "../../lib/notice";
+import { attempt, listAnswer } from "../loading";
+import { errorText } from "../inputError";
+import { invokeCommand } from "../ipc";
+import { failure, type Notice } from "../notice";
 import type {
   ProductListItemDto,
   ProductListRequest,
   PublicationRecord,
-} from "../../lib/records/products";
-import { createStore } from "../../lib/store";
+} from "../records/products";
+import { createStore } from "../store";
 
 export interface ProductFilters {
   search: string;

@@ -1,15 +1,15 @@
 // The local dictionary's lists, the drafts of the three pages' forms, their one message line and
 // the busy flags. They live as long as the program, so a draft outlives a change of page or view;
-// the manual entry screen reads the brand and category lists from here too.
-import { attempt, listAnswer } from "../../lib/loading";
-import type { Notice } from "../../lib/notice";
+// the manual entry screen and the feed template's catalog steps read and refresh the lists too.
+import { attempt, listAnswer } from "../loading";
+import type { Notice } from "../notice";
 import type {
   LocalBrandDto,
   LocalCategoryDto,
   LocalOptionDto,
   LocalOptionValueDto,
-} from "../../lib/records/catalog";
-import { createStore } from "../../lib/store";
+} from "../records/catalog";
+import { createStore } from "../store";
 
 export interface LocalCatalogState {
   localCategories: LocalCategoryDto[];

@@ -1,8 +1,8 @@
-// The profile's job list, read by the dashboard and the product pool's operations panel. The
-// "Joblar" entry's own screen will live beside it.
-import { attempt, listAnswer } from "../../lib/loading";
-import type { JobRecord } from "../../lib/records/jobs";
-import { createStore } from "../../lib/store";
+// The profile's job list: the job panel shows it, the dashboard and the product pool's operations
+// panel read it, and every screen that queues a job reads it again.
+import { attempt, listAnswer } from "../loading";
+import type { JobRecord } from "../records/jobs";
+import { createStore } from "../store";
 
 export interface JobListState {
   jobs: JobRecord[];

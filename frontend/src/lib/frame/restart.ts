@@ -1,6 +1,6 @@
-import { errorText } from "../lib/inputError";
-import { invokeCommand } from "../lib/ipc";
-import { failure } from "../lib/notice";
+import { errorText } from "../inputError";
+import { invokeCommand } from "../ipc";
+import { failure } from "../notice";
 import { frameStore } from "./frameState";
 
 /**

@@ -1,7 +1,7 @@
 // The frame's own loaders: the profiles overview and the running database's status. A reply that
 // arrives after a newer request of the same loader is dropped.
-import { attempt, recordAnswer } from "../lib/loading";
-import { failure } from "../lib/notice";
+import { attempt, recordAnswer } from "../loading";
+import { failure } from "../notice";
 import { frameStore } from "./frameState";
 
 export async function loadProfilesOverview(): Promise<void> {

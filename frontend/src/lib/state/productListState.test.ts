@@ -9,9 +9,9 @@ import {
   selectProduct,
   setProductFilters,
 } from "./productListState";
-import { failure } from "../../lib/notice";
+import { failure } from "../notice";
 
-vi.mock("../../lib/ipc");
+vi.mock("../ipc");
 
 let backEnd: FakeBackEnd;
 const store = productListStore;

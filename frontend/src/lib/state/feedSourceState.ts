@@ -1,11 +1,11 @@
-// The feed sources screen's shared state: the profile's suppliers and feed sources with their
-// counts (the dashboard reads the sources too), the set-up form's inputs, the screen's one message
-// line, which the template dialog and the source dialogs show as well, and the flag of a running
-// feed analysis.
-import { attempt, listAnswer } from "../../lib/loading";
-import type { Notice } from "../../lib/notice";
-import type { SupplierDto, XmlSource } from "../../lib/records/feedSources";
-import { createStore } from "../../lib/store";
+// The feed sources screen's state that other screens share: the profile's suppliers and feed
+// sources with their counts (the dashboard and the price and stock report read the sources too),
+// the set-up form's inputs, the screen's one message line, which the template dialog, the source
+// dialogs and the job panel's runs write as well, and the flag of a running feed analysis.
+import { attempt, listAnswer } from "../loading";
+import type { Notice } from "../notice";
+import type { SupplierDto, XmlSource } from "../records/feedSources";
+import { createStore } from "../store";
 
 export interface FeedSourceState {
   suppliers: SupplierDto[];

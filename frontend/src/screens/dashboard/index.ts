@@ -1,0 +1,2 @@
+// What the dashboard offers the rest of the page: its view.
+export { DashboardView } from "./DashboardView";

@@ -1,0 +1,2 @@
+// What the export screen offers the rest of the page: its view.
+export { ExportView } from "./ExportView";

@@ -1,0 +1,2 @@
+// What the manual product screen offers the rest of the page: its view.
+export { ManualProductView } from "./ManualProductView";
