@@ -26,6 +26,8 @@ class SpawnedProgram {
   const std::smatch& address() const { return address_; }
   // The largest resident set the process has had so far, in KiB (VmHWM).
   std::size_t peak_rss_kib() const;
+  // The processor time the process has used so far, in user and system mode together.
+  double cpu_seconds() const;
   // Ends the process at once with SIGKILL, as a crash or a power cut would, and waits for it.
   void kill_now();
 
@@ -43,6 +45,7 @@ class SpawnedApp {
   int port() const { return port_; }
   const std::string& token() const { return token_; }
   std::size_t peak_rss_kib() const { return program_.peak_rss_kib(); }
+  double cpu_seconds() const { return program_.cpu_seconds(); }
   void kill_now() { program_.kill_now(); }
 
   // POST /ipc/<command> with the token and `arguments` (a JSON object) on the given client;
