@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 25> kIndexes{{
+constexpr std::array<WorkloadIndex, 30> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -67,6 +67,21 @@ constexpr std::array<WorkloadIndex, 25> kIndexes{{
      "marketplace_id, marketplace_category_id, marketplace_attribute_id"},
     {"idx_marketplace_attribute_values_attribute", "marketplace_attribute_values",
      "marketplace_id, marketplace_attribute_id"},
+    // The figures below are medians of the grown profile bench, through the program, on a machine
+    // loaded by other work (load average 14 to 20), before and after the index.
+    //
+    // The orders overview at 500,000 orders (1.46 s before, 61 ms after): the newest orders and
+    // invoices by their time (the row id ends every entry, so ties come newest id first from the
+    // index alone), and the counts of invoices by their submission to the marketplace, which
+    // otherwise read every invoice.
+    {"idx_marketplace_orders_recent", "marketplace_orders", "COALESCE(ordered_at, updated_at)"},
+    {"idx_invoices_recent", "invoices", "COALESCE(issued_at, updated_at)"},
+    {"idx_invoices_submission", "invoices", "marketplace_submission_status"},
+    {"idx_invoices_awaiting_submission", "invoices", "status",
+     "document_url IS NOT NULL AND invoice_number IS NOT NULL "
+     "AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'"},
+    // The job panel's newest 100 of 100,000 jobs (339 ms before, 13 ms after).
+    {"idx_jobs_created", "jobs", "created_at"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {
@@ -90,8 +105,8 @@ void create_workload_indexes(SQLite::Database& db) {
   SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   // Names, tables and columns are the fixed texts above, never outside values.
   for (const WorkloadIndex& index : kIndexes) {
-    db.exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({})", index.name, index.table,
-                        index.columns));
+    db.exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({}){}{}", index.name, index.table,
+                        index.columns, index.where.empty() ? "" : " WHERE ", index.where));
   }
   transaction.commit();
 }
