@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 30> kIndexes{{
+constexpr std::array<WorkloadIndex, 31> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -82,6 +82,12 @@ constexpr std::array<WorkloadIndex, 30> kIndexes{{
      "AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'"},
     // The job panel's newest 100 of 100,000 jobs (339 ms before, 13 ms after).
     {"idx_jobs_created", "jobs", "created_at"},
+    // A marketplace's publish log, 500 of 300,000 records newest first (293 ms before, 40 ms
+    // after): walked in its order, with the status at hand to pass over the records that were
+    // never published. Every job result moves its record in this index; a second one for the
+    // status filter, which the screen does not send, would cost every job run again.
+    {"idx_product_marketplace_syncs_publish_log", "product_marketplace_syncs",
+     "marketplace_id, updated_at, id, last_publish_status"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

@@ -150,6 +150,7 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "  index idx_product_marketplace_syncs_list_filters unique=0 origin=c (product_id, "
           "is_managed, last_publish_status, last_price_stock_status, marketplace_listing_status, "
           "marketplace_sale_price, marketplace_stock_quantity)",
+          "  index idx_product_marketplace_syncs_publish_log unique=0 origin=c (marketplace_id, "
           "updated_at, id, last_publish_status)",
           "  index idx_product_snapshots_product unique=0 origin=c (product_id)",
           "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
