@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 31> kIndexes{{
+constexpr std::array<WorkloadIndex, 37> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -88,6 +88,21 @@ constexpr std::array<WorkloadIndex, 31> kIndexes{{
     // status filter, which the screen does not send, would cost every job run again.
     {"idx_product_marketplace_syncs_publish_log", "product_marketplace_syncs",
      "marketplace_id, updated_at, id, last_publish_status"},
+    // The feed sources list at 1,000,000 products and 100,000 price and stock changes (2.53 s
+    // before, 0.45 s after): each source's products counted with their catalog links from the
+    // index alone, its latest import run found at once, and the changes counted per source in one
+    // pass that reads no change row and finds each change's source by its product's id.
+    {"idx_products_source_catalog_links", "products",
+     "xml_source_id, local_category_id, local_brand_id"},
+    {"idx_import_batches_source_started", "import_batches", "xml_source_id, started_at"},
+    {"idx_product_changes_source_counts", "product_changes",
+     "change_type, product_id, status, detected_at"},
+    {"idx_products_source_by_id", "products", "id, xml_source_id"},
+    // The brands and categories the products carry, read in order as distinct texts: the mapping
+    // screen's source lists at 1,000,000 products (0.51 and 0.66 s before, 0.19 and 0.14 s after)
+    // and the list's missing-mapping filters.
+    {"idx_products_brand", "products", "brand"},
+    {"idx_products_category_path", "products", "category_path"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

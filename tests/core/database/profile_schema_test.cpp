@@ -123,6 +123,7 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "  index idx_brand_mappings_source unique=0 origin=c (marketplace_id, source_brand)",
           "  index idx_category_mappings_source unique=0 origin=c (marketplace_id, "
           "source_category_path)",
+          "  index idx_import_batches_source_started unique=0 origin=c (xml_source_id, started_at)",
           "  index idx_invoices_awaiting_submission unique=0 origin=c (status) of some rows",
           "  index idx_invoices_recent unique=0 origin=c (<expression>)",
           "  index idx_invoices_submission unique=0 origin=c (marketplace_submission_status)",
@@ -142,6 +143,7 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "  index idx_price_stock_history_product unique=0 origin=c (product_id)",
           "  index idx_price_stock_history_variant unique=0 origin=c (variant_id)",
           "  index idx_product_changes_product unique=0 origin=c (product_id)",
+          "  index idx_product_changes_source_counts unique=0 origin=c (change_type, product_id, "
           "status, detected_at)",
           "  index idx_product_changes_variant unique=0 origin=c (variant_id)",
           "  index idx_product_images_product_variant_sort unique=0 origin=c (product_id, "
@@ -156,9 +158,13 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
           "  index idx_product_variants_price_stock unique=0 origin=c (product_id, sale_price, "
           "stock_quantity)",
+          "  index idx_products_brand unique=0 origin=c (brand)",
+          "  index idx_products_category_path unique=0 origin=c (category_path)",
           "  index idx_products_list_order unique=0 origin=c (updated_at, id, supplier_id, "
           "xml_source_id, status)",
           "  index idx_products_name unique=0 origin=c (name)",
+          "  index idx_products_source_by_id unique=0 origin=c (id, xml_source_id)",
+          "  index idx_products_source_catalog_links unique=0 origin=c (xml_source_id, "
           "local_category_id, local_brand_id)",
           "  index idx_products_source_code unique=0 origin=c (xml_source_id, "
           "external_product_code)",
