@@ -1,10 +1,11 @@
 // Times the job queue: 10,000 queued price and stock jobs of one product each, for a generic shop
 // account that is live against the fake marketplace (which answers at once, without a batch id),
-// drained by run_due_jobs with its largest limit of 25 until no job is due: once through the
-// command dispatcher in this process, once through the program in browser mode, each on data of
-// its own. Prints the jobs per second against the target, the figures of one runner step (the time
-// between the ends of two runs in a row), and the query plan of the runner's pick, which must read
-// the jobs through the workload index in its own order rather than sort them.
+// drained until no job is due three times, each on data of its own: by runner steps in this
+// process, and by run_due_jobs with its largest limit of 25 through the command dispatcher in this
+// process and through the program in browser mode. Prints the jobs per second against the target,
+// the processor time and page faults per job of the process that ran them, the figures of one
+// runner step (the time between the ends of two runs in a row), and the query plan of the runner's
+// pick, which must read the jobs through the workload index in its own order rather than sort them.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -137,23 +138,24 @@ struct Drain {
   int processed = 0;
   int calls = 0;
   double seconds = 0;
-  double cpu_seconds = 0;  // of the process that ran the jobs
+  kalvento::bench::ProcessCounters used;  // by the process that ran the jobs
 };
 
-double own_cpu_seconds() {
+kalvento::bench::ProcessCounters own_counters() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return {seconds(usage.ru_utime) + seconds(usage.ru_stime),
+          static_cast<std::uint64_t>(usage.ru_minflt)};
 }
 
 // Calls `run_due_jobs` (the command's answer, or its equal) until it runs no job; every job must
-// end in success. `cpu_seconds` reads the processor time of the process that runs the jobs.
+// end in success. `counters` reads what the process that runs the jobs has used.
 Drain drain(const std::function<nlohmann::json()>& run_due_jobs,
-            const std::function<double()>& cpu_seconds) {
+            const std::function<kalvento::bench::ProcessCounters()>& counters) {
   Drain result;
   int failed = 0;
-  const double cpu_before = cpu_seconds();
+  const kalvento::bench::ProcessCounters before = counters();
   const Clock::time_point started = Clock::now();
   while (true) {
     const nlohmann::json answer = run_due_jobs();
@@ -164,7 +166,8 @@ Drain drain(const std::function<nlohmann::json()>& run_due_jobs,
     for (const auto& run : answer["runs"]) failed += run["job"]["status"] != "success";
   }
   result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  result.cpu_seconds = cpu_seconds() - cpu_before;
+  const kalvento::bench::ProcessCounters after = counters();
+  result.used = {after.cpu_seconds - before.cpu_seconds, after.minor_faults - before.minor_faults};
   if (result.processed != kJobs || failed != 0) {
     throw std::runtime_error(
         fmt::format("{} jobs run, {} not successful", result.processed, failed));
@@ -174,13 +177,15 @@ Drain drain(const std::function<nlohmann::json()>& run_due_jobs,
 
 void print_drain(const char* way, const Drain& result, const fs::path& db_path) {
   const std::vector<double> steps = step_durations(db_path);
+  const double jobs_per_second = result.processed / result.seconds;
   fmt::print(
-      "{:<40} {:6.2f} s  {:5.0f} jobs/s (target >= 500 {})   processor {:4.0f} us/job   "
-      "one step: p50 {:5.0f} us, p95 {:5.0f} us, p99 {:5.0f} us\n",
-      way, result.seconds, result.processed / result.seconds,
-      result.processed / result.seconds >= 500 ? "met" : "MISSED",
-      result.cpu_seconds * 1e6 / result.processed, kalvento::bench::percentile(steps, 0.50),
-      kalvento::bench::percentile(steps, 0.95), kalvento::bench::percentile(steps, 0.99));
+      "{:<40} {:6.2f} s  {:5.0f} jobs/s (target >= 500 {})   per job: processor {:4.0f} us, "
+      "{:4.1f} page faults   one step: p50 {:5.0f} us, p95 {:5.0f} us, p99 {:5.0f} us\n",
+      way, result.seconds, jobs_per_second, jobs_per_second >= 500 ? "met" : "MISSED",
+      result.used.cpu_seconds * 1e6 / result.processed,
+      static_cast<double>(result.used.minor_faults) / result.processed,
+      kalvento::bench::percentile(steps, 0.50), kalvento::bench::percentile(steps, 0.95),
+      kalvento::bench::percentile(steps, 0.99));
   std::fflush(stdout);
 }
 
@@ -208,7 +213,7 @@ void bench(const fs::path& scratch) {
           }
           return nlohmann::json{{"processed_count", runs.size()}, {"runs", runs}};
         },
-        own_cpu_seconds);
+        own_counters);
     print_drain("runner steps in this process", result, db_path);
   }
 
@@ -222,7 +227,7 @@ void bench(const fs::path& scratch) {
                          plan[0].find("TEMP B-TREE") == std::string::npos;
     if (!indexed) throw std::runtime_error("the pick does not read the jobs through their index");
     const Drain result =
-        drain([&] { return nlohmann::json(app.call("run_due_jobs", limit)); }, own_cpu_seconds);
+        drain([&] { return nlohmann::json(app.call("run_due_jobs", limit)); }, own_counters);
     print_drain("through the dispatcher in this process", result, db_path);
   }
 
@@ -233,7 +238,7 @@ void bench(const fs::path& scratch) {
   httplib::Client client = kalvento::bench::command_client(app);
   const Drain result = drain(
       [&] { return nlohmann::json::parse(app.invoke(client, "run_due_jobs", limit.dump()))["ok"]; },
-      [&] { return app.cpu_seconds(); });
+      [&] { return app.counters(); });
   print_drain("through the program in browser mode", result, db_path);
 }
 

@@ -67,18 +67,20 @@ std::size_t SpawnedProgram::peak_rss_kib() const {
   return 0;
 }
 
-double SpawnedProgram::cpu_seconds() const {
+ProcessCounters SpawnedProgram::counters() const {
   std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   // The command name in parentheses may hold blanks; the fields are counted after it.
   std::istringstream fields(text.substr(text.rfind(')') + 2));
   std::string field;
+  ProcessCounters counters;
   double ticks = 0;
-  for (int index = 3; fields >> field; ++index) {
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 10) counters.minor_faults = std::stoull(field);
     if (index == 14 || index == 15) ticks += std::stod(field);  // utime, stime
-    if (index == 15) break;
   }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  counters.cpu_seconds = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return counters;
 }
 
 SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir)
