@@ -304,6 +304,9 @@ void run_size(const Size& size, const fs::path& scratch) {
         app, client, db_path,
         list(fmt::format("issue_filter {} (matches none)", issue), {{"issue_filter", issue}}));
   }
+  // The cold calls above left most of the file out of the page cache; a deletion in use finds it
+  // there.
+  kalvento::bench::load_database(db_path);
   kalvento::bench::time_product_deletion(app, client, product_count, 200);
   fmt::print("\n");
 }

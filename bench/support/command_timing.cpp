@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -63,6 +64,15 @@ httplib::Client command_client(const SpawnedApp& app) {
   client.set_keep_alive(true);
   client.set_read_timeout(std::chrono::minutes(10));
   return client;
+}
+
+void load_database(const std::filesystem::path& db_path) {
+  for (const std::filesystem::path& file :
+       {db_path, std::filesystem::path(db_path.string() + "-wal")}) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in) in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  }
 }
 
 nlohmann::json time_command(const SpawnedApp& app, httplib::Client& client,

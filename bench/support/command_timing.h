@@ -18,6 +18,10 @@ void evict_from_page_cache(const std::filesystem::path& file);
 // The profile database and its write-ahead log out of the page cache.
 void evict_database(const std::filesystem::path& db_path);
 
+// Reads the profile database and its write-ahead log whole, so that they are in the page cache as
+// the files of a program in use are.
+void load_database(const std::filesystem::path& db_path);
+
 // A keep-alive client of the program that waits minutes for an answer: a cold first call over a
 // large catalog may take that long.
 httplib::Client command_client(const SpawnedApp& app);
