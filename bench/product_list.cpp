@@ -2,9 +2,9 @@
 // variants per product, one per size given on the command line in variants ("10k", "100k", "1M",
 // "3M"; the first three when none is given): the unfiltered list, each kind of filter, searches
 // and filters that match nothing, and the variant list, each with its cold first call and against
-// the targets; then every data-quality filter again once every product is complete, so that none
-// of them matches; last, because it changes the catalog, one deletion of 200 products with their
-// cascade.
+// the targets; then every data-quality filter and the "not sent" state again once every product
+// is complete and published, so that none of them matches; last, because it changes the catalog,
+// one deletion of 200 products with their cascade.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -202,7 +202,8 @@ double elapsed_ms(Clock::time_point started) {
 }
 
 // Gives every product what the data-quality filters look for: an image, priced variants with a
-// barcode and no negative stock, and approved Trendyol mappings for every brand and category.
+// barcode and no negative stock, and approved Trendyol mappings for every brand and category; and
+// a publication record on Pazarama to every product that has none.
 void complete_catalog(const fs::path& db_path) {
   SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
@@ -220,7 +221,11 @@ void complete_catalog(const fs::path& db_path) {
     INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id,
                                    is_active, created_at, updated_at)
       SELECT DISTINCT 1, category_path, 'c', 1, 't', 't' FROM products
-      WHERE category_path NOT IN (SELECT source_category_path FROM category_mappings);)");
+      WHERE category_path NOT IN (SELECT source_category_path FROM category_mappings);
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           last_publish_status, created_at, updated_at)
+      SELECT p.id, 2, 'pazarama', 'pending', 't', 't' FROM products p
+      WHERE NOT EXISTS (SELECT 1 FROM product_marketplace_syncs r WHERE r.product_id = p.id);)");
   transaction.commit();
   db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
@@ -296,7 +301,7 @@ void run_size(const Size& size, const fs::path& scratch) {
   }
 
   complete_catalog(db_path);
-  fmt::print("-- every product complete: no data-quality filter matches\n");
+  fmt::print("-- every product complete and published: none of these filters matches\n");
   const kalvento::bench::SpawnedApp app(data_dir);
   httplib::Client client = kalvento::bench::command_client(app);
   for (const char* issue : kIssues) {
@@ -304,6 +309,9 @@ void run_size(const Size& size, const fs::path& scratch) {
         app, client, db_path,
         list(fmt::format("issue_filter {} (matches none)", issue), {{"issue_filter", issue}}));
   }
+  kalvento::bench::time_command(
+      app, client, db_path,
+      list("marketplace_status not_sent (matches none)", {{"marketplace_status", "not_sent"}}));
   // The cold calls above left most of the file out of the page cache; a deletion in use finds it
   // there.
   kalvento::bench::load_database(db_path);
