@@ -18,11 +18,11 @@ constexpr const char* kNothingPasses = "0";
 // each walked product up in it, instead of sorting every product of the set.
 std::string among(const std::string& rows) { return fmt::format("+p.id IN ({})", rows); }
 
-// The products that have no row in `table` naming them in its `product_id`. Probing the other
-// table once per product in the list's order jumps all over its index when the products' changes
-// are not in id order, and when no product passes, every product of the catalog is probed: the
-// set is built instead from the products in id order within each status (the order of the status
-// index), which probes the other table's index front to back.
+// The products that have no row in `table` naming them in its `product_id`. Probed once per
+// product in the list's order, the other table's index is read in no order at all (change times
+// do not follow ids), and when no product passes, every product of the catalog is probed that way.
+// The set is built instead from the products in id order within each status (the order of the
+// status index), which reads the other table's index front to back.
 std::string without_rows_in(const char* table) {
   return among(
       fmt::format("SELECT q.id FROM products q INDEXED BY idx_products_status WHERE NOT EXISTS "
@@ -132,8 +132,9 @@ std::string price_stock_diff_condition() {
 std::string issue_condition(const std::string& issue) {
   if (issue == "category_missing") return category_missing();
   if (issue == "brand_missing") return brand_missing();
-  if (issue == "catalog_pending")
+  if (issue == "catalog_pending") {
     return fmt::format("({} OR {})", category_missing(), brand_missing());
+  }
   if (issue == "image_missing") return without_rows_in("product_images");
   if (issue == "price_missing") return some_variant("v.sale_price IS NULL OR v.sale_price <= 0");
   if (issue == "stock_problem") return some_variant("v.stock_quantity < 0");
