@@ -5,11 +5,12 @@
 namespace kalvento {
 namespace {
 
-// glibc keeps 128 KiB by default. A command's statements, answers and HTTP buffers take and free
-// more than that each time, so every job step of a queue run gave the pages back and took them
-// again through a page fault each: about 18 faults and, on a virtual machine, a third of the
-// step's processor time (the job queue bench through browser mode: 430 jobs/s instead of 530).
-// A few megabytes kept per heap stay far below what the program holds anyway.
+// glibc keeps 128 KiB by default, raised only after a large block has been freed. A job step's
+// statements, answers and HTTP buffers take and free more than that, so a queue run could give
+// the pages back after every step and take them again through a page fault each: about 20 faults
+// per job and, on a virtual machine, a third of the step's processor time (the job queue bench
+// through browser mode: 430 jobs/s instead of 530). A few megabytes kept per heap stay far below
+// what the program holds anyway.
 constexpr int kHeadroomBytes = 4 * 1024 * 1024;
 
 }  // namespace
