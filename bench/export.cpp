@@ -1,7 +1,8 @@
 // Times the four product exports on a generated catalog of 100,000 products with three variants
 // each in a temporary profile, in-process: the whole catalog in each layout, then a filtered
 // standard export, each with the process's peak memory during the run, against the targets; last,
-// because it changes the catalog, the deletion of 200 products with their cascade.
+// because it changes the catalog, the deletion of 200 products with their cascade through the
+// program in browser mode.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -21,6 +22,7 @@
 #include "core/exports/xlsx_exporter.h"
 #include "lib/setup.h"
 #include "support/catalog_references.h"
+#include "support/command_timing.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
@@ -173,7 +175,9 @@ void run_bench(const fs::path& scratch) {
         .export_products({.query = "Marka 1", .status = "active"});
   });
   fmt::print("\n");
-  kalvento::bench::time_product_deletion(profile, kProducts, 200);
+  const kalvento::bench::SpawnedApp app(scratch / "data");
+  httplib::Client client = kalvento::bench::command_client(app);
+  kalvento::bench::time_product_deletion(app, client, kProducts, 200);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // Times the job queue: 10,000 queued price and stock jobs of one product each, for a generic shop
 // account that is live against the fake marketplace (which answers at once, without a batch id),
-// drained in this process by run_due_jobs with its largest limit of 25 until no job is due.
-// Prints the jobs per second, the figures of one runner step (the time between the ends of two
-// runs in a row), and the query plan of the runner's pick, which must read the jobs through the
-// workload index in its own order rather than sort them.
+// drained until no job is due three times, each on data of its own: by runner steps in this
+// process, and by run_due_jobs with its largest limit of 25 through the command dispatcher in this
+// process and through the program in browser mode. Prints the jobs per second against the target,
+// the processor time and page faults per job of the process that ran them, the figures of one
+// runner step (the time between the ends of two runs in a row), and the query plan of the runner's
+// pick, which must read the jobs through the workload index in its own order rather than sort them.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
@@ -18,7 +23,10 @@
 #include <vector>
 
 #include "core/jobs/job_reads.h"
+#include "core/jobs/job_runner.h"
 #include "core/shared/timestamps.h"
+#include "lib/setup.h"
+#include "support/command_timing.h"
 #include "support/in_process_app.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
@@ -126,44 +134,112 @@ std::vector<double> step_durations(const fs::path& db_path) {
   return durations;
 }
 
+struct Drain {
+  int processed = 0;
+  int calls = 0;
+  double seconds = 0;
+  kalvento::bench::ProcessCounters used;  // by the process that ran the jobs
+};
+
+kalvento::bench::ProcessCounters own_counters() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return {seconds(usage.ru_utime) + seconds(usage.ru_stime),
+          static_cast<std::uint64_t>(usage.ru_minflt)};
+}
+
+// Calls `run_due_jobs` (the command's answer, or its equal) until it runs no job; every job must
+// end in success. `counters` reads what the process that runs the jobs has used.
+Drain drain(const std::function<nlohmann::json()>& run_due_jobs,
+            const std::function<kalvento::bench::ProcessCounters()>& counters) {
+  Drain result;
+  int failed = 0;
+  const kalvento::bench::ProcessCounters before = counters();
+  const Clock::time_point started = Clock::now();
+  while (true) {
+    const nlohmann::json answer = run_due_jobs();
+    ++result.calls;
+    const int count = answer["processed_count"].get<int>();
+    if (count == 0) break;
+    result.processed += count;
+    for (const auto& run : answer["runs"]) failed += run["job"]["status"] != "success";
+  }
+  result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  const kalvento::bench::ProcessCounters after = counters();
+  result.used = {after.cpu_seconds - before.cpu_seconds, after.minor_faults - before.minor_faults};
+  if (result.processed != kJobs || failed != 0) {
+    throw std::runtime_error(
+        fmt::format("{} jobs run, {} not successful", result.processed, failed));
+  }
+  return result;
+}
+
+void print_drain(const char* way, const Drain& result, const fs::path& db_path) {
+  const std::vector<double> steps = step_durations(db_path);
+  const double jobs_per_second = result.processed / result.seconds;
+  fmt::print(
+      "{:<40} {:6.2f} s  {:5.0f} jobs/s (target >= 500 {})   per job: processor {:4.0f} us, "
+      "{:4.1f} page faults   one step: p50 {:5.0f} us, p95 {:5.0f} us, p99 {:5.0f} us\n",
+      way, result.seconds, jobs_per_second, jobs_per_second >= 500 ? "met" : "MISSED",
+      result.used.cpu_seconds * 1e6 / result.processed,
+      static_cast<double>(result.used.minor_faults) / result.processed,
+      kalvento::bench::percentile(steps, 0.50), kalvento::bench::percentile(steps, 0.95),
+      kalvento::bench::percentile(steps, 0.99));
+  std::fflush(stdout);
+}
+
 void bench(const fs::path& scratch) {
   const kalvento::bench::SpawnedProgram fake(
       KALVENTO_FAKE_MARKETPLACE, {}, std::regex(R"(Fake marketplace: (http://127\.0\.0\.1:\d+))"));
-  kalvento::bench::InProcessApp app(scratch / "data");
-  const fs::path db_path = app.state()->profile_scope().database_path;
-  seed(db_path, fake.address()[1].str());
+  const std::string fake_url = fake.address()[1].str();
+  const nlohmann::json limit = {{"limit", kRunLimit}};
+  fmt::print("{} price/stock jobs drained by run_due_jobs with its largest limit of {}\n", kJobs,
+             kRunLimit);
 
-  const std::vector<std::string> plan = pick_plan(db_path);
-  fmt::print("pick plan: {}\n", fmt::join(plan, " / "));
-  const bool indexed = plan.size() == 1 && plan[0].find(kPickIndex) != std::string::npos &&
-                       plan[0].find("TEMP B-TREE") == std::string::npos;
-  if (!indexed) throw std::runtime_error("the pick does not read the jobs through their index");
-
-  int processed = 0;
-  int calls = 0;
-  int failed = 0;
-  const Clock::time_point started = Clock::now();
-  while (true) {
-    const nlohmann::ordered_json result = app.call("run_due_jobs", {{"limit", kRunLimit}});
-    ++calls;
-    const int count = result["processed_count"].get<int>();
-    if (count == 0) break;
-    processed += count;
-    for (const auto& run : result["runs"]) failed += run["job"]["status"] != "success";
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  if (processed != kJobs || failed != 0) {
-    throw std::runtime_error(fmt::format("{} jobs run, {} not successful", processed, failed));
+  {
+    kalvento::bench::InProcessApp app(scratch / "runner-steps");
+    const fs::path db_path = app.state()->profile_scope().database_path;
+    seed(db_path, fake_url);
+    const kalvento::core::ProfileScope profile = app.state()->profile_scope();
+    const kalvento::core::jobs::JobContext context{profile, app.keyring()};
+    const Drain result = drain(
+        [&] {
+          nlohmann::json runs = nlohmann::json::array();
+          while (runs.size() < kRunLimit) {
+            const auto run = kalvento::core::jobs::run_next_job_internal(context);
+            if (!run) break;
+            runs.push_back({{"job", {{"status", run->job.status}}}});
+          }
+          return nlohmann::json{{"processed_count", runs.size()}, {"runs", runs}};
+        },
+        own_counters);
+    print_drain("runner steps in this process", result, db_path);
   }
 
-  const std::vector<double> steps = step_durations(db_path);
-  fmt::print(
-      "{} price/stock jobs drained by {} run_due_jobs calls (limit {}) in {:.2f} s: {:.0f} "
-      "jobs/s (target >= 500)\n",
-      processed, calls, kRunLimit, seconds, processed / seconds);
-  fmt::print("one step: p50 {:.0f} us, p95 {:.0f} us, p99 {:.0f} us\n",
-             kalvento::bench::percentile(steps, 0.50), kalvento::bench::percentile(steps, 0.95),
-             kalvento::bench::percentile(steps, 0.99));
+  {
+    kalvento::bench::InProcessApp app(scratch / "in-process");
+    const fs::path db_path = app.state()->profile_scope().database_path;
+    seed(db_path, fake_url);
+    const std::vector<std::string> plan = pick_plan(db_path);
+    fmt::print("pick plan: {}\n", fmt::join(plan, " / "));
+    const bool indexed = plan.size() == 1 && plan[0].find(kPickIndex) != std::string::npos &&
+                         plan[0].find("TEMP B-TREE") == std::string::npos;
+    if (!indexed) throw std::runtime_error("the pick does not read the jobs through their index");
+    const Drain result =
+        drain([&] { return nlohmann::json(app.call("run_due_jobs", limit)); }, own_counters);
+    print_drain("through the dispatcher in this process", result, db_path);
+  }
+
+  const fs::path data_dir = scratch / "browser-mode";
+  const fs::path db_path = kalvento::setup_step(data_dir)->profile_scope().database_path;
+  seed(db_path, fake_url);
+  const kalvento::bench::SpawnedApp app(data_dir);
+  httplib::Client client = kalvento::bench::command_client(app);
+  const Drain result = drain(
+      [&] { return nlohmann::json::parse(app.invoke(client, "run_due_jobs", limit.dump()))["ok"]; },
+      [&] { return app.counters(); });
+  print_drain("through the program in browser mode", result, db_path);
 }
 
 }  // namespace

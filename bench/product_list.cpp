@@ -1,9 +1,10 @@
-// Times the product list in-process on generated catalogs of three variants per product, one per
-// size given on the command line in variants ("10k", "100k", "1M"; all three when none is given):
-// the unfiltered list, each kind of filter and the variant list against the targets, and, last
-// because it changes the catalog, one deletion of 200 products with their cascade.
-#include "core/products/product_list.h"
-
+// Times the product list through the program in browser mode on generated catalogs of three
+// variants per product, one per size given on the command line in variants ("10k", "100k", "1M",
+// "3M"; the first three when none is given): the unfiltered list, each kind of filter, searches
+// and filters that match nothing, and the variant list, each with its cold first call and against
+// the targets; then every data-quality filter and the "not sent" state again once every product
+// is complete and published, so that none of them matches; last, because it changes the catalog,
+// one deletion of 200 products with their cascade.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -12,20 +13,20 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/setup.h"
 #include "support/catalog_references.h"
+#include "support/command_timing.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace products = kalvento::core::products;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kVariantsPerProduct = 3;
@@ -33,7 +34,6 @@ constexpr int kSources = 10;
 constexpr int kBrands = 200;
 constexpr int kCategories = 500;
 constexpr int kLongVariantList = 600;
-constexpr int kRuns = 7;
 
 struct Size {
   std::string label;
@@ -45,6 +45,7 @@ std::optional<Size> parse_size(const std::string& text) {
   if (text == "10k") return Size{text, 10'000, std::nullopt};
   if (text == "100k") return Size{text, 100'000, 40};
   if (text == "1M") return Size{text, 1'000'000, 300};
+  if (text == "3M") return Size{text, 3'000'000, std::nullopt};
   return std::nullopt;
 }
 
@@ -200,73 +201,121 @@ double elapsed_ms(Clock::time_point started) {
   return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
-// Runs `action` once to warm the page cache, then kRuns times; prints median and minimum, and
-// whether the median meets the target.
-void time_case(const std::string& label, std::optional<double> target_ms,
-               const std::function<std::size_t()>& action) {
-  const std::size_t rows = action();
-  std::vector<double> times;
-  for (int run = 0; run < kRuns; ++run) {
-    const Clock::time_point started = Clock::now();
-    action();
-    times.push_back(elapsed_ms(started));
-  }
-  const double median = kalvento::bench::percentile(times, 0.5);
-  const std::string verdict = target_ms ? fmt::format("target {:4.0f} ms {}", *target_ms,
-                                                      median <= *target_ms ? "met" : "MISSED")
-                                        : std::string();
-  fmt::print("{:<48} {:>4} rows   median {:7.1f} ms   min {:7.1f} ms   {}\n", label, rows, median,
-             kalvento::bench::percentile(times, 0.0), verdict);
+// Gives every product what the data-quality filters look for: an image, priced variants with a
+// barcode and no negative stock, and approved Trendyol mappings for every brand and category; and
+// a publication record on Pazarama to every product that has none.
+void complete_catalog(const fs::path& db_path) {
+  SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
+  SQLite::Transaction transaction(db);
+  db.exec(R"(
+    INSERT INTO product_images (product_id, image_url, created_at)
+      SELECT p.id, 'https://cdn.example/c' || p.id || '.jpg', 't' FROM products p
+      WHERE NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id);
+    UPDATE product_variants SET sale_price = 100 WHERE sale_price IS NULL OR sale_price <= 0;
+    UPDATE product_variants SET stock_quantity = 0 WHERE stock_quantity < 0;
+    UPDATE product_variants SET barcode = 'B' || id WHERE barcode IS NULL OR TRIM(barcode) = '';
+    INSERT INTO brand_mappings (marketplace_id, source_brand, marketplace_brand_id, is_approved,
+                                created_at, updated_at)
+      SELECT DISTINCT 1, brand, 'b', 1, 't', 't' FROM products
+      WHERE brand NOT IN (SELECT source_brand FROM brand_mappings);
+    INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id,
+                                   is_active, created_at, updated_at)
+      SELECT DISTINCT 1, category_path, 'c', 1, 't', 't' FROM products
+      WHERE category_path NOT IN (SELECT source_category_path FROM category_mappings);
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           last_publish_status, created_at, updated_at)
+      SELECT p.id, 2, 'pazarama', 'pending', 't', 't' FROM products p
+      WHERE NOT EXISTS (SELECT 1 FROM product_marketplace_syncs r WHERE r.product_id = p.id);)");
+  transaction.commit();
+  db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
+nlohmann::json list_request(const nlohmann::json& filters) {
+  return filters.empty() ? nlohmann::json::object() : nlohmann::json{{"request", filters}};
+}
+
+constexpr const char* kIssues[] = {"category_missing", "brand_missing", "catalog_pending",
+                                   "image_missing",    "price_missing", "stock_problem",
+                                   "barcode_missing"};
+
 void run_size(const Size& size, const fs::path& scratch) {
-  const auto profile = kalvento::setup_step(scratch / "data")->profile_scope();
+  const fs::path data_dir = scratch / "data";
+  const fs::path db_path = kalvento::setup_step(data_dir)->profile_scope().database_path;
   const int product_count = size.variants / kVariantsPerProduct;
   const Clock::time_point generating = Clock::now();
-  generate_catalog(profile.database_path, product_count);
+  generate_catalog(db_path, product_count);
+  {
+    SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
   fmt::print("== {} variants: {} products, {} variants, generated in {:.1f} s\n", size.label,
              product_count, product_count * kVariantsPerProduct + kLongVariantList,
              elapsed_ms(generating) / 1000);
 
-  const struct {
-    const char* label;
-    products::ProductListRequest request;
-  } cases[] = {
-      {"list_products, no filter", {}},
-      {"query \" Ürün 4242 \"", {.query = " Ürün 4242 "}},
-      {"query \"tişört\" (matches all)", {.query = "tişört"}},
-      {"status passive", {.status = "passive"}},
-      {"status active", {.status = "active"}},
-      {"xml_source_id 3", {.xml_source_id = 3}},
-      {"issue_filter category_missing", {.issue_filter = "category_missing"}},
-      {"issue_filter brand_missing", {.issue_filter = "brand_missing"}},
-      {"issue_filter catalog_pending", {.issue_filter = "catalog_pending"}},
-      {"issue_filter image_missing", {.issue_filter = "image_missing"}},
-      {"issue_filter price_missing", {.issue_filter = "price_missing"}},
-      {"issue_filter stock_problem", {.issue_filter = "stock_problem"}},
-      {"issue_filter barcode_missing", {.issue_filter = "barcode_missing"}},
-      {"marketplace_status not_sent", {.marketplace_status = "not_sent"}},
-      {"marketplace_status published", {.marketplace_status = "published"}},
-      {"marketplace_status price_stock_pending", {.marketplace_status = "price_stock_pending"}},
-      {"marketplace_status price_stock_diff", {.marketplace_status = "price_stock_diff"}},
-      {"marketplace_status managed", {.marketplace_status = "managed"}},
-      {"marketplace_status unmanaged (matches none)", {.marketplace_status = "unmanaged"}},
-      {"marketplace_status error", {.marketplace_status = "error"}},
-      {"source 3 + active + published + query",
-       {.query = "tişört",
-        .status = "active",
-        .marketplace_status = "published",
-        .xml_source_id = 3}},
+  const auto list = [&](const std::string& label, const nlohmann::json& filters) {
+    return kalvento::bench::CommandCase{label, "list_products", list_request(filters),
+                                        size.target_ms};
   };
-  for (const auto& c : cases) {
-    time_case(c.label, size.target_ms,
-              [&] { return products::list_products(profile, c.request).size(); });
+  std::vector<kalvento::bench::CommandCase> cases = {
+      list("list_products, no filter", {}),
+      list("query \" Ürün 4242 \"", {{"query", " Ürün 4242 "}}),
+      list("query \"tişört\" (matches all)", {{"query", "tişört"}}),
+      list("query \"zzz-yok\" (matches none)", {{"query", "zzz-yok"}}),
+      list("query \"Kaynak 3\" (a source's name)", {{"query", "Kaynak 3"}}),
+      list("status passive", {{"status", "passive"}}),
+      list("status active", {{"status", "active"}}),
+      list("status \"silindi\" (matches none)", {{"status", "silindi"}}),
+      list("xml_source_id 3", {{"xml_source_id", 3}}),
+      list("xml_source_id 99 (matches none)", {{"xml_source_id", 99}}),
+  };
+  for (const char* issue : kIssues) {
+    cases.push_back(list(fmt::format("issue_filter {}", issue), {{"issue_filter", issue}}));
   }
-  time_case("list_product_variants, 3 variants", size.target_ms,
-            [&] { return products::list_product_variants(profile, 2).size(); });
-  time_case("list_product_variants, 603 variants (500 read)", size.target_ms,
-            [&] { return products::list_product_variants(profile, 1).size(); });
-  kalvento::bench::time_product_deletion(profile, product_count, 200);
+  for (const char* state : {"not_sent", "published", "price_stock_pending", "price_stock_diff",
+                            "managed", "unmanaged", "error"}) {
+    cases.push_back(list(fmt::format("marketplace_status {}{}", state,
+                                     std::string(state) == "unmanaged" ? " (matches none)" : ""),
+                         {{"marketplace_status", state}}));
+  }
+  cases.push_back(
+      list("source 3 + active + published + query", {{"query", "tişört"},
+                                                     {"status", "active"},
+                                                     {"marketplace_status", "published"},
+                                                     {"xml_source_id", 3}}));
+  cases.push_back(
+      list("source 3 + image_missing + query \"zzz-yok\"",
+           {{"query", "zzz-yok"}, {"issue_filter", "image_missing"}, {"xml_source_id", 3}}));
+  cases.push_back({"list_product_variants, 3 variants",
+                   "list_product_variants",
+                   {{"productId", 2}},
+                   size.target_ms});
+  cases.push_back({"list_product_variants, 603 variants (500 read)",
+                   "list_product_variants",
+                   {{"productId", 1}},
+                   size.target_ms});
+
+  {
+    const kalvento::bench::SpawnedApp app(data_dir);
+    httplib::Client client = kalvento::bench::command_client(app);
+    for (const auto& c : cases) kalvento::bench::time_command(app, client, db_path, c);
+  }
+
+  complete_catalog(db_path);
+  fmt::print("-- every product complete and published: none of these filters matches\n");
+  const kalvento::bench::SpawnedApp app(data_dir);
+  httplib::Client client = kalvento::bench::command_client(app);
+  for (const char* issue : kIssues) {
+    kalvento::bench::time_command(
+        app, client, db_path,
+        list(fmt::format("issue_filter {} (matches none)", issue), {{"issue_filter", issue}}));
+  }
+  kalvento::bench::time_command(
+      app, client, db_path,
+      list("marketplace_status not_sent (matches none)", {{"marketplace_status", "not_sent"}}));
+  // The cold calls above left most of the file out of the page cache; a deletion in use finds it
+  // there.
+  kalvento::bench::load_database(db_path);
+  kalvento::bench::time_product_deletion(app, client, product_count, 200);
   fmt::print("\n");
 }
 
@@ -277,7 +326,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const auto size = parse_size(argv[i]);
     if (!size) {
-      fmt::print(stderr, "usage: product_list [10k] [100k] [1M]   (sizes in variants)\n");
+      fmt::print(stderr, "usage: product_list [10k] [100k] [1M] [3M]   (sizes in variants)\n");
       return 2;
     }
     sizes.push_back(*size);

@@ -3,9 +3,10 @@
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
-#include <chrono>
+#include <stdexcept>
+#include <vector>
 
-#include "core/products/product_deletion.h"
+#include "support/command_timing.h"
 
 namespace kalvento::bench {
 
@@ -41,16 +42,19 @@ void add_catalog_references(SQLite::Database& db) {
   transaction.commit();
 }
 
-void time_product_deletion(const core::ProfileScope& profile, std::int64_t products, int count) {
+void time_product_deletion(const SpawnedApp& app, httplib::Client& client, std::int64_t products,
+                           int count) {
+  constexpr double kTargetMs = 300;
   std::vector<std::int64_t> ids;
   // Even ids only: a product with a marketplace link cannot be deleted, and only odd ones have one.
   for (int i = 0; i < count; ++i) ids.push_back((products - i * (products / count)) / 2 * 2);
-  const auto started = std::chrono::steady_clock::now();
-  const auto result = core::products::delete_products(profile, {ids});
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  fmt::print("delete_products, {} of {} products with their cascade: {:.1f} ms\n",
-             result.deleted_count, products, ms);
+  const nlohmann::json answer =
+      time_single_call(app, client,
+                       {fmt::format("delete_products, {} of {} products", count, products),
+                        "delete_products",
+                        {{"request", {{"ids", ids}}}},
+                        kTargetMs});
+  if (answer["deleted_count"] != count) throw std::runtime_error("not every product was deleted");
 }
 
 }  // namespace kalvento::bench

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <httplib.h>
 
 #include <cstdint>
-#include <vector>
 
-#include "core/profile_scope.h"
+#include "support/spawned_app.h"
 
 namespace kalvento::bench {
 
@@ -18,8 +18,9 @@ namespace kalvento::bench {
 void add_catalog_references(SQLite::Database& db);
 
 // Deletes `count` products spread over the ids 1 to `products` (even ids, which have no
-// marketplace link) with their cascade, as the
-// command does, and prints the time it took against the target.
-void time_product_deletion(const core::ProfileScope& profile, std::int64_t products, int count);
+// marketplace link) with their cascade through the program's delete_products command, and prints
+// the time it took against the target.
+void time_product_deletion(const SpawnedApp& app, httplib::Client& client, std::int64_t products,
+                           int count);
 
 }  // namespace kalvento::bench

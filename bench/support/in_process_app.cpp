@@ -2,12 +2,15 @@
 
 #include <stdexcept>
 
+#include "lib/heap_headroom.h"
 #include "lib/setup.h"
 
 namespace kalvento::bench {
 
 InProcessApp::InProcessApp(const std::filesystem::path& data_dir)
-    : state_(setup_step(data_dir)), dispatcher_(state_, events_, keyring_, [] {}) {}
+    : state_(setup_step(data_dir)), dispatcher_(state_, events_, keyring_, [] {}) {
+  keep_heap_headroom();
+}
 
 nlohmann::ordered_json InProcessApp::call(std::string_view command, const nlohmann::json& args) {
   CommandReply reply = dispatcher_.call(command, args);

@@ -13,7 +13,8 @@
 namespace kalvento::bench {
 
 // The program's set-up step and command dispatcher in this process, on a data directory of its
-// own: for timing commands that send no events and keep no secret.
+// own, with the allocator set as the program sets it: for timing commands that send no events and
+// keep no secret.
 class InProcessApp {
  public:
   explicit InProcessApp(const std::filesystem::path& data_dir);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace kalvento::bench {
@@ -73,6 +75,22 @@ void SpawnedProgram::kill_now() {
 std::size_t SpawnedProgram::peak_rss_kib() const { return status_kib(pid_, "VmHWM:"); }
 
 std::size_t SpawnedProgram::current_rss_kib() const { return status_kib(pid_, "VmRSS:"); }
+
+ProcessCounters SpawnedProgram::counters() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold blanks; the fields are counted after it.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  ProcessCounters counters;
+  double ticks = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 10) counters.minor_faults = std::stoull(field);
+    if (index == 14 || index == 15) ticks += std::stod(field);  // utime, stime
+  }
+  counters.cpu_seconds = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return counters;
+}
 
 SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir)
     : program_(KALVENTO_BINARY, {"--serve", "--data-dir", data_dir.string()},

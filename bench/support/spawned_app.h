@@ -4,12 +4,19 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace kalvento::bench {
+
+// What a process has used so far.
+struct ProcessCounters {
+  double cpu_seconds = 0;          // processor time, in user and system mode together
+  std::uint64_t minor_faults = 0;  // pages the kernel had to map in without reading a file
+};
 
 // A program started as a child process whose first line of output names where it serves; stopped
 // when destroyed.
@@ -28,6 +35,7 @@ class SpawnedProgram {
   std::size_t peak_rss_kib() const;
   // Its resident set now, in KiB (VmRSS).
   std::size_t current_rss_kib() const;
+  ProcessCounters counters() const;
   // Ends the process at once with SIGKILL, as a crash or a power cut would, and waits for it.
   void kill_now();
 
@@ -46,6 +54,7 @@ class SpawnedApp {
   const std::string& token() const { return token_; }
   std::size_t peak_rss_kib() const { return program_.peak_rss_kib(); }
   std::size_t current_rss_kib() const { return program_.current_rss_kib(); }
+  ProcessCounters counters() const { return program_.counters(); }
   void kill_now() { program_.kill_now(); }
 
   // POST /ipc/<command> with the token and `arguments` (a JSON object) on the given client;

@@ -10,6 +10,7 @@
 #include "core/profiles/running_theme.h"
 #include "lib/app_config.h"
 #include "lib/dispatcher.h"
+#include "lib/heap_headroom.h"
 #include "lib/restart.h"
 #include "lib/setup.h"
 #include "platform/browser_server.h"
@@ -81,6 +82,7 @@ int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<cor
 }  // namespace
 
 int run(int argc, char** argv) {
+  keep_heap_headroom();
   const std::vector<std::string> arguments(argv, argv + argc);
   Flags flags;
   CLI::App app{"Kalvento Desktop", "kalvento-desktop"};

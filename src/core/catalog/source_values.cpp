@@ -27,10 +27,13 @@ void to_json(nlohmann::ordered_json& out, const SourceBrandDto& source) {
   out = nlohmann::ordered_json{{"brand", source.brand}, {"product_count", source.product_count}};
 }
 
+// The products are counted per stored text first, in the order of that text's index, and the
+// counts of texts that are the same once trimmed are then added up: trimming every product's text
+// before grouping read and sorted the whole table.
 std::vector<SourceCategoryDto> list_source_categories(const database::PoolHandle& db) {
   return source_groups<SourceCategoryDto>(db, R"(
-    SELECT trim_whitespace(category_path) AS source, COUNT(*) AS product_count
-    FROM products
+    SELECT trim_whitespace(category_path) AS source, SUM(stored_count) AS product_count
+    FROM (SELECT category_path, COUNT(*) AS stored_count FROM products GROUP BY category_path)
     WHERE trim_whitespace(category_path) <> ''
     GROUP BY source
     ORDER BY product_count DESC, source ASC
@@ -39,8 +42,8 @@ std::vector<SourceCategoryDto> list_source_categories(const database::PoolHandle
 
 std::vector<SourceBrandDto> list_source_brands(const database::PoolHandle& db) {
   return source_groups<SourceBrandDto>(db, R"(
-    SELECT trim_whitespace(brand) AS source, COUNT(*) AS product_count
-    FROM products
+    SELECT trim_whitespace(brand) AS source, SUM(stored_count) AS product_count
+    FROM (SELECT brand, COUNT(*) AS stored_count FROM products GROUP BY brand)
     WHERE trim_whitespace(brand) <> ''
     GROUP BY source
     ORDER BY product_count DESC, source ASC

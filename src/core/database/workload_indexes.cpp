@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 26> kIndexes{{
+constexpr std::array<WorkloadIndex, 38> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -71,6 +71,42 @@ constexpr std::array<WorkloadIndex, 26> kIndexes{{
      "marketplace_id, marketplace_category_id, marketplace_attribute_id"},
     {"idx_marketplace_attribute_values_attribute", "marketplace_attribute_values",
      "marketplace_id, marketplace_attribute_id"},
+    // The figures below are medians of the grown profile bench, through the program, on a machine
+    // loaded by other work (load average 14 to 20), before and after the index.
+    //
+    // The orders overview at 500,000 orders (1.46 s before, 61 ms after): the newest orders and
+    // invoices by their time (the row id ends every entry, so ties come newest id first from the
+    // index alone), and the counts of invoices by their submission to the marketplace, which
+    // otherwise read every invoice.
+    {"idx_marketplace_orders_recent", "marketplace_orders", "COALESCE(ordered_at, updated_at)"},
+    {"idx_invoices_recent", "invoices", "COALESCE(issued_at, updated_at)"},
+    {"idx_invoices_submission", "invoices", "marketplace_submission_status"},
+    {"idx_invoices_awaiting_submission", "invoices", "status",
+     "document_url IS NOT NULL AND invoice_number IS NOT NULL "
+     "AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'"},
+    // The job panel's newest 100 of 100,000 jobs (339 ms before, 13 ms after).
+    {"idx_jobs_created", "jobs", "created_at"},
+    // A marketplace's publish log, 500 of 300,000 records newest first (293 ms before, 40 ms
+    // after): walked in its order, with the status at hand to pass over the records that were
+    // never published. Every job result moves its record in this index; a second one for the
+    // status filter, which the screen does not send, would cost every job run again.
+    {"idx_product_marketplace_syncs_publish_log", "product_marketplace_syncs",
+     "marketplace_id, updated_at, id, last_publish_status"},
+    // The feed sources list at 1,000,000 products and 100,000 price and stock changes (2.53 s
+    // before, 0.45 s after): each source's products counted with their catalog links from the
+    // index alone, its latest import run found at once, and the changes counted per source in one
+    // pass that reads no change row and finds each change's source by its product's id.
+    {"idx_products_source_catalog_links", "products",
+     "xml_source_id, local_category_id, local_brand_id"},
+    {"idx_import_batches_source_started", "import_batches", "xml_source_id, started_at"},
+    {"idx_product_changes_source_counts", "product_changes",
+     "change_type, product_id, status, detected_at"},
+    {"idx_products_source_by_id", "products", "id, xml_source_id"},
+    // The brands and categories the products carry, read in order as distinct texts: the mapping
+    // screen's source lists at 1,000,000 products (0.51 and 0.66 s before, 0.19 and 0.14 s after)
+    // and the list's missing-mapping filters.
+    {"idx_products_brand", "products", "brand"},
+    {"idx_products_category_path", "products", "category_path"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {
@@ -94,8 +130,8 @@ void create_workload_indexes(SQLite::Database& db) {
   SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   // Names, tables and columns are the fixed texts above, never outside values.
   for (const WorkloadIndex& index : kIndexes) {
-    db.exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({})", index.name, index.table,
-                        index.columns));
+    db.exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({}){}{}", index.name, index.table,
+                        index.columns, index.where.empty() ? "" : " WHERE ", index.where));
   }
   transaction.commit();
 }

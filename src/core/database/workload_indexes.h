@@ -11,7 +11,8 @@ namespace kalvento::core::database {
 struct WorkloadIndex {
   std::string_view name;
   std::string_view table;
-  std::string_view columns;  // the indexed columns, comma-separated, as in CREATE INDEX
+  std::string_view columns;  // the indexed columns or expressions, as in CREATE INDEX
+  std::string_view where{};  // for an index of some rows only: the condition they meet
 };
 
 // Every such index. The recorded migrations stay those of the schema, so that a file stays

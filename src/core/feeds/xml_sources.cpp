@@ -19,7 +19,22 @@ namespace {
 // Each source with its supplier and its products grouped, the other counts read per source. The
 // change counts take the price and stock change types only; the latest batch is the newest by
 // `started_at`, then id; the active import job is the running one before the pending ones.
+//
+// The products of a source are counted in its range of a workload index that holds the catalog
+// links, without reading a product row. The changes are grouped by their product's source in one
+// pass over an index that holds what is counted, before the sources are read: counting them per
+// source and status walked every change of that status once for each source. Each change's
+// source is read from the narrow index of the products' sources by id: the rows of the products
+// table hold every text of the product, and seeking one per change read most of the table.
 constexpr const char* kSelectSources = R"sql(
+WITH price_stock_changes AS MATERIALIZED (
+  SELECT cp.xml_source_id AS source_id,
+         SUM(c.status = 'pending') AS pending, SUM(c.status = 'queued') AS queued,
+         SUM(c.status = 'failed') AS failed, MAX(c.detected_at) AS last_detected_at
+  FROM product_changes c
+  JOIN products cp INDEXED BY idx_products_source_by_id ON cp.id = c.product_id
+  WHERE c.change_type IN ('price', 'stock', 'price_stock')
+  GROUP BY cp.xml_source_id)
 SELECT s.id, s.supplier_id, sp.name AS supplier_name, s.name, s.source_type, s.source_url,
        s.file_path, s.product_node_path, s.variant_mode, s.group_code_field, s.is_active,
        COUNT(p.id) AS product_count,
@@ -36,18 +51,14 @@ SELECT s.id, s.supplier_id, sp.name AS supplier_name, s.name, s.source_type, s.s
        s.price_stock_check_interval_minutes, s.last_price_stock_checked_at,
        (SELECT b.status FROM import_batches b WHERE b.xml_source_id = s.id
         ORDER BY b.started_at DESC, b.id DESC LIMIT 1) AS last_import_status,
-       (SELECT COUNT(*) FROM product_changes c JOIN products cp ON cp.id = c.product_id
-        WHERE cp.xml_source_id = s.id AND c.status = 'pending'
-          AND c.change_type IN ('price', 'stock', 'price_stock')) AS pending_price_stock_changes,
-       (SELECT COUNT(*) FROM product_changes c JOIN products cp ON cp.id = c.product_id
-        WHERE cp.xml_source_id = s.id AND c.status = 'queued'
-          AND c.change_type IN ('price', 'stock', 'price_stock')) AS queued_price_stock_changes,
-       (SELECT COUNT(*) FROM product_changes c JOIN products cp ON cp.id = c.product_id
-        WHERE cp.xml_source_id = s.id AND c.status = 'failed'
-          AND c.change_type IN ('price', 'stock', 'price_stock')) AS failed_price_stock_changes,
-       (SELECT MAX(c.detected_at) FROM product_changes c JOIN products cp ON cp.id = c.product_id
-        WHERE cp.xml_source_id = s.id
-          AND c.change_type IN ('price', 'stock', 'price_stock')) AS last_price_stock_change_at,
+       COALESCE((SELECT pending FROM price_stock_changes WHERE source_id = s.id), 0)
+         AS pending_price_stock_changes,
+       COALESCE((SELECT queued FROM price_stock_changes WHERE source_id = s.id), 0)
+         AS queued_price_stock_changes,
+       COALESCE((SELECT failed FROM price_stock_changes WHERE source_id = s.id), 0)
+         AS failed_price_stock_changes,
+       (SELECT last_detected_at FROM price_stock_changes WHERE source_id = s.id)
+         AS last_price_stock_change_at,
        (SELECT j.status FROM jobs j
         WHERE j.job_type = 'import_xml' AND j.related_entity_type = 'xml_source'
           AND j.related_entity_id = s.id AND j.status IN ('pending', 'running')

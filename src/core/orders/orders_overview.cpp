@@ -30,20 +30,29 @@ void bind_invoice_marks(SQLite::Statement& query) {
   query.bind(3, invoices::kMockProviderCode);
 }
 
+// The newest orders are chosen first, through the index on their order time, and only their
+// lines are counted: grouping every order with its lines before taking the newest would read
+// every line of the profile. The cross join keeps the chosen orders in the outer loop.
 std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
   SQLite::Statement query(db, fmt::format(R"(
+    WITH recent AS (
+      SELECT o.id
+      FROM marketplace_orders o
+      JOIN marketplaces m ON m.id = o.marketplace_id
+      ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC
+      LIMIT ?1)
     SELECT o.id, m.name, o.marketplace_order_id, o.order_number, o.status, o.invoice_status,
            o.gross_total, o.currency, o.ordered_at, o.updated_at, COUNT(i.id),
            COALESCE(SUM(CASE WHEN i.product_id IS NOT NULL OR i.variant_id IS NOT NULL
                              THEN 1 ELSE 0 END), 0),
            EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND v.provider_code = ?3),
            EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND {})
-    FROM marketplace_orders o
+    FROM recent
+    CROSS JOIN marketplace_orders o ON o.id = recent.id
     JOIN marketplaces m ON m.id = o.marketplace_id
     LEFT JOIN marketplace_order_items i ON i.order_id = o.id
     GROUP BY o.id
-    ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC
-    LIMIT ?1)",
+    ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC)",
                                           kPreparedLink));
   bind_invoice_marks(query);
   std::vector<OrderSummaryDto> orders;

@@ -50,6 +50,8 @@ constexpr std::array<CascadeStep, 12> kCascade{{
 
 // The statements of one cascade call, prepared once on its connection and reused per product.
 // A step's statement is prepared on its first run, so one naming a missing table never is.
+// Whether a guarded table exists is looked up once per call: the call runs in one transaction
+// that changes no table's existence.
 class Cascade {
  public:
   explicit Cascade(SQLite::Database& db)
@@ -75,11 +77,14 @@ class Cascade {
 
  private:
   void execute_if_table_exists(const char* table, std::size_t step, std::int64_t product_id) {
-    table_exists_.reset();
-    table_exists_.bind(1, table);
-    table_exists_.executeStep();
-    if (table_exists_.getColumn(0).getInt64() == 0) return;
-    execute(step, product_id);
+    std::optional<bool>& exists = guard_exists_[step];
+    if (!exists) {
+      table_exists_.reset();
+      table_exists_.bind(1, table);
+      table_exists_.executeStep();
+      exists = table_exists_.getColumn(0).getInt64() != 0;
+    }
+    if (*exists) execute(step, product_id);
   }
 
   // Runs one step for the product and answers the rows it changed.
@@ -102,6 +107,7 @@ class Cascade {
   SQLite::Statement product_exists_;
   SQLite::Statement table_exists_;
   std::array<std::optional<SQLite::Statement>, kCascade.size()> statements_;
+  std::array<std::optional<bool>, kCascade.size()> guard_exists_;
 };
 
 }  // namespace

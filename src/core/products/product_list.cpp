@@ -25,13 +25,15 @@ constexpr int kVariantLimit = 500;
 // The parameters of the filters that compare a value: ?1 status, ?2 feed source, ?3 pattern.
 // Every other filter is a fixed condition chosen by its name. Status and source are marked with a
 // unary plus so that the planner walks the list order (see list_sql) rather than their own
-// indexes, which would make it sort every product of a common status or source.
+// indexes, which would make it sort every product of a common status or source. The supplier's
+// and the feed source's names are matched once per supplier and source, not once per product.
 constexpr const char* kStatusCondition = "+p.status = ?1";
 constexpr const char* kSourceCondition = "+p.xml_source_id = ?2";
 constexpr const char* kQueryCondition = R"((
   p.name LIKE ?3 OR p.brand LIKE ?3 OR p.category_path LIKE ?3
   OR p.external_product_code LIKE ?3 OR p.group_code LIKE ?3
-  OR s.name LIKE ?3 OR xs.name LIKE ?3))";
+  OR p.supplier_id IN (SELECT id FROM suppliers WHERE name LIKE ?3)
+  OR p.xml_source_id IN (SELECT id FROM xml_sources WHERE name LIKE ?3)))";
 
 // The request as the list reads it: texts trimmed (blank is absent), the pattern wrapped in
 // wildcards, the two named checks lower-cased.
@@ -78,11 +80,11 @@ std::string marketplace_summary() {
 // The page of products is chosen first and the summaries are then computed for its products
 // only. The choice walks the products newest change first through the list-order index, which
 // also holds each product's supplier, feed source and status, and stops at the 200th product that
-// passes: status, source and the conditions that look another table up by the product's id need
-// nothing of the product's own row, so even a walk over the whole catalog stays short. The query
-// and the mapping checks read the product's texts, and fetching the row of every walked product
-// out of table order would cost more than reading the table in its own order once and keeping
-// the newest 200; with those filters the ordering term is marked so that the index is not used.
+// passes: status, source and the conditions that look the product's id up in a set need nothing
+// of the product's own row, so even a walk over the whole catalog stays short. The query reads
+// the product's texts, and fetching the row of every walked product out of table order would
+// cost more than reading the table in its own order once and keeping the newest 200; with a
+// query the ordering term is marked so that the index is not used.
 std::string list_sql(const ProductListRequest& filters) {
   std::string conditions;
   const auto add = [&conditions](const std::string& condition) {
@@ -93,8 +95,6 @@ std::string list_sql(const ProductListRequest& filters) {
   if (filters.query) add(kQueryCondition);
   if (filters.issue_filter) add(issue_condition(*filters.issue_filter));
   if (filters.marketplace_status) add(marketplace_condition(*filters.marketplace_status));
-  const bool reads_product_texts =
-      filters.query || (filters.issue_filter && issue_reads_product_texts(*filters.issue_filter));
 
   return fmt::format(R"(
     WITH listed AS (
@@ -124,7 +124,7 @@ std::string list_sql(const ProductListRequest& filters) {
     LEFT JOIN ({3}) pv ON pv.product_id = p.id
     LEFT JOIN ({4}) mp ON mp.product_id = p.id
     ORDER BY p.updated_at DESC, p.id DESC)",
-                     conditions, reads_product_texts ? "+" : "", kListLimit, kVariantSummary,
+                     conditions, filters.query ? "+" : "", kListLimit, kVariantSummary,
                      marketplace_summary());
 }
 

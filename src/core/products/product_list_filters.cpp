@@ -13,25 +13,49 @@ namespace {
 
 constexpr const char* kNothingPasses = "0";
 
-// Mapping sources are never null, so NOT IN reads as "no mapping names it"; a product without a
-// category (or brand) has none. Mappings store their sources trimmed, so the product's text is
-// trimmed the same way before it is compared. The sets are built once per statement, not looked
-// up per product.
-constexpr const char* kCategoryMissing = R"((p.category_path IS NULL
-  OR trim_whitespace(p.category_path) NOT IN (
-  SELECT cm.source_category_path FROM category_mappings cm
-  JOIN marketplaces cmm ON cmm.id = cm.marketplace_id
-  WHERE cmm.code = 'trendyol' AND cm.is_active = 1)))";
-constexpr const char* kBrandMissing = R"((p.brand IS NULL
-  OR trim_whitespace(p.brand) NOT IN (
-  SELECT bm.source_brand FROM brand_mappings bm
-  JOIN marketplaces bmm ON bmm.id = bm.marketplace_id
-  WHERE bmm.code = 'trendyol' AND bm.is_approved = 1)))";
-
 // The product's id in the set of products that `rows` (a SELECT of product ids) yields. The set
 // is built once per statement; the plus keeps the planner walking the list order and looking
 // each walked product up in it, instead of sorting every product of the set.
 std::string among(const std::string& rows) { return fmt::format("+p.id IN ({})", rows); }
+
+// The products that have no row in `table` naming them in its `product_id`. Probed once per
+// product in the list's order, the other table's index is read in no order at all (change times
+// do not follow ids), and when no product passes, every product of the catalog is probed that way.
+// The set is built instead from the products in id order within each status (the order of the
+// status index), which reads the other table's index front to back.
+std::string without_rows_in(const char* table) {
+  return among(
+      fmt::format("SELECT q.id FROM products q INDEXED BY idx_products_status WHERE NOT EXISTS "
+                  "(SELECT 1 FROM {} o WHERE o.product_id = q.id)",
+                  table));
+}
+
+// A product without a text has no mapping; one with a text has none when no mapping names the
+// text trimmed (mappings store their sources trimmed). Mapping sources are never null, so NOT IN
+// reads as "no mapping names it". Whether a mapping names a text is decided once per distinct
+// text, read in order from the text's index, and the products of the unmapped texts are then
+// found through that index too: no product row is read.
+std::string without_mapping(const char* column, const char* mapped_sources) {
+  return among(fmt::format(R"(
+      SELECT q.id FROM products q WHERE q.{0} IS NULL
+      UNION ALL
+      SELECT q.id FROM products q WHERE q.{0} IN (
+        SELECT t.{0} FROM products t WHERE t.{0} IS NOT NULL GROUP BY t.{0}
+        HAVING trim_whitespace(t.{0}) NOT IN ({1})))",
+                           column, mapped_sources));
+}
+
+constexpr const char* kMappedCategories = R"(
+  SELECT cm.source_category_path FROM category_mappings cm
+  JOIN marketplaces cmm ON cmm.id = cm.marketplace_id
+  WHERE cmm.code = 'trendyol' AND cm.is_active = 1)";
+constexpr const char* kMappedBrands = R"(
+  SELECT bm.source_brand FROM brand_mappings bm
+  JOIN marketplaces bmm ON bmm.id = bm.marketplace_id
+  WHERE bmm.code = 'trendyol' AND bm.is_approved = 1)";
+
+std::string category_missing() { return without_mapping("category_path", kMappedCategories); }
+std::string brand_missing() { return without_mapping("brand", kMappedBrands); }
 
 std::string some_variant(const char* condition) {
   return among(fmt::format("SELECT v.product_id FROM product_variants v WHERE {}", condition));
@@ -110,29 +134,26 @@ std::string price_stock_diff_condition() {
 }  // namespace
 
 std::string issue_condition(const std::string& issue) {
-  if (issue == "category_missing") return kCategoryMissing;
-  if (issue == "brand_missing") return kBrandMissing;
-  if (issue == "catalog_pending") return fmt::format("({} OR {})", kCategoryMissing, kBrandMissing);
-  // A probe of the image index per walked product, which never reads an image row.
-  if (issue == "image_missing") {
-    return "NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id)";
+  if (issue == "category_missing") return category_missing();
+  if (issue == "brand_missing") return brand_missing();
+  if (issue == "catalog_pending") {
+    return fmt::format("({} OR {})", category_missing(), brand_missing());
   }
+  if (issue == "image_missing") return without_rows_in("product_images");
   if (issue == "price_missing") return some_variant("v.sale_price IS NULL OR v.sale_price <= 0");
   if (issue == "stock_problem") return some_variant("v.stock_quantity < 0");
-  if (issue == "barcode_missing") return some_variant("v.barcode IS NULL OR TRIM(v.barcode) = ''");
+  // A barcode that trims to nothing is made of blanks only, and those sort before "!": the
+  // barcode index finds them without trimming every variant's barcode.
+  if (issue == "barcode_missing") {
+    return some_variant("v.barcode IS NULL OR (v.barcode < '!' AND TRIM(v.barcode) = '')");
+  }
   return kNothingPasses;
-}
-
-bool issue_reads_product_texts(const std::string& issue) {
-  return issue == "category_missing" || issue == "brand_missing" || issue == "catalog_pending";
 }
 
 std::string marketplace_condition(const std::string& state) {
   // The count of distinct marketplaces is 0 exactly when the product has no record, since a
-  // record's marketplace is never null; a probe of the record index per walked product.
-  if (state == "not_sent") {
-    return "NOT EXISTS (SELECT 1 FROM product_marketplace_syncs r WHERE r.product_id = p.id)";
-  }
+  // record's marketplace is never null.
+  if (state == "not_sent") return without_rows_in("product_marketplace_syncs");
   if (state == "published") return published_condition();
   if (state == "price_stock_pending") return words_condition({"pending", "submitted"}, {"pending"});
   if (state == "price_stock_diff") return price_stock_diff_condition();

@@ -1,6 +1,7 @@
 #include "core/publishing/publication_views.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <optional>
@@ -111,16 +112,22 @@ std::vector<MarketplacePublishSyncDto> list_marketplace_publish_syncs(
       separate_catalog_connection(profile, catalog_db);
   SQLite::Database& catalog = catalog_connection ? **catalog_connection : *db;
 
-  SQLite::Statement rows(*db, R"(
+  // The records are walked newest first through the publish log index, which holds the status:
+  // a filter is tested there, before any record is read. The filter text is lower-cased already,
+  // so comparing without ASCII letter case is comparing the record's status lower-cased, without
+  // making a lower-cased copy of every status walked.
+  SQLite::Statement rows(
+      *db, fmt::format(R"(
     SELECT s.id, s.product_id, s.marketplace_id, m.name, s.marketplace_code,
            s.external_product_id, s.last_publish_status, s.last_publish_message,
            s.last_published_at, s.last_publish_batch_id, s.last_publish_batch_status,
            s.last_publish_batch_checked_at, s.updated_at
     FROM product_marketplace_syncs s JOIN marketplaces m ON m.id = s.marketplace_id
-    WHERE s.marketplace_id = ?1 AND s.last_publish_status IS NOT NULL
-      AND (?2 IS NULL OR LOWER(s.last_publish_status) = ?2)
-    ORDER BY s.updated_at DESC, s.id DESC)");
-  database::bind_values(rows, request.marketplace_id, status_filter);
+    WHERE s.marketplace_id = ?1 AND s.last_publish_status IS NOT NULL{}
+    ORDER BY s.updated_at DESC, s.id DESC)",
+                       status_filter ? " AND s.last_publish_status = ?2 COLLATE NOCASE" : ""));
+  rows.bind(1, request.marketplace_id);
+  if (status_filter) rows.bind(2, *status_filter);
   SQLite::Statement product(catalog,
                             "SELECT name, brand, category_path FROM products WHERE id = ?1");
 

@@ -26,7 +26,8 @@ std::string read_fixture(const char* name) {
 
 std::vector<std::string> index_lines(SQLite::Database& db, const std::string& table) {
   std::vector<std::string> lines;
-  SQLite::Statement indexes(db, R"(SELECT name, "unique", origin FROM pragma_index_list(?1))");
+  SQLite::Statement indexes(db,
+                            R"(SELECT name, "unique", origin, partial FROM pragma_index_list(?1))");
   indexes.bind(1, table);
   while (indexes.executeStep()) {
     const std::string name = indexes.getColumn(0).getString();
@@ -36,11 +37,13 @@ std::vector<std::string> index_lines(SQLite::Database& db, const std::string& ta
     std::string column_list;
     while (columns.executeStep()) {
       if (!column_list.empty()) column_list += ", ";
-      column_list += columns.getColumn(0).getString();
+      column_list +=
+          columns.getColumn(0).isNull() ? "<expression>" : columns.getColumn(0).getString();
       if (columns.getColumn(1).getInt() != 0) column_list += " DESC";
     }
     lines.push_back("  index " + name + " unique=" + indexes.getColumn(1).getString() +
-                    " origin=" + indexes.getColumn(2).getString() + " (" + column_list + ")");
+                    " origin=" + indexes.getColumn(2).getString() + " (" + column_list + ")" +
+                    (indexes.getColumn(3).getInt() != 0 ? " of some rows" : ""));
   }
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -112,51 +115,64 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
     }
   }
   std::sort(ours.begin(), ours.end());
-  EXPECT_EQ(ours,
-            (std::vector<std::string>{
-                "  index idx_attribute_mappings_attribute unique=0 origin=c "
-                "(marketplace_id, marketplace_category_id, marketplace_attribute_id)",
-                "  index idx_brand_mappings_source unique=0 origin=c "
-                "(marketplace_id, source_brand)",
-                "  index idx_category_mappings_source unique=0 origin=c "
-                "(marketplace_id, source_category_path)",
-                "  index idx_jobs_related_entity unique=0 origin=c "
-                "(related_entity_type, related_entity_id)",
-                "  index idx_jobs_status_priority_created unique=0 origin=c "
-                "(status, priority, created_at, id)",
-                "  index idx_marketplace_attribute_values_attribute unique=0 origin=c "
-                "(marketplace_id, marketplace_attribute_id)",
-                "  index idx_marketplace_brands_brand_id unique=0 origin=c "
-                "(marketplace_id, marketplace_brand_id)",
-                "  index idx_marketplace_category_attributes_category unique=0 origin=c "
-                "(marketplace_id, marketplace_category_id, marketplace_attribute_id)",
-                "  index idx_marketplace_order_items_product unique=0 origin=c (product_id)",
-                "  index idx_marketplace_order_items_variant unique=0 origin=c (variant_id)",
-                "  index idx_marketplace_variant_links_variant unique=0 origin=c (variant_id)",
-                "  index idx_price_stock_history_product unique=0 origin=c (product_id)",
-                "  index idx_price_stock_history_variant unique=0 origin=c (variant_id)",
-                "  index idx_product_changes_product unique=0 origin=c (product_id)",
-                "  index idx_product_changes_variant unique=0 origin=c (variant_id)",
-                "  index idx_product_images_product_variant_sort unique=0 origin=c "
-                "(product_id, variant_id, sort_order)",
-                "  index idx_product_images_variant unique=0 origin=c (variant_id)",
-                "  index idx_product_marketplace_syncs_list_filters unique=0 origin=c "
-                "(product_id, is_managed, last_publish_status, last_price_stock_status, "
-                "marketplace_listing_status, marketplace_sale_price, "
-                "marketplace_stock_quantity)",
-                "  index idx_product_snapshots_product unique=0 origin=c (product_id)",
-                "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
-                "  index idx_product_variants_price_stock unique=0 origin=c "
-                "(product_id, sale_price, stock_quantity)",
-                "  index idx_products_list_order unique=0 origin=c "
-                "(updated_at, id, supplier_id, xml_source_id, status)",
-                "  index idx_products_name unique=0 origin=c (name)",
-                "  index idx_products_source_code unique=0 origin=c "
-                "(xml_source_id, external_product_code)",
-                "  index idx_raw_import_items_batch_status unique=0 origin=c "
-                "(import_batch_id, status)",
-                "  index idx_readiness_product unique=0 origin=c (product_id)",
-            }));
+  EXPECT_EQ(
+      ours,
+      (std::vector<std::string>{
+          "  index idx_attribute_mappings_attribute unique=0 origin=c (marketplace_id, "
+          "marketplace_category_id, marketplace_attribute_id)",
+          "  index idx_brand_mappings_source unique=0 origin=c (marketplace_id, source_brand)",
+          "  index idx_category_mappings_source unique=0 origin=c (marketplace_id, "
+          "source_category_path)",
+          "  index idx_import_batches_source_started unique=0 origin=c (xml_source_id, started_at)",
+          "  index idx_invoices_awaiting_submission unique=0 origin=c (status) of some rows",
+          "  index idx_invoices_recent unique=0 origin=c (<expression>)",
+          "  index idx_invoices_submission unique=0 origin=c (marketplace_submission_status)",
+          "  index idx_jobs_created unique=0 origin=c (created_at)",
+          "  index idx_jobs_related_entity unique=0 origin=c (related_entity_type, "
+          "related_entity_id)",
+          "  index idx_jobs_status_priority_created unique=0 origin=c (status, priority, "
+          "created_at, id)",
+          "  index idx_marketplace_attribute_values_attribute unique=0 origin=c (marketplace_id, "
+          "marketplace_attribute_id)",
+          "  index idx_marketplace_brands_brand_id unique=0 origin=c (marketplace_id, "
+          "marketplace_brand_id)",
+          "  index idx_marketplace_category_attributes_category unique=0 origin=c (marketplace_id, "
+          "marketplace_category_id, marketplace_attribute_id)",
+          "  index idx_marketplace_order_items_product unique=0 origin=c (product_id)",
+          "  index idx_marketplace_order_items_variant unique=0 origin=c (variant_id)",
+          "  index idx_marketplace_orders_recent unique=0 origin=c (<expression>)",
+          "  index idx_marketplace_variant_links_variant unique=0 origin=c (variant_id)",
+          "  index idx_price_stock_history_product unique=0 origin=c (product_id)",
+          "  index idx_price_stock_history_variant unique=0 origin=c (variant_id)",
+          "  index idx_product_changes_product unique=0 origin=c (product_id)",
+          "  index idx_product_changes_source_counts unique=0 origin=c (change_type, product_id, "
+          "status, detected_at)",
+          "  index idx_product_changes_variant unique=0 origin=c (variant_id)",
+          "  index idx_product_images_product_variant_sort unique=0 origin=c (product_id, "
+          "variant_id, sort_order)",
+          "  index idx_product_images_variant unique=0 origin=c (variant_id)",
+          "  index idx_product_marketplace_syncs_list_filters unique=0 origin=c (product_id, "
+          "is_managed, last_publish_status, last_price_stock_status, marketplace_listing_status, "
+          "marketplace_sale_price, marketplace_stock_quantity)",
+          "  index idx_product_marketplace_syncs_publish_log unique=0 origin=c (marketplace_id, "
+          "updated_at, id, last_publish_status)",
+          "  index idx_product_snapshots_product unique=0 origin=c (product_id)",
+          "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
+          "  index idx_product_variants_price_stock unique=0 origin=c (product_id, sale_price, "
+          "stock_quantity)",
+          "  index idx_products_brand unique=0 origin=c (brand)",
+          "  index idx_products_category_path unique=0 origin=c (category_path)",
+          "  index idx_products_list_order unique=0 origin=c (updated_at, id, supplier_id, "
+          "xml_source_id, status)",
+          "  index idx_products_name unique=0 origin=c (name)",
+          "  index idx_products_source_by_id unique=0 origin=c (id, xml_source_id)",
+          "  index idx_products_source_catalog_links unique=0 origin=c (xml_source_id, "
+          "local_category_id, local_brand_id)",
+          "  index idx_products_source_code unique=0 origin=c (xml_source_id, "
+          "external_product_code)",
+          "  index idx_raw_import_items_batch_status unique=0 origin=c (import_batch_id, status)",
+          "  index idx_readiness_product unique=0 origin=c (product_id)",
+      }));
   EXPECT_EQ(
       db.execAndGet("SELECT COUNT(*), MIN(version), MAX(version) FROM _schema_migrations").getInt(),
       kLatestVersion);
