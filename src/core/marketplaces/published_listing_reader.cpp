@@ -139,10 +139,6 @@ std::vector<PublishedMarketplaceProduct> flatten_listings(const nlohmann::json& 
 
 }  // namespace
 
-std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann::json& answer) {
-  return flatten_listings(listing_array(answer));
-}
-
 PublishedMarketplaceProduct parse_published_product(const nlohmann::json& product,
                                                     const nlohmann::json* variant) {
   const nlohmann::json& own = variant != nullptr ? *variant : product;

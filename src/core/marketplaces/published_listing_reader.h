@@ -43,8 +43,6 @@ struct PublishedMarketplaceProductPage {
   std::optional<std::string> next_page_token;
 };
 
-std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann::json& answer);
-
 // One listing of the product, for its variant when it has one.
 PublishedMarketplaceProduct parse_published_product(const nlohmann::json& product,
                                                     const nlohmann::json* variant);
