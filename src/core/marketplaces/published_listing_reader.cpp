@@ -139,6 +139,11 @@ std::vector<PublishedMarketplaceProduct> flatten_listings(const nlohmann::json& 
 
 }  // namespace
 
+void to_json(nlohmann::ordered_json& out, const PublishedProductCounts& counts) {
+  out = nlohmann::ordered_json{
+      {"total", counts.total}, {"on_sale", counts.on_sale}, {"not_on_sale", counts.not_on_sale}};
+}
+
 PublishedMarketplaceProduct parse_published_product(const nlohmann::json& product,
                                                     const nlohmann::json* variant) {
   const nlohmann::json& own = variant != nullptr ? *variant : product;
