@@ -31,7 +31,8 @@ LiveCatalog fetch_trendyol_live_catalog(const ProfileScope& profile, platform::K
   ensure_live_catalog_settings(account->settings);
   const marketplaces::MarketplaceAccountContext context =
       marketplace_accounts::account_context(keyring, *account);
-  auto payload = marketplaces::marketplace_adapter_for(kTrendyolCode)->fetch_catalog(context);
+  auto payload =
+      marketplaces::marketplace_adapter_for(account->marketplace_code)->fetch_catalog(context);
   return {std::move(marketplace), std::move(payload), shared::now_rfc3339()};
 }
 

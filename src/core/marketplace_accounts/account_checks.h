@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/database/connection.h"
-#include "core/marketplace_accounts/trendyol_account_reads.h"
+#include "core/marketplaces/published_listing_reader.h"
 #include "platform/keyring.h"
 
 namespace kalvento::core::marketplace_accounts {
@@ -31,17 +31,16 @@ struct PublishedProductCountsRequest {
 void from_json(const nlohmann::json& in, TestMarketplaceAccountRequest& request);
 void from_json(const nlohmann::json& in, PublishedProductCountsRequest& request);
 void to_json(nlohmann::ordered_json& out, const TestMarketplaceAccountResult& result);
-void to_json(nlohmann::ordered_json& out, const PublishedProductCounts& counts);
 
-// A Trendyol account sends one small authenticated request (an account without settings passes
-// untested); any other marketplace reads its catalog through its adapter, live or local as its
-// settings say, and reports the counts.
+// The account's adapter tests the connection: Trendyol's sends one small authenticated request
+// (an account without settings passes untested); the others read their catalog, live or local as
+// the settings say, and report the counts.
 TestMarketplaceAccountResult test_marketplace_account(const database::PoolHandle& db,
                                                       platform::Keyring& keyring,
                                                       const TestMarketplaceAccountRequest& request);
 
-// The approved listing counts of a Trendyol account.
-PublishedProductCounts get_trendyol_published_product_counts(
+// The approved listing counts of a Trendyol account, read by its adapter.
+marketplaces::PublishedProductCounts get_trendyol_published_product_counts(
     const database::PoolHandle& db, platform::Keyring& keyring,
     const PublishedProductCountsRequest& request);
 

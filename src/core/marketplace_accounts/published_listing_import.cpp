@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "core/database/checkpoint_interval.h"
-#include "core/marketplace_accounts/account_checks.h"
 #include "core/marketplace_accounts/listing_products.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/shared/fan_out.h"
@@ -38,7 +37,7 @@ std::uint64_t parallel_tasks_for(std::uint64_t total) {
 
 // The numbered pages, read at once by the plan's tasks and answered in page order.
 std::vector<PublishedMarketplaceProductPage> fetch_numbered_pages(
-    const marketplaces::MarketplaceHttpClient& client,
+    const marketplaces::PublishedListingSource& source,
     const marketplaces::MarketplaceAccountContext& context, std::uint64_t total,
     const PublishedPagePlan& plan, shared::ImportProgressEmitter& progress) {
   std::mutex counting;
@@ -46,8 +45,7 @@ std::vector<PublishedMarketplaceProductPage> fetch_numbered_pages(
   const auto read_page = [&](std::size_t number) {
     PublishedMarketplaceProductPage page;
     try {
-      page = fetch_trendyol_published_product_page(client, context, number,
-                                                   PublishedPagePlan::kPageSize, std::nullopt);
+      page = source.fetch_page(context, number, PublishedPagePlan::kPageSize, std::nullopt);
     } catch (...) {
       // The pages still being read report nothing more.
       progress.stop();
@@ -159,21 +157,22 @@ ImportPublishedProductsResult run_import(const database::PoolHandle& db, platfor
   }
   const MarketplaceAccountContextRow account =
       load_marketplace_account_context(db, request.account_id);
-  if (account.marketplace_code != "trendyol") {
+  const auto source =
+      marketplaces::marketplace_adapter_for(account.marketplace_code)->published_listings();
+  if (!source) {
     throw UserError("Yayındaki ürünleri içeri alma akışı şu an sadece Trendyol için aktif.");
   }
   const marketplaces::MarketplaceAccountContext context = account_context(keyring, account);
-  const marketplaces::MarketplaceHttpClient client;
 
   progress.emit_import_progress("counts", "Pazaryerindeki ürün sayıları okunuyor.", 0, 1);
   ImportPublishedProductsResult result;
-  result.counts = fetch_trendyol_published_product_counts(client, context);
+  result.counts = source->fetch_counts(context);
   const std::uint64_t total = result.counts->total;
 
   progress.emit_import_progress("fetch", "Trendyol ürün sayıları okundu, ürün sayfaları çekiliyor.",
                                 0, total);
   const std::vector<PublishedMarketplaceProduct> listings = fetch_published_listings(
-      client, context, total, plan_published_pages(total, request.max_pages), progress);
+      *source, context, total, plan_published_pages(total, request.max_pages), progress);
 
   result.fetched_products = result.fetched_variants = listings.size();
   result.items.reserve(listings.size());
@@ -223,14 +222,14 @@ PublishedPagePlan plan_published_pages(std::uint64_t total,
 }
 
 std::vector<PublishedMarketplaceProduct> fetch_published_listings(
-    const marketplaces::MarketplaceHttpClient& client,
+    const marketplaces::PublishedListingSource& source,
     const marketplaces::MarketplaceAccountContext& context, std::uint64_t total,
     const PublishedPagePlan& plan, shared::ImportProgressEmitter& progress) {
   std::vector<PublishedMarketplaceProduct> listings;
   std::optional<std::string> token;
   std::uint64_t items_read = 0;
   for (PublishedMarketplaceProductPage& page :
-       fetch_numbered_pages(client, context, total, plan, progress)) {
+       fetch_numbered_pages(source, context, total, plan, progress)) {
     items_read += page.item_count;
     std::move(page.products.begin(), page.products.end(), std::back_inserter(listings));
     token = std::move(page.next_page_token);
@@ -244,8 +243,8 @@ std::vector<PublishedMarketplaceProduct> fetch_published_listings(
           "Trendyol API sayfalama limiti aşıldı ve response içinde nextPageToken bulunamadı. Büyük "
           "ürün listeleri için Trendyol'un token bazlı sayfalama cevabı bekleniyor.");
     }
-    PublishedMarketplaceProductPage page = fetch_trendyol_published_product_page(
-        client, context, page_counter, PublishedPagePlan::kPageSize, token);
+    PublishedMarketplaceProductPage page =
+        source.fetch_page(context, page_counter, PublishedPagePlan::kPageSize, token);
     token = std::move(page.next_page_token);
     items_read += page.item_count;
     std::move(page.products.begin(), page.products.end(), std::back_inserter(listings));

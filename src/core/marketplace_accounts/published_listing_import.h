@@ -8,7 +8,7 @@
 
 #include "core/database/connection.h"
 #include "core/marketplace_accounts/listing_matching.h"
-#include "core/marketplace_accounts/trendyol_account_reads.h"
+#include "core/marketplaces/marketplace_adapter.h"
 #include "core/shared/import_progress.h"
 #include "platform/keyring.h"
 
@@ -27,7 +27,7 @@ struct ImportPublishedProductsRequest {
 };
 
 struct ImportPublishedProductsResult {
-  std::optional<PublishedProductCounts> counts;
+  std::optional<marketplaces::PublishedProductCounts> counts;
   std::uint64_t fetched_products = 0;  // listings read
   std::uint64_t fetched_variants = 0;  // the same number
   std::uint64_t auto_matched_variants = 0;
@@ -61,7 +61,7 @@ PublishedPagePlan plan_published_pages(std::uint64_t total, std::optional<std::u
 // one listing per variant. Reports "fetch" progress; a page that fails ends the read with its
 // UserError.
 std::vector<PublishedMarketplaceProduct> fetch_published_listings(
-    const marketplaces::MarketplaceHttpClient& client,
+    const marketplaces::PublishedListingSource& source,
     const marketplaces::MarketplaceAccountContext& context, std::uint64_t total,
     const PublishedPagePlan& plan, shared::ImportProgressEmitter& progress);
 

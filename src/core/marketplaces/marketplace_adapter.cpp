@@ -1,5 +1,7 @@
 #include "core/marketplaces/marketplace_adapter.h"
 
+#include <fmt/format.h>
+
 #include "core/marketplaces/generic_marketplace_adapter.h"
 #include "core/marketplaces/pazarama_adapter.h"
 #include "core/marketplaces/trendyol_adapter.h"
@@ -9,6 +11,18 @@ namespace kalvento::core::marketplaces {
 std::vector<MarketplaceOrderPayload> MarketplaceAdapter::fetch_orders_with_options(
     const MarketplaceAccountContext& context, const MarketplaceOrderFetchOptions& options) const {
   return fetch_orders(context, options.limit);
+}
+
+MarketplaceConnectionCheck MarketplaceAdapter::test_connection(
+    const MarketplaceAccountContext& context) const {
+  const MarketplaceCatalogPayload catalog = fetch_catalog(context);
+  return {fmt::format("Bağlantı başarılı. {} kategori ve {} marka okunabildi.",
+                      catalog.categories.size(), catalog.brands.size()),
+          catalog.categories.size(), catalog.brands.size()};
+}
+
+std::unique_ptr<PublishedListingSource> MarketplaceAdapter::published_listings() const {
+  return nullptr;
 }
 
 MarketplaceBatchResult MarketplaceAdapter::fetch_batch_result(

@@ -141,6 +141,14 @@ struct MarketplaceInvoiceSubmissionResult {
   std::string message;
 };
 
+// What a connection test of an account found: the text for the user, and the catalog's counts
+// when the test read the catalog (else 0).
+struct MarketplaceConnectionCheck {
+  std::string message;
+  std::uint64_t category_count = 0;
+  std::uint64_t brand_count = 0;
+};
+
 struct MarketplaceCatalogCategory {
   std::string marketplace_category_id;
   std::string name;

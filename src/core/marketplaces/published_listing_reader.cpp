@@ -139,8 +139,9 @@ std::vector<PublishedMarketplaceProduct> flatten_listings(const nlohmann::json& 
 
 }  // namespace
 
-std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann::json& answer) {
-  return flatten_listings(listing_array(answer));
+void to_json(nlohmann::ordered_json& out, const PublishedProductCounts& counts) {
+  out = nlohmann::ordered_json{
+      {"total", counts.total}, {"on_sale", counts.on_sale}, {"not_on_sale", counts.not_on_sale}};
 }
 
 PublishedMarketplaceProduct parse_published_product(const nlohmann::json& product,

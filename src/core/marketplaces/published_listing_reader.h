@@ -43,7 +43,15 @@ struct PublishedMarketplaceProductPage {
   std::optional<std::string> next_page_token;
 };
 
-std::vector<PublishedMarketplaceProduct> parse_published_products(const nlohmann::json& answer);
+// The seller's approved listings: all of them, those on sale and those not on sale, as the
+// marketplace counts them (the three need not add up).
+struct PublishedProductCounts {
+  std::uint64_t total = 0;
+  std::uint64_t on_sale = 0;
+  std::uint64_t not_on_sale = 0;
+};
+
+void to_json(nlohmann::ordered_json& out, const PublishedProductCounts& counts);
 
 // One listing of the product, for its variant when it has one.
 PublishedMarketplaceProduct parse_published_product(const nlohmann::json& product,

@@ -6,6 +6,7 @@
 #include "core/marketplaces/local_results.h"
 #include "core/marketplaces/marketplace_requests.h"
 #include "core/marketplaces/response_messages.h"
+#include "core/marketplaces/trendyol_account_reads.h"
 #include "core/marketplaces/trendyol_endpoints.h"
 #include "core/marketplaces/trendyol_orders.h"
 #include "core/marketplaces/trendyol_product_requests.h"
@@ -33,6 +34,16 @@ MarketplaceCatalogPayload TrendyolAdapter::fetch_catalog(
     return *catalog;
   }
   return trendyol_local_catalog();
+}
+
+MarketplaceConnectionCheck TrendyolAdapter::test_connection(
+    const MarketplaceAccountContext& context) const {
+  const MarketplaceHttpClient client;
+  return {test_trendyol_connection(client, context), 0, 0};
+}
+
+std::unique_ptr<PublishedListingSource> TrendyolAdapter::published_listings() const {
+  return std::make_unique<TrendyolPublishedListings>();
 }
 
 std::vector<MarketplaceOrderPayload> TrendyolAdapter::fetch_orders_with_options(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/marketplaces/live_path_adapter.h"
@@ -7,12 +8,18 @@
 namespace kalvento::core::marketplaces {
 
 // The adapter of the marketplace code "trendyol": Trendyol's own request bodies, its paged order
-// read and its batch check, beside the live operations it shares with the other adapters.
+// read, its batch check, its credential test and its approved listings, beside the live
+// operations it shares with the other adapters.
 class TrendyolAdapter : public LivePathAdapter {
  public:
   TrendyolAdapter();
 
   MarketplaceCatalogPayload fetch_catalog(const MarketplaceAccountContext& context) const override;
+  // One authenticated read of one approved listing, whatever the account's modes; an account
+  // without settings passes untested. No catalog is read.
+  MarketplaceConnectionCheck test_connection(
+      const MarketplaceAccountContext& context) const override;
+  std::unique_ptr<PublishedListingSource> published_listings() const override;
   // Live whenever the account has settings, whatever its order mode: the order import's read.
   std::vector<MarketplaceOrderPayload> fetch_orders_with_options(
       const MarketplaceAccountContext& context,

@@ -1,19 +1,15 @@
 #include "core/marketplace_accounts/account_checks.h"
 
 #include <fmt/format.h>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/marketplaces/marketplace_adapter.h"
-#include "core/marketplaces/trendyol_endpoints.h"
 #include "fakes/fake_marketplace.h"
 #include "support/catalog_commands.h"
 #include "support/json_columns.h"
-#include "support/user_error_text.h"
 
 namespace kalvento::core::marketplace_accounts {
 namespace {
@@ -21,10 +17,8 @@ namespace {
 using kalvento::testing::FakeMarketplace;
 using kalvento::testing::FakeReply;
 using kalvento::testing::keys_of;
-using kalvento::testing::user_error_text;
 using nlohmann::json;
 using nlohmann::ordered_json;
-using ::testing::StartsWith;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kVerified = "Trendyol API bilgileri doğrulandı.";
@@ -112,20 +106,6 @@ TEST_F(AccountChecksTest, TrendyolSettingsDecideWhetherAndWhereTheProbeGoes) {
 
   EXPECT_EQ(test_error(0), "Test için kayıtlı bir pazaryeri hesabı seçilmeli.");
   EXPECT_EQ(test_error(9), "Pazaryeri hesabı bulunamadı.");
-}
-
-TEST_F(AccountChecksTest, AStalledTrendyolFailsTheTestWhenItsTimeIsUp) {
-  reply_to_probe({200, "{}", {}, std::chrono::seconds(5)});
-  const marketplaces::MarketplaceAccountContext context{
-      1, 1, "trendyol", R"({"api_key":"key","api_secret":"secret"})", trendyol_settings().dump()};
-  const marketplaces::MarketplaceHttpClient client;
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_THAT(user_error_text([&] {
-                test_connection_if_live(client, context, marketplaces::kTrendyolApprovedProbePath,
-                                        std::chrono::milliseconds(300));
-              }),
-              StartsWith("Trendyol API doğrulama isteği başarısız: "));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 TEST_F(AccountChecksTest, OtherMarketplacesAreTestedByReadingTheirCatalog) {

@@ -114,11 +114,11 @@ class PublishedListingImportTest : public kalvento::testing::CatalogCommandsTest
 
   std::vector<PublishedMarketplaceProduct> fetch(std::uint64_t total,
                                                  std::optional<std::uint64_t> max_pages) {
-    const marketplaces::MarketplaceHttpClient client;
+    const auto source = marketplaces::marketplace_adapter_for("trendyol")->published_listings();
     const marketplaces::MarketplaceAccountContext context{
         1, 1, "trendyol", R"({"api_key":"key","api_secret":"secret"})",
         json{{"base_url", fake.base_url()}, {"supplier_id", "55"}}.dump()};
-    return fetch_published_listings(client, context, total, plan_published_pages(total, max_pages),
+    return fetch_published_listings(*source, context, total, plan_published_pages(total, max_pages),
                                     progress);
   }
 

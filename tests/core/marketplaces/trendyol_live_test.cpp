@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "core/marketplaces/trendyol_account_reads.h"
 #include "core/marketplaces/trendyol_adapter.h"
 #include "core/marketplaces/trendyol_endpoints.h"
 #include "core/marketplaces/trendyol_product_requests.h"
@@ -87,6 +89,19 @@ TEST_F(TrendyolLiveTest, TheBatchCheckGoesLiveWithTheSubmissionAndEncodesTheId) 
   EXPECT_TRUE(refused.is_finished);
   EXPECT_FALSE(refused.is_success);
   EXPECT_THAT(refused.message, ::testing::HasSubstr("Barkod başka bir satıcıda kayıtlı"));
+}
+
+TEST_F(TrendyolLiveTest, AStalledTrendyolFailsTheTestWhenItsTimeIsUp) {
+  fake.route({"GET", "/integration/product/sellers/{supplierId}/products/approved"},
+             FakeReply{200, "{}", {}, std::chrono::seconds(5)});
+  const MarketplaceAccountContext context = account({{"base_url", fake.base_url()}});
+  const MarketplaceHttpClient client;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THAT(user_error_text([&] {
+                test_trendyol_connection(client, context, std::chrono::milliseconds(300));
+              }),
+              ::testing::StartsWith("Trendyol API doğrulama isteği başarısız: "));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 class TrendyolCatalogTest : public TrendyolLiveTest {

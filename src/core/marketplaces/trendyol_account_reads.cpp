@@ -1,17 +1,17 @@
-#include "core/marketplace_accounts/trendyol_account_reads.h"
+#include "core/marketplaces/trendyol_account_reads.h"
 
 #include <fmt/format.h>
 
 #include "core/marketplaces/marketplace_requests.h"
 #include "core/marketplaces/marketplace_settings.h"
+#include "core/marketplaces/trendyol_endpoints.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::marketplace_accounts {
+namespace kalvento::core::marketplaces {
 namespace {
 
-using marketplaces::MarketplaceCredentials;
-using marketplaces::MarketplaceHttpSettings;
+constexpr const char* kVerified = "Trendyol API bilgileri doğrulandı.";
 
 // Where and how an account reaches Trendyol: its trimmed base URL and supplier id.
 struct TrendyolAddress {
@@ -31,33 +31,29 @@ struct TrendyolReadParts {
   MarketplaceCredentials credentials;
 };
 
-TrendyolReadParts trendyol_read_parts(const marketplaces::MarketplaceAccountContext& context) {
-  const std::optional<MarketplaceHttpSettings> settings =
-      marketplaces::parse_settings(context.settings);
+TrendyolReadParts trendyol_read_parts(const MarketplaceAccountContext& context) {
+  const std::optional<MarketplaceHttpSettings> settings = parse_settings(context.settings);
   if (!settings) throw UserError("Trendyol HTTP ayarları bulunamadı.");
   TrendyolAddress address = trendyol_address(*settings);
-  return {std::move(address), settings->auth_type,
-          marketplaces::parse_credentials(context.credentials)};
+  return {std::move(address), settings->auth_type, parse_credentials(context.credentials)};
 }
 
 }  // namespace
 
-std::optional<std::string> test_connection_if_live(
-    const marketplaces::MarketplaceHttpClient& client,
-    const marketplaces::MarketplaceAccountContext& context, std::string_view path,
-    std::chrono::milliseconds timeout) {
-  const std::optional<MarketplaceHttpSettings> settings =
-      marketplaces::parse_settings(context.settings);
-  if (!settings) return std::nullopt;
+std::string test_trendyol_connection(const MarketplaceHttpClient& client,
+                                     const MarketplaceAccountContext& context,
+                                     std::chrono::milliseconds timeout) {
+  const std::optional<MarketplaceHttpSettings> settings = parse_settings(context.settings);
+  if (!settings) return kVerified;
   const TrendyolAddress address = trendyol_address(*settings);
-  const MarketplaceCredentials credentials = marketplaces::parse_credentials(context.credentials);
+  const MarketplaceCredentials credentials = parse_credentials(context.credentials);
 
-  shared::HttpRequest request = client.request(
-      shared::HttpMethod::Get,
-      marketplaces::build_url(address.base_url,
-                              marketplaces::apply_supplier_id(path, address.supplier_id)));
-  marketplaces::apply_auth(request, settings->auth_type, credentials);
-  marketplaces::apply_marketplace_user_agent(request, address.supplier_id);
+  shared::HttpRequest request =
+      client.request(shared::HttpMethod::Get,
+                     build_url(address.base_url,
+                               apply_supplier_id(kTrendyolApprovedProbePath, address.supplier_id)));
+  apply_auth(request, settings->auth_type, credentials);
+  apply_marketplace_user_agent(request, address.supplier_id);
   request.headers.emplace_back("Accept", "application/json");
   request.connect_timeout = timeout;
   request.total_timeout = timeout;
@@ -70,9 +66,7 @@ std::optional<std::string> test_connection_if_live(
   } catch (const shared::HttpError& error) {
     throw UserError(fmt::format("Trendyol API doğrulama isteği başarısız: {}", error.what()));
   }
-  if (response.status >= 200 && response.status <= 299) {
-    return "Trendyol API bilgileri doğrulandı.";
-  }
+  if (response.status >= 200 && response.status <= 299) return kVerified;
   if (response.status == 401) {
     throw UserError(
         "Trendyol API bilgileri doğrulanamadı: satıcı numarası, API anahtarı veya API şifresi "
@@ -83,16 +77,15 @@ std::optional<std::string> test_connection_if_live(
         "Trendyol API doğrulaması 403 döndü: User-Agent/IP/erişim yetkisini kontrol edin.");
   }
   throw UserError(fmt::format("Trendyol API doğrulama isteği hata döndü: {}. Detay: {}",
-                              marketplaces::marketplace_status_text(response.status),
-                              marketplaces::truncate_for_error(response.body)));
+                              marketplace_status_text(response.status),
+                              truncate_for_error(response.body)));
 }
 
-PublishedProductCounts fetch_trendyol_published_product_counts(
-    const marketplaces::MarketplaceHttpClient& client,
-    const marketplaces::MarketplaceAccountContext& context) {
+PublishedProductCounts TrendyolPublishedListings::fetch_counts(
+    const MarketplaceAccountContext& context) const {
   const TrendyolReadParts parts = trendyol_read_parts(context);
   const auto count = [&](const std::optional<std::string>& status) {
-    return client.fetch_trendyol_product_count_with_status(
+    return client_.fetch_trendyol_product_count_with_status(
         parts.address.base_url, parts.address.supplier_id, parts.auth_type, parts.credentials,
         status);
   };
@@ -103,14 +96,13 @@ PublishedProductCounts fetch_trendyol_published_product_counts(
   return counts;
 }
 
-marketplaces::PublishedMarketplaceProductPage fetch_trendyol_published_product_page(
-    const marketplaces::MarketplaceHttpClient& client,
-    const marketplaces::MarketplaceAccountContext& context, std::uint64_t page, std::uint64_t size,
-    const std::optional<std::string>& token) {
+PublishedMarketplaceProductPage TrendyolPublishedListings::fetch_page(
+    const MarketplaceAccountContext& context, std::uint64_t page, std::uint64_t size,
+    const std::optional<std::string>& token) const {
   const TrendyolReadParts parts = trendyol_read_parts(context);
-  return client.fetch_trendyol_published_product_page_with_parts(
+  return client_.fetch_trendyol_published_product_page_with_parts(
       parts.address.base_url, parts.address.supplier_id, parts.auth_type, parts.credentials, page,
       size, token);
 }
 
-}  // namespace kalvento::core::marketplace_accounts
+}  // namespace kalvento::core::marketplaces
