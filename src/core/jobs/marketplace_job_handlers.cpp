@@ -10,10 +10,10 @@
 #include "core/jobs/closed_sales.h"
 #include "core/jobs/job_guards.h"
 #include "core/jobs/job_store.h"
-#include "core/jobs/marketplace_context.h"
 #include "core/jobs/price_stock_change_marks.h"
 #include "core/jobs/price_stock_payload.h"
 #include "core/jobs/publication_state.h"
+#include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/marketplaces/marketplace_adapter.h"
 #include "core/publishing/product_payload_builder.h"
 #include "core/shared/timestamps.h"
@@ -43,7 +43,7 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
   const StepConnection db(context);
   ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+      marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   marketplaces::MarketplaceProductPayload product = publishing::build_marketplace_product_payload(
       context.profile, payload.product_id, payload.marketplace_id);
@@ -79,7 +79,7 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   const bool zero_stock = payload.force_stock_zero || sale_closed;
   if (!zero_stock) ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+      marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
   const std::vector<SyncPriceStockVariantRow> variants =
@@ -122,7 +122,7 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
       read_job_payload<CheckMarketplaceBatchJobPayload>(job, kMissingBatchCheckPayload);
   const StepConnection db(context);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+      marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   const marketplaces::MarketplaceBatchResult result =
       adapter->fetch_batch_result(account, payload.batch_request_id);

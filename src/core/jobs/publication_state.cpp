@@ -5,7 +5,7 @@
 
 #include "core/database/catalog_reference_connection.h"
 #include "core/database/sql_values.h"
-#include "core/jobs/marketplace_context.h"
+#include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -152,7 +152,7 @@ void record_failed_marketplace_sync(const ProfileScope& profile, SQLite::Databas
     product_id = payload.product_id;
     marketplace_id = payload.marketplace_id;
   }
-  const std::string code = marketplace_code_for(db, marketplace_id);
+  const std::string code = marketplace_accounts::marketplace_code_for(db, marketplace_id);
   const std::string now = shared::now_rfc3339();
   write_publication(profile, db, [&](SQLite::Database& target) {
     database::execute(target,
