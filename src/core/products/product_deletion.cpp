@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 
-#include "core/jobs/closed_sales.h"
+#include "core/job_queue/closed_sales.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
 
@@ -41,7 +41,7 @@ constexpr std::array<CascadeStep, 12> kCascade{{
       DELETE FROM marketplace_variant_links
       WHERE product_id = ?1
          OR variant_id IN (SELECT id FROM product_variants WHERE product_id = ?1))"},
-    {"app_settings", jobs::kDeleteClosedSalesOfProductSql},
+    {"app_settings", job_queue::kDeleteClosedSalesOfProductSql},
     {nullptr, "DELETE FROM product_snapshots WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_images WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_variants WHERE product_id = ?1"},
