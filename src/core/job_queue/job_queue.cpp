@@ -27,6 +27,25 @@ VALUES (?1, 'pending', ?2, ?3, ?4, ?5, ?6, ?7, ?7))sql",
   return db.getLastInsertRowid();
 }
 
+std::optional<std::int64_t> insert_job_unless_queued(
+    const database::PoolHandle& db, std::string_view job_type, std::int64_t priority,
+    const std::string& payload, const std::string& related_entity_type,
+    std::int64_t related_entity_id, const std::string& now) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+  const std::int64_t queued = *database::query_int64(*connection, R"sql(
+SELECT COUNT(*) FROM jobs
+WHERE job_type = ?1 AND status IN ('pending', 'running')
+  AND related_entity_type = ?2 AND related_entity_id = ?3 AND payload = ?4)sql",
+                                                     std::string(job_type), related_entity_type,
+                                                     related_entity_id, payload);
+  if (queued > 0) return std::nullopt;
+  const std::int64_t job_id = insert_job(*connection, job_type, priority, payload,
+                                         related_entity_type, related_entity_id, now, now);
+  transaction.commit();
+  return job_id;
+}
+
 bool claim_job(SQLite::Database& db, std::int64_t job_id, const std::string& now,
                std::string_view owner) {
   SQLite::Statement claim(db, R"sql(

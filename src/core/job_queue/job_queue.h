@@ -22,6 +22,15 @@ std::int64_t insert_job(SQLite::Database& db, std::string_view job_type, std::in
                         std::optional<std::int64_t> related_entity_id, const std::string& due_at,
                         const std::string& now);
 
+// Inserts one pending job of the entity, due at `now`, unless a pending or running one of the
+// same type, entity and payload text exists; the check and the insert share one write
+// transaction, so two callers cannot both queue it. Answers the new job's id, or none for a
+// duplicate.
+std::optional<std::int64_t> insert_job_unless_queued(
+    const database::PoolHandle& db, std::string_view job_type, std::int64_t priority,
+    const std::string& payload, const std::string& related_entity_type,
+    std::int64_t related_entity_id, const std::string& now);
+
 // Takes the job for a run by `owner` at `now`: running and locked, one attempt more, no longer
 // due. Only a job still pending is taken; answers whether this call took it.
 bool claim_job(SQLite::Database& db, std::int64_t job_id, const std::string& now,
