@@ -58,4 +58,10 @@ std::int64_t clear_jobs(const database::PoolHandle& db);
 // with one "warn" log row each. Runs in the caller's transaction.
 void requeue_running_jobs(SQLite::Database& db, const std::string& now);
 
+// The deletions of the jobs of a product, and of a feed source, that go with it (?1 is its id).
+inline constexpr const char* kDeleteJobsOfProductSql =
+    "DELETE FROM jobs WHERE related_entity_type = 'product' AND related_entity_id = ?1";
+inline constexpr const char* kDeleteJobsOfXmlSourceSql =
+    "DELETE FROM jobs WHERE related_entity_type = 'xml_source' AND related_entity_id = ?1";
+
 }  // namespace kalvento::core::job_queue
