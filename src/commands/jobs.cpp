@@ -1,9 +1,10 @@
 #include "commands/jobs.h"
 
 #include "commands/arguments.h"
+#include "core/job_queue/job_queue.h"
 #include "core/jobs/due_jobs.h"
+#include "core/jobs/job_list.h"
 #include "core/jobs/job_runner.h"
-#include "core/jobs/job_store.h"
 #include "core/jobs/product_job_enqueue.h"
 #include "core/jobs/workflow_enqueue.h"
 #include "core/publishing/payload_preview.h"
@@ -30,7 +31,7 @@ ordered_json list_jobs(const CommandContext& context, const json&) {
 }
 
 ordered_json clear_jobs(const CommandContext& context, const json&) {
-  return {{"deleted_count", jobs::clear_jobs(context.profile.db)}};
+  return {{"deleted_count", core::job_queue::clear_jobs(context.profile.db)}};
 }
 
 ordered_json retry_failed_job(const CommandContext& context, const json& args) {

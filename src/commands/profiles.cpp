@@ -3,8 +3,8 @@
 #include "commands/arguments.h"
 #include "core/central_api/app_version_check.h"
 #include "core/central_api/central_account.h"
+#include "core/profile_lifecycle.h"
 #include "core/profiles/overview.h"
-#include "core/profiles/profile_lifecycle.h"
 
 namespace kalvento::commands {
 
@@ -18,23 +18,22 @@ ordered_json list_membership_profiles(const CommandContext& context, const json&
 }
 
 ordered_json create_profile(const CommandContext& context, const json& args) {
-  return profiles::create_profile(context.state, context.profile,
-                                  request_arg<profiles::CreateProfileRequest>(args));
+  return core::create_profile(context.state, context.profile,
+                              request_arg<profiles::CreateProfileRequest>(args));
 }
 
 ordered_json activate_profile(const CommandContext& context, const json& args) {
-  return profiles::activate_profile(context.state,
-                                    request_arg<profiles::ActivateProfileRequest>(args));
+  return core::activate_profile(context.state, request_arg<profiles::ActivateProfileRequest>(args));
 }
 
 ordered_json update_profile_theme(const CommandContext& context, const json& args) {
-  return profiles::update_profile_theme(context.state, context.profile,
-                                        request_arg<profiles::UpdateProfileThemeRequest>(args));
+  return core::update_profile_theme(context.state, context.profile,
+                                    request_arg<profiles::UpdateProfileThemeRequest>(args));
 }
 
 ordered_json delete_profile(const CommandContext& context, const json& args) {
-  return profiles::delete_profile(context.state, context.profile, context.keyring,
-                                  request_arg<profiles::DeleteProfileRequest>(args));
+  return core::delete_profile(context.state, context.profile, context.keyring,
+                              request_arg<profiles::DeleteProfileRequest>(args));
 }
 
 ordered_json connect_central_account_login(const CommandContext& context, const json& args) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/database/sql_values.h"
+#include "core/job_queue/job_queue.h"
 #include "core/products/manual_source.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
@@ -20,7 +21,7 @@ constexpr const char* kDependentDeletes[] = {
     "DELETE FROM xml_field_mappings WHERE xml_source_id = ?1",
     "DELETE FROM xml_catalog_mappings WHERE xml_source_id = ?1",
     "DELETE FROM xml_rejected_options WHERE xml_source_id = ?1",
-    "DELETE FROM jobs WHERE related_entity_type = 'xml_source' AND related_entity_id = ?1",
+    job_queue::kDeleteJobsOfXmlSourceSql,
 };
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include "core/database/checkpoint_interval.h"
 #include "core/database/sql_values.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
 #include "core/jobs/job_runner.h"
-#include "core/jobs/job_store.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::jobs {
@@ -88,8 +89,9 @@ std::int64_t enqueue_due_xml_price_stock_checks_internal(SQLite::Database& db, s
     if (!check_is_due(source, shared::now())) continue;
     if (import_is_queued(db, source.id)) continue;
     const std::string now = shared::now_rfc3339();
-    insert_job(db, kImportXmlJob, kScheduledImportPriority,
-               payload_text(ImportJobPayload{source.id}), "xml_source", source.id, now, now);
+    job_queue::insert_job(db, job_queue::kImportXmlJob, job_queue::kScheduledImportPriority,
+                          payload_text(ImportJobPayload{source.id}), "xml_source", source.id, now,
+                          now);
     database::execute(db,
                       "UPDATE xml_sources SET last_price_stock_checked_at = ?1, updated_at = ?1 "
                       "WHERE id = ?2",

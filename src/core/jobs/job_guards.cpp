@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include "core/database/sql_values.h"
-#include "core/jobs/job_store.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
+#include "core/jobs/job_list.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -57,17 +59,17 @@ std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t prod
         "Ürün #{} bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #{}.", product_id, *queued));
   }
   const std::string now = shared::now_rfc3339();
-  return insert_job(db, kPublishProductJob, kPublishPriority,
-                    payload_text(PublishProductJobPayload{product_id, marketplace_id}), "product",
-                    product_id, now, now);
+  return job_queue::insert_job(db, job_queue::kPublishProductJob, job_queue::kPublishPriority,
+                               payload_text(PublishProductJobPayload{product_id, marketplace_id}),
+                               "product", product_id, now, now);
 }
 
 JobDto enqueue_price_stock_job(SQLite::Database& db, std::int64_t product_id,
                                std::int64_t marketplace_id, bool force_stock_zero,
                                const std::string& scope) {
   const std::string now = shared::now_rfc3339();
-  const std::int64_t id = insert_job(
-      db, kSyncPriceStockJob, kPriceStockPriority,
+  const std::int64_t id = job_queue::insert_job(
+      db, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority,
       payload_text(SyncPriceStockJobPayload{product_id, marketplace_id, force_stock_zero, scope}),
       "product", product_id, now, now);
   return get_job(db, id);

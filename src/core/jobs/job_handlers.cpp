@@ -4,6 +4,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "core/job_queue/job_types.h"
 #include "core/jobs/import_xml_job.h"
 #include "core/jobs/marketplace_job_handlers.h"
 
@@ -13,10 +14,10 @@ namespace {
 class HandlerTable {
  public:
   HandlerTable() {
-    handlers_.emplace(kImportXmlJob, run_import_xml_job);
-    handlers_.emplace(kPublishProductJob, run_publish_product_job);
-    handlers_.emplace(kSyncPriceStockJob, run_sync_price_stock_job);
-    handlers_.emplace(kCheckMarketplaceBatchJob, run_check_marketplace_batch_job);
+    handlers_.emplace(job_queue::kImportXmlJob, run_import_xml_job);
+    handlers_.emplace(job_queue::kPublishProductJob, run_publish_product_job);
+    handlers_.emplace(job_queue::kSyncPriceStockJob, run_sync_price_stock_job);
+    handlers_.emplace(job_queue::kCheckMarketplaceBatchJob, run_check_marketplace_batch_job);
   }
 
   void add(std::string_view job_type, JobHandler handler) {

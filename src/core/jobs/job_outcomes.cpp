@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/database/sql_values.h"
+#include "core/job_queue/job_types.h"
 
 namespace kalvento::core::jobs {
 namespace {
@@ -24,8 +25,9 @@ struct HandedOver {
 };
 
 std::optional<HandedOver> handed_over(const JobDto& job) {
-  if (job.job_type != kPublishProductJob && job.job_type != kSyncPriceStockJob &&
-      job.job_type != kCheckMarketplaceBatchJob) {
+  if (job.job_type != job_queue::kPublishProductJob &&
+      job.job_type != job_queue::kSyncPriceStockJob &&
+      job.job_type != job_queue::kCheckMarketplaceBatchJob) {
     return std::nullopt;
   }
   const nlohmann::json payload = nlohmann::json::parse(job.payload.value_or(""), nullptr, false);
@@ -43,11 +45,13 @@ std::optional<HandedOver> handed_over(const JobDto& job) {
   const auto product_id = id("product_id");
   const auto marketplace_id = id("marketplace_id");
   if (!product_id || !marketplace_id) return std::nullopt;
-  HandedOver handed{*product_id, *marketplace_id, job.job_type == kPublishProductJob, std::nullopt};
-  if (job.job_type == kCheckMarketplaceBatchJob) {
+  HandedOver handed{*product_id, *marketplace_id, job.job_type == job_queue::kPublishProductJob,
+                    std::nullopt};
+  if (job.job_type == job_queue::kCheckMarketplaceBatchJob) {
     const auto operation = text("operation");
-    if (operation != kPublishProductJob && operation != kSyncPriceStockJob) return std::nullopt;
-    handed.publish = operation == kPublishProductJob;
+    if (operation != job_queue::kPublishProductJob && operation != job_queue::kSyncPriceStockJob)
+      return std::nullopt;
+    handed.publish = operation == job_queue::kPublishProductJob;
     handed.batch_request_id = text("batch_request_id");
     if (!handed.batch_request_id) return std::nullopt;
   }

@@ -12,7 +12,7 @@
 
 namespace kalvento::core::jobs {
 
-// The one read of job rows that the store and the runner share: the 13 job columns from `id` to
+// The one read of job rows that the job list and the runner share: the 13 job columns from `id` to
 // `error_message`, the three names its payload points at, then the two times, followed by
 // `tail` (a fixed condition and order of the caller, never an outside value).
 std::string job_select_sql(std::string_view tail);

@@ -9,9 +9,11 @@
 #include <exception>
 #include <string>
 
-#include "core/database/sql_values.h"
+#include "core/job_queue/job_log.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
+#include "core/jobs/job_list.h"
 #include "core/jobs/job_reads.h"
-#include "core/jobs/job_store.h"
 #include "core/jobs/price_stock_change_marks.h"
 #include "core/jobs/publication_state.h"
 #include "core/shared/ascii_case.h"
@@ -35,12 +37,7 @@ std::optional<JobDto> claim_next_job(SQLite::Database& db) {
     if (!id) return std::nullopt;
     std::optional<JobDto> job = read_job(db, *id);
     if (!job) continue;
-    SQLite::Statement claim(db, R"sql(
-UPDATE jobs SET status = 'running', locked_at = ?1, locked_by = ?2,
-                attempt_count = attempt_count + 1, next_run_at = NULL, updated_at = ?1
-WHERE id = ?3 AND status = 'pending')sql");
-    database::bind_values(claim, now, std::string(kLockOwner), *id);
-    if (claim.exec() == 1) return job;
+    if (job_queue::claim_job(db, *id, now, kLockOwner)) return job;
   }
 }
 
@@ -61,26 +58,25 @@ RunOutcome execute(const JobContext& context, const JobDto& job) {
 }
 
 JobRunResult finish_success(SQLite::Database& db, const JobDto& job, std::string message) {
-  database::execute(db, R"sql(
-UPDATE jobs SET status = 'success', locked_at = NULL, locked_by = NULL, error_message = NULL,
-                updated_at = ?1
-WHERE id = ?2)sql",
-                    shared::now_rfc3339(), job.id);
-  insert_app_log(db, "info", kJobLogSource, fmt::format("Job #{} success", job.id), message);
+  job_queue::record_run_success(db, job.id);
+  job_queue::insert_app_log(db, "info", job_queue::kJobLogSource,
+                            fmt::format("Job #{} success", job.id), message);
   return {get_job(db, job.id), std::move(message)};
 }
 
 // Marks the publication of a marketplace job failed; a failure of that write is only logged.
 void record_marketplace_failure(const ProfileScope& profile, SQLite::Database& db,
                                 const JobDto& job, const std::string& error) {
-  if (job.job_type != kPublishProductJob && job.job_type != kSyncPriceStockJob) return;
+  if (job.job_type != job_queue::kPublishProductJob &&
+      job.job_type != job_queue::kSyncPriceStockJob)
+    return;
   try {
     record_failed_marketplace_sync(profile, db, job, error);
   } catch (const std::exception& write_error) {
     try {
-      insert_app_log(db, "warn", kJobLogSource,
-                     fmt::format("Job #{} sync failure status kaydedilemedi", job.id),
-                     std::string(write_error.what()));
+      job_queue::insert_app_log(db, "warn", job_queue::kJobLogSource,
+                                fmt::format("Job #{} sync failure status kaydedilemedi", job.id),
+                                std::string(write_error.what()));
     } catch (const std::exception&) {
       // The job's own failure is still recorded below; this log row is only a note.
     }
@@ -97,14 +93,10 @@ JobRunResult finish_failure(const ProfileScope& profile, SQLite::Database& db, c
                     : std::optional(shared::rfc3339_utc(
                           shared::now() +
                           std::chrono::seconds(retry_delay_seconds(job.attempt_count, error))));
-  database::execute(db, R"sql(
-UPDATE jobs SET status = ?1, locked_at = NULL, locked_by = NULL, error_message = ?2,
-                next_run_at = ?3, updated_at = ?4
-WHERE id = ?5)sql",
-                    status, error, next_run_at, shared::now_rfc3339(), job.id);
-  insert_app_log(db, final_attempt ? "error" : "warn", kJobLogSource,
-                 fmt::format("Job #{} {}", job.id, status), error);
-  if (final_attempt && job.job_type == kSyncPriceStockJob) {
+  job_queue::record_run_failure(db, job.id, error, next_run_at);
+  job_queue::insert_app_log(db, final_attempt ? "error" : "warn", job_queue::kJobLogSource,
+                            fmt::format("Job #{} {}", job.id, status), error);
+  if (final_attempt && job.job_type == job_queue::kSyncPriceStockJob) {
     mark_failed_price_stock_changes_if_final_attempt(db, job, error);
   }
   return {get_job(db, job.id), std::move(error)};

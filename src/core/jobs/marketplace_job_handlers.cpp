@@ -7,13 +7,14 @@
 #include <map>
 #include <optional>
 
-#include "core/jobs/closed_sales.h"
+#include "core/job_queue/closed_sales.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
 #include "core/jobs/job_guards.h"
-#include "core/jobs/job_store.h"
-#include "core/jobs/marketplace_context.h"
 #include "core/jobs/price_stock_change_marks.h"
 #include "core/jobs/price_stock_payload.h"
 #include "core/jobs/publication_state.h"
+#include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/marketplaces/marketplace_adapter.h"
 #include "core/publishing/product_payload_builder.h"
 #include "core/shared/timestamps.h"
@@ -43,7 +44,7 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
   const StepConnection db(context);
   ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+      marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   marketplaces::MarketplaceProductPayload product = publishing::build_marketplace_product_payload(
       context.profile, payload.product_id, payload.marketplace_id);
@@ -57,7 +58,8 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
                       batched ? std::optional<std::string>("submitted") : std::nullopt);
   if (batched) {
     enqueue_marketplace_batch_check(*db, payload.product_id, payload.marketplace_id,
-                                    std::string(kPublishProductJob), *result.batch_request_id, 1);
+                                    std::string(job_queue::kPublishProductJob),
+                                    *result.batch_request_id, 1);
   }
   return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
@@ -75,11 +77,12 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   // A job of a publication whose sale is closed sends what the close sent: stock 0 for every
   // variant, whenever the job was queued.
   const bool sale_closed =
-      !payload.force_stock_zero && is_sale_closed(*db, payload.product_id, payload.marketplace_id);
+      !payload.force_stock_zero &&
+      job_queue::is_sale_closed(*db, payload.product_id, payload.marketplace_id);
   const bool zero_stock = payload.force_stock_zero || sale_closed;
   if (!zero_stock) ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+      marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
   const std::vector<SyncPriceStockVariantRow> variants =
@@ -107,7 +110,8 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
       result.batch_request_id, batch_status);
   if (batched) {
     enqueue_marketplace_batch_check(*db, payload.product_id, payload.marketplace_id,
-                                    std::string(kSyncPriceStockJob), *result.batch_request_id, 1);
+                                    std::string(job_queue::kSyncPriceStockJob),
+                                    *result.batch_request_id, 1);
   } else {
     mark_price_stock_changes_for_product(*db, payload.product_id, job.id, "completed",
                                          "Fiyat/stok değişimi pazaryerine gönderildi.");
@@ -122,7 +126,7 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
       read_job_payload<CheckMarketplaceBatchJobPayload>(job, kMissingBatchCheckPayload);
   const StepConnection db(context);
   const marketplaces::MarketplaceAccountContext account =
-      build_marketplace_context(*db, context.keyring, payload.marketplace_id);
+      marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   const marketplaces::MarketplaceBatchResult result =
       adapter->fetch_batch_result(account, payload.batch_request_id);
@@ -142,7 +146,7 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                        payload.batch_request_id, result.message, payload.check_count + 1,
                        kMaxBatchChecks);
   }
-  if (payload.operation == kSyncPriceStockJob) {
+  if (payload.operation == job_queue::kSyncPriceStockJob) {
     mark_price_stock_changes_for_product(*db, payload.product_id, job.id,
                                          status == "success" ? "completed" : "failed",
                                          result.message);
@@ -176,8 +180,9 @@ std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64
                                                 const std::string& due_at) {
   const CheckMarketplaceBatchJobPayload payload{product_id, marketplace_id, operation,
                                                 batch_request_id, check_count};
-  return insert_job(db, kCheckMarketplaceBatchJob, kBatchCheckPriority, payload_text(payload),
-                    "product", product_id, due_at, shared::now_rfc3339());
+  return job_queue::insert_job(db, job_queue::kCheckMarketplaceBatchJob,
+                               job_queue::kBatchCheckPriority, payload_text(payload), "product",
+                               product_id, due_at, shared::now_rfc3339());
 }
 
 bool is_pending_batch_status(std::string_view status) {

@@ -6,9 +6,10 @@
 #include <algorithm>
 
 #include "core/database/sql_values.h"
-#include "core/jobs/closed_sales.h"
+#include "core/job_queue/closed_sales.h"
+#include "core/job_queue/job_types.h"
 #include "core/jobs/job_guards.h"
-#include "core/jobs/job_store.h"
+#include "core/jobs/job_list.h"
 #include "core/jobs/marketplace_job_handlers.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
@@ -26,11 +27,11 @@ std::optional<std::string> stored_batch_status(SQLite::Database& db, std::int64_
                                                std::int64_t marketplace_id,
                                                const std::string& operation,
                                                const std::string& batch_request_id) {
-  SQLite::Statement query(db, operation == kPublishProductJob ? R"sql(
+  SQLite::Statement query(db, operation == job_queue::kPublishProductJob ? R"sql(
 SELECT last_publish_batch_status FROM product_marketplace_syncs
 WHERE product_id = ?1 AND marketplace_id = ?2 AND last_publish_batch_id = ?3
 LIMIT 1)sql"
-                                                              : R"sql(
+                                                                         : R"sql(
 SELECT last_price_stock_batch_status FROM product_marketplace_syncs
 WHERE product_id = ?1 AND marketplace_id = ?2 AND last_price_stock_batch_id = ?3
 LIMIT 1)sql");
@@ -42,7 +43,7 @@ LIMIT 1)sql");
 void ensure_batch_recheck_allowed(SQLite::Database& db, std::int64_t product_id,
                                   std::int64_t marketplace_id, const std::string& operation,
                                   const std::string& batch_request_id) {
-  if (operation != kPublishProductJob && operation != kSyncPriceStockJob) {
+  if (operation != job_queue::kPublishProductJob && operation != job_queue::kSyncPriceStockJob) {
     throw UserError("Desteklenmeyen batch operasyonu.");
   }
   if (batch_request_id.empty()) throw UserError("Batch ID zorunlu.");
@@ -122,7 +123,7 @@ JobDto enqueue_open_marketplace_product_sale(const database::PoolHandle& db,
   ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
   ensure_product_ready(*connection, product_id, marketplace_id);
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  reopen_sale(*connection, product_id, marketplace_id);
+  job_queue::reopen_sale(*connection, product_id, marketplace_id);
   JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, false,
                                        default_price_stock_scope());
   transaction.commit();
@@ -138,7 +139,7 @@ JobDto enqueue_close_marketplace_product_sale(const database::PoolHandle& db,
   // left waiting would otherwise send the stock the seller just took off sale.
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
   JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, true, "stock_only");
-  close_sale(*connection, product_id, marketplace_id, job.id);
+  job_queue::close_sale(*connection, product_id, marketplace_id, job.id);
   transaction.commit();
   return job;
 }

@@ -5,7 +5,8 @@
 
 #include "core/database/catalog_reference_connection.h"
 #include "core/database/sql_values.h"
-#include "core/jobs/marketplace_context.h"
+#include "core/job_queue/job_types.h"
+#include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -127,10 +128,10 @@ void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
                          const std::string& status, const std::string& message,
                          const std::string& batch_id, const std::string& batch_status,
                          std::int64_t product_id, std::int64_t marketplace_id) {
-  if (operation == kPublishProductJob) {
+  if (operation == job_queue::kPublishProductJob) {
     record_publish_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
                         status, message, batch_id, batch_status);
-  } else if (operation == kSyncPriceStockJob) {
+  } else if (operation == job_queue::kSyncPriceStockJob) {
     record_price_stock_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
                             status, message, batch_id, batch_status);
   } else {
@@ -140,7 +141,7 @@ void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
 
 void record_failed_marketplace_sync(const ProfileScope& profile, SQLite::Database& db,
                                     const JobDto& job, const std::string& error) {
-  const bool publish = job.job_type == kPublishProductJob;
+  const bool publish = job.job_type == job_queue::kPublishProductJob;
   std::int64_t product_id = 0;
   std::int64_t marketplace_id = 0;
   if (publish) {
@@ -152,7 +153,7 @@ void record_failed_marketplace_sync(const ProfileScope& profile, SQLite::Databas
     product_id = payload.product_id;
     marketplace_id = payload.marketplace_id;
   }
-  const std::string code = marketplace_code_for(db, marketplace_id);
+  const std::string code = marketplace_accounts::marketplace_code_for(db, marketplace_id);
   const std::string now = shared::now_rfc3339();
   write_publication(profile, db, [&](SQLite::Database& target) {
     database::execute(target,

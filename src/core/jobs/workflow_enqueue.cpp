@@ -5,7 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/jobs/job_store.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
+#include "core/jobs/job_list.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::jobs {
@@ -14,10 +16,10 @@ namespace {
 constexpr std::int64_t kMaxWorkflowLimit = 100;
 
 constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> kWorkflowJobs = {{
-    {kImportOrdersJob, 80},
-    {kCreateInvoiceDraftsJob, 81},
-    {kIssueDraftInvoicesJob, 82},
-    {kSubmitInvoiceLinksJob, 83},
+    {job_queue::kImportOrdersJob, 80},
+    {job_queue::kCreateInvoiceDraftsJob, 81},
+    {job_queue::kIssueDraftInvoicesJob, 82},
+    {job_queue::kSubmitInvoiceLinksJob, 83},
 }};
 
 }  // namespace
@@ -30,8 +32,9 @@ std::vector<JobDto> enqueue_orders_invoice_workflow(const database::PoolHandle& 
   database::PooledConnection connection = db->acquire();
   std::vector<std::int64_t> ids;
   for (const auto& [job_type, priority] : kWorkflowJobs) {
-    ids.push_back(insert_job(*connection, job_type, priority, payload,
-                             std::string("orders_invoice_workflow"), std::nullopt, now, now));
+    ids.push_back(job_queue::insert_job(*connection, job_type, priority, payload,
+                                        std::string("orders_invoice_workflow"), std::nullopt, now,
+                                        now));
   }
   std::vector<JobDto> jobs;
   for (const std::int64_t id : ids) jobs.push_back(get_job(*connection, id));
@@ -42,9 +45,9 @@ JobDto enqueue_import_xml_source(const ProfileScope& profile, std::int64_t sourc
   profile.ensure_catalog_owner();
   const std::string now = shared::now_rfc3339();
   database::PooledConnection connection = profile.db->acquire();
-  const std::int64_t id = insert_job(*connection, kImportXmlJob, kUserImportPriority,
-                                     payload_text(ImportJobPayload{source_id}),
-                                     std::string("xml_source"), source_id, now, now);
+  const std::int64_t id = job_queue::insert_job(
+      *connection, job_queue::kImportXmlJob, job_queue::kUserImportPriority,
+      payload_text(ImportJobPayload{source_id}), std::string("xml_source"), source_id, now, now);
   return get_job(*connection, id);
 }
 

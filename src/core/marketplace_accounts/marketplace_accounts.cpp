@@ -227,4 +227,28 @@ marketplaces::MarketplaceAccountContext account_context(platform::Keyring& keyri
           security::resolve_credentials(keyring, row.credentials_encrypted), row.settings};
 }
 
+marketplaces::MarketplaceAccountContext build_marketplace_context(SQLite::Database& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id) {
+  if (const auto account = newest_active_account(db, marketplace_id)) {
+    return account_context(keyring, *account);
+  }
+  return {std::nullopt, marketplace_id, marketplace_code_for(db, marketplace_id), std::nullopt,
+          std::nullopt};
+}
+
+marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id) {
+  database::PooledConnection connection = db->acquire();
+  return build_marketplace_context(*connection, keyring, marketplace_id);
+}
+
+std::string marketplace_code_for(SQLite::Database& db, std::int64_t marketplace_id) {
+  SQLite::Statement query(db, "SELECT code FROM marketplaces WHERE id = ?1");
+  query.bind(1, marketplace_id);
+  if (!query.executeStep()) database::throw_row_not_found();
+  return query.getColumn(0).getString();
+}
+
 }  // namespace kalvento::core::marketplace_accounts

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/database/connection.h"
@@ -50,5 +51,18 @@ std::optional<MarketplaceAccountContextRow> newest_active_account(SQLite::Databa
 // (a keyring failure is the credential store's UserError).
 marketplaces::MarketplaceAccountContext account_context(platform::Keyring& keyring,
                                                         const MarketplaceAccountContextRow& row);
+
+// What an adapter receives for work on a marketplace: the account_context of its newest active
+// account, or the marketplace alone (no account, credentials or settings) while it has none. The
+// SQL layer's row-not-found error for an unknown marketplace.
+marketplaces::MarketplaceAccountContext build_marketplace_context(SQLite::Database& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id);
+marketplaces::MarketplaceAccountContext build_marketplace_context(const database::PoolHandle& db,
+                                                                  platform::Keyring& keyring,
+                                                                  std::int64_t marketplace_id);
+
+// The marketplace's code; the row-not-found error for an unknown marketplace.
+std::string marketplace_code_for(SQLite::Database& db, std::int64_t marketplace_id);
 
 }  // namespace kalvento::core::marketplace_accounts

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/job_queue/job_types.h"
 #include "core/orders/order_import.h"
 #include "core/shared/timestamps.h"
 
@@ -99,10 +100,10 @@ std::string run_submit_invoice_links_job(const jobs::JobContext& context, const 
 }
 
 void register_workflow_job_handlers() {
-  jobs::register_job_handler(jobs::kImportOrdersJob, run_import_orders_job);
-  jobs::register_job_handler(jobs::kCreateInvoiceDraftsJob, run_create_invoice_drafts_job);
-  jobs::register_job_handler(jobs::kIssueDraftInvoicesJob, run_issue_draft_invoices_job);
-  jobs::register_job_handler(jobs::kSubmitInvoiceLinksJob, run_submit_invoice_links_job);
+  jobs::register_job_handler(job_queue::kImportOrdersJob, run_import_orders_job);
+  jobs::register_job_handler(job_queue::kCreateInvoiceDraftsJob, run_create_invoice_drafts_job);
+  jobs::register_job_handler(job_queue::kIssueDraftInvoicesJob, run_issue_draft_invoices_job);
+  jobs::register_job_handler(job_queue::kSubmitInvoiceLinksJob, run_submit_invoice_links_job);
 }
 
 }  // namespace kalvento::core::orders

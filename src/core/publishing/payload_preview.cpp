@@ -1,6 +1,6 @@
 #include "core/publishing/payload_preview.h"
 
-#include "core/jobs/marketplace_context.h"
+#include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/marketplaces/trendyol_product_requests.h"
 #include "core/publishing/product_payload_builder.h"
 #include "platform/user_error.h"
@@ -12,7 +12,7 @@ ProductPayloadPreview preview_product_marketplace_payload(const ProfileScope& pr
                                                           std::int64_t product_id,
                                                           std::int64_t marketplace_id) {
   const marketplaces::MarketplaceAccountContext context =
-      jobs::build_marketplace_context(profile.db, keyring, marketplace_id);
+      marketplace_accounts::build_marketplace_context(profile.db, keyring, marketplace_id);
   if (context.marketplace_code != "trendyol") {
     throw UserError("Önizleme şu an yalnızca Trendyol için destekleniyor.");
   }

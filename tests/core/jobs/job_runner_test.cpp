@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/jobs/job_store.h"
+#include "core/jobs/job_list.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 #include "support/job_queue_test.h"

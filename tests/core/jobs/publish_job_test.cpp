@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/jobs/job_list.h"
 #include "core/jobs/job_runner.h"
-#include "core/jobs/job_store.h"
 #include "fakes/fake_marketplace.h"
 #include "support/db_rows.h"
 #include "support/publishing_catalog.h"

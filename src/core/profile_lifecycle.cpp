@@ -1,4 +1,4 @@
-#include "core/profiles/profile_lifecycle.h"
+#include "core/profile_lifecycle.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -16,7 +16,7 @@
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::profiles {
+namespace kalvento::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,17 +33,18 @@ std::int64_t count(const database::PoolHandle& registry, const char* sql, std::i
 std::optional<std::int64_t> main_catalog_link(const database::PoolHandle& registry,
                                               const std::string& scope,
                                               std::optional<std::int64_t> requested) {
-  if (scope != kMainCatalogScope) return std::nullopt;
+  if (scope != profiles::kMainCatalogScope) return std::nullopt;
   if (!requested || *requested <= 0) {
     throw UserError("Ana katalogdan kullanmak için bir ürün havuzu seçmelisiniz.");
   }
-  if (get_profile(registry, *requested).catalog_scope != kPrivateScope) {
+  if (profiles::get_profile(registry, *requested).catalog_scope != profiles::kPrivateScope) {
     throw UserError("Ana katalog olarak sadece kendi ürün havuzu olan bir profil seçilebilir.");
   }
   return requested;
 }
 
-std::int64_t insert_profile(const database::PoolHandle& registry, const ProfileDto& profile) {
+std::int64_t insert_profile(const database::PoolHandle& registry,
+                            const profiles::ProfileDto& profile) {
   database::PooledConnection db = registry->acquire();
   SQLite::Statement insert(*db, R"sql(
 INSERT INTO profiles (
@@ -72,23 +73,24 @@ void to_json(nlohmann::ordered_json& out, const ActivateProfileResult& result) {
                                {"message", result.message}};
 }
 
-MembershipProfilesOverview create_profile(const AppState& state, const ProfileScope& running,
-                                          const CreateProfileRequest& request) {
+profiles::MembershipProfilesOverview create_profile(const AppState& state,
+                                                    const ProfileScope& running,
+                                                    const profiles::CreateProfileRequest& request) {
   const database::PoolHandle& registry = state.registry_db();
-  ProfileDto profile;
-  profile.name = required_profile_name(request.name);
-  profile.catalog_scope = normalize_catalog_scope(request.catalog_scope);
+  profiles::ProfileDto profile;
+  profile.name = profiles::required_profile_name(request.name);
+  profile.catalog_scope = profiles::normalize_catalog_scope(request.catalog_scope);
   // The code is chosen and inserted under the lock, so two creations of one name never collide.
   std::lock_guard lifecycle(state.profile_lifecycle_lock());
   profile.created_at = profile.updated_at = shared::now_rfc3339();
-  profile.membership_account_id = default_membership(registry).id;
+  profile.membership_account_id = profiles::default_membership(registry).id;
   // The code is the folder name, so it comes from the slug alone, never from the typed name.
-  profile.code = unique_profile_code(registry, profile.name);
+  profile.code = profiles::unique_profile_code(registry, profile.name);
   profile.main_catalog_profile_id =
       main_catalog_link(registry, profile.catalog_scope, request.main_catalog_profile_id);
 
-  const fs::path path = profile_database_path(state.profiles_dir(), profile.code);
-  create_profile_folder(path.parent_path());
+  const fs::path path = profiles::profile_database_path(state.profiles_dir(), profile.code);
+  profiles::create_profile_folder(path.parent_path());
   database::initialize(path);
   profile.database_path = path.string();
 
@@ -98,15 +100,16 @@ MembershipProfilesOverview create_profile(const AppState& state, const ProfileSc
   }
   const std::int64_t id = insert_profile(registry, profile);
   // The new row must read back before the overview shows it.
-  get_profile(registry, id);
-  return profiles_overview(registry, running.database_path);
+  profiles::get_profile(registry, id);
+  return profiles::profiles_overview(registry, running.database_path);
 }
 
-ActivateProfileResult activate_profile(AppState& state, const ActivateProfileRequest& request) {
+ActivateProfileResult activate_profile(AppState& state,
+                                       const profiles::ActivateProfileRequest& request) {
   if (request.profile_id < 1) throw UserError("Aktifleştirilecek profil seçilmeli.");
   std::lock_guard lifecycle(state.profile_lifecycle_lock());
   const database::PoolHandle& registry = state.registry_db();
-  ProfileDto profile = get_profile(registry, request.profile_id);
+  profiles::ProfileDto profile = profiles::get_profile(registry, request.profile_id);
   const std::string now = shared::now_rfc3339();
   {
     database::PooledConnection db = registry->acquire();
@@ -126,10 +129,11 @@ ActivateProfileResult activate_profile(AppState& state, const ActivateProfileReq
   return {profile, false, "Profil değiştirildi. Yeni çalışma alanı hazır."};
 }
 
-MembershipProfilesOverview update_profile_theme(const AppState& state, const ProfileScope& running,
-                                                const UpdateProfileThemeRequest& request) {
+profiles::MembershipProfilesOverview update_profile_theme(
+    const AppState& state, const ProfileScope& running,
+    const profiles::UpdateProfileThemeRequest& request) {
   if (request.profile_id < 1) throw UserError("Tema güncellenecek profil seçilmeli.");
-  const std::string theme_key = normalize_profile_theme_key(request.theme_key);
+  const std::string theme_key = profiles::normalize_profile_theme_key(request.theme_key);
   const database::PoolHandle& registry = state.registry_db();
   {
     database::PooledConnection db = registry->acquire();
@@ -140,20 +144,20 @@ MembershipProfilesOverview update_profile_theme(const AppState& state, const Pro
     update.bind(3, request.profile_id);
     if (update.exec() == 0) throw UserError("Profil bulunamadı.");
   }
-  get_profile(registry, request.profile_id);
-  return profiles_overview(registry, running.database_path);
+  profiles::get_profile(registry, request.profile_id);
+  return profiles::profiles_overview(registry, running.database_path);
 }
 
-MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope&,
-                                          platform::Keyring& keyring,
-                                          const DeleteProfileRequest& request) {
+profiles::MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope&,
+                                                    platform::Keyring& keyring,
+                                                    const profiles::DeleteProfileRequest& request) {
   if (request.profile_id < 1) throw UserError("Silinecek profil seçilmeli.");
   std::lock_guard lifecycle(state.profile_lifecycle_lock());
   // Read again under the lock: an activation that finished after this command began may have
   // made another profile the running one.
   const fs::path running_path = state.profile_scope().database_path;
   const database::PoolHandle& registry = state.registry_db();
-  const ProfileDto profile = get_profile(registry, request.profile_id);
+  const profiles::ProfileDto profile = profiles::get_profile(registry, request.profile_id);
   if (profile.is_active == 1 || fs::path(profile.database_path) == running_path) {
     throw UserError("Şu an kullanılan profil silinemez. Önce başka bir profile geçin.");
   }
@@ -168,7 +172,7 @@ MembershipProfilesOverview delete_profile(const AppState& state, const ProfileSc
 
   // The secrets go first: a keyring that cannot be reached stops the deletion before anything
   // is removed, rather than leave credentials behind that no profile names any more.
-  delete_profile_secrets(keyring, profile.database_path);
+  profiles::delete_profile_secrets(keyring, profile.database_path);
 
   // Files that must outlive the deletion even when the registry row points at them by mistake.
   std::vector<fs::path> kept = {state.app_db_path(), running_path};
@@ -182,8 +186,8 @@ MembershipProfilesOverview delete_profile(const AppState& state, const ProfileSc
     while (remaining.executeStep()) kept.emplace_back(remaining.getColumn(0).getString());
     transaction.commit();
   }
-  remove_profile_files(state.profiles_dir(), profile, kept);
-  return profiles_overview(registry, running_path);
+  profiles::remove_profile_files(state.profiles_dir(), profile, kept);
+  return profiles::profiles_overview(registry, running_path);
 }
 
-}  // namespace kalvento::core::profiles
+}  // namespace kalvento::core

@@ -1,4 +1,4 @@
-#include "core/jobs/closed_sales.h"
+#include "core/job_queue/closed_sales.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
-#include "core/jobs/job_store.h"
+#include "core/job_queue/job_log.h"
 #include "core/shared/timestamps.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::job_queue {
 namespace {
 
 std::string closed_sale_key(std::int64_t product_id, std::int64_t marketplace_id) {
@@ -61,4 +61,4 @@ bool is_sale_closed(SQLite::Database& db, std::int64_t product_id, std::int64_t 
              .value_or(0) > 0;
 }
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::job_queue

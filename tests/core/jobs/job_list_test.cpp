@@ -1,4 +1,4 @@
-#include "core/jobs/job_store.h"
+#include "core/jobs/job_list.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -20,12 +20,12 @@ using kalvento::testing::user_error_text;
 using ::testing::ElementsAre;
 using Texts = std::vector<std::string>;
 
-class JobStoreTest : public kalvento::testing::JobQueueTest {
+class JobListTest : public kalvento::testing::JobQueueTest {
  protected:
   database::PoolHandle db() const { return profile().db; }
 };
 
-TEST_F(JobStoreTest, JobsNameTheTargetsOfTheirPayloadNotOfTheirRelatedEntity) {
+TEST_F(JobListTest, JobsNameTheTargetsOfTheirPayloadNotOfTheirRelatedEntity) {
   const std::int64_t product = insert_product("Kırmızı Kazak");
   const std::int64_t with_names = seed_job(
       "sync_price_stock",
@@ -50,7 +50,7 @@ TEST_F(JobStoreTest, JobsNameTheTargetsOfTheirPayloadNotOfTheirRelatedEntity) {
             "no rows returned by a query that expected to return at least one row");
 }
 
-TEST_F(JobStoreTest, AProfileOnAMainCatalogListsTheProductNamesOfThatCatalog) {
+TEST_F(JobListTest, AProfileOnAMainCatalogListsTheProductNamesOfThatCatalog) {
   const std::int64_t product = insert_product("Kırmızı Kazak");
   run_main_catalog_profile();
   ok("enqueue_close_marketplace_product_sale",
@@ -62,7 +62,7 @@ TEST_F(JobStoreTest, AProfileOnAMainCatalogListsTheProductNamesOfThatCatalog) {
   EXPECT_EQ(jobs[0]["marketplace_name"], "Trendyol");
 }
 
-TEST_F(JobStoreTest, TheJobRecordKeepsItsFieldsInOrder) {
+TEST_F(JobListTest, TheJobRecordKeepsItsFieldsInOrder) {
   const std::int64_t id = seed_job("import_xml", R"({"source_id":1})", 50);
   const nlohmann::ordered_json dto = get_job(db(), id);
   Texts keys;
@@ -77,7 +77,7 @@ TEST_F(JobStoreTest, TheJobRecordKeepsItsFieldsInOrder) {
   EXPECT_EQ(dto["max_attempts"], 3);
 }
 
-TEST_F(JobStoreTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewestOfItsKind) {
+TEST_F(JobListTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewestOfItsKind) {
   exec(R"(
     INSERT INTO product_marketplace_syncs (
       product_id, marketplace_id, marketplace_code, last_publish_status, last_publish_message,
@@ -130,7 +130,7 @@ TEST_F(JobStoreTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewes
   EXPECT_EQ(outcomes()[publish_job], "-|-|-");
 }
 
-TEST_F(JobStoreTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {
+TEST_F(JobListTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {
   for (int i = 0; i < 103; ++i) {
     seed_job("import_xml", std::nullopt, 50, "pending", std::nullopt, 0,
              fmt::format("2024-03-01T09:{:02}:00+00:00", i % 2 == 0 ? 10 : 20));
@@ -144,30 +144,7 @@ TEST_F(JobStoreTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {
   EXPECT_EQ(jobs[99].id, 7);
 }
 
-TEST_F(JobStoreTest, ClearingKeepsTheRunningJobAndLetsHistoryRowsGoOfTheDeletedOnes) {
-  const std::int64_t product = seed_product();
-  const std::int64_t variant = first_variant(product);
-  const std::int64_t done = seed_job("sync_price_stock", std::nullopt, 70, "success");
-  const std::int64_t running = seed_job("sync_price_stock", std::nullopt, 70, "running");
-  seed_job("publish_product", std::nullopt, 60, "pending");
-  seed_job("publish_product", std::nullopt, 60, "failed");
-  exec(fmt::format(R"(
-    INSERT INTO product_changes (id, product_id, variant_id, change_type, detected_at, status)
-      VALUES (1, {0}, {1}, 'price', 't', 'completed');
-    INSERT INTO product_change_price_stock_history (change_id, product_id, variant_id, job_id,
-                                                    event_type, status, created_at)
-      VALUES (1, {0}, {1}, {2}, 'submitted', 'success', 't'),
-             (1, {0}, {1}, {3}, 'submitted', 'pending', 't');)",
-                   product, variant, done, running));
-
-  EXPECT_EQ(clear_jobs(db()), 3);
-  EXPECT_EQ(rows("SELECT id, status FROM jobs"), Texts{fmt::format("{}|running", running)});
-  EXPECT_EQ(rows("SELECT job_id, event_type FROM product_change_price_stock_history ORDER BY id"),
-            (Texts{"NULL|submitted", fmt::format("{}|submitted", running)}));
-  EXPECT_EQ(clear_jobs(db()), 0);
-}
-
-TEST_F(JobStoreTest, OnlyAFailedJobIsRetriedWithItsAttemptsAnewAndDueNow) {
+TEST_F(JobListTest, OnlyAFailedJobIsRetriedWithItsAttemptsAnewAndDueNow) {
   for (const char* status : {"pending", "running", "success"}) {
     const std::int64_t id =
         seed_job("sync_price_stock", std::nullopt, 70, status, "2024-01-01T00:00:00+00:00", 2);
@@ -199,7 +176,7 @@ TEST_F(JobStoreTest, OnlyAFailedJobIsRetriedWithItsAttemptsAnewAndDueNow) {
       fmt::format("info|job_runner|Job #{} manuel tekrar deneme için kuyruğa alındı|NULL", failed));
 }
 
-TEST_F(JobStoreTest, ThePickReadsTheDueJobsInTheOrderOfTheirIndex) {
+TEST_F(JobListTest, ThePickReadsTheDueJobsInTheOrderOfTheirIndex) {
   std::vector<std::string> plan;
   {
     database::PooledConnection connection = db()->acquire();
@@ -211,7 +188,7 @@ TEST_F(JobStoreTest, ThePickReadsTheDueJobsInTheOrderOfTheirIndex) {
                                 "(status=?)"));
 }
 
-TEST_F(JobStoreTest, PayloadsReadInAnyKeyOrderWithTheirDefaults) {
+TEST_F(JobListTest, PayloadsReadInAnyKeyOrderWithTheirDefaults) {
   JobDto job;
   job.payload = R"({"force_stock_zero":true,"marketplace_id":2,"product_id":7})";
   auto payload = read_job_payload<SyncPriceStockJobPayload>(job, "yok");

@@ -9,10 +9,13 @@
 #include "core/profiles/registry.h"
 #include "platform/keyring.h"
 
-namespace kalvento::core::profiles {
+namespace kalvento::core {
+
+// Creating, activating and deleting profiles change the registry and the running state together,
+// so they live beside AppState, above the registry reads of profiles/ that AppState itself uses.
 
 struct ActivateProfileResult {
-  ProfileDto profile;
+  profiles::ProfileDto profile;
   bool requires_restart = false;
   std::string message;
 };
@@ -24,23 +27,27 @@ void to_json(nlohmann::ordered_json& out, const ActivateProfileResult& result);
 
 // Creates a profile, its folder and its migrated database; the new profile starts inactive
 // unless it is the first one. Answers the refreshed overview.
-MembershipProfilesOverview create_profile(const AppState& state, const ProfileScope& running,
-                                          const CreateProfileRequest& request);
+profiles::MembershipProfilesOverview create_profile(const AppState& state,
+                                                    const ProfileScope& running,
+                                                    const profiles::CreateProfileRequest& request);
 
 // Flags the profile active in the registry, then makes its database the running one. When the
 // second half fails, the registry already names the new profile while the previous one keeps
 // running: a pending switch, completed by activating again or by a restart.
-ActivateProfileResult activate_profile(AppState& state, const ActivateProfileRequest& request);
+ActivateProfileResult activate_profile(AppState& state,
+                                       const profiles::ActivateProfileRequest& request);
 
 // Stores the profile's theme; the running state is not touched.
-MembershipProfilesOverview update_profile_theme(const AppState& state, const ProfileScope& running,
-                                                const UpdateProfileThemeRequest& request);
+profiles::MembershipProfilesOverview update_profile_theme(
+    const AppState& state, const ProfileScope& running,
+    const profiles::UpdateProfileThemeRequest& request);
 
 // Deletes a profile that is neither running (as the state says once the lifecycle lock is held),
 // flagged active nor another profile's main catalog: first the keyring items its accounts refer
 // to, then its registry row, then what it left on disk.
-MembershipProfilesOverview delete_profile(const AppState& state, const ProfileScope& running,
-                                          platform::Keyring& keyring,
-                                          const DeleteProfileRequest& request);
+profiles::MembershipProfilesOverview delete_profile(const AppState& state,
+                                                    const ProfileScope& running,
+                                                    platform::Keyring& keyring,
+                                                    const profiles::DeleteProfileRequest& request);
 
-}  // namespace kalvento::core::profiles
+}  // namespace kalvento::core

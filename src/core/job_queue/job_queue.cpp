@@ -1,0 +1,123 @@
+#include "core/job_queue/job_queue.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "core/database/sql_values.h"
+#include "core/job_queue/job_log.h"
+#include "core/shared/timestamps.h"
+#include "platform/user_error.h"
+
+namespace kalvento::core::job_queue {
+
+std::int64_t insert_job(SQLite::Database& db, std::string_view job_type, std::int64_t priority,
+                        const std::string& payload,
+                        const std::optional<std::string>& related_entity_type,
+                        std::optional<std::int64_t> related_entity_id, const std::string& due_at,
+                        const std::string& now) {
+  database::execute(db, R"sql(
+INSERT INTO jobs (job_type, status, priority, payload, related_entity_type, related_entity_id,
+                  next_run_at, created_at, updated_at)
+VALUES (?1, 'pending', ?2, ?3, ?4, ?5, ?6, ?7, ?7))sql",
+                    std::string(job_type), priority, payload, related_entity_type,
+                    related_entity_id, due_at, now);
+  return db.getLastInsertRowid();
+}
+
+std::optional<std::int64_t> insert_job_unless_queued(
+    const database::PoolHandle& db, std::string_view job_type, std::int64_t priority,
+    const std::string& payload, const std::string& related_entity_type,
+    std::int64_t related_entity_id, const std::string& now) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+  const std::int64_t queued = *database::query_int64(*connection, R"sql(
+SELECT COUNT(*) FROM jobs
+WHERE job_type = ?1 AND status IN ('pending', 'running')
+  AND related_entity_type = ?2 AND related_entity_id = ?3 AND payload = ?4)sql",
+                                                     std::string(job_type), related_entity_type,
+                                                     related_entity_id, payload);
+  if (queued > 0) return std::nullopt;
+  const std::int64_t job_id = insert_job(*connection, job_type, priority, payload,
+                                         related_entity_type, related_entity_id, now, now);
+  transaction.commit();
+  return job_id;
+}
+
+bool claim_job(SQLite::Database& db, std::int64_t job_id, const std::string& now,
+               std::string_view owner) {
+  SQLite::Statement claim(db, R"sql(
+UPDATE jobs SET status = 'running', locked_at = ?1, locked_by = ?2,
+                attempt_count = attempt_count + 1, next_run_at = NULL, updated_at = ?1
+WHERE id = ?3 AND status = 'pending')sql");
+  database::bind_values(claim, now, std::string(owner), job_id);
+  return claim.exec() == 1;
+}
+
+void record_run_success(SQLite::Database& db, std::int64_t job_id) {
+  database::execute(db, R"sql(
+UPDATE jobs SET status = 'success', locked_at = NULL, locked_by = NULL, error_message = NULL,
+                updated_at = ?1
+WHERE id = ?2)sql",
+                    shared::now_rfc3339(), job_id);
+}
+
+void record_run_failure(SQLite::Database& db, std::int64_t job_id, const std::string& error,
+                        const std::optional<std::string>& retry_at) {
+  database::execute(db, R"sql(
+UPDATE jobs SET status = ?1, locked_at = NULL, locked_by = NULL, error_message = ?2,
+                next_run_at = ?3, updated_at = ?4
+WHERE id = ?5)sql",
+                    std::string(retry_at ? "pending" : "failed"), error, retry_at,
+                    shared::now_rfc3339(), job_id);
+}
+
+void requeue_failed_job(SQLite::Database& db, std::int64_t job_id) {
+  SQLite::Statement status(db, "SELECT status FROM jobs WHERE id = ?1");
+  status.bind(1, job_id);
+  if (!status.executeStep()) throw UserError("Job bulunamadı.");
+  if (status.getColumn(0).getString() != "failed") {
+    throw UserError("Yalnızca hatalı job kayıtları tekrar denenebilir.");
+  }
+  status.reset();
+  const std::string now = shared::now_rfc3339();
+  database::execute(db, R"sql(
+UPDATE jobs SET status = 'pending', attempt_count = 0, next_run_at = ?1, locked_at = NULL,
+                locked_by = NULL, error_message = NULL, updated_at = ?1
+WHERE id = ?2 AND status = 'failed')sql",
+                    now, job_id);
+  insert_app_log(db, "info", kJobLogSource,
+                 fmt::format("Job #{} manuel tekrar deneme için kuyruğa alındı", job_id),
+                 std::nullopt);
+}
+
+std::int64_t clear_jobs(const database::PoolHandle& db) {
+  database::PooledConnection connection = db->acquire();
+  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+  connection->exec(R"sql(
+UPDATE product_change_price_stock_history SET job_id = NULL
+WHERE job_id IN (SELECT id FROM jobs WHERE status != 'running'))sql");
+  const int deleted = connection->exec("DELETE FROM jobs WHERE status != 'running'");
+  transaction.commit();
+  return deleted;
+}
+
+void requeue_running_jobs(SQLite::Database& db, const std::string& now) {
+  std::vector<std::int64_t> ids;
+  {
+    SQLite::Statement running(db, "SELECT id FROM jobs WHERE status = 'running' ORDER BY id");
+    while (running.executeStep()) ids.push_back(running.getColumn(0).getInt64());
+  }
+  for (const std::int64_t id : ids) {
+    database::execute(db, R"sql(
+UPDATE jobs SET status = 'pending', locked_at = NULL, locked_by = NULL, updated_at = ?1
+WHERE id = ?2 AND status = 'running')sql",
+                      now, id);
+    insert_app_log(db, "warn", kJobLogSource, fmt::format("Job #{} pending", id),
+                   "Önceki süreçte yarım kaldı; tekrar kuyruğa alındı.");
+  }
+}
+
+}  // namespace kalvento::core::job_queue
