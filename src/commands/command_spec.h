@@ -9,7 +9,8 @@
 namespace kalvento {
 
 // One row of the command table: the name the front-end calls, the module it belongs to, the
-// argument keys in the order the body reads them, and the body (null while it is not built yet).
+// argument keys in the order the body reads them, and the body (null for `restart_app` alone,
+// which the dispatcher hands to the running face).
 struct CommandSpec {
   std::string_view name;
   std::string_view module;

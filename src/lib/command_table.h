@@ -7,9 +7,8 @@
 
 namespace kalvento {
 
-// The program's 120 commands: every module's own rows, then the rows whose bodies are not built
-// yet. `restart_app` is in the table but never reaches a body: the dispatcher hands it to the
-// running face at once.
+// The program's 120 commands, every module's own rows in turn. `restart_app` is in the table but
+// never reaches a body: the dispatcher hands it to the running face at once.
 const std::vector<CommandSpec>& command_table();
 
 // Exact, case-sensitive lookup; null when the name is not a command.

@@ -63,10 +63,7 @@ void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn re
     reply(unexpected_failure(name, unknown_command_text(name)));
     return;
   }
-  if (spec->name == "restart_app") {
-    restart_();
-    return;
-  }
+  if (hands_over_restart(*spec)) return;
   asio::post(pool_, [this, spec, args = std::move(args), reply = std::move(reply)] {
     reply(run(*spec, args));
   });
@@ -81,7 +78,14 @@ platform::CommandHandler Dispatcher::handler() {
 CommandReply Dispatcher::call(std::string_view name, nlohmann::json args) {
   const CommandSpec* spec = find_command(name);
   if (spec == nullptr) return unexpected_failure(name, unknown_command_text(name));
+  if (hands_over_restart(*spec)) return CommandReply::success(nullptr);
   return run(*spec, args);
+}
+
+bool Dispatcher::hands_over_restart(const CommandSpec& spec) {
+  if (spec.name != "restart_app") return false;
+  restart_();
+  return true;
 }
 
 CommandReply Dispatcher::run(const CommandSpec& spec, const nlohmann::json& args) {
@@ -97,9 +101,6 @@ CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
   const nlohmann::json& args = raw_args.is_object() ? raw_args : kNoArguments;
   try {
     for (const ArgSpec& arg : spec.args) check_argument(args, arg);
-    if (spec.body == nullptr) {
-      return CommandReply::failure(fmt::format("Bu komut henüz hazır değil: {}", spec.name));
-    }
     return CommandReply::success(spec.body(context, args));
   } catch (const UserError& error) {
     return CommandReply::failure(error.what());

@@ -35,7 +35,8 @@ class Dispatcher {
   // dispatch() as the faces take it.
   platform::CommandHandler handler();
 
-  // Runs a command to its end on the calling thread; for tools and tests.
+  // Runs a command to its end on the calling thread; for tools and tests. `restart_app` runs the
+  // restart handler as in dispatch() and answers null, as only a test's handler returns.
   CommandReply call(std::string_view name, nlohmann::json args);
 
   // Lets running bodies finish and stops the pool.
@@ -43,6 +44,9 @@ class Dispatcher {
 
  private:
   CommandReply run(const CommandSpec& spec, const nlohmann::json& args);
+
+  // `restart_app` has no body: it runs the restart handler at once. False for every other command.
+  bool hands_over_restart(const CommandSpec& spec);
 
   std::shared_ptr<core::AppState> state_;
   platform::EventSink& events_;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@ namespace {
 
 using kalvento::testing::db_exec;
 using kalvento::testing::db_rows;
+using ::testing::StartsWith;
 
 class NullEvents : public platform::EventSink {
  public:
@@ -171,7 +173,7 @@ TEST_F(CentralAccountTest, ServiceFailuresReachTheScreenAndLeaveTheRow) {
     const std::string text =
         error("connect_central_account_login", login_request(service_.base_url()));
     if (c.text.ends_with(": ")) {
-      EXPECT_TRUE(text.starts_with(c.text)) << text;
+      EXPECT_THAT(text, StartsWith(c.text));
     } else {
       EXPECT_EQ(text, c.text);
     }
@@ -184,16 +186,16 @@ TEST_F(CentralAccountTest, ServiceFailuresReachTheScreenAndLeaveTheRow) {
     kalvento::testing::FakeHttpServer gone;
     gone_url = gone.base_url();
   }
-  EXPECT_TRUE(error("connect_central_account_login", login_request(gone_url))
-                  .starts_with("Merkez API bağlantı hatası: "));
+  EXPECT_THAT(error("connect_central_account_login", login_request(gone_url)),
+              StartsWith("Merkez API bağlantı hatası: "));
   EXPECT_EQ(error("connect_central_account_login", login_request("ftp://merkez.example")),
             "Merkez API adresi http veya https ile başlamalı.");
 }
 
 TEST_F(CentralAccountTest, AFailedAccountReadKeepsTheTokenButNotTheLink) {
   service_.reply_with(200, R"({"ok":true,"token":"tok-2"})");
-  EXPECT_TRUE(error("connect_central_account_login", login_request(service_.base_url()))
-                  .starts_with("Merkez API yanıtı okunamadı: "));
+  EXPECT_THAT(error("connect_central_account_login", login_request(service_.base_url())),
+              StartsWith("Merkez API yanıtı okunamadı: "));
   EXPECT_EQ(stored_token(), "tok-2");
   EXPECT_EQ(account_row(), "Kalvento Üyeliği|active|local|NULL|NULL");
 }
@@ -217,7 +219,7 @@ TEST_F(CentralAccountTest, RefreshReadsTheAccountWithTheStoredTokenAtTheRowsAddr
 
   service_.reply_with(401,
                       R"({"ok":false,"error":"Oturum süresi doldu.","user":{},"membership":{}})");
-  EXPECT_TRUE(error("refresh_central_account").starts_with("Merkez API yanıtı okunamadı: "));
+  EXPECT_THAT(error("refresh_central_account"), StartsWith("Merkez API yanıtı okunamadı: "));
 }
 
 TEST_F(CentralAccountTest, DisconnectForgetsTheTokenAndKeepsTheNameAndAddress) {

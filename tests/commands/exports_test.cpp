@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -10,7 +11,6 @@
 
 #include <array>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "support/catalog_commands.h"
@@ -18,6 +18,8 @@
 
 namespace kalvento::commands {
 namespace {
+
+using ::testing::MatchesRegex;
 
 namespace fs = std::filesystem;
 
@@ -63,8 +65,7 @@ class ExportCommandsTest : public kalvento::testing::CatalogCommandsTest {
     const fs::path path = answer["file_path"].get<std::string>();
     EXPECT_EQ(path.parent_path(), exports_dir());
     const std::string name = path.filename().string();
-    EXPECT_TRUE(std::regex_match(name, std::regex(file_prefix + R"(-\d{14}(-\d+)?\.(csv|xlsx))")))
-        << name;
+    EXPECT_THAT(name, MatchesRegex(file_prefix + R"(-[0-9]{14}(-[0-9]+)?\.(csv|xlsx))"));
     return kalvento::testing::file_bytes(path);
   }
 
@@ -217,8 +218,7 @@ TEST_F(ExportCommandsTest, WorkbookHoldsTheStandardColumnsWithNumbersAsNumbers) 
   const auto answer = ok("export_products_xlsx", request({{"profile", "opencart"}}));
   EXPECT_EQ(answer["exported_rows"], 3);
   const fs::path path = answer["file_path"].get<std::string>();
-  EXPECT_TRUE(
-      std::regex_match(path.filename().string(), std::regex(R"(dorvale-products-\d{14}\.xlsx)")));
+  EXPECT_THAT(path.filename().string(), MatchesRegex(R"(dorvale-products-[0-9]{14}\.xlsx)"));
   expect_only_finished_files();
 
   EXPECT_NE(zip_part(path, "xl/workbook.xml").find(R"(<sheet name="Products" sheetId="1")"),

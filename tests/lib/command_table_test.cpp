@@ -1,14 +1,16 @@
 #include "lib/command_table.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
 namespace kalvento {
 namespace {
+
+using ::testing::MatchesRegex;
 
 struct Row {
   std::string name, keys, module;
@@ -53,10 +55,9 @@ TEST(CommandTable, MatchesTheDocumentedTableExactly) {
 }
 
 TEST(CommandTable, NamesAreUniqueLowerSnakeCase) {
-  const std::regex snake("[a-z][a-z0-9_]{8,39}");
   std::set<std::string_view> seen;
   for (const auto& spec : command_table()) {
-    EXPECT_TRUE(std::regex_match(std::string(spec.name), snake)) << spec.name;
+    EXPECT_THAT(std::string(spec.name), MatchesRegex("[a-z][a-z0-9_]{8,39}"));
     EXPECT_TRUE(seen.insert(spec.name).second) << "duplicate " << spec.name;
   }
 }

@@ -3,11 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <future>
 
-#include "lib/command_table.h"
+#include "commands/command_spec.h"
 #include "lib/setup.h"
 #include "platform/user_error.h"
 #include "support/memory_keyring.h"
@@ -141,17 +140,6 @@ TEST_F(DispatcherTest, NamesMatchExactly) {
   EXPECT_EQ(unknown_command_text("List_jobs"), "command List_jobs not found");
 }
 
-TEST_F(DispatcherTest, UnbuiltBodiesSaySoInsteadOfSucceeding) {
-  const auto& table = command_table();
-  const auto unbuilt = std::ranges::find_if(
-      table, [](const CommandSpec& spec) { return spec.body == nullptr && spec.args.empty(); });
-  if (unbuilt == table.end()) GTEST_SKIP() << "every command without arguments is built";
-  const std::string name(unbuilt->name);
-  const CommandReply reply = dispatcher.call(name, {{"request", {{"extra", true}}}});
-  EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error, "Bu komut henüz hazır değil: " + name);
-}
-
 TEST_F(DispatcherTest, HealthCheckKeepsItsKeyOrder) {
   const CommandReply reply = dispatcher.call("health_check", json::object());
   ASSERT_TRUE(reply.ok);
@@ -178,6 +166,16 @@ TEST_F(DispatcherTest, RestartGoesToTheHandlerAndIsNeverAnswered) {
   restarting.shut_down();
   EXPECT_TRUE(restarted);
   EXPECT_FALSE(answered);
+}
+
+// A tool's call goes the same way; the answer is null, as only a test's handler returns.
+TEST_F(DispatcherTest, ACalledRestartGoesToTheHandler) {
+  bool restarted = false;
+  Dispatcher restarting(state, events, keyring, [&] { restarted = true; });
+  const CommandReply reply = restarting.call("restart_app", json::object());
+  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(reply.ok);
+  EXPECT_TRUE(reply.value.is_null());
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "platform/embedded_assets.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace kalvento::platform {
 namespace {
+
+using ::testing::ContainsRegex;
 
 std::string read_built_file(std::string_view path) {
   std::ifstream in(std::string(KALVENTO_FRONTEND_DIST) + std::string(path), std::ios::binary);
@@ -38,10 +40,8 @@ TEST(EmbeddedAssets, HoldsTheStartPageAndIcons) {
   EXPECT_NE(html.find("<title>Kalvento Desktop</title>"), std::string::npos);
   EXPECT_NE(html.find(R"(href="/favicon.png")"), std::string::npos);
   EXPECT_NE(html.find(R"(<div id="root"></div>)"), std::string::npos);
-  const std::regex script(R"(<script type="module"[^>]*src="/assets/[^"]+\.js")");
-  const std::regex style(R"(<link rel="stylesheet"[^>]*href="/assets/[^"]+\.css")");
-  EXPECT_TRUE(std::regex_search(html, script));
-  EXPECT_TRUE(std::regex_search(html, style));
+  EXPECT_THAT(html, ContainsRegex(R"(<script type="module"[^>]*src="/assets/[^"]+\.js")"));
+  EXPECT_THAT(html, ContainsRegex(R"(<link rel="stylesheet"[^>]*href="/assets/[^"]+\.css")"));
   ASSERT_TRUE(load_asset("/favicon.png"));
   ASSERT_TRUE(load_asset("/kalvento-icon.png"));
 }

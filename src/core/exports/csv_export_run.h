@@ -50,7 +50,7 @@ template <typename Header, typename ReadRow, typename CompleteChunk, typename Wr
 ProductExportResult run_csv_export(const database::PoolHandle& db,
                                    const std::filesystem::path& folder, const CsvExportFiles& files,
                                    const Header& header, const ProductCsvExportFilter& filter,
-                                   const char* rows_sql, ReadRow read_row,
+                                   const std::string& rows_sql, ReadRow read_row,
                                    CompleteChunk complete_chunk, WriteRow write_row) {
   CsvExportFile file(folder, files);
   write_csv_row(file.writer(), header);

@@ -4,6 +4,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/database/connection.h"
@@ -13,6 +15,14 @@ namespace kalvento::core::exports {
 
 // The lines handed over at a time: a layout picks the images of a whole chunk with one query.
 inline constexpr std::size_t kExportChunkRows = 1000;
+
+// A layout's row query: `columns_and_joins`, a SELECT over `products p` LEFT JOIN
+// `product_variants pv` and whatever else the layout reads, then the filter every layout shares,
+// ordered by product and variant id. The filter keeps the product's status ?1 and looks for the
+// search pattern ?2 in the product's name, brand, category path and codes and in the variant's SKU
+// and barcode, and in the columns of `more_searched` ("OR <column> LIKE ?2" terms).
+std::string export_rows_sql(std::string_view columns_and_joins,
+                            std::string_view more_searched = {});
 
 // Binds the filter to a layout's row query: ?1 the status, ?2 the search pattern, each NULL when
 // absent. The pattern is "%<query>%" with the query as typed, so "%" and "_" in it act as
@@ -27,7 +37,7 @@ void bind_export_filter(SQLite::Statement& statement, const ProductCsvExportFilt
 // memory stays that of one chunk.
 template <typename ReadRow, typename OnChunk>
 void for_each_export_chunk(const database::PoolHandle& db, const ProductCsvExportFilter& filter,
-                           const char* sql, ReadRow read_row, OnChunk on_chunk) {
+                           const std::string& sql, ReadRow read_row, OnChunk on_chunk) {
   database::PooledConnection connection = db->acquire();
   SQLite::Statement statement(*connection, sql);
   bind_export_filter(statement, filter);

@@ -5,6 +5,7 @@
 #include "core/database/sql_values.h"
 #include "core/exports/csv_export_run.h"
 #include "core/exports/csv_values.h"
+#include "core/exports/export_rows.h"
 #include "core/exports/line_images.h"
 #include "core/exports/shop_line_rules.h"
 
@@ -24,17 +25,12 @@ ProductExportResult OpencartExporter::export_products(const ProductCsvExportFilt
                         read_opencart_row, add_opencart_images, write_opencart_row);
 }
 
-const char* const kOpencartRowsSql = R"(
+const std::string kOpencartRowsSql = export_rows_sql(R"(
     SELECT p.id, pv.id, p.external_product_code, pv.external_variant_code, p.group_code, p.name,
            p.description, p.brand, p.category_path, pv.sku, pv.barcode, pv.sale_price,
            pv.calculated_price, pv.currency, pv.tax_rate, pv.stock_quantity, p.status, pv.status
     FROM products p
-    LEFT JOIN product_variants pv ON pv.product_id = p.id
-    WHERE (?1 IS NULL OR p.status = ?1)
-      AND (?2 IS NULL OR p.name LIKE ?2 OR p.brand LIKE ?2 OR p.category_path LIKE ?2
-           OR p.external_product_code LIKE ?2 OR p.group_code LIKE ?2 OR pv.sku LIKE ?2
-           OR pv.barcode LIKE ?2)
-    ORDER BY p.id ASC, pv.id ASC)";
+    LEFT JOIN product_variants pv ON pv.product_id = p.id)");
 
 OpencartCsvRow read_opencart_row(const SQLite::Statement& statement) {
   return {

@@ -74,7 +74,7 @@ class OpencartExporter {
 
 // The layout's row query, ordered by product and variant id, and one line of it; the images of a
 // chunk of lines are added afterwards, with one query for the whole chunk.
-extern const char* const kOpencartRowsSql;
+extern const std::string kOpencartRowsSql;
 OpencartCsvRow read_opencart_row(const SQLite::Statement& statement);
 void add_opencart_images(SQLite::Database& db, std::vector<OpencartCsvRow>& rows);
 void write_opencart_row(CsvWriter& writer, const OpencartCsvRow& row);

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/database/sql_values.h"
+#include "core/exports/export_rows.h"
 
 namespace kalvento::core::exports {
 
@@ -10,7 +11,7 @@ using database::optional_double;
 using database::optional_int64;
 using database::optional_text;
 
-const char* const kStandardRowsSql = R"(
+const std::string kStandardRowsSql = export_rows_sql(R"(
     SELECT s.name, xs.name, p.id, pv.id, p.external_product_code, pv.external_variant_code,
            p.group_code, p.name, p.description, p.brand, p.category_path, pv.sku, pv.barcode,
            pv.option_1_name, pv.option_1_value, pv.option_2_name, pv.option_2_value,
@@ -20,12 +21,8 @@ const char* const kStandardRowsSql = R"(
     FROM products p
     JOIN suppliers s ON s.id = p.supplier_id
     JOIN xml_sources xs ON xs.id = p.xml_source_id
-    LEFT JOIN product_variants pv ON pv.product_id = p.id
-    WHERE (?1 IS NULL OR p.status = ?1)
-      AND (?2 IS NULL OR p.name LIKE ?2 OR p.brand LIKE ?2 OR p.category_path LIKE ?2
-           OR p.external_product_code LIKE ?2 OR p.group_code LIKE ?2 OR pv.sku LIKE ?2
-           OR pv.barcode LIKE ?2 OR s.name LIKE ?2 OR xs.name LIKE ?2)
-    ORDER BY p.id ASC, pv.id ASC)";
+    LEFT JOIN product_variants pv ON pv.product_id = p.id)",
+                                                     "OR s.name LIKE ?2 OR xs.name LIKE ?2");
 
 ProductCsvRow read_standard_row(const SQLite::Statement& statement) {
   return {

@@ -80,7 +80,7 @@ inline constexpr std::array<std::string_view, 28> kStandardColumns = {"supplier_
 // The row query of the standard layout (and of the workbook), ordered by product and variant id.
 // Products whose supplier or feed source row is missing are left out; the search also looks at
 // the supplier's and the feed source's names.
-extern const char* const kStandardRowsSql;
+extern const std::string kStandardRowsSql;
 
 // One line of that query.
 ProductCsvRow read_standard_row(const SQLite::Statement& statement);

@@ -7,6 +7,7 @@
 #include "core/database/sql_values.h"
 #include "core/exports/csv_export_run.h"
 #include "core/exports/csv_values.h"
+#include "core/exports/export_rows.h"
 #include "core/exports/line_images.h"
 #include "core/exports/shop_line_rules.h"
 
@@ -27,19 +28,14 @@ ProductExportResult WoocommerceExporter::export_products(
                         read_woocommerce_row, add_woocommerce_images, write_woocommerce_row);
 }
 
-const char* const kWoocommerceRowsSql = R"(
+const std::string kWoocommerceRowsSql = export_rows_sql(R"(
     SELECT p.id, pv.id, p.external_product_code, pv.external_variant_code, p.group_code, p.name,
            p.description, p.brand, p.category_path, pv.sku, pv.barcode, pv.option_1_name,
            pv.option_1_value, pv.option_2_name, pv.option_2_value, pv.option_3_name,
            pv.option_3_value, pv.sale_price, pv.calculated_price, pv.stock_quantity, p.status,
            pv.status
     FROM products p
-    LEFT JOIN product_variants pv ON pv.product_id = p.id
-    WHERE (?1 IS NULL OR p.status = ?1)
-      AND (?2 IS NULL OR p.name LIKE ?2 OR p.brand LIKE ?2 OR p.category_path LIKE ?2
-           OR p.external_product_code LIKE ?2 OR p.group_code LIKE ?2 OR pv.sku LIKE ?2
-           OR pv.barcode LIKE ?2)
-    ORDER BY p.id ASC, pv.id ASC)";
+    LEFT JOIN product_variants pv ON pv.product_id = p.id)");
 
 WoocommerceCsvRow read_woocommerce_row(const SQLite::Statement& statement) {
   return {

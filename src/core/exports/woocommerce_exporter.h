@@ -81,7 +81,7 @@ class WoocommerceExporter {
 
 // The layout's row query, ordered by product and variant id, and one line of it; the images of a
 // chunk of lines are added afterwards, with one query for the whole chunk.
-extern const char* const kWoocommerceRowsSql;
+extern const std::string kWoocommerceRowsSql;
 WoocommerceCsvRow read_woocommerce_row(const SQLite::Statement& statement);
 void add_woocommerce_images(SQLite::Database& db, std::vector<WoocommerceCsvRow>& rows);
 void write_woocommerce_row(CsvWriter& writer, const WoocommerceCsvRow& row);

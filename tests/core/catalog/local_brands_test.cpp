@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@ using kalvento::testing::column;
 using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
 using nlohmann::ordered_json;
+using ::testing::EndsWith;
 using Names = std::vector<std::string>;
 
 class LocalBrandsTest : public kalvento::testing::CatalogCommandsTest {
@@ -56,7 +58,7 @@ TEST_F(LocalBrandsTest, SavingUpsertsByTheKeyAndLeavesProductsAlone) {
   const std::int64_t product = linked_product(id, "adidas eski");
   const std::string first =
       row("SELECT created_at FROM local_brands WHERE id = " + std::to_string(id));
-  EXPECT_TRUE(first.ends_with("+00:00")) << first;
+  EXPECT_THAT(first, EndsWith("+00:00"));
   EXPECT_EQ(row("SELECT name, normalized_name, is_active, created_at = updated_at FROM "
                 "local_brands"),
             "Adidas|adidas|1|1");

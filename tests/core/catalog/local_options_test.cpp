@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ using kalvento::testing::column;
 using kalvento::testing::error_text;
 using kalvento::testing::keys_of;
 using nlohmann::ordered_json;
+using ::testing::MatchesRegex;
 using Names = std::vector<std::string>;
 
 class LocalOptionsTest : public kalvento::testing::CatalogCommandsTest {
@@ -50,8 +51,8 @@ TEST_F(LocalOptionsTest, ANewProfileListsTheSeededOptionsAndValues) {
   EXPECT_EQ(keys_of(seeded[0]),
             (Names{"id", "name", "value_count", "is_active", "created_at", "updated_at"}));
   // The seed carries the SQL engine's own time text.
-  EXPECT_TRUE(std::regex_match(seeded[0]["created_at"].get<std::string>(),
-                               std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+  EXPECT_THAT(seeded[0]["created_at"].get<std::string>(),
+              MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
 
   const ordered_json all_values = values();
   ASSERT_EQ(all_values.size(), 31u);

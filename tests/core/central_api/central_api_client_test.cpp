@@ -1,5 +1,6 @@
 #include "core/central_api/central_api_client.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@ namespace kalvento::core::central_api {
 namespace {
 
 using testing::FakeHttpServer;
+using ::testing::StartsWith;
 
 template <typename Action>
 std::string failure_of(Action action) {
@@ -139,7 +141,7 @@ TEST(CentralApiClientTest, TheEnvelopeAloneDecidesWhateverTheStatus) {
     const std::string text =
         failure_of([&] { login(server.base_url(), "a@b.c", "pw", kCentralDeviceName); });
     if (c.expected.ends_with(": ")) {
-      EXPECT_TRUE(text.starts_with(c.expected)) << c.body << " → " << text;
+      EXPECT_THAT(text, StartsWith(c.expected)) << c.body;
     } else {
       EXPECT_EQ(text, c.expected) << c.body;
     }
@@ -158,25 +160,23 @@ TEST(CentralApiClientTest, AnUnreachableServiceIsAConnectionFailure) {
     FakeHttpServer gone;
     base_url = gone.base_url();
   }
-  EXPECT_TRUE(failure_of([&] {
-                app_version(base_url, kCentralAppPlatform);
-              }).starts_with("Merkez API bağlantı hatası: "));
+  EXPECT_THAT(failure_of([&] { app_version(base_url, kCentralAppPlatform); }),
+              StartsWith("Merkez API bağlantı hatası: "));
 }
 
 TEST(CentralApiClientTest, AnAnswerCutOffAfterItsHeadCannotBeRead) {
   testing::CutOffHttpServer server;
-  EXPECT_TRUE(failure_of([&] { account(server.base_url(), "tok-1"); }).starts_with(kReadFailure));
+  EXPECT_THAT(failure_of([&] { account(server.base_url(), "tok-1"); }), StartsWith(kReadFailure));
 }
 
 TEST(CentralApiClientTest, SecretsNeverTravelOverPlainHttpToAnotherMachine) {
   // Refused before any name is looked up or any connection is made.
   const std::string text =
       failure_of([] { login("http://merkez.invalid", "a@b.c", "pw", kCentralDeviceName); });
-  EXPECT_TRUE(text.starts_with("Merkez API bağlantı hatası: ")) << text;
+  EXPECT_THAT(text, StartsWith("Merkez API bağlantı hatası: "));
   EXPECT_EQ(text.find("pw"), std::string::npos);
-  EXPECT_TRUE(failure_of([] {
-                account("http://merkez.invalid", "tok-1");
-              }).starts_with("Merkez API bağlantı hatası: "));
+  EXPECT_THAT(failure_of([] { account("http://merkez.invalid", "tok-1"); }),
+              StartsWith("Merkez API bağlantı hatası: "));
 }
 
 TEST(CentralApiClientTest, ReadsTheNewestReleaseForThePlatform) {
@@ -208,9 +208,8 @@ TEST(CentralApiClientTest, ReadsTheNewestReleaseForThePlatform) {
   for (const Case& c : cases) {
     server.reply_with(200, c.body);
     if (!c.readable) {
-      EXPECT_TRUE(failure_of([&] {
-                    app_version(server.base_url(), kCentralAppPlatform);
-                  }).starts_with(kReadFailure))
+      EXPECT_THAT(failure_of([&] { app_version(server.base_url(), kCentralAppPlatform); }),
+                  StartsWith(kReadFailure))
           << c.body;
       continue;
     }

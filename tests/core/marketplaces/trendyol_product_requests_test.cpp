@@ -1,5 +1,6 @@
 #include "core/marketplaces/trendyol_product_requests.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@ namespace kalvento::core::marketplaces {
 namespace {
 
 using nlohmann::ordered_json;
+using ::testing::StartsWith;
 
 constexpr const char* kGoldenBody =
     R"({"items":[)"
@@ -36,7 +38,7 @@ TEST(TrendyolProductRequestsTest, ATwoVariantProductGivesTheGoldenBody) {
   // The preview is the same value with every object's members in alphabetical order.
   const nlohmann::json preview = preview_trendyol_product_request_body(product);
   EXPECT_EQ(preview, nlohmann::json::parse(kGoldenBody));
-  EXPECT_TRUE(preview.dump().starts_with(R"({"items":[{"attributes":[{"attributeId":10,)"));
+  EXPECT_THAT(preview.dump(), StartsWith(R"({"items":[{"attributes":[{"attributeId":10,)"));
 
   EXPECT_EQ(
       ordered_json(TrendyolPriceStockRequest{build_trendyol_price_stock_items(

@@ -1,6 +1,7 @@
 #include "core/orders/order_import.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,8 @@
 namespace kalvento::core::orders {
 namespace {
 
+using ::testing::Not;
+using ::testing::StartsWith;
 using namespace std::chrono_literals;
 using kalvento::testing::FakeMarketplace;
 using kalvento::testing::FakeReply;
@@ -248,7 +251,7 @@ TEST_F(OrderImportTest, AFailureEndsTheImportKeepsEarlierOrdersAndSendsNoComplet
 
   EXPECT_EQ(user_error_text([&] { import(&progress); }), "Sipariş kalemsiz içeri alınamaz: O-2");
   EXPECT_EQ(rows("SELECT marketplace_order_id FROM marketplace_orders"), Texts{"O-1"});
-  for (const std::string& line : event_lines()) EXPECT_FALSE(line.starts_with("complete"));
+  for (const std::string& line : event_lines()) EXPECT_THAT(line, Not(StartsWith("complete")));
 
   serve_orders("/orders", {order_json("O-3", 1, "")});
   EXPECT_EQ(

@@ -1,5 +1,6 @@
 #include "core/products/manual_product.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@ namespace {
 
 using kalvento::testing::error_text;
 using nlohmann::json;
+using ::testing::StartsWith;
 
 constexpr const char* kCountAll =
     "SELECT (SELECT COUNT(*) FROM suppliers), (SELECT COUNT(*) FROM xml_sources), "
@@ -54,7 +56,7 @@ TEST_F(ManualProductTest, ANameAloneMakesAProductWithoutVariantsUnderTheManualSo
                 std::to_string(id)),
             "1|1|Kazak|active|NULL|NULL|1");
   const std::string group_code = row("SELECT group_code FROM products");
-  ASSERT_TRUE(group_code.starts_with("MAN-")) << group_code;
+  ASSERT_THAT(group_code, StartsWith("MAN-"));
   const std::int64_t millis = std::stoll(group_code.substr(4));
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;

@@ -1,11 +1,12 @@
 #include "core/shared/timestamps.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 namespace kalvento::core::shared {
 namespace {
+
+using ::testing::MatchesRegex;
 
 TEST(Timestamps, WritesUtcWithNumericOffsetAndShortestFraction) {
   using namespace std::chrono;
@@ -25,9 +26,8 @@ TEST(Timestamps, WritesUtcWithNumericOffsetAndShortestFraction) {
 }
 
 TEST(Timestamps, NowHasTheWrittenForm) {
-  EXPECT_TRUE(std::regex_match(
-      now_rfc3339(),
-      std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
+  EXPECT_THAT(now_rfc3339(), MatchesRegex(R"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2})"
+                                          R"((\.[0-9]{3}|\.[0-9]{6}|\.[0-9]{9})?\+00:00)"));
 }
 
 TEST(Timestamps, ReadsDateTimesWithAnOffsetOnly) {
