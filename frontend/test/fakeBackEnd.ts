@@ -46,8 +46,8 @@ export function fakeBackEnd(): FakeBackEnd {
       const value = answers.get(command);
       return typeof value === "function" ? value(args) : value;
     }
-    // What the back end answers for a command that is not built yet.
-    throw `Bu komut henüz hazır değil: ${command}`;
+    // What the back end answers for a command it does not know: a test answers every command it uses.
+    throw `command ${command} not found`;
   };
   vi.mocked(invokeCommand).mockImplementation(invoke as typeof invokeCommand);
   return {

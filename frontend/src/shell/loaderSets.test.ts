@@ -23,7 +23,7 @@ beforeEach(() => {
   backEnd = fakeBackEnd();
 });
 
-const notReady = (command: string) => `Bu komut henüz hazır değil: ${command}`;
+const notReady = (command: string) => `command ${command} not found`;
 
 /** Every list the loaders fill, from every store, under one name each. */
 const lists = () => ({

@@ -112,7 +112,7 @@ describe("selecting a product", () => {
     expect(store.get()).toMatchObject({
       publicationRecords: [],
       publicationRecordsMessage: failure(
-        "Pazaryeri yayınları okunamadı: Bu komut henüz hazır değil: list_product_marketplace_syncs",
+        "Pazaryeri yayınları okunamadı: command list_product_marketplace_syncs not found",
       ),
       isLoadingPublicationRecords: false,
     });

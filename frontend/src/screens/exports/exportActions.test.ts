@@ -54,7 +54,7 @@ describe("exporting products", () => {
 
   it.each([
     ["Desteklenmeyen export profili: x"],
-    ["Bu komut henüz hazır değil: export_products_csv"],
+    ["command export_products_csv not found"],
   ])("a failure shows %j and drops the previous result", async (text) => {
     exportStore.update({ lastResult: { file_path: "/old.csv", exported_rows: 3 }, message: info("eski") });
     if (!text.startsWith("Bu komut")) backEnd.fail("export_products_csv", text);

@@ -93,7 +93,7 @@ describe("adding a brand", () => {
 
   it.each([
     ["a blank name", "  ", null, "Marka adı girilmeli."],
-    ["a refusal", "Nike", "Bu komut henüz hazır değil: save_local_brand", "Bu komut henüz hazır değil: save_local_brand"],
+    ["a refusal", "Nike", "command save_local_brand not found", "command save_local_brand not found"],
   ])("shows the message for %s", async (_, brand, refusal, message) => {
     if (refusal === null) backEnd.answer("save_local_brand", []);
     setField(store, "brand", brand);

@@ -72,7 +72,7 @@ describe("the product edit dialog", () => {
     backEnd.answer("list_product_variants", []);
     await openProductEdit(store, frame, product);
     expect(store.get().productEdit).toMatchObject({
-      message: failure("Bu komut henüz hazır değil: get_primary_product_image"),
+      message: failure("command get_primary_product_image not found"),
       variantId: null,
       variantForm: { sale_price: "1.234,50" },
     });
@@ -204,7 +204,7 @@ describe("the product edit dialog", () => {
     expect(store.get().productEdit).toMatchObject({
       imageText: "eski",
       isUploading: false,
-      message: failure("Bu komut henüz hazır değil: upload_product_image_to_bunny"),
+      message: failure("command upload_product_image_to_bunny not found"),
     });
     backEnd.answer("upload_product_image_to_bunny", { image_url: "https://cdn/gomlek.png" });
     await chooseProductImage(store, file);

@@ -18,7 +18,7 @@ beforeEach(() => {
   store = createPoolStore();
 });
 
-const notReady = (command: string) => `Bu komut henüz hazır değil: ${command}`;
+const notReady = (command: string) => `command ${command} not found`;
 
 describe("ticking products", () => {
   it("ticks all, clears all, and forgets products that are no longer listed", () => {

@@ -138,11 +138,11 @@ describe("refreshing and disconnecting", () => {
     ["disconnect_central_account", handleDisconnectCentralAccount, "isDisconnectingCentralAccount"],
     ["check_central_app_version", handleCheckCentralAppVersion, "isCheckingCentralAppVersion"],
     ["update_membership_sync_mode", handleUpdateMembershipSyncMode, "isSavingMembershipSyncMode"],
-  ] as const)("%s not built yet: its text is shown and nothing else changes", async (command, handler, flag) => {
+  ] as const)("%s failing: its text is shown and nothing else changes", async (command, handler, flag) => {
     const before = state();
     await handler();
     expect(state()).toMatchObject({
-      profileMessage: failure(`Bu komut henüz hazır değil: ${command}`),
+      profileMessage: failure(`command ${command} not found`),
       profileOverview: before.profileOverview,
       centralAccountForm: before.centralAccountForm,
       centralAppVersion: null,

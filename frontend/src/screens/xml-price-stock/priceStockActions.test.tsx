@@ -156,7 +156,7 @@ describe("retrying a failed job", () => {
 
   it("shows the job queue's answer while it is not ready", async () => {
     await retryChangeJob(44);
-    expect(priceStockStore.get().message).toEqual(failure("Bu komut henüz hazır değil: retry_failed_job"));
+    expect(priceStockStore.get().message).toEqual(failure("command retry_failed_job not found"));
   });
 });
 

@@ -47,7 +47,7 @@ describe("queueing a check now", () => {
 
   it("shows the command's refusal", async () => {
     await handleEnqueueXmlPriceStockCheck(9);
-    expect(feedSourceStore.get().formMessage).toEqual(failure("Bu komut henüz hazır değil: enqueue_import_xml_source"));
+    expect(feedSourceStore.get().formMessage).toEqual(failure("command enqueue_import_xml_source not found"));
     expect(xmlSourcesStore.get().isEnqueueingXmlCheckSourceId).toBeNull();
   });
 });
