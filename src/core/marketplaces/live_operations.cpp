@@ -10,6 +10,7 @@
 #include "core/marketplaces/order_reader.h"
 #include "core/marketplaces/response_fields.h"
 #include "core/marketplaces/response_messages.h"
+#include "core/marketplaces/trendyol_endpoints.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/json_errors.h"
 #include "core/shared/trim.h"
@@ -23,7 +24,6 @@ using S = MarketplaceHttpSettings;
 
 constexpr std::uint64_t kBrandPageSize = 1000;
 constexpr std::uint64_t kMaxBrandPages = 1000;
-constexpr std::string_view kPagedBrandsPath = "/integration/product/brands";
 
 // The settings keys and the words of one sending operation.
 struct SendOperation {
@@ -194,7 +194,7 @@ std::optional<MarketplaceCatalogPayload> fetch_catalog_if_live(
   MarketplaceCatalogPayload catalog;
   const std::string brand_path = settings.brand_path.value_or(std::string(default_brand_path));
   if (context.marketplace_code == "trendyol" &&
-      brand_path.find(kPagedBrandsPath) != std::string::npos) {
+      brand_path.find(kTrendyolBrandsPath) != std::string::npos) {
     // Trendyol lists its brands a thousand at a time; a short page is the last.
     for (std::uint64_t page = 0; page < kMaxBrandPages; ++page) {
       const std::array<std::pair<std::string_view, std::uint64_t>, 2> query = {
