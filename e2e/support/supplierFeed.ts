@@ -45,6 +45,25 @@ export function sampleProducts(count: number, variants: number): FeedProduct[] {
   });
 }
 
+/** Where supplierFeed writes each product. */
+export const SUPPLIER_FEED_PRODUCT = "/Urunler/Urun";
+const SUPPLIER_FEED_VARIANT = `${SUPPLIER_FEED_PRODUCT}/Varyantlar/Varyant`;
+
+/** The paths of supplierFeed's main fields with the product fields they fill. */
+export const SUPPLIER_FEED_MAPPINGS: ReadonlyArray<readonly [string, string]> = [
+  [`${SUPPLIER_FEED_PRODUCT}/UrunAdi`, "name"],
+  [`${SUPPLIER_FEED_PRODUCT}/UrunKodu`, "external_product_code"],
+  [`${SUPPLIER_FEED_PRODUCT}/Marka`, "brand"],
+  [`${SUPPLIER_FEED_PRODUCT}/Kategori`, "category_path"],
+  [`${SUPPLIER_FEED_PRODUCT}/Resimler/Resim`, "image_url"],
+  [`${SUPPLIER_FEED_VARIANT}/Fiyat`, "sale_price"],
+  [`${SUPPLIER_FEED_VARIANT}/Stok`, "stock_quantity"],
+  [`${SUPPLIER_FEED_VARIANT}/StokKodu`, "sku"],
+  [`${SUPPLIER_FEED_VARIANT}/Barkod`, "barcode"],
+  [`${SUPPLIER_FEED_VARIANT}/Renk`, "option_1_value"],
+  [`${SUPPLIER_FEED_VARIANT}/Beden`, "option_2_value"],
+];
+
 /** "1.249,90": the grouping dot and decimal comma of Turkish feeds. */
 function feedPrice(value: number): string {
   const [whole, cents] = value.toFixed(2).split(".");
