@@ -1,24 +1,18 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
+import { marketplaceId } from "./support/marketplaceAccounts";
 import {
   expectTexts,
   MINIMUM_WINDOW,
   noSidewaysScroll,
-  openApp,
+  openPageSession,
   openScreen,
   screenshotPath,
-  type OpenedPage,
 } from "./support/page";
 
 // The program reaches Trendyol's gateway through the fake marketplace on this machine, with a
 // Trendyol account saved, verified and activated over IPC as the marketplaces screen does it.
-let fake: RunningFakeMarketplace;
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
-
 /** The settings the marketplaces screen composes for a Trendyol account. */
 const TRENDYOL_SETTINGS = JSON.stringify(
   {
@@ -52,47 +46,42 @@ interface SavedAccount {
   is_active: number;
 }
 
-beforeAll(async () => {
-  fake = await startFakeMarketplace({ categories: 12, brands: 25 });
-  app = await startApp({ env: { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } });
-  const saved = await app.invoke<SavedAccount[]>("save_marketplace_account", {
-    request: {
-      id: null,
-      marketplace_id: 1,
-      name: "Trendyol Mağaza",
-      credentials: '{\n  "api_key": "anahtar",\n  "api_secret": "gizli"\n}',
-      settings: TRENDYOL_SETTINGS,
-      is_active: false,
-    },
-  });
-  await app.invoke("test_marketplace_account", { request: { account_id: saved[0].id } });
-  const activated = await app.invoke<SavedAccount[]>("save_marketplace_account", {
-    request: {
-      id: saved[0].id,
-      marketplace_id: 1,
-      name: "Trendyol Mağaza",
-      credentials: null,
-      settings: TRENDYOL_SETTINGS,
-      is_active: true,
-    },
-  });
-  expect(activated[0]).toMatchObject({ credentials_encrypted: "local-db", is_active: 1 });
-  for (const [name, brand, category_path] of [
-    ["Keten Elbise", "Nike", "Giyim > Kadın > Elbise"],
-    ["Koşu Ayakkabısı", "Puma", "Giyim > Ayakkabı"],
-  ]) {
-    await app.invoke("create_manual_product", {
-      request: { name, brand, category_path, sale_price: 499, stock_quantity: 3 },
+const marketplace = fakeMarketplaceSession({ categories: 12, brands: 25 });
+const session = openPageSession({
+  env: () => ({ KALVENTO_TRENDYOL_BASE_URL: marketplace.fake.baseUrl }),
+  async prepare(app) {
+    const trendyolId = await marketplaceId(app, "trendyol");
+    const saved = await app.invoke<SavedAccount[]>("save_marketplace_account", {
+      request: {
+        id: null,
+        marketplace_id: trendyolId,
+        name: "Trendyol Mağaza",
+        credentials: '{\n  "api_key": "anahtar",\n  "api_secret": "gizli"\n}',
+        settings: TRENDYOL_SETTINGS,
+        is_active: false,
+      },
     });
-  }
-  browser = await launchBrowser();
-  opened = await openApp(browser, app);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await fake?.stop();
+    await app.invoke("test_marketplace_account", { request: { account_id: saved[0].id } });
+    const activated = await app.invoke<SavedAccount[]>("save_marketplace_account", {
+      request: {
+        id: saved[0].id,
+        marketplace_id: trendyolId,
+        name: "Trendyol Mağaza",
+        credentials: null,
+        settings: TRENDYOL_SETTINGS,
+        is_active: true,
+      },
+    });
+    expect(activated[0]).toMatchObject({ credentials_encrypted: "local-db", is_active: 1 });
+    for (const [name, brand, category_path] of [
+      ["Keten Elbise", "Nike", "Giyim > Kadın > Elbise"],
+      ["Koşu Ayakkabısı", "Puma", "Giyim > Ayakkabı"],
+    ]) {
+      await app.invoke("create_manual_product", {
+        request: { name, brand, category_path, sale_price: 499, stock_quantity: 3 },
+      });
+    }
+  },
 });
 
 const messageLine = (page: Page) => page.getByRole("status");
@@ -120,12 +109,12 @@ async function tableRows(page: Page, name: string): Promise<string[]> {
 }
 
 test("the dashboard counts the verified Trendyol account as a connected marketplace", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await expectTexts(page, ["1 Trendyol bağlantısı bu profilde aktif"]);
 });
 
 test("a user refreshes the Trendyol cache and maps a category, a brand, an attribute and a value", async () => {
-  const { page, pageErrors } = opened;
+  const { page, pageErrors } = session.opened;
   await openScreen(page, "Katalog Eşleştirme");
   const toolbar = page.locator(".catalog-toolbar");
   const summary = toolbar.locator(".catalog-toolbar-summary");
@@ -197,7 +186,7 @@ test("a user refreshes the Trendyol cache and maps a category, a brand, an attri
 });
 
 test("both Trendyol pulls fill the dictionary pages", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openScreen(page, "Markalar");
   await page.getByRole("button", { name: "Trendyol Markalarını Güncelle" }).click();
   await expectMessage(page, "Trendyol üzerinden 25 marka güncellendi.");

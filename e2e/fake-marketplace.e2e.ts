@@ -1,21 +1,13 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 import { startApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
 
-let fake: RunningFakeMarketplace;
-
-beforeAll(async () => {
-  fake = await startFakeMarketplace({ categories: 5, brands: 3, orders: 2, listings: 7 });
-});
-
-afterAll(async () => {
-  await fake?.stop();
-});
+const marketplace = fakeMarketplaceSession({ categories: 5, brands: 3, orders: 2, listings: 7 });
 
 type Answer = { status: number; body: Record<string, any> };
 
 async function get(target: string): Promise<Answer> {
-  const response = await fetch(`${fake.baseUrl}${target}`);
+  const response = await fetch(`${marketplace.fake.baseUrl}${target}`);
   return { status: response.status, body: await response.json() };
 }
 
@@ -36,14 +28,14 @@ test("the fake answers the three marketplaces' reads in the shapes the connector
 });
 
 test("routes can be replaced and every request is recorded with its headers", async () => {
-  await fake.setRoutes([{ method: "GET", path: "/orders", status: 503, body: "bakımda" }]);
-  const response = await fetch(`${fake.baseUrl}/orders`, {
+  await marketplace.fake.setRoutes([{ method: "GET", path: "/orders", status: 503, body: "bakımda" }]);
+  const response = await fetch(`${marketplace.fake.baseUrl}/orders`, {
     headers: { Authorization: "Bearer t", Accept: "application/json" },
   });
   expect(response.status).toBe(503);
   expect(await response.text()).toBe("bakımda");
 
-  const last = (await fake.requests()).at(-1)!;
+  const last = (await marketplace.fake.requests()).at(-1)!;
   expect(last).toMatchObject({
     method: "GET",
     target: "/orders",
@@ -52,7 +44,7 @@ test("routes can be replaced and every request is recorded with its headers", as
 });
 
 test("the program starts with the Trendyol address of the fake in its environment", async () => {
-  const app = await startApp({ env: { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } });
+  const app = await startApp({ env: { KALVENTO_TRENDYOL_BASE_URL: marketplace.fake.baseUrl } });
   try {
     expect(await app.invoke("health_check")).toEqual({ app: "kalvento-desktop", status: "ok" });
   } finally {

@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, expect, test } from "vitest";
+import { createFeedSource } from "./support/feedSources";
 import {
   expectTexts,
   MINIMUM_WINDOW,
@@ -36,7 +37,7 @@ const mappings = [
   [`${varyant}/Stok`, "stock_quantity"],
   [`${varyant}/secenek1Adi`, "option_1_name"],
   [`${varyant}/secenek1Deger`, "option_1_value"],
-].map(([source_field_path, target_field]) => ({ source_field_path, target_field, is_required: false }));
+] as const;
 
 interface ImportResult {
   batch_id: number;
@@ -55,21 +56,14 @@ async function importFeed(): Promise<ImportResult> {
 
 test("a file source with its mappings imports its products into the pool", async () => {
   writeFileSync(feedFile, nested);
-  const supplier = await session.app.invoke<{ id: number }>("create_supplier", {
-    request: { name: "Deniz Tekstil" },
+  sourceId = await createFeedSource(session.app, {
+    supplier: "Deniz Tekstil",
+    name: "Deniz ürünleri",
+    file: feedFile,
+    productNode: "/Urunler/Urun",
+    variantMode: "nested",
+    mappings,
   });
-  const source = await session.app.invoke<{ id: number }>("create_xml_source", {
-    request: {
-      supplier_id: supplier.id,
-      name: "Deniz ürünleri",
-      source_type: "file",
-      file_path: feedFile,
-      product_node_path: "/Urunler/Urun",
-      variant_mode: "nested",
-    },
-  });
-  sourceId = source.id;
-  await session.app.invoke("save_field_mappings", { request: { xml_source_id: sourceId, mappings } });
 
   const result = await importFeed();
   expect(result).toMatchObject({ total_items: 2, created_items: 2, first_error_message: null });
@@ -140,25 +134,16 @@ test("an import of more records than its answer lists counts them all and says s
   });
   const listFeed = path.join(scratch, "liste.xml");
   writeFileSync(listFeed, `<?xml version="1.0" encoding="UTF-8"?>\n<Urunler>\n${records.join("\n")}\n</Urunler>\n`);
-  const supplier = await session.app.invoke<{ id: number }>("create_supplier", { request: { name: "Liste Tedarik" } });
-  const source = await session.app.invoke<{ id: number }>("create_xml_source", {
-    request: {
-      supplier_id: supplier.id,
-      name: "Büyük liste",
-      source_type: "file",
-      file_path: listFeed,
-      product_node_path: "/Urunler/Urun",
-      variant_mode: "single",
-    },
-  });
-  await session.app.invoke("save_field_mappings", {
-    request: {
-      xml_source_id: source.id,
-      mappings: [
-        { source_field_path: "/Urunler/Urun/Kod", target_field: "external_product_code", is_required: false },
-        { source_field_path: "/Urunler/Urun/Ad", target_field: "name", is_required: false },
-      ],
-    },
+  await createFeedSource(session.app, {
+    supplier: "Liste Tedarik",
+    name: "Büyük liste",
+    file: listFeed,
+    productNode: "/Urunler/Urun",
+    variantMode: "single",
+    mappings: [
+      ["/Urunler/Urun/Kod", "external_product_code"],
+      ["/Urunler/Urun/Ad", "name"],
+    ],
   });
 
   const { page } = session.opened;

@@ -3,40 +3,25 @@
 // group code). Each time colour and size land on the option values and the codes, stock and price
 // on their own targets; accepting the proposal as it stands imports variants that carry their
 // options.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openApp, openScreen, screenshotPath } from "./support/page";
+import { expect, test } from "vitest";
+import { feedServerSession } from "./support/feedServer";
+import { expectTexts, MINIMUM_WINDOW, openPageSession, openScreen, screenshotPath } from "./support/page";
 import { optionElementFeed, sampleProducts, variantRowFeed } from "./support/supplierFeed";
 
 const PRODUCTS = 12;
 const VARIANTS = 2;
 
-let app: RunningApp;
-let feeds: FeedServer;
-let browser: Browser;
-let page: Page;
-let pageErrors: string[];
-
-beforeAll(async () => {
-  feeds = await startFeedServer();
+const supplier = feedServerSession((origin) => {
   const products = sampleProducts(PRODUCTS, VARIANTS);
-  feeds.setFeed("secenekli.xml", optionElementFeed(products, feeds.origin));
-  feeds.setFeed("satirlar.xml", variantRowFeed(products, feeds.origin));
-  feeds.setFeed("secenekler-eslesmedi.xml", optionElementFeed(products, feeds.origin));
-  app = await startApp();
-  browser = await launchBrowser();
-  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
+  return {
+    "secenekli.xml": optionElementFeed(products, origin),
+    "satirlar.xml": variantRowFeed(products, origin),
+    "secenekler-eslesmedi.xml": optionElementFeed(products, origin),
+  };
 });
+const session = openPageSession({ viewport: MINIMUM_WINDOW, timeout: 15_000 });
 
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await feeds?.close();
-});
-
-const dialog = () => page.getByRole("dialog", { name: "XML Ürün Şablonu" });
+const dialog = () => session.opened.page.getByRole("dialog", { name: "XML Ürün Şablonu" });
 const primary = (name: string) => dialog().getByRole("button", { name, exact: true });
 
 interface Variant {
@@ -51,10 +36,11 @@ interface Variant {
 }
 
 /** Scans a feed URL as a new source and waits for its field step. */
-async function scan(supplier: string, feed: string): Promise<void> {
+async function scan(supplierName: string, feed: string): Promise<void> {
+  const { page } = session.opened;
   await openScreen(page, "XML Kaynakları");
-  await page.getByLabel("Tedarikçi adı").fill(supplier);
-  await page.getByLabel("XML URL").fill(feeds.url(feed));
+  await page.getByLabel("Tedarikçi adı").fill(supplierName);
+  await page.getByLabel("XML URL").fill(supplier.feeds.url(feed));
   await page.getByRole("button", { name: "XML’i Tara ve Şablon Oluştur" }).click();
   await expectTexts(dialog(), ["Alan şablonu ve simülasyon", "Import Simülasyonu"]);
 }
@@ -68,8 +54,8 @@ async function proposed(labels: readonly string[]): Promise<Record<string, strin
   return Object.fromEntries(entries);
 }
 
-/** Accepts every proposal and every catalog decision as they stand, then waits for the import. */
-async function acceptAllAndImport(): Promise<void> {
+/** Accepts the fields, the categories and the brands as they stand, up to the options step. */
+async function acceptUpToOptions(): Promise<void> {
   await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
   await primary("Onayla ve kategori eşleşmeye geç").click();
   await expectTexts(dialog(), ["Kategori eşleştirme"]);
@@ -78,28 +64,44 @@ async function acceptAllAndImport(): Promise<void> {
   await expectTexts(dialog(), ["Marka eşleştirme"]);
   await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
   await primary("Onayla ve seçenek eşleşmeye geç").click();
+}
+
+/**
+ * Accepts every proposal and every catalog decision as they stand, waits for the import and
+ * answers the variants of the source with that name, each checked to carry its colour and size.
+ */
+async function importWithOptions(sourceName: string): Promise<Variant[]> {
+  await acceptUpToOptions();
   await expectTexts(dialog(), ["Seçenek eşleştirme", "Renk", "Beden"]);
   const approveOptions = dialog().getByRole("button", { name: "Tümünü Onayla" });
   if (await approveOptions.isEnabled()) await approveOptions.click();
   await primary("Eşleştirmeleri Onayla ve Kaydet").click();
-  const importDialog = page.getByRole("dialog", { name: "XML ürün aktarımı" });
+  const importDialog = session.opened.page.getByRole("dialog", { name: "XML ürün aktarımı" });
   await importDialog
     .getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.")
     .waitFor({ timeout: 30_000 });
   await importDialog.getByRole("button", { name: "Kapat" }).last().click();
+  const variants = await importedVariants(sourceName);
+  expect(variants).toHaveLength(PRODUCTS * VARIANTS);
+  for (const variant of variants) {
+    expect(variant).toMatchObject({ option_1_name: "Renk", option_2_name: "Beden" });
+    expect(variant.option_1_value).toMatch(/^(Kırmızı|Mavi|Siyah|Beyaz)$/);
+    expect(variant.option_2_value).toMatch(/^(S|M|L|XL)$/);
+  }
+  return variants;
 }
 
 /** The variants of every product imported from the source with that name. */
 async function importedVariants(sourceName: string): Promise<Variant[]> {
-  const sources = await app.invoke<Array<{ id: number; name: string }>>("list_xml_sources");
+  const sources = await session.app.invoke<Array<{ id: number; name: string }>>("list_xml_sources");
   const source = sources.find((entry) => entry.name === sourceName)!;
-  const products = await app.invoke<Array<{ id: number }>>("list_products", {
+  const products = await session.app.invoke<Array<{ id: number }>>("list_products", {
     request: { query: null, status: null, marketplace_status: null, xml_source_id: source.id, issue_filter: null },
   });
   expect(products).toHaveLength(PRODUCTS);
   const variants: Variant[] = [];
   for (const product of products) {
-    variants.push(...(await app.invoke<Variant[]>("list_product_variants", { productId: product.id })));
+    variants.push(...(await session.app.invoke<Variant[]>("list_product_variants", { productId: product.id })));
   }
   return variants;
 }
@@ -119,15 +121,9 @@ test("variants under option elements: colour and size are proposed as the option
     "Tedarikçi varyant kodu": "",
   });
   await expectTexts(dialog(), ["Renk: Mavi / Beden: S"]);
-  await page.screenshot({ path: screenshotPath("feed-proposal-option-elements") });
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-option-elements") });
 
-  await acceptAllAndImport();
-  const variants = await importedVariants("127.0.0.1 / secenekli.xml");
-  expect(variants).toHaveLength(PRODUCTS * VARIANTS);
-  for (const variant of variants) {
-    expect(variant).toMatchObject({ option_1_name: "Renk", option_2_name: "Beden" });
-    expect(variant.option_1_value).toMatch(/^(Kırmızı|Mavi|Siyah|Beyaz)$/);
-    expect(variant.option_2_value).toMatch(/^(S|M|L|XL)$/);
+  for (const variant of await importWithOptions("127.0.0.1 / secenekli.xml")) {
     expect(variant.sku).toMatch(/^TD-\d{5}-\d$/);
     expect(variant.barcode).toMatch(/^868\d+$/);
   }
@@ -137,19 +133,12 @@ test("with the option values unmapped, the options step warns instead of reading
   await scan("Eksik Tedarik", "secenekler-eslesmedi.xml");
   await dialog().getByLabel("Seçenek 1: XML alanı").selectOption("");
   await dialog().getByLabel("Seçenek 2: XML alanı").selectOption("");
-  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
-  await primary("Onayla ve kategori eşleşmeye geç").click();
-  await expectTexts(dialog(), ["Kategori eşleştirme"]);
-  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
-  await primary("Onayla ve marka eşleşmeye geç").click();
-  await expectTexts(dialog(), ["Marka eşleştirme"]);
-  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
-  await primary("Onayla ve seçenek eşleşmeye geç").click();
+  await acceptUpToOptions();
   const box = dialog().locator(".catalog-decision-box");
   await expectTexts(box, ["Varyantlar var, seçenek değeri eşleştirilmedi"]);
   expect(await box.getAttribute("class")).toContain("waiting");
   expect(await dialog().getByText("Tüm seçenek kararları tamam").count()).toBe(0);
-  await page.screenshot({ path: screenshotPath("feed-options-unmapped") });
+  await session.opened.page.screenshot({ path: screenshotPath("feed-options-unmapped") });
   await dialog().getByRole("button", { name: "Vazgeç" }).click();
   await dialog().waitFor({ state: "detached" });
 });
@@ -169,16 +158,10 @@ test("one row per variant: color and size are proposed as the option values", as
     "Satış fiyatı": "/products/product/price",
   });
   await expectTexts(dialog(), ["Satır bazlı varyant · %85", "Renk: Mavi / Beden: S"]);
-  await page.screenshot({ path: screenshotPath("feed-proposal-variant-rows") });
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-variant-rows") });
 
-  await acceptAllAndImport();
-  const variants = await importedVariants("127.0.0.1 / satirlar.xml");
-  expect(variants).toHaveLength(PRODUCTS * VARIANTS);
-  for (const variant of variants) {
-    expect(variant).toMatchObject({ option_1_name: "Renk", option_2_name: "Beden" });
-    expect(variant.option_1_value).toMatch(/^(Kırmızı|Mavi|Siyah|Beyaz)$/);
-    expect(variant.option_2_value).toMatch(/^(S|M|L|XL)$/);
+  for (const variant of await importWithOptions("127.0.0.1 / satirlar.xml")) {
     expect(variant.barcode).toMatch(/^867\d+$/);
   }
-  expect(pageErrors).toEqual([]);
+  expect(session.opened.pageErrors).toEqual([]);
 });

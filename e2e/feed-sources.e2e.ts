@@ -3,14 +3,13 @@
 // health panel after a price change (the report lists the change), imported once more cut inside
 // a product (the failure shows and the products beyond the cut stay as they were), and deleted
 // while its products stay in the pool.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { type FeedServer, startFeedServer } from "./support/feedServer";
+import { expect, test } from "vitest";
+import type { Locator } from "playwright-core";
+import { feedServerSession } from "./support/feedServer";
 import {
   expectTexts,
   MINIMUM_WINDOW,
-  openApp,
+  openPageSession,
   openScreen,
   pageHeading,
   screenshotPath,
@@ -18,12 +17,6 @@ import {
   WIDE_WINDOW,
 } from "./support/page";
 import { type FeedProduct, sampleProducts, supplierFeed } from "./support/supplierFeed";
-
-let app: RunningApp;
-let feeds: FeedServer;
-let browser: Browser;
-let page: Page;
-let pageErrors: string[];
 
 const FEED = "tedarik.xml";
 const PRODUCTS = sampleProducts(30, 2);
@@ -41,25 +34,15 @@ interface VariantRow {
   stock_quantity: number;
 }
 
-beforeAll(async () => {
-  feeds = await startFeedServer();
-  feeds.setFeed(FEED, supplierFeed(PRODUCTS, feeds.origin));
-  app = await startApp();
-  browser = await launchBrowser();
-  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
-});
+const supplier = feedServerSession((origin) => ({ [FEED]: supplierFeed(PRODUCTS, origin) }));
+const session = openPageSession({ viewport: MINIMUM_WINDOW, timeout: 15_000 });
 
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await feeds?.close();
-});
-
-const template = () => page.getByRole("dialog", { name: "XML Ürün Şablonu" });
-const importDialog = () => page.getByRole("dialog", { name: "XML ürün aktarımı" });
-const healthPanel = () => page.getByRole("dialog", { name: "XML Sorunlarını İncele ve Düzelt" });
-const card = () => page.getByRole("article", { name: "127.0.0.1 / tedarik.xml" });
-const messageLine = () => page.locator(".feed-sources-screen > .inline-message");
+const template = () => session.opened.page.getByRole("dialog", { name: "XML Ürün Şablonu" });
+const importDialog = () => session.opened.page.getByRole("dialog", { name: "XML ürün aktarımı" });
+const healthPanel = () =>
+  session.opened.page.getByRole("dialog", { name: "XML Sorunlarını İncele ve Düzelt" });
+const card = () => session.opened.page.getByRole("article", { name: "127.0.0.1 / tedarik.xml" });
+const messageLine = () => session.opened.page.locator(".feed-sources-screen > .inline-message");
 
 /** One of the card's further actions, from its fold-out menu. */
 async function moreAction(name: string): Promise<void> {
@@ -90,22 +73,23 @@ function figure(scope: Locator, label: string): Locator {
 }
 
 async function productsOfPool(): Promise<ProductRow[]> {
-  return app.invoke<ProductRow[]>("list_products", {});
+  return session.app.invoke<ProductRow[]>("list_products", {});
 }
 
 async function stocksOf(productId: number): Promise<number[]> {
-  const variants = await app.invoke<VariantRow[]>("list_product_variants", { productId });
+  const variants = await session.app.invoke<VariantRow[]>("list_product_variants", { productId });
   return variants.map((variant) => variant.stock_quantity);
 }
 
 test("a supplier's feed is set up through the screens and imported with its progress and result", async () => {
+  const { page } = session.opened;
   await openScreen(page, "XML Kaynakları");
   await expectTexts(page, ["Henüz XML kaynağı yok.", "Yeni XML Kurulumu"]);
   await page.screenshot({ path: screenshotPath("feed-sources-empty-1120") });
 
   await page.getByLabel("Tedarikçi adı").fill("Deniz Tekstil");
   await page.getByLabel("Tedarikçi kodu").fill("DNZ");
-  await page.getByLabel("XML URL").fill(feeds.url(FEED));
+  await page.getByLabel("XML URL").fill(supplier.feeds.url(FEED));
   await page.getByRole("button", { name: "XML’i Tara ve Şablon Oluştur" }).click();
 
   await expectTexts(template(), ["Alan şablonu ve simülasyon", "Import Simülasyonu", PRODUCTS[0].name]);
@@ -126,7 +110,7 @@ test("a supplier's feed is set up through the screens and imported with its prog
   const approveOptions = template().getByRole("button", { name: "Tümünü Onayla" });
   if (await approveOptions.isEnabled()) await approveOptions.click();
 
-  feeds.setDelay(FEED_DELAY_MS);
+  supplier.feeds.setDelay(FEED_DELAY_MS);
   await template().getByRole("button", { name: "Eşleştirmeleri Onayla ve Kaydet", exact: true }).click();
   await expectTexts(importDialog(), [
     "Ürün Aktarımı",
@@ -135,7 +119,7 @@ test("a supplier's feed is set up through the screens and imported with its prog
   ]);
   expect(await importDialog().locator("footer").getByRole("button", { name: "Kapat" }).isDisabled()).toBe(true);
   await page.screenshot({ path: screenshotPath("feed-sources-import-progress-1120") });
-  feeds.setDelay(0);
+  supplier.feeds.setDelay(0);
 
   await importDialog().getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.").waitFor({
     timeout: 30_000,
@@ -173,12 +157,13 @@ test("a supplier's feed is set up through the screens and imported with its prog
 });
 
 test("a price change is re-imported from the health panel and listed by the report", async () => {
+  const { page } = session.opened;
   const changed: FeedProduct[] = PRODUCTS.map((product, index) =>
     index < 3
       ? { ...product, variants: product.variants.map((variant) => ({ ...variant, price: variant.price + 25 })) }
       : product,
   );
-  feeds.setFeed(FEED, supplierFeed(changed, feeds.origin));
+  supplier.feeds.setFeed(FEED, supplierFeed(changed, supplier.feeds.origin));
   await openScreen(page, "XML Kaynakları");
   await moreAction("Sorunları İncele");
   await healthPanel().getByText("Düzeltme planı").waitFor();
@@ -198,7 +183,7 @@ test("a price change is re-imported from the health panel and listed by the repo
   expect(await figure(priceStock, "Değişen varyant").textContent()).toBe("6");
   await closeImportDialog();
 
-  const pending = await app.invoke<unknown[]>("list_xml_price_stock_changes", {
+  const pending = await session.app.invoke<unknown[]>("list_xml_price_stock_changes", {
     request: { status: "pending", limit: 300 },
   });
   expect(pending.length).toBeGreaterThan(0);
@@ -211,6 +196,7 @@ test("a price change is re-imported from the health panel and listed by the repo
 });
 
 test("a feed cut inside a product fails visibly and leaves the products beyond the cut as they were", async () => {
+  const { page } = session.opened;
   await openScreen(page, "XML Kaynakları");
   await moreAction("Politika");
   const policy = page.getByRole("dialog", { name: "Eksik Ürün Politikası" });
@@ -223,9 +209,9 @@ test("a feed cut inside a product fails visibly and leaves the products beyond t
   const pool = await productsOfPool();
   const beyond = pool.find((product) => product.name === PRODUCTS[25].name)!;
   const stocksBefore = await stocksOf(beyond.id);
-  const whole = supplierFeed(PRODUCTS, feeds.origin);
+  const whole = supplierFeed(PRODUCTS, supplier.feeds.origin);
   const cutAt = whole.indexOf(`<UrunKodu>${PRODUCTS[10].code}</UrunKodu>`) + 30;
-  feeds.setFeed(FEED, whole.slice(0, cutAt));
+  supplier.feeds.setFeed(FEED, whole.slice(0, cutAt));
 
   await reimportFromHealthPanel();
   await importDialog().getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.").waitFor({
@@ -245,6 +231,7 @@ test("a feed cut inside a product fails visibly and leaves the products beyond t
 });
 
 test("deleting the source with its products kept removes its card and keeps the products", async () => {
+  const { page, pageErrors } = session.opened;
   await moreAction("Sil");
   const confirm = page.getByRole("dialog", { name: "XML Şablonu Sil" });
   await expectTexts(confirm, ["Ürünleri koru", "Bu XML kaynağından gelen 30 ürünü de sil"]);

@@ -2,51 +2,40 @@
 // previewed and confirmed as proposed; the catalog steps pass categories (through the search box),
 // brands (through the bulk bar) and options; the import starts on its own; "Analiz" reopens the
 // saved template unconfirmed.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openApp, sidebarNav, WIDE_WINDOW } from "./support/page";
+import { expect, test } from "vitest";
+import { feedServerSession } from "./support/feedServer";
+import { expectTexts, MINIMUM_WINDOW, openPageSession, sidebarNav, WIDE_WINDOW } from "./support/page";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
-
-let app: RunningApp;
-let feeds: FeedServer;
-let browser: Browser;
-let page: Page;
-let pageErrors: string[];
 
 interface LocalCategory {
   id: number;
   full_path: string;
 }
 
-beforeAll(async () => {
-  feeds = await startFeedServer();
-  feeds.setFeed("urunler.xml", supplierFeed(sampleProducts(40, 2), feeds.origin));
-  app = await startApp();
-  const [top] = await app.invoke<LocalCategory[]>("save_local_category", {
-    request: { parent_id: null, name: "Ev & Yaşam" },
-  });
-  await app.invoke("save_local_category", { request: { parent_id: top.id, name: "Mutfak" } });
-  await app.invoke("save_local_brand", { request: { name: "Anka Home" } });
-  browser = await launchBrowser();
-  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
+const supplier = feedServerSession((origin) => ({
+  "urunler.xml": supplierFeed(sampleProducts(40, 2), origin),
+}));
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  timeout: 15_000,
+  async prepare(app) {
+    const [top] = await app.invoke<LocalCategory[]>("save_local_category", {
+      request: { parent_id: null, name: "Ev & Yaşam" },
+    });
+    await app.invoke("save_local_category", { request: { parent_id: top.id, name: "Mutfak" } });
+    await app.invoke("save_local_brand", { request: { name: "Anka Home" } });
+  },
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await feeds?.close();
-});
-
-const dialog = () => page.getByRole("dialog", { name: "XML Ürün Şablonu" });
+const dialog = () => session.opened.page.getByRole("dialog", { name: "XML Ürün Şablonu" });
 const primary = (name: string) => dialog().getByRole("button", { name, exact: true });
 
 test("a new feed URL opens the template with its proposals and the preview of its first products", async () => {
+  const { page } = session.opened;
   await sidebarNav(page).getByText("XML Kaynakları").click();
   await page.getByLabel("Tedarikçi adı").fill("Anka Toptan");
   await page.getByLabel("Tedarikçi kodu").fill("ANK");
-  await page.getByLabel("XML URL").fill(feeds.url("urunler.xml"));
+  await page.getByLabel("XML URL").fill(supplier.feeds.url("urunler.xml"));
   await page.getByRole("button", { name: "XML’i Tara ve Şablon Oluştur" }).click();
 
   await expectTexts(dialog(), [
@@ -68,6 +57,7 @@ test("a new feed URL opens the template with its proposals and the preview of it
 });
 
 test("the template is checked, confirmed as proposed and saved, and the catalog steps follow", async () => {
+  const { page } = session.opened;
   await primary("Onayla ve kategori eşleşmeye geç").click();
   await dialog().getByRole("alert").filter({ hasText: "alanlarını onaylayın veya gereksizse silin." }).waitFor();
 
@@ -129,11 +119,11 @@ test("the template is checked, confirmed as proposed and saved, and the catalog 
     .toBe(true);
   await page.screenshot({ path: "../build/e2e-feed-template-set-up-done-1120.png" });
 
-  const [source] = await app.invoke<Array<{ id: number; name: string; product_count: number }>>(
+  const [source] = await session.app.invoke<Array<{ id: number; name: string; product_count: number }>>(
     "list_xml_sources",
   );
   expect(source).toMatchObject({ name: "127.0.0.1 / urunler.xml", product_count: 40 });
-  const saved = await app.invoke<Array<{ target_field: string; source_field_path: string }>>(
+  const saved = await session.app.invoke<Array<{ target_field: string; source_field_path: string }>>(
     "list_field_mappings",
     { xmlSourceId: source.id },
   );
@@ -147,6 +137,7 @@ test("the template is checked, confirmed as proposed and saved, and the catalog 
 });
 
 test("Analiz reopens the saved template, every row to be confirmed again", async () => {
+  const { page, pageErrors } = session.opened;
   await page.getByRole("button", { name: "Analiz", exact: true }).click();
   await expectTexts(dialog(), ["Alan şablonu ve simülasyon", "0 onaylı"]);
   expect(await dialog().getByLabel("Seçenek 1: XML alanı").inputValue()).toBe(

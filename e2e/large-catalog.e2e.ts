@@ -1,118 +1,61 @@
 // A seller with 2,000 products and a Trendyol catalog of 520 categories and 520 brands: every list
 // that stops at its cap says what it holds and how the rest is reached, and a category mapping
 // saved while the mapping lists are still being read shows at once and stays.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Request } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
-import { type FeedServer, startFeedServer } from "./support/feedServer";
+import { beforeAll, expect, test } from "vitest";
+import type { Request } from "playwright-core";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
+import { createFeedSource, supplierFeedSource } from "./support/feedSources";
+import { feedServerSession } from "./support/feedServer";
+import { saveTrendyolAccount } from "./support/marketplaceAccounts";
 import {
   expectMessage,
   expectTexts,
   MINIMUM_WINDOW,
-  openApp,
+  openPageSession,
   openScreen,
   pageHeading,
   screenshotPath,
-  sidebarNav,
-  type OpenedPage,
 } from "./support/page";
+import { openPublications, openTrendyolTab } from "./support/publishing";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 const PRODUCTS = 2000;
 const CACHE_ENTRIES = 520;
-const FIELD = "/Urunler/Urun";
-const VARIANT = `${FIELD}/Varyantlar/Varyant`;
-const MAPPINGS: Array<[string, string]> = [
-  [`${FIELD}/UrunAdi`, "name"],
-  [`${FIELD}/UrunKodu`, "external_product_code"],
-  [`${FIELD}/Marka`, "brand"],
-  [`${FIELD}/Kategori`, "category_path"],
-  [`${FIELD}/Resimler/Resim`, "image_url"],
-  [`${VARIANT}/Fiyat`, "sale_price"],
-  [`${VARIANT}/Stok`, "stock_quantity"],
-  [`${VARIANT}/StokKodu`, "sku"],
-  [`${VARIANT}/Barkod`, "barcode"],
-  [`${VARIANT}/Renk`, "option_1_value"],
-  [`${VARIANT}/Beden`, "option_2_value"],
-];
 const RECENT_REACH =
   "daha eski bir ürün, Ürün Havuzu’nda kaydedildiğinde veya XML’den güncellendiğinde listeye girer.";
 
-let fake: RunningFakeMarketplace;
-let feeds: FeedServer;
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
 const pendingIpc = new Set<Request>();
 
-beforeAll(async () => {
-  fake = await startFakeMarketplace({ categories: CACHE_ENTRIES, brands: CACHE_ENTRIES });
-  feeds = await startFeedServer();
-  feeds.setFeed("urunler.xml", supplierFeed(sampleProducts(PRODUCTS, 1), feeds.origin));
-  app = await startApp({ env: { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } });
-  const marketplaces = await app.invoke<Array<{ id: number; code: string }>>("list_marketplaces");
-  await app.invoke("save_marketplace_account", {
-    request: {
-      marketplace_id: marketplaces.find((entry) => entry.code === "trendyol")!.id,
-      name: "Trendyol Mağazası",
-      credentials: JSON.stringify({ api_key: "anahtar", api_secret: "gizli" }),
-      settings: JSON.stringify({
-        supplier_id: "55",
-        base_url: "https://apigw.trendyol.com",
-        auth_type: "basic",
-        catalog_mode: "live",
-        category_path: "/integration/product/product-categories",
-        brand_path: "/integration/product/brands",
-        category_array_path: "categories",
-        brand_array_path: "brands",
-      }),
-      is_active: true,
-    },
-  });
-  const supplier = await app.invoke<{ id: number }>("create_supplier", {
-    request: { name: "Anka Toptan", code: "ANK", website: null },
-  });
-  const source = await app.invoke<{ id: number }>("create_xml_source", {
-    request: {
-      supplier_id: supplier.id,
-      name: "Anka XML",
-      source_type: "url",
-      source_url: feeds.url("urunler.xml"),
-      file_path: null,
-      product_node_path: FIELD,
-      variant_mode: "nested",
-      group_code_field: null,
-    },
-  });
-  await app.invoke("save_field_mappings", {
-    request: {
-      xml_source_id: source.id,
-      mappings: MAPPINGS.map(([path, target]) => ({
-        source_field_path: path,
-        target_field: target,
-        transform_type: null,
-        default_value: null,
-        is_required: false,
-      })),
-    },
-  });
-  await app.invoke("import_xml_source", { sourceId: source.id });
-  browser = await launchBrowser();
-  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 });
+const marketplace = fakeMarketplaceSession({ categories: CACHE_ENTRIES, brands: CACHE_ENTRIES });
+const supplier = feedServerSession((origin) => ({
+  "urunler.xml": supplierFeed(sampleProducts(PRODUCTS, 1), origin),
+}));
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  timeout: 15_000,
+  setupTimeout: 120_000,
+  env: () => ({ KALVENTO_TRENDYOL_BASE_URL: marketplace.fake.baseUrl }),
+  async prepare(app) {
+    await saveTrendyolAccount(app, {
+      base_url: "https://apigw.trendyol.com",
+      category_path: "/integration/product/product-categories",
+      brand_path: "/integration/product/brands",
+      category_array_path: "categories",
+      brand_array_path: "brands",
+    });
+    const sourceId = await createFeedSource(app, supplierFeedSource(supplier.feeds.url("urunler.xml")));
+    await app.invoke("import_xml_source", { sourceId });
+  },
+});
+
+beforeAll(() => {
   // Holds the commands the page has sent and not yet seen answered.
-  opened.page.on("request", (request) => {
+  const { page } = session.opened;
+  page.on("request", (request) => {
     if (request.url().includes("/ipc/")) pendingIpc.add(request);
   });
-  opened.page.on("requestfinished", (request) => pendingIpc.delete(request));
-  opened.page.on("requestfailed", (request) => pendingIpc.delete(request));
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await feeds?.close();
-  await fake?.stop();
+  page.on("requestfinished", (request) => pendingIpc.delete(request));
+  page.on("requestfailed", (request) => pendingIpc.delete(request));
 });
 
 /** Waits until every command the page sent has been answered. */
@@ -121,15 +64,14 @@ async function commandsSettled(): Promise<void> {
 }
 
 test("publication management says it shows the newest 200 products and how to reach the rest", async () => {
-  const { page } = opened;
-  await openScreen(page, "Yayın Yönetimi");
-  await page.locator(".publication-matrix").waitFor();
+  const { page } = session.opened;
+  await openPublications(page);
   await expectTexts(page, [`En yeni 200 ürün gösteriliyor; ${RECENT_REACH}`]);
   await page.screenshot({ path: screenshotPath("capped-publications") });
 });
 
 test("a refused send lists the product's gaps, each with the way to its fix", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const row = page.locator(".publication-matrix tbody tr").filter({ hasText: "Ürün 2000 Şık & Rahat" });
   await row.getByRole("button", { name: "Gönder", exact: true }).click();
   const line = page.getByRole("alert").filter({ hasText: "Ürün gönderime hazır değil:" });
@@ -147,11 +89,11 @@ test("a refused send lists the product's gaps, each with the way to its fix", as
 });
 
 test("the product pool's totals say they count the listed products only", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openScreen(page, "Ürün Havuzu");
   await expectTexts(page, [
     "200+ ürün / 200 varyant / " +
-      (await app.invoke<Array<{ total_stock: number }>>("list_products", { request: {} }))
+      (await session.app.invoke<Array<{ total_stock: number }>>("list_products", { request: {} }))
         .reduce((total, product) => total + product.total_stock, 0) +
       " stok (varyant ve stok, listelenen 200 ürünün toplamı)",
   ]);
@@ -159,14 +101,8 @@ test("the product pool's totals say they count the listed products only", async 
 });
 
 test("the readiness check says it checked the newest 2.000 products; a gap counted zero times is not an alarm", async () => {
-  const { page } = opened;
-  await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
-  await page.getByRole("listitem", { name: "Trendyol" }).getByRole("button").click();
-  await pageHeading(page, "Trendyol Yönetimi").waitFor();
-  await page
-    .getByRole("navigation", { name: "Trendyol yönetim sekmeleri" })
-    .getByRole("button", { name: "Gönderim Hazırlığı" })
-    .click();
+  const { page } = session.opened;
+  await openTrendyolTab(page, "Gönderim Hazırlığı");
   await page
     .getByText(`En yeni 2.000 ürün kontrol edildi; ${RECENT_REACH}`, { exact: true })
     .waitFor({ timeout: 90_000 });
@@ -183,7 +119,7 @@ test("the readiness check says it checked the newest 2.000 products; a gap count
 });
 
 test("the mapping screen says its suggestions hold the first 500 categories and brands", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openScreen(page, "Katalog Eşleştirme");
   const toolbar = page.locator(".catalog-toolbar");
   await toolbar.getByLabel("Pazaryeri").selectOption({ label: "Trendyol" });
@@ -200,7 +136,7 @@ test("the mapping screen says its suggestions hold the first 500 categories and 
 });
 
 test("a category mapping saved while the lists are still being read shows at once and stays", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const categoryForm = page.locator(".panel").filter({
     has: page.getByRole("heading", { level: 2, name: "Kategori Eşleştir", exact: true }),
   });
@@ -213,5 +149,5 @@ test("a category mapping saved while the lists are still being read shows at onc
   await rows.filter({ hasText: "Giyim > Kadın > Tişört" }).waitFor();
   await commandsSettled();
   expect(await rows.filter({ hasText: "Giyim > Kadın > Tişört" }).count()).toBe(1);
-  expect(opened.pageErrors).toEqual([]);
+  expect(session.opened.pageErrors).toEqual([]);
 });

@@ -1,18 +1,17 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
 import {
   expectMessage,
   expectTexts,
   MINIMUM_WINDOW,
   noSidewaysScroll,
-  openApp,
+  openPageSession,
   pageHeading,
   screenshotPath,
   sidebarNav,
-  type OpenedPage,
 } from "./support/page";
+import { trendyolTabs } from "./support/publishing";
 
 // A new user connects Trendyol on the marketplaces screen against the fake marketplace on this
 // machine, which serves 260 approved listings; three manual products carry the barcodes of the
@@ -24,43 +23,33 @@ const PROBE = {
   query: "page=0&size=1",
 };
 
-let fake: RunningFakeMarketplace;
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
 let linkedProductId: number;
 
-beforeAll(async () => {
-  fake = await startFakeMarketplace({ listings: LISTINGS });
-  app = await startApp({ env: { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } });
-  for (const k of [0, 1, 2]) {
-    await app.invoke("create_manual_product", {
-      request: {
-        name: `Eşleşen ürün ${k + 1}`,
-        barcode: `8691000${100000 + k}`,
-        sale_price: 149.9,
-        stock_quantity: 4,
-      },
+const marketplace = fakeMarketplaceSession({ listings: LISTINGS });
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  env: () => ({ KALVENTO_TRENDYOL_BASE_URL: marketplace.fake.baseUrl }),
+  async prepare(app) {
+    for (const k of [0, 1, 2]) {
+      await app.invoke("create_manual_product", {
+        request: {
+          name: `Eşleşen ürün ${k + 1}`,
+          barcode: `8691000${100000 + k}`,
+          sale_price: 149.9,
+          stock_quantity: 4,
+        },
+      });
+    }
+    linkedProductId = await app.invoke<number>("create_manual_product", {
+      request: { name: "Elle Bağlanan Ürün", sku: "ELLE-1", sale_price: 99, stock_quantity: 1 },
     });
-  }
-  linkedProductId = await app.invoke<number>("create_manual_product", {
-    request: { name: "Elle Bağlanan Ürün", sku: "ELLE-1", sale_price: 99, stock_quantity: 1 },
-  });
-  browser = await launchBrowser();
-  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await fake?.stop();
+  },
 });
 
 const screen = (page: Page) => page.locator("main.workspace");
-const tabs = (page: Page) => page.getByRole("navigation", { name: "Trendyol yönetim sekmeleri" });
 
 test("the overview shows the profile's channels before any connection", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
   await pageHeading(page, "Pazaryerleri").waitFor();
   const trendyol = page.getByRole("listitem", { name: "Trendyol" });
@@ -72,12 +61,12 @@ test("the overview shows the profile's channels before any connection", async ()
 });
 
 test("wrong credentials keep the connection tab open with the other tabs locked", async () => {
-  const { page } = opened;
-  await fake.setRoutes({ ...PROBE, status: 401, body: { message: "Unauthorized" } });
+  const { page } = session.opened;
+  await marketplace.fake.setRoutes({ ...PROBE, status: 401, body: { message: "Unauthorized" } });
   await page.getByRole("listitem", { name: "Trendyol" }).getByRole("button", { name: "Bağlan" }).click();
   await pageHeading(page, "Trendyol Yönetimi").waitFor();
   expect(await page.getByLabel("Hesap adı").inputValue()).toBe("Trendyol Mağazası");
-  await expect.poll(() => tabs(page).getByRole("button", { name: "Varsayılanlar" }).isDisabled()).toBe(true);
+  await expect.poll(() => trendyolTabs(page).getByRole("button", { name: "Varsayılanlar" }).isDisabled()).toBe(true);
 
   await page.getByLabel("Trendyol satıcı numarası").fill("55");
   await page.getByLabel("Trendyol API anahtarı").fill("anahtar");
@@ -87,7 +76,7 @@ test("wrong credentials keep the connection tab open with the other tabs locked"
     page,
     "Trendyol API bilgileri doğrulanamadı: satıcı numarası, API anahtarı veya API şifresi hatalı. API bilgilerini kontrol edin.",
   );
-  expect(await tabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).isDisabled()).toBe(true);
+  expect(await trendyolTabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).isDisabled()).toBe(true);
   expect(await screen(page).getByRole("alert").count()).toBe(1);
   // The refused credentials are stored, but nothing reads as if they were confirmed.
   await expectTexts(page, ["Kayıtlı API bilgileri doğrulamayı geçemedi."]);
@@ -96,20 +85,20 @@ test("wrong credentials keep the connection tab open with the other tabs locked"
 });
 
 test("a verified account opens its defaults and saves them", async () => {
-  const { page } = opened;
-  await fake.setRoutes({ ...PROBE, body: { totalElements: LISTINGS, content: [] } });
+  const { page } = session.opened;
+  await marketplace.fake.setRoutes({ ...PROBE, body: { totalElements: LISTINGS, content: [] } });
   await page.getByLabel("Trendyol API şifresi").fill("gizli");
   await page.getByRole("button", { name: "API Bilgilerini Doğrula ve Devam Et" }).click();
   await expectMessage(page, "API bilgileri doğrulandı. Varsayılan ayarları tamamlayın.");
   await page.getByRole("heading", { name: "Trendyol Varsayılanları" }).waitFor();
-  expect(await tabs(page).getByRole("button", { name: "Varsayılanlar" }).getAttribute("aria-current")).toBe("page");
+  expect(await trendyolTabs(page).getByRole("button", { name: "Varsayılanlar" }).getAttribute("aria-current")).toBe("page");
   expect(await page.getByLabel("Varsayılan KDV %").inputValue()).toBe("20");
 
   await page.getByLabel("Varsayılan kargo şirketi ID").fill("10");
   await page.getByLabel("Fiyat yuvarlama").selectOption("x.90");
   await page.getByRole("button", { name: "Varsayılanları Kaydet" }).click();
   await expectMessage(page, "Pazaryeri hesabı güncellendi.");
-  const [account] = await app.invoke<Array<{ settings: string; is_active: number }>>(
+  const [account] = await session.app.invoke<Array<{ settings: string; is_active: number }>>(
     "list_marketplace_accounts",
   );
   expect(account.is_active).toBe(1);
@@ -127,8 +116,8 @@ test("a verified account opens its defaults and saves them", async () => {
 });
 
 test("the import tab reads the counts, previews and links a queued listing by hand", async () => {
-  const { page } = opened;
-  await tabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).click();
+  const { page } = session.opened;
+  await trendyolTabs(page).getByRole("button", { name: "Yayındaki Ürünleri İçeri Al" }).click();
   await expectMessage(page, "Trendyol ürün sayıları okundu. Toplam: 260, yayında: 195, satışa kapalı: 65.");
 
   await page.getByRole("button", { name: "Önizle" }).click();
@@ -166,9 +155,9 @@ test("the import tab reads the counts, previews and links a queued listing by ha
 });
 
 test("the import runs with a live progress bar while the marketplace answers slowly", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   // Long enough per page that each intermediate count stays on screen while a slow machine polls.
-  await fake.setListingDelay(1500);
+  await marketplace.fake.setListingDelay(1500);
   await page.getByRole("button", { name: "Ürünleri İçeri Al", exact: true }).click();
   const progress = page.getByRole("status", { name: "Aktarım ilerlemesi" });
   await expectTexts(progress, ["Trendyol ürünleri 1 paralel kanaldan okunuyor. 100 / 260 kayıt alındı."]);
@@ -181,13 +170,13 @@ test("the import runs with a live progress bar while the marketplace answers slo
     page,
     "260 Trendyol kaydı okundu; 3 kayıt eşleşti, 129 yeni ürün kartı ve 257 yeni varyant/kayıt açıldı, 0 kayıt yönetim dışı bırakıldı.",
   );
-  await fake.setListingDelay(0);
+  await marketplace.fake.setListingDelay(0);
   await expectTexts(page, ["Yeni ürün kartı", "129"]);
 });
 
 test("the link shows on the links tab and is removed there; the overview shows Trendyol active", async () => {
-  const { page, pageErrors } = opened;
-  await tabs(page).getByRole("button", { name: "Eşleştirmeler" }).click();
+  const { page, pageErrors } = session.opened;
+  await trendyolTabs(page).getByRole("button", { name: "Eşleştirmeler" }).click();
   const links = page.locator(".variant-links");
   const link = links.locator(".link-row");
   await expectTexts(link, ["Yayındaki ürün 4", "Elle Bağlanan Ürün", "Manuel"]);

@@ -1,15 +1,15 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { expect, test } from "vitest";
+import type { Locator, Page } from "playwright-core";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
+import { jobPanel } from "./support/jobs";
+import { saveMarketplaceAccount } from "./support/marketplaceAccounts";
 import {
   MINIMUM_WINDOW,
-  openApp,
+  openPageSession,
   openScreen,
   pageHeading,
   screenshotPath,
   WIDE_WINDOW,
-  type OpenedPage,
 } from "./support/page";
 import { profileDatabase, runSql } from "./support/sqlite";
 
@@ -18,34 +18,18 @@ import { profileDatabase, runSql } from "./support/sqlite";
 // rest, follows the jobs in the job panel and lets the automatic worker run them.
 const ORDERS = 3;
 
-let fake: RunningFakeMarketplace;
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
 let database: string;
 
-beforeAll(async () => {
-  fake = await startFakeMarketplace({ orders: ORDERS });
-  app = await startApp();
-  await app.invoke("save_marketplace_account", {
-    request: {
-      id: null,
-      marketplace_id: 3,
-      name: "Mağaza",
-      credentials: JSON.stringify({ api_key: "anahtar", api_secret: "gizli" }),
-      settings: JSON.stringify({ base_url: fake.baseUrl, order_mode: "live" }),
-      is_active: true,
-    },
-  });
-  database = await profileDatabase(app);
-  browser = await launchBrowser();
-  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await fake?.stop();
+const marketplace = fakeMarketplaceSession({ orders: ORDERS });
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  async prepare(app) {
+    await saveMarketplaceAccount(app, "opencart", "Mağaza", {
+      base_url: marketplace.fake.baseUrl,
+      order_mode: "live",
+    });
+    database = await profileDatabase(app);
+  },
 });
 
 const screen = (page: Page) => page.locator("main.workspace");
@@ -53,7 +37,9 @@ const button = (scope: Page | Locator, name: string) =>
   scope.getByRole("button", { name, exact: true });
 const messageLine = (page: Page, text: string) =>
   screen(page).locator(".inline-message").filter({ hasText: text });
-const jobPanel = (page: Page) => page.getByRole("region", { name: "İşlem Durumu" });
+const orderRows = (page: Page) =>
+  page.getByRole("listbox", { name: "Siparişler" }).getByRole("option");
+const orderDetail = (page: Page) => page.getByRole("region", { name: "Seçili sipariş" });
 const invoiceRows = (page: Page) => page.locator(".invoice-table .table-row");
 
 /** The counter's figure under its label. */
@@ -62,8 +48,29 @@ async function counter(page: Page, label: string): Promise<string> {
   return (await card.locator("strong").textContent()) ?? "";
 }
 
+/** Chooses the order by its number and drafts its invoice. */
+async function draftInvoice(page: Page, orderNumber: string): Promise<void> {
+  const detail = orderDetail(page);
+  await orderRows(page).filter({ hasText: orderNumber }).click();
+  await detail.getByRole("heading", { name: orderNumber }).waitFor();
+  await button(detail, "Fatura Taslağı Oluştur").click();
+  await messageLine(page, "Fatura taslağı oluşturuldu.").waitFor();
+}
+
+/** Turns the newest invoice's draft into a document. */
+async function issueNewestInvoice(page: Page): Promise<void> {
+  await button(invoiceRows(page).first(), "Belge").click();
+  await messageLine(page, "Fatura belgeye çevrildi.").waitFor();
+}
+
+/** No invoice link reached the marketplace: the fake saw no POST. */
+async function expectNothingPosted(): Promise<void> {
+  const requests = await marketplace.fake.requests();
+  expect(requests.filter((request) => request.method === "POST")).toEqual([]);
+}
+
 test("imports the account's orders with live progress and shows one in detail", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openScreen(page, "Siparişler");
   await page.getByText("Bu filtrelerle gösterilecek sipariş yok.").waitFor();
   await page.getByRole("combobox", { name: "Tarih aralığı" }).selectOption("30");
@@ -75,10 +82,10 @@ test("imports the account's orders with live progress and shows one in detail", 
   await expect.poll(() => counter(page, "Toplam sipariş")).toBe(String(ORDERS));
   expect(await counter(page, "Fatura bekleyen")).toBe(String(ORDERS));
 
-  const orders = page.getByRole("listbox", { name: "Siparişler" }).getByRole("option");
+  const orders = orderRows(page);
   await expect.poll(() => orders.count()).toBe(ORDERS);
   // The newest order comes first and is selected; its lines and readiness load beside the list.
-  const detail = page.getByRole("region", { name: "Seçili sipariş" });
+  const detail = orderDetail(page);
   await detail.getByRole("heading", { name: "10000002" }).waitFor();
   await detail.getByText("Fatura taslağı için temel bilgiler hazır.").waitFor();
   await detail.getByText("Ürün 3", { exact: true }).waitFor();
@@ -94,16 +101,12 @@ test("imports the account's orders with live progress and shows one in detail", 
 });
 
 test("drafts, issues (mock) and sends the invoice of one order by hand", async () => {
-  const { page } = opened;
-  const detail = page.getByRole("region", { name: "Seçili sipariş" });
-  await page.getByRole("listbox", { name: "Siparişler" }).getByRole("option").filter({ hasText: "10000000" }).click();
-  await detail.getByRole("heading", { name: "10000000" }).waitFor();
-  await button(detail, "Fatura Taslağı Oluştur").click();
-  await messageLine(page, "Fatura taslağı oluşturuldu.").waitFor();
+  const { page } = session.opened;
+  const detail = orderDetail(page);
+  await draftInvoice(page, "10000000");
   await expect.poll(() => button(detail, "Fatura Taslağı Oluştur").isDisabled()).toBe(true);
 
-  await button(invoiceRows(page).first(), "Belge").click();
-  await messageLine(page, "Fatura belgeye çevrildi.").waitFor();
+  await issueNewestInvoice(page);
   await invoiceRows(page).first().getByText(/^DV-\d{8}-1$/).waitFor();
   await invoiceRows(page).first().getByText("mock_provider").waitFor();
   // No provider account: the built-in test provider issued it, and both places say so.
@@ -124,31 +127,26 @@ test("drafts, issues (mock) and sends the invoice of one order by hand", async (
   await detail.getByText("Link hazırlandı (canlı mod kapalı)", { exact: true }).waitFor();
   expect(await detail.getByText("Pazaryerine gönderildi", { exact: true }).count()).toBe(0);
   expect(await counter(page, "Pazaryerine giden")).toBe("1");
-  expect((await fake.requests()).filter((request) => request.method === "POST")).toEqual([]);
+  await expectNothingPosted();
   await page.screenshot({ path: screenshotPath("orders-link-prepared"), fullPage: true });
 });
 
 test("sending the issued links as a batch says they were prepared, not sent", async () => {
-  const { page } = opened;
-  const detail = page.getByRole("region", { name: "Seçili sipariş" });
-  await page.getByRole("listbox", { name: "Siparişler" }).getByRole("option").filter({ hasText: "10000001" }).click();
-  await detail.getByRole("heading", { name: "10000001" }).waitFor();
-  await button(detail, "Fatura Taslağı Oluştur").click();
-  await messageLine(page, "Fatura taslağı oluşturuldu.").waitFor();
-  await button(invoiceRows(page).first(), "Belge").click();
-  await messageLine(page, "Fatura belgeye çevrildi.").waitFor();
+  const { page } = session.opened;
+  await draftInvoice(page, "10000001");
+  await issueNewestInvoice(page);
   await button(page, "Linkleri Pazaryerine Gönder").click();
   await messageLine(
     page,
     "1 fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine gönderilmedi. Atlanan: 0",
   ).waitFor();
-  const row = page.getByRole("listbox", { name: "Siparişler" }).getByRole("option").filter({ hasText: "10000001" });
+  const row = orderRows(page).filter({ hasText: "10000001" });
   await row.getByText("Link hazırlandı (canlı mod kapalı) · 0/1 eşleşti").waitFor();
-  expect((await fake.requests()).filter((request) => request.method === "POST")).toEqual([]);
+  await expectNothingPosted();
 });
 
 test("queues the workflow and runs it with Batch Çalıştır", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await button(page, "Akışı Kuyruğa Al").click();
   await messageLine(page, "4 Sipariş/Fatura job kuyruğa alındı: 1. Pazaryeri Sipariş Import (#1)").waitFor();
   await screen(page)
@@ -172,8 +170,8 @@ test("queues the workflow and runs it with Batch Çalıştır", async () => {
 });
 
 test("a job failing on the marketplace ends Hatalı after its attempts and can be retried", async () => {
-  const { page } = opened;
-  await fake.setRoutes({ method: "GET", path: "/orders", status: 500, body: "bakımda" });
+  const { page } = session.opened;
+  await marketplace.fake.setRoutes({ method: "GET", path: "/orders", status: 500, body: "bakımda" });
   const now = new Date().toISOString().replace(/\.\d+Z$/, "+00:00");
   const id = Number(
     runSql(
@@ -211,18 +209,18 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
   await panel.getByRole("combobox", { name: "Durum" }).selectOption("pending");
   await row.locator(".status-badge").getByText("Bekliyor").waitFor();
   await row.getByText("0/3", { exact: true }).waitFor();
-  await fake.setRoutes({ method: "GET", path: "/orders", status: 200, body: { orders: [] } });
+  await marketplace.fake.setRoutes({ method: "GET", path: "/orders", status: 200, body: { orders: [] } });
 });
 
 test("the automatic worker runs at once and then every 30 seconds", async () => {
-  const page = await browser.newPage({ viewport: WIDE_WINDOW });
+  const page = await session.browser.newPage({ viewport: WIDE_WINDOW });
   try {
     await page.clock.install();
     const runs: string[] = [];
     page.on("request", (request) => {
       if (request.url().endsWith("/ipc/run_due_jobs")) runs.push(request.postData() ?? "");
     });
-    await page.goto(app.url);
+    await page.goto(session.app.url);
     await pageHeading(page, "Operasyon Merkezi").waitFor();
     await openScreen(page, "XML Kaynakları");
     const panel = jobPanel(page);
@@ -244,5 +242,5 @@ test("the automatic worker runs at once and then every 30 seconds", async () => 
 });
 
 test("the screens raised no page error", () => {
-  expect(opened.pageErrors).toEqual([]);
+  expect(session.opened.pageErrors).toEqual([]);
 });

@@ -2,41 +2,17 @@
 // is imported again; the report lists the changes with their counters and filters, opens a
 // change's history, queues selected changes (skipped here: no product is on a marketplace) and
 // shows the dashboard's band.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { type FeedServer, startFeedServer } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openApp, pageHeading, sidebarNav, WIDE_WINDOW } from "./support/page";
-import { sampleProducts, supplierFeed } from "./support/supplierFeed";
-
-let app: RunningApp;
-let feeds: FeedServer;
-let browser: Browser;
-let page: Page;
-let pageErrors: string[];
+import { expect, test } from "vitest";
+import { createFeedSource, supplierFeedSource } from "./support/feedSources";
+import { feedServerSession } from "./support/feedServer";
+import { expectTexts, MINIMUM_WINDOW, openPageSession, pageHeading, sidebarNav, WIDE_WINDOW } from "./support/page";
+import { sampleProducts, SUPPLIER_FEED_PRODUCT, supplierFeed } from "./support/supplierFeed";
 
 interface Change {
   id: number;
   change_type: string;
   status: string;
 }
-
-const FIELD = "/Urunler/Urun";
-const VARIANT = `${FIELD}/Varyantlar/Varyant`;
-const MAPPINGS: Array<[string, string]> = [
-  [`${FIELD}/UrunAdi`, "name"],
-  [`${FIELD}/UrunKodu`, "external_product_code"],
-  [`${FIELD}/Marka`, "brand"],
-  [`${FIELD}/Kategori`, "category_path"],
-  [`${FIELD}/ParaBirimi`, "currency"],
-  [`${FIELD}/Resimler/Resim`, "image_url"],
-  [`${VARIANT}/Fiyat`, "sale_price"],
-  [`${VARIANT}/Stok`, "stock_quantity"],
-  [`${VARIANT}/StokKodu`, "sku"],
-  [`${VARIANT}/Barkod`, "barcode"],
-  [`${VARIANT}/Renk`, "option_1_value"],
-  [`${VARIANT}/Beden`, "option_2_value"],
-];
 
 /** Every second product costs 10% more, every third has 3 more in stock. */
 function changedFeed(): string {
@@ -51,65 +27,39 @@ function changedFeed(): string {
       })),
     };
   });
-  return supplierFeed(products, feeds.origin);
+  return supplierFeed(products, supplier.feeds.origin);
 }
 
 async function pendingChanges(extra: Record<string, unknown> = {}): Promise<Change[]> {
-  return app.invoke<Change[]>("list_xml_price_stock_changes", {
+  return session.app.invoke<Change[]>("list_xml_price_stock_changes", {
     request: { status: "pending", limit: 300, ...extra },
   });
 }
 
-beforeAll(async () => {
-  feeds = await startFeedServer();
-  feeds.setFeed("urunler.xml", supplierFeed(sampleProducts(60, 2), feeds.origin));
-  app = await startApp();
-  const supplier = await app.invoke<{ id: number }>("create_supplier", {
-    request: { name: "Anka Toptan", code: "ANK", website: null },
-  });
-  const source = await app.invoke<{ id: number }>("create_xml_source", {
-    request: {
-      supplier_id: supplier.id,
-      name: "Anka XML",
-      source_type: "url",
-      source_url: feeds.url("urunler.xml"),
-      file_path: null,
-      product_node_path: FIELD,
-      variant_mode: "nested",
-      group_code_field: null,
-    },
-  });
-  await app.invoke("save_field_mappings", {
-    request: {
-      xml_source_id: source.id,
-      mappings: MAPPINGS.map(([path, target]) => ({
-        source_field_path: path,
-        target_field: target,
-        transform_type: null,
-        default_value: null,
-        is_required: false,
-      })),
-    },
-  });
-  await app.invoke("import_xml_source", { sourceId: source.id });
-  feeds.setFeed("urunler.xml", changedFeed());
-  await app.invoke("import_xml_source", { sourceId: source.id });
-
-  browser = await launchBrowser();
-  ({ page, pageErrors } = await openApp(browser, app, { viewport: MINIMUM_WINDOW, timeout: 15_000 }));
+const supplier = feedServerSession((origin) => ({
+  "urunler.xml": supplierFeed(sampleProducts(60, 2), origin),
+}));
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  timeout: 15_000,
+  async prepare(app) {
+    const source = supplierFeedSource(supplier.feeds.url("urunler.xml"));
+    const sourceId = await createFeedSource(app, {
+      ...source,
+      mappings: [...source.mappings, [`${SUPPLIER_FEED_PRODUCT}/ParaBirimi`, "currency"]],
+    });
+    await app.invoke("import_xml_source", { sourceId });
+    supplier.feeds.setFeed("urunler.xml", changedFeed());
+    await app.invoke("import_xml_source", { sourceId });
+  },
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await feeds?.close();
-});
-
-const rows = () => page.locator(".price-stock-entry");
+const rows = () => session.opened.page.locator(".price-stock-entry");
 const counter = (label: string) =>
-  page.locator(".metric-card", { hasText: label }).locator("strong").textContent();
+  session.opened.page.locator(".metric-card", { hasText: label }).locator("strong").textContent();
 
 test("lists the waiting changes with their counters, values and filters", async () => {
+  const { page } = session.opened;
   const pending = await pendingChanges();
   expect(pending.length).toBeGreaterThan(40);
   await sidebarNav(page).getByText("Fiyat/Stok Raporu").click();
@@ -147,6 +97,7 @@ test("opens a change's history once, and closes it", async () => {
 });
 
 test("queues selected changes and reports the ones without a marketplace as skipped", async () => {
+  const { page } = session.opened;
   const boxes = rows().locator(".col-tick input");
   await boxes.nth(0).check();
   await boxes.nth(1).check();
@@ -175,6 +126,7 @@ test("queues selected changes and reports the ones without a marketplace as skip
 });
 
 test("opened from the dashboard, shows its band until every change is shown", async () => {
+  const { page, pageErrors } = session.opened;
   await sidebarNav(page).getByText("Dashboard").click();
   await page.getByRole("button", { name: "XML Kaynakları sayfasına git" }).click();
   await expectTexts(page, [

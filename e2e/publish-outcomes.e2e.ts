@@ -2,39 +2,29 @@
 // fake marketplace on this machine: a product the marketplace took reads as a success without an
 // error card, one it refused shows its reason in the job panel, a closed sale is no difference,
 // and the Trendyol defaults save again after leaving the screen.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
+import { jobPanel, listJobs, pressNextJob, queuedJobId, runNextJob } from "./support/jobs";
+import { saveTrendyolAccount } from "./support/marketplaceAccounts";
 import {
   expectMessage,
   expectTexts,
   MINIMUM_WINDOW,
   noSidewaysScroll,
-  openApp,
+  openPageSession,
   openScreen,
   pageHeading,
   screenshotPath,
   sidebarNav,
-  type OpenedPage,
 } from "./support/page";
+import { mapShirtsToTrendyol, openPublications, openTrendyolTab } from "./support/publishing";
 import { profileDatabase, runSql } from "./support/sqlite";
 
-interface Job {
-  id: number;
-  job_type: string;
-  status: string;
-}
-
-let fake: RunningFakeMarketplace;
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
 let database: string;
 let trendyolId: number;
 const ids = { shirt: 0, trousers: 0 };
 
-const NOW = "2025-03-07T05:04:00+00:00";
 const BATCH_PATH = "/integration/product/sellers/{supplierId}/products/batch-requests/{id}";
 
 /** The batch answer of a product whose only line has this status and, when refused, reason. */
@@ -44,85 +34,60 @@ function batchAnswer(status: string, reason?: string) {
   return { method: "GET", path: BATCH_PATH, body: { status: "COMPLETED", items: [item] } };
 }
 
-beforeAll(async () => {
-  fake = await startFakeMarketplace();
-  // Products are taken as a batch to follow; prices and stock at once.
-  await fake.setRoutes([
-    batchAnswer("COMPLETED"),
-    ...["POST", "PUT"].map((method) => ({
-      method,
-      path: "/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
-      body: {},
-    })),
-  ]);
-  app = await startApp();
-  const marketplaces = await app.invoke<Array<{ id: number; code: string }>>("list_marketplaces");
-  trendyolId = marketplaces.find((entry) => entry.code === "trendyol")!.id;
-  await app.invoke("save_marketplace_account", {
-    request: {
-      marketplace_id: trendyolId,
-      name: "Trendyol Mağazası",
-      credentials: JSON.stringify({ api_key: "anahtar", api_secret: "gizli" }),
-      settings: JSON.stringify({
-        supplier_id: "55",
-        base_url: fake.baseUrl,
-        auth_type: "basic",
-        catalog_mode: "live",
-        submit_mode: "live",
-        price_stock_mode: "live",
-        batch_result_mode: "live",
-        // The paths the account form writes for Trendyol, as a saved account holds them.
-        submit_path: "/integration/product/sellers/{supplierId}/products",
-        price_stock_path:
-          "/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
-        batch_result_path: BATCH_PATH,
-        default_cargo_company_id: "10",
-        default_dimensional_weight: 1,
-        default_vat_rate: 20,
-      }),
-      is_active: true,
-    },
-  });
-  const create = (name: string, sku: string, barcode: string) =>
-    app.invoke<number>("create_manual_product", {
-      request: {
-        name,
-        brand: "Kalvento Tekstil",
-        category_path: "Giyim > Gömlek",
-        option_1_name: "Renk",
-        option_1_value: "Beyaz",
-        sku,
-        barcode,
-        sale_price: 250,
-        stock_quantity: 5,
-        image_url: "https://cdn.kalvento.test/urun.jpg",
-      },
+const marketplace = fakeMarketplaceSession();
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  async prepare(app) {
+    // Products are taken as a batch to follow; prices and stock at once.
+    await marketplace.fake.setRoutes([
+      batchAnswer("COMPLETED"),
+      ...["POST", "PUT"].map((method) => ({
+        method,
+        path: "/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
+        body: {},
+      })),
+    ]);
+    trendyolId = await saveTrendyolAccount(app, {
+      base_url: marketplace.fake.baseUrl,
+      submit_mode: "live",
+      price_stock_mode: "live",
+      batch_result_mode: "live",
+      // The paths the account form writes for Trendyol, as a saved account holds them.
+      submit_path: "/integration/product/sellers/{supplierId}/products",
+      price_stock_path: "/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
+      batch_result_path: BATCH_PATH,
+      default_cargo_company_id: "10",
+      default_dimensional_weight: 1,
+      default_vat_rate: 20,
     });
-  ids.shirt = await create("Poplin Gömlek", "PG-1", "8691000200001");
-  ids.trousers = await create("Keten Pantolon", "KP-1", "8691000200002");
-  database = await profileDatabase(app);
-  runSql(
-    database,
-    `INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id, is_active, created_at, updated_at)
-       VALUES (${trendyolId}, 'Giyim > Gömlek', '411', 1, '${NOW}', '${NOW}');
-     INSERT INTO brand_mappings (marketplace_id, source_brand, marketplace_brand_id, is_approved, created_at, updated_at)
-       VALUES (${trendyolId}, 'Kalvento Tekstil', '7001', 1, '${NOW}', '${NOW}');
-     INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name, is_active)
-       VALUES (${trendyolId}, '7001', 'Kalvento Tekstil', 'kalvento tekstil', 1),
-              (${trendyolId}, '100327', 'Akasya Giyim', 'akasya giyim', 1);`,
-  );
-  browser = await launchBrowser();
-  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
+    const create = (name: string, sku: string, barcode: string) =>
+      app.invoke<number>("create_manual_product", {
+        request: {
+          name,
+          brand: "Kalvento Tekstil",
+          category_path: "Giyim > Gömlek",
+          option_1_name: "Renk",
+          option_1_value: "Beyaz",
+          sku,
+          barcode,
+          sale_price: 250,
+          stock_quantity: 5,
+          image_url: "https://cdn.kalvento.test/urun.jpg",
+        },
+      });
+    ids.shirt = await create("Poplin Gömlek", "PG-1", "8691000200001");
+    ids.trousers = await create("Keten Pantolon", "KP-1", "8691000200002");
+    database = await profileDatabase(app);
+    mapShirtsToTrendyol(database, trendyolId);
+    runSql(
+      database,
+      `INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name, is_active)
+         VALUES (${trendyolId}, '7001', 'Kalvento Tekstil', 'kalvento tekstil', 1),
+                (${trendyolId}, '100327', 'Akasya Giyim', 'akasya giyim', 1);`,
+    );
+  },
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await fake?.stop();
-});
-
-const tabs = (page: Page) => page.getByRole("navigation", { name: "Trendyol yönetim sekmeleri" });
-const jobPanel = (page: Page) => page.getByRole("region", { name: "İşlem Durumu" });
 const logRow = (page: Page, name: string) =>
   page.locator(".marketplace-publish-sync-row").filter({ hasText: name });
 const matrixCell = (page: Page, name: string) =>
@@ -131,39 +96,6 @@ const matrixCell = (page: Page, name: string) =>
     .filter({ hasText: name })
     .locator(".publication-marketplace-cell");
 
-async function openTrendyolTab(page: Page, tab: string): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
-  const management = pageHeading(page, "Trendyol Yönetimi");
-  if (!(await management.isVisible())) {
-    await page.getByRole("listitem", { name: "Trendyol" }).getByRole("button").click();
-    await management.waitFor();
-  }
-  await tabs(page).getByRole("button", { name: tab }).click();
-}
-
-async function openPublications(page: Page): Promise<void> {
-  await openScreen(page, "Yayın Yönetimi");
-  await page.locator(".publication-matrix").waitFor();
-}
-
-async function jobs(): Promise<Job[]> {
-  return app.invoke<Job[]>("list_jobs");
-}
-
-/** Presses "Sıradaki Job" in the job panel of the feed sources screen. */
-async function pressNextJob(page: Page): Promise<void> {
-  await openScreen(page, "XML Kaynakları");
-  await jobPanel(page).getByRole("button", { name: "Sıradaki Job" }).click();
-}
-
-/** Runs the next due job from the job panel and waits until it has ended well. */
-async function runNextJob(page: Page, jobId: number): Promise<void> {
-  await pressNextJob(page);
-  await expect
-    .poll(async () => (await jobs()).find((job) => job.id === jobId)?.status, { timeout: 15_000 })
-    .toBe("success");
-}
-
 /** The batch check queued half a minute after a send, made due now and run. */
 async function runPlannedBatchCheck(page: Page): Promise<void> {
   runSql(
@@ -171,10 +103,10 @@ async function runPlannedBatchCheck(page: Page): Promise<void> {
     "UPDATE jobs SET next_run_at = '2000-01-01T00:00:00+00:00' " +
       "WHERE job_type = 'check_marketplace_batch' AND status = 'pending'",
   );
-  const check = (await jobs()).find(
+  const check = (await listJobs(session.app)).find(
     (job) => job.job_type === "check_marketplace_batch" && job.status === "pending",
   )!;
-  await runNextJob(page, check.id);
+  await runNextJob(session.app, page, check.id);
 }
 
 /** Queues a product from the readiness tab and answers the job's id. */
@@ -184,13 +116,11 @@ async function queueFromReadiness(page: Page, name: string, productId: number): 
   const row = page.locator(".product-readiness-row").filter({ hasText: name });
   await expectTexts(row, ["Hazır"]);
   await row.getByRole("button", { name: "Kuyruğa Al" }).click();
-  const line = page.getByRole("status").filter({ hasText: `Ürün #${productId} gönderim kuyruğuna alındı.` });
-  await line.first().waitFor();
-  return Number(/Job #(\d+)\./.exec((await line.first().textContent()) ?? "")?.[1]);
+  return queuedJobId(page, `Ürün #${productId} gönderim kuyruğuna alındı.`);
 }
 
 test("a product the marketplace took reads as a success, without an error card", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const jobId = await queueFromReadiness(page, "Poplin Gömlek", ids.shirt);
 
   // While its send waits, the matrix says so and offers no second one.
@@ -201,7 +131,7 @@ test("a product the marketplace took reads as a success, without an error card",
   await noSidewaysScroll(page);
   await page.screenshot({ path: screenshotPath("outcomes-queued-cell"), fullPage: true });
 
-  await runNextJob(page, jobId);
+  await runNextJob(session.app, page, jobId);
   await runPlannedBatchCheck(page);
 
   await openTrendyolTab(page, "Loglar");
@@ -220,9 +150,9 @@ test("a product the marketplace took reads as a success, without an error card",
 });
 
 test("a refused product shows its reason in the job panel; planned jobs are named", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   const jobId = await queueFromReadiness(page, "Keten Pantolon", ids.trousers);
-  await runNextJob(page, jobId);
+  await runNextJob(session.app, page, jobId);
 
   // Its batch check is planned half a minute ahead: nothing is due yet.
   await pressNextJob(page);
@@ -231,7 +161,7 @@ test("a refused product shows its reason in the job panel; planned jobs are name
     .toMatch(/^Şu an sırası gelen job yok\. 1 job planlandı; ilki .+ için planlı\.$/);
   await page.screenshot({ path: screenshotPath("outcomes-job-panel-planned") });
 
-  await fake.setRoutes(batchAnswer("FAILED", "Marka bulunamadı"));
+  await marketplace.fake.setRoutes(batchAnswer("FAILED", "Marka bulunamadı"));
   await runPlannedBatchCheck(page);
   const panel = jobPanel(page);
   const publishRow = panel.locator(".job-queue-row").filter({ hasText: `#${jobId}` });
@@ -250,14 +180,12 @@ test("a refused product shows its reason in the job panel; planned jobs are name
 });
 
 test("a closed sale is no stock difference", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openPublications(page);
   const cell = matrixCell(page, "Poplin Gömlek");
   await cell.getByRole("button", { name: "Satışa Kapat" }).click();
-  const line = page.getByRole("status").filter({ hasText: "Satıştan çekme işlemi kuyruğa alındı." });
-  await line.first().waitFor();
-  const jobId = Number(/Job #(\d+)\./.exec((await line.first().textContent()) ?? "")?.[1]);
-  await runNextJob(page, jobId);
+  const jobId = await queuedJobId(page, "Satıştan çekme işlemi kuyruğa alındı.");
+  await runNextJob(session.app, page, jobId);
 
   await openPublications(page);
   await expectTexts(cell, ["satışta değil", "Satışa Aç"]);
@@ -269,7 +197,7 @@ test("a closed sale is no stock difference", async () => {
 });
 
 test("a brand typed by name is saved as its id; the Trendyol defaults save again after leaving", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openScreen(page, "Katalog Eşleştirme");
   const brandForm = page.locator("form").filter({ hasText: "Marka Eşleştir" });
   const target = brandForm.getByLabel("Pazaryeri marka ID / adı");
@@ -314,5 +242,5 @@ test("a brand typed by name is saved as its id; the Trendyol defaults save again
   await noSidewaysScroll(page);
   await defaults.getByRole("button", { name: "Varsayılanları Kaydet" }).scrollIntoViewIfNeeded();
   await page.screenshot({ path: screenshotPath("outcomes-defaults-saved") });
-  expect(opened.pageErrors).toEqual([]);
+  expect(session.opened.pageErrors).toEqual([]);
 });

@@ -1,178 +1,102 @@
 // Publishing to Trendyol in browser mode against the fake marketplace on this machine: a new
 // user's account with the live modes on the fake, two ready products and one blocked product
 // with their category and brand mappings and a required attribute seeded in the database.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, startApp, type RunningApp } from "./support/app";
-import { startFakeMarketplace, type RunningFakeMarketplace } from "./support/fakeMarketplace";
+import { expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { fakeMarketplaceSession } from "./support/fakeMarketplace";
+import { listJobs, queuedJobId, runNextJob } from "./support/jobs";
+import { saveTrendyolAccount } from "./support/marketplaceAccounts";
 import {
   expectMessage,
   expectTexts,
   MINIMUM_WINDOW,
   noSidewaysScroll,
-  openApp,
-  openScreen,
+  openPageSession,
   pageHeading,
   screenshotPath,
   sidebarNav,
   WIDE_WINDOW,
-  type OpenedPage,
 } from "./support/page";
+import { mapShirtsToTrendyol, openPublications, openTrendyolTab, SEEDED_AT } from "./support/publishing";
 import { profileDatabase, runSql } from "./support/sqlite";
 
-interface Job {
-  id: number;
-  job_type: string;
-  status: string;
-  payload: string | null;
-}
-
-let fake: RunningFakeMarketplace;
-let app: RunningApp;
-let browser: Browser;
-let opened: OpenedPage;
 let database: string;
-let trendyolId: number;
 const ids = { shirt: 0, wallet: 0, mug: 0 };
 
-const NOW = "2025-03-07T05:04:00+00:00";
-
-async function createProduct(fields: Record<string, unknown>): Promise<number> {
-  return app.invoke<number>("create_manual_product", {
-    request: { option_1_name: "Renk", option_1_value: "Beyaz", stock_quantity: 5, ...fields },
-  });
-}
-
-beforeAll(async () => {
-  fake = await startFakeMarketplace();
-  // The marketplace takes products and prices at once, without a batch to follow.
-  await fake.setRoutes(
-    ["POST", "PUT"].flatMap((method) => [
-      { method, path: "/integration/product/sellers/{supplierId}/products", body: {} },
-      {
-        method,
-        path: "/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
-        body: {},
-      },
-    ]),
-  );
-  app = await startApp();
-  const marketplaces = await app.invoke<Array<{ id: number; code: string }>>("list_marketplaces");
-  trendyolId = marketplaces.find((entry) => entry.code === "trendyol")!.id;
-  await app.invoke("save_marketplace_account", {
-    request: {
-      marketplace_id: trendyolId,
-      name: "Trendyol Mağazası",
-      credentials: JSON.stringify({ api_key: "anahtar", api_secret: "gizli" }),
-      settings: JSON.stringify({
-        supplier_id: "55",
-        base_url: fake.baseUrl,
-        auth_type: "basic",
-        catalog_mode: "live",
-        submit_mode: "live",
-        price_stock_mode: "live",
-        default_cargo_company_id: "10",
-        default_dimensional_weight: 1,
-        default_vat_rate: 20,
-      }),
-      is_active: true,
-    },
-  });
-  const image = { image_url: "https://cdn.kalvento.test/urun.jpg" };
-  ids.shirt = await createProduct({
-    name: "Keten Gömlek",
-    brand: "Kalvento Tekstil",
-    category_path: "Giyim > Gömlek",
-    sku: "KG-1",
-    barcode: "8691000100001",
-    sale_price: 100,
-    ...image,
-  });
-  ids.wallet = await createProduct({
-    name: "Deri Cüzdan",
-    brand: "Atölye",
-    category_path: "Giyim > Gömlek",
-    barcode: "8691000100002",
-    sale_price: 450,
-    ...image,
-  });
-  ids.mug = await createProduct({
-    name: "Seramik Kupa",
-    brand: "Kalvento Tekstil",
-    category_path: "Giyim > Gömlek",
-    sku: "SK-1",
-    barcode: "8691000100003",
-    sale_price: 89.5,
-    ...image,
-  });
-  database = await profileDatabase(app);
-  runSql(database, "UPDATE product_variants SET sku = NULL WHERE product_id = " + ids.wallet);
-  runSql(
-    database,
-    `INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id, is_active, created_at, updated_at)
-       VALUES (${trendyolId}, 'Giyim > Gömlek', '411', 1, '${NOW}', '${NOW}');
-     INSERT INTO brand_mappings (marketplace_id, source_brand, marketplace_brand_id, is_approved, created_at, updated_at)
-       VALUES (${trendyolId}, 'Kalvento Tekstil', '7001', 1, '${NOW}', '${NOW}');
-     INSERT INTO marketplace_category_attributes (marketplace_id, marketplace_category_id, marketplace_attribute_id, name, is_required, is_variant_attribute, allows_custom_value)
-       VALUES ('${trendyolId}', '411', '47', 'Renk', 1, 1, 1);
-     INSERT INTO attribute_mappings (marketplace_id, marketplace_category_id, source_field, marketplace_attribute_id, is_active, created_at, updated_at)
-       VALUES (${trendyolId}, '411', 'option_1_value', '47', 1, '${NOW}', '${NOW}');`,
-  );
-  browser = await launchBrowser();
-  opened = await openApp(browser, app, { viewport: MINIMUM_WINDOW });
+const marketplace = fakeMarketplaceSession();
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  async prepare(app) {
+    // The marketplace takes products and prices at once, without a batch to follow.
+    await marketplace.fake.setRoutes(
+      ["POST", "PUT"].flatMap((method) => [
+        { method, path: "/integration/product/sellers/{supplierId}/products", body: {} },
+        {
+          method,
+          path: "/integration/inventory/sellers/{supplierId}/products/price-and-inventory",
+          body: {},
+        },
+      ]),
+    );
+    const trendyolId = await saveTrendyolAccount(app, {
+      base_url: marketplace.fake.baseUrl,
+      submit_mode: "live",
+      price_stock_mode: "live",
+      default_cargo_company_id: "10",
+      default_dimensional_weight: 1,
+      default_vat_rate: 20,
+    });
+    const createProduct = (fields: Record<string, unknown>) =>
+      app.invoke<number>("create_manual_product", {
+        request: { option_1_name: "Renk", option_1_value: "Beyaz", stock_quantity: 5, ...fields },
+      });
+    const image = { image_url: "https://cdn.kalvento.test/urun.jpg" };
+    ids.shirt = await createProduct({
+      name: "Keten Gömlek",
+      brand: "Kalvento Tekstil",
+      category_path: "Giyim > Gömlek",
+      sku: "KG-1",
+      barcode: "8691000100001",
+      sale_price: 100,
+      ...image,
+    });
+    ids.wallet = await createProduct({
+      name: "Deri Cüzdan",
+      brand: "Atölye",
+      category_path: "Giyim > Gömlek",
+      barcode: "8691000100002",
+      sale_price: 450,
+      ...image,
+    });
+    ids.mug = await createProduct({
+      name: "Seramik Kupa",
+      brand: "Kalvento Tekstil",
+      category_path: "Giyim > Gömlek",
+      sku: "SK-1",
+      barcode: "8691000100003",
+      sale_price: 89.5,
+      ...image,
+    });
+    database = await profileDatabase(app);
+    runSql(database, "UPDATE product_variants SET sku = NULL WHERE product_id = " + ids.wallet);
+    mapShirtsToTrendyol(database, trendyolId);
+    runSql(
+      database,
+      `INSERT INTO marketplace_category_attributes (marketplace_id, marketplace_category_id, marketplace_attribute_id, name, is_required, is_variant_attribute, allows_custom_value)
+         VALUES ('${trendyolId}', '411', '47', 'Renk', 1, 1, 1);
+       INSERT INTO attribute_mappings (marketplace_id, marketplace_category_id, source_field, marketplace_attribute_id, is_active, created_at, updated_at)
+         VALUES (${trendyolId}, '411', 'option_1_value', '47', 1, '${SEEDED_AT}', '${SEEDED_AT}');`,
+    );
+  },
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await app?.stop();
-  await fake?.stop();
-});
-
-const tabs = (page: Page) => page.getByRole("navigation", { name: "Trendyol yönetim sekmeleri" });
 const readinessRow = (page: Page, name: string) =>
   page.locator(".product-readiness-row").filter({ hasText: name });
 const matrixRow = (page: Page, name: string) =>
   page.locator(".publication-matrix tbody tr").filter({ hasText: name });
 
-async function openTrendyolTab(page: Page, tab: string): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: "Pazaryerleri" }).click();
-  const management = pageHeading(page, "Trendyol Yönetimi");
-  if (!(await management.isVisible())) {
-    await page.getByRole("listitem", { name: "Trendyol" }).getByRole("button").click();
-    await management.waitFor();
-  }
-  await tabs(page).getByRole("button", { name: tab }).click();
-}
-
-/** Opening the screen reads the matrix; the table stands once that read has ended. */
-async function openPublications(page: Page): Promise<void> {
-  await openScreen(page, "Yayın Yönetimi");
-  await page.locator(".publication-matrix").waitFor();
-}
-
-async function jobs(): Promise<Job[]> {
-  return app.invoke<Job[]>("list_jobs");
-}
-
-/** Runs the next due job from the job panel and waits until it has ended. */
-async function runNextJob(page: Page, jobId: number): Promise<void> {
-  await sidebarNav(page).getByRole("button", { name: "XML Kaynakları" }).click();
-  const panel = page.getByRole("region", { name: "İşlem Durumu" });
-  await panel.getByRole("button", { name: "Sıradaki Job" }).click();
-  await expect
-    .poll(async () => (await jobs()).find((job) => job.id === jobId)?.status, { timeout: 15_000 })
-    .toBe("success");
-}
-
-/** Waits for the message that names a queued job, and answers the job's id. */
-async function queuedJobId(page: Page, text: string): Promise<number> {
-  const line = page.getByRole("status").filter({ hasText: text }).first();
-  await line.waitFor();
-  return Number(/Job #(\d+)\./.exec((await line.textContent()) ?? "")?.[1]);
-}
-
 test("a ready product is previewed, queued, published and logged", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openTrendyolTab(page, "Gönderim Hazırlığı");
   await expectMessage(page, "3 ürün kontrol edildi; 2 ürün gönderime hazır. Filtrede 3 kayıt var.");
   const shirt = readinessRow(page, "Keten Gömlek");
@@ -188,7 +112,7 @@ test("a ready product is previewed, queued, published and logged", async () => {
 
   await shirt.getByRole("button", { name: "Kuyruğa Al" }).click();
   const jobId = await queuedJobId(page, `Ürün #${ids.shirt} gönderim kuyruğuna alındı.`);
-  await runNextJob(page, jobId);
+  await runNextJob(session.app, page, jobId);
   await page.screenshot({ path: screenshotPath("publishing-job-panel") });
 
   await openPublications(page);
@@ -206,11 +130,11 @@ test("a ready product is previewed, queued, published and logged", async () => {
 });
 
 test("price and stock follow a local price change, in the matrix and on the pool's card", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openPublications(page);
   const cell = () => matrixRow(page, "Keten Gömlek").locator(".publication-marketplace-cell");
   await cell().getByRole("button", { name: "Fiyat/Stok" }).click();
-  await runNextJob(page, await queuedJobId(page, "Fiyat/stok güncellemesi kuyruğa alındı."));
+  await runNextJob(session.app, page, await queuedJobId(page, "Fiyat/stok güncellemesi kuyruğa alındı."));
 
   runSql(database, `UPDATE product_variants SET sale_price = 120 WHERE product_id = ${ids.shirt}`);
   await openPublications(page);
@@ -223,7 +147,7 @@ test("price and stock follow a local price change, in the matrix and on the pool
 
   await openPublications(page);
   await cell().getByRole("button", { name: "Fiyat/Stok" }).click();
-  await runNextJob(page, await queuedJobId(page, "Fiyat/stok güncellemesi kuyruğa alındı."));
+  await runNextJob(session.app, page, await queuedJobId(page, "Fiyat/stok güncellemesi kuyruğa alındı."));
   await openPublications(page);
   await expectTexts(cell(), ["120,00 TL"]);
   expect(await cell().getByText("Fiyat farklı").count()).toBe(0);
@@ -241,7 +165,7 @@ test("price and stock follow a local price change, in the matrix and on the pool
 });
 
 test("a publication leaves management and comes back by its column; closing the sale queues stock zero", async () => {
-  const { page } = opened;
+  const { page } = session.opened;
   await openPublications(page);
   const row = matrixRow(page, "Keten Gömlek");
   const cell = row.locator(".publication-marketplace-cell");
@@ -268,14 +192,14 @@ test("a publication leaves management and comes back by its column; closing the 
 
   await cell.getByRole("button", { name: "Satışa Kapat" }).click();
   const jobId = await queuedJobId(page, "Satıştan çekme işlemi kuyruğa alındı.");
-  const closing = (await jobs()).find((job) => job.id === jobId)!;
+  const closing = (await listJobs(session.app)).find((job) => job.id === jobId)!;
   expect(closing.job_type).toBe("sync_price_stock");
   expect(JSON.parse(closing.payload!)).toMatchObject({ force_stock_zero: true, scope: "stock_only" });
   await row.getByRole("checkbox").uncheck();
 });
 
 test("a blocked product's fixes lead to the pool and the catalog mapping; a column send names it", async () => {
-  const { page, pageErrors } = opened;
+  const { page, pageErrors } = session.opened;
   await openTrendyolTab(page, "Gönderim Hazırlığı");
   await page.getByRole("button", { name: "Yeniden Kontrol Et" }).click();
   const wallet = readinessRow(page, "Deri Cüzdan");

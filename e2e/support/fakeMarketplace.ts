@@ -1,9 +1,10 @@
 // Starts build/fake-marketplace: the marketplaces' seller APIs on 127.0.0.1 for the end-to-end
-// tests that reach a marketplace. Give its address to the program with startApp({ env:
-// { KALVENTO_TRENDYOL_BASE_URL: fake.baseUrl } }), or as an account's base URL.
+// tests that reach a marketplace. Give its address to the program in its environment, as
+// KALVENTO_TRENDYOL_BASE_URL, or as an account's base URL.
 import { spawn } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll } from "vitest";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const binary =
@@ -47,7 +48,7 @@ export interface RunningFakeMarketplace {
   stop(): Promise<void>;
 }
 
-export async function startFakeMarketplace(
+async function startFakeMarketplace(
   sizes: FakeMarketplaceSizes = {},
 ): Promise<RunningFakeMarketplace> {
   const flags = Object.entries(sizes).flatMap(([name, count]) => [`--${name}`, String(count)]);
@@ -94,4 +95,20 @@ export async function startFakeMarketplace(
       await exited;
     },
   };
+}
+
+export interface FakeMarketplaceSession {
+  fake: RunningFakeMarketplace;
+}
+
+/** One fake shared by the tests of one file: started before them, stopped after them. */
+export function fakeMarketplaceSession(sizes: FakeMarketplaceSizes = {}): FakeMarketplaceSession {
+  const session = {} as FakeMarketplaceSession;
+  beforeAll(async () => {
+    session.fake = await startFakeMarketplace(sizes);
+  });
+  afterAll(async () => {
+    await session.fake?.stop();
+  });
+  return session;
 }

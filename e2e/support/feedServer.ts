@@ -3,6 +3,7 @@
 // without leaving 127.0.0.1.
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
+import { afterAll, beforeAll } from "vitest";
 
 export interface FeedServer {
   origin: string;
@@ -22,7 +23,7 @@ function picture(path: string): string {
   return `<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#${colour}"/></svg>`;
 }
 
-export async function startFeedServer(): Promise<FeedServer> {
+async function startFeedServer(): Promise<FeedServer> {
   const feeds = new Map<string, string>();
   let delay = 0;
   const server = createServer((request, response) => {
@@ -52,4 +53,28 @@ export async function startFeedServer(): Promise<FeedServer> {
     },
     close: () => new Promise((resolve) => server.close(() => resolve())),
   };
+}
+
+export interface FeedServerSession {
+  feeds: FeedServer;
+}
+
+/**
+ * One feed server shared by the tests of one file: started before them, serving from the start the
+ * feeds `initial` writes for its origin, by file name, and closed after them.
+ */
+export function feedServerSession(
+  initial: (origin: string) => Record<string, string>,
+): FeedServerSession {
+  const session = {} as FeedServerSession;
+  beforeAll(async () => {
+    session.feeds = await startFeedServer();
+    for (const [name, xml] of Object.entries(initial(session.feeds.origin))) {
+      session.feeds.setFeed(name, xml);
+    }
+  });
+  afterAll(async () => {
+    await session.feeds?.close();
+  });
+  return session;
 }

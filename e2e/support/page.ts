@@ -24,7 +24,7 @@ export const MINIMUM_WINDOW = { width: 1120, height: 720 };
 export const WIDE_WINDOW = { width: 1440, height: 900 };
 
 /** Opens the program (by default at the window's usual size) and waits for the dashboard. */
-export async function openApp(
+async function openApp(
   browser: Browser,
   app: RunningApp,
   { viewport = { width: 1280, height: 820 }, timeout = 10_000 }: OpenOptions = {},
@@ -52,14 +52,33 @@ export interface PageSession {
   opened: OpenedPage;
 }
 
-/** One program, one browser and one opened page shared by the tests of one file. */
-export function openPageSession(): PageSession {
+interface SessionOptions extends OpenOptions {
+  /** The program's added environment, read once the file's fakes have started. */
+  env?: () => Record<string, string>;
+  /** What the tests start from, written through the program before the page opens. */
+  prepare?: (app: RunningApp) => Promise<void>;
+  /** How long starting, preparing and opening may take, when more than the usual set-up limit. */
+  setupTimeout?: number;
+}
+
+/**
+ * One program, one browser and one opened page shared by the tests of one file. Fakes the program
+ * reaches are started by their own sessions, declared before this one: they start before the
+ * program and stop after it.
+ */
+export function openPageSession({
+  env,
+  prepare,
+  setupTimeout,
+  ...open
+}: SessionOptions = {}): PageSession {
   const session = {} as PageSession;
   beforeAll(async () => {
-    session.app = await startApp();
+    session.app = await startApp({ env: env?.() });
+    await prepare?.(session.app);
     session.browser = await launchBrowser();
-    session.opened = await openApp(session.browser, session.app);
-  });
+    session.opened = await openApp(session.browser, session.app, open);
+  }, setupTimeout);
   afterAll(async () => {
     await session.browser?.close();
     await session.app?.stop();

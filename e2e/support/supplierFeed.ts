@@ -45,18 +45,51 @@ export function sampleProducts(count: number, variants: number): FeedProduct[] {
   });
 }
 
+/** Where supplierFeed writes each product. */
+export const SUPPLIER_FEED_PRODUCT = "/Urunler/Urun";
+const SUPPLIER_FEED_VARIANT = `${SUPPLIER_FEED_PRODUCT}/Varyantlar/Varyant`;
+
+/** The paths of supplierFeed's main fields with the product fields they fill. */
+export const SUPPLIER_FEED_MAPPINGS: ReadonlyArray<readonly [string, string]> = [
+  [`${SUPPLIER_FEED_PRODUCT}/UrunAdi`, "name"],
+  [`${SUPPLIER_FEED_PRODUCT}/UrunKodu`, "external_product_code"],
+  [`${SUPPLIER_FEED_PRODUCT}/Marka`, "brand"],
+  [`${SUPPLIER_FEED_PRODUCT}/Kategori`, "category_path"],
+  [`${SUPPLIER_FEED_PRODUCT}/Resimler/Resim`, "image_url"],
+  [`${SUPPLIER_FEED_VARIANT}/Fiyat`, "sale_price"],
+  [`${SUPPLIER_FEED_VARIANT}/Stok`, "stock_quantity"],
+  [`${SUPPLIER_FEED_VARIANT}/StokKodu`, "sku"],
+  [`${SUPPLIER_FEED_VARIANT}/Barkod`, "barcode"],
+  [`${SUPPLIER_FEED_VARIANT}/Renk`, "option_1_value"],
+  [`${SUPPLIER_FEED_VARIANT}/Beden`, "option_2_value"],
+];
+
 /** "1.249,90": the grouping dot and decimal comma of Turkish feeds. */
 function feedPrice(value: number): string {
   const [whole, cents] = value.toFixed(2).split(".");
   return `${whole.replace(/\B(?=(\d{3})+$)/g, ".")},${cents}`;
 }
 
+/** The product's pictures, served by the feed server at `imageOrigin`. */
+function pictures(product: FeedProduct, imageOrigin: string): string {
+  const images = Array.from(
+    { length: product.images },
+    (_, k) => `<Resim>${imageOrigin}/img/${product.code}-${k}.jpg</Resim>`,
+  );
+  return `<Resimler>${images.join("")}</Resimler>`;
+}
+
+/** The product's code and its name, in CDATA. */
+function identity(product: FeedProduct): string {
+  return `<UrunKodu>${product.code}</UrunKodu><UrunAdi><![CDATA[${product.name}]]></UrunAdi>`;
+}
+
+function urunler(items: readonly string[]): string {
+  return `<?xml version="1.0" encoding="utf-8"?>\n<Urunler>\n${items.join("\n")}\n</Urunler>\n`;
+}
+
 export function supplierFeed(products: readonly FeedProduct[], imageOrigin: string): string {
   const items = products.map((product) => {
-    const images = Array.from(
-      { length: product.images },
-      (_, k) => `<Resim>${imageOrigin}/img/${product.code}-${k}.jpg</Resim>`,
-    ).join("");
     const variants = product.variants
       .map(
         (variant, j) =>
@@ -66,14 +99,14 @@ export function supplierFeed(products: readonly FeedProduct[], imageOrigin: stri
       )
       .join("");
     return (
-      `<Urun><UrunKodu>${product.code}</UrunKodu><UrunAdi><![CDATA[${product.name}]]></UrunAdi>` +
+      `<Urun>${identity(product)}` +
       `<Aciklama><![CDATA[<p>${product.name}: %100 pamuk.</p>]]></Aciklama>` +
       `<Marka>${product.brand}</Marka><Kategori><![CDATA[${product.category}]]></Kategori>` +
-      `<KDV>20</KDV><ParaBirimi>TRY</ParaBirimi><Resimler>${images}</Resimler>` +
+      `<KDV>20</KDV><ParaBirimi>TRY</ParaBirimi>${pictures(product, imageOrigin)}` +
       `<Varyantlar>${variants}</Varyantlar></Urun>`
     );
   });
-  return `<?xml version="1.0" encoding="utf-8"?>\n<Urunler>\n${items.join("\n")}\n</Urunler>\n`;
+  return urunler(items);
 }
 
 /**
@@ -82,10 +115,6 @@ export function supplierFeed(products: readonly FeedProduct[], imageOrigin: stri
  */
 export function optionElementFeed(products: readonly FeedProduct[], imageOrigin: string): string {
   const items = products.map((product) => {
-    const images = Array.from(
-      { length: product.images },
-      (_, k) => `<Resim>${imageOrigin}/img/${product.code}-${k}.jpg</Resim>`,
-    ).join("");
     const options = product.variants
       .map(
         (variant, j) =>
@@ -95,12 +124,12 @@ export function optionElementFeed(products: readonly FeedProduct[], imageOrigin:
       )
       .join("");
     return (
-      `<Urun><UrunKodu>${product.code}</UrunKodu><UrunAdi><![CDATA[${product.name}]]></UrunAdi>` +
+      `<Urun>${identity(product)}` +
       `<Marka>${product.brand}</Marka><Kategori><![CDATA[${product.category}]]></Kategori>` +
-      `<Resimler>${images}</Resimler><UrunSecenek>${options}</UrunSecenek></Urun>`
+      `${pictures(product, imageOrigin)}<UrunSecenek>${options}</UrunSecenek></Urun>`
     );
   });
-  return `<?xml version="1.0" encoding="utf-8"?>\n<Urunler>\n${items.join("\n")}\n</Urunler>\n`;
+  return urunler(items);
 }
 
 /**

@@ -1,6 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeBackEnd } from "../../../test/fakeBackEnd";
+import { matrixProduct } from "../../../test/publicationFixtures";
 import type { MarketplacePublicationMatrixDto } from "../../lib/records/publishing";
 import { queueCellAction } from "./publicationActions";
 import { PublicationManagementScreen } from "./PublicationManagementScreen";
@@ -11,21 +12,7 @@ vi.mock("../../lib/ipc");
 const MATRIX: MarketplacePublicationMatrixDto = {
   columns: [{ marketplace_id: 7, marketplace_code: "trendyol", marketplace_name: "Trendyol", account_id: 3, account_name: "Mağaza" }],
   products: [
-    {
-      product_id: 5,
-      product_name: "Keten Elbise",
-      brand: "Nike",
-      category_path: "Giyim > Elbise",
-      sku: null,
-      barcode: null,
-      variant_count: 1,
-      total_stock: 5,
-      min_sale_price: 100,
-      max_sale_price: 100,
-      currency: "TRY",
-      status: "active",
-      marketplaces: [],
-    },
+    matrixProduct(5, [], { product_name: "Keten Elbise", brand: "Nike", category_path: "Giyim > Elbise" }),
   ],
 };
 

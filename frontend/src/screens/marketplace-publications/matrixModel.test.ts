@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
+import { matrixProduct } from "../../../test/publicationFixtures";
 import type {
   MarketplacePublicationCellDto,
   MarketplacePublicationMatrixDto,
-  MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
 import {
   affectedCount,
@@ -56,29 +56,6 @@ function cell(
 const linked = (column: typeof TRENDYOL, fields: Partial<MarketplacePublicationCellDto> = {}) =>
   cell(column, { sync_id: 100 + column.marketplace_id, marketplace_sale_price: 100, marketplace_stock_quantity: 5, ...fields });
 
-function product(
-  id: number,
-  cells: MarketplacePublicationCellDto[],
-  fields: Partial<MarketplacePublicationProductDto> = {},
-): MarketplacePublicationProductDto {
-  return {
-    product_id: id,
-    product_name: `Ürün ${id}`,
-    brand: null,
-    category_path: null,
-    sku: null,
-    barcode: null,
-    variant_count: 1,
-    total_stock: 5,
-    min_sale_price: 100,
-    max_sale_price: 100,
-    currency: "TRY",
-    status: "active",
-    marketplaces: cells,
-    ...fields,
-  };
-}
-
 describe("a matrix cell", () => {
   it.each([
     [100.005, 5, false],
@@ -88,7 +65,7 @@ describe("a matrix cell", () => {
     [null, null, false],
   ])("with the price %s and stock %s against 100 and 5 differs: %s", (price, stock, differs) => {
     const one = linked(TRENDYOL, { marketplace_sale_price: price, marketplace_stock_quantity: stock });
-    expect(cellDifference(product(1, [one]), one)).toBe(differs);
+    expect(cellDifference(matrixProduct(1, [one]), one)).toBe(differs);
   });
 
   it.each([
@@ -97,7 +74,7 @@ describe("a matrix cell", () => {
     [{ marketplace_listing_status: "ON_SALE", marketplace_stock_quantity: 0 }, false],
     [{ marketplace_listing_status: null, marketplace_stock_quantity: null }, false],
   ])("%j is on sale: %s", (fields, onSale) => {
-    expect(isOnSale(product(1, []), linked(TRENDYOL, fields))).toBe(onSale);
+    expect(isOnSale(matrixProduct(1, []), linked(TRENDYOL, fields))).toBe(onSale);
   });
 
   it.each([
@@ -108,8 +85,8 @@ describe("a matrix cell", () => {
     [{ last_publish_status: "success", marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, 5, false],
   ] as const)("just sent with %j and a local stock of %s is on sale: %s", (fields, stock, onSale) => {
     const sent = linked(TRENDYOL, { marketplace_sale_price: null, marketplace_stock_quantity: null, ...fields });
-    expect(isOnSale(product(1, [], { total_stock: stock }), sent)).toBe(onSale);
-    expect(cellButtons(product(1, [], { total_stock: stock }), sent, null).sale.label).toBe(
+    expect(isOnSale(matrixProduct(1, [], { total_stock: stock }), sent)).toBe(onSale);
+    expect(cellButtons(matrixProduct(1, [], { total_stock: stock }), sent, null).sale.label).toBe(
       onSale ? "Satışa Kapat" : "Satışa Aç",
     );
   });
@@ -122,7 +99,7 @@ describe("a matrix cell", () => {
     [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, marketplace_sale_price: 90 }, true],
   ])("closed or open, %j differs: %s", (fields, differs) => {
     const one = linked(TRENDYOL, fields);
-    expect(cellDifference(product(1, [one]), one)).toBe(differs);
+    expect(cellDifference(matrixProduct(1, [one]), one)).toBe(differs);
   });
 
   it.each([
@@ -134,7 +111,7 @@ describe("a matrix cell", () => {
     [linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }), "success"],
     [linked(TRENDYOL), "success"],
   ])("has the tone %#", (one, tone) => {
-    expect(cellTone(product(1, [one]), one)).toBe(tone);
+    expect(cellTone(matrixProduct(1, [one]), one)).toBe(tone);
   });
 
   it.each([
@@ -158,9 +135,9 @@ describe("the matrix's counts and filters", () => {
   const matrix: MarketplacePublicationMatrixDto = {
     columns: [TRENDYOL, PAZARAMA],
     products: [
-      product(1, [linked(TRENDYOL), cell(PAZARAMA)]),
-      product(2, [linked(TRENDYOL, { marketplace_sale_price: 90 }), linked(PAZARAMA, { is_managed: 0, marketplace_stock_quantity: 0 })]),
-      product(3, [cell(TRENDYOL), cell(PAZARAMA)]),
+      matrixProduct(1, [linked(TRENDYOL), cell(PAZARAMA)]),
+      matrixProduct(2, [linked(TRENDYOL, { marketplace_sale_price: 90 }), linked(PAZARAMA, { is_managed: 0, marketplace_stock_quantity: 0 })]),
+      matrixProduct(3, [cell(TRENDYOL), cell(PAZARAMA)]),
     ],
   };
 
@@ -228,7 +205,7 @@ describe("a cell's last operation", () => {
 
 describe("a closed sale in the matrix", () => {
   const closed = linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 });
-  const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [product(1, [closed])] };
+  const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [matrixProduct(1, [closed])] };
 
   it("is counted and shown as closed, never as a price or stock difference", () => {
     expect(matrixCounts(matrix)).toMatchObject({ linked: 1, differing: 0, onSale: 0 });
@@ -239,7 +216,7 @@ describe("a closed sale in the matrix", () => {
 
 describe("a cell's buttons", () => {
   it("do not send a product again while its send waits in the queue", () => {
-    expect(cellButtons(product(1, []), cell(TRENDYOL, { publish_job_id: 7 }), null).send).toMatchObject({
+    expect(cellButtons(matrixProduct(1, []), cell(TRENDYOL, { publish_job_id: 7 }), null).send).toMatchObject({
       label: "Gönder",
       disabled: true,
       title: "Gönderim zaten kuyrukta: Job #7.",
@@ -247,7 +224,7 @@ describe("a cell's buttons", () => {
   });
 
   it("lets an unsent cell only be sent", () => {
-    const buttons = cellButtons(product(1, []), cell(TRENDYOL), null);
+    const buttons = cellButtons(matrixProduct(1, []), cell(TRENDYOL), null);
     expect(buttons.send).toMatchObject({ label: "Gönder", disabled: false });
     expect(buttons.management).toBeUndefined();
     expect(buttons.priceStock).toMatchObject({ disabled: true, title: "Önce ürün pazaryerine gönderilmeli." });
@@ -256,7 +233,7 @@ describe("a cell's buttons", () => {
   });
 
   it("keeps an unmanaged cell's price/stock and sale closed with their reasons", () => {
-    const buttons = cellButtons(product(1, []), linked(TRENDYOL, { is_managed: 0 }), null);
+    const buttons = cellButtons(matrixProduct(1, []), linked(TRENDYOL, { is_managed: 0 }), null);
     expect(buttons.send.label).toBe("Tekrar Gönder");
     expect(buttons.management).toMatchObject({ label: "Yönetime Al", disabled: false });
     expect(buttons.priceStock).toMatchObject({ disabled: true, title: "Yönetim dışı yayın güncellenmez." });
@@ -266,22 +243,22 @@ describe("a cell's buttons", () => {
 
   it("turns this cell's buttons off while one of its actions runs, and no other cell's", () => {
     const one = linked(TRENDYOL);
-    const running = cellButtons(product(1, []), one, queueKey("close-sale", 1, 1));
+    const running = cellButtons(matrixProduct(1, []), one, queueKey("close-sale", 1, 1));
     expect([running.send, running.priceStock, running.sale, running.remove, running.management!].map((b) => b.disabled)).toEqual([
       true, true, true, true, true,
     ]);
     expect(running.sale.busy).toBe(true);
-    const toggling = cellButtons(product(1, []), one, "management-101");
+    const toggling = cellButtons(matrixProduct(1, []), one, "management-101");
     expect([toggling.send.disabled, toggling.priceStock.disabled, toggling.management!.busy]).toEqual([false, true, true]);
-    expect(cellButtons(product(2, []), one, queueKey("close-sale", 1, 1)).sale.disabled).toBe(false);
+    expect(cellButtons(matrixProduct(2, []), one, queueKey("close-sale", 1, 1)).sale.disabled).toBe(false);
   });
 });
 
 describe("a column's bulk action", () => {
   const rows = [
-    product(1, [linked(TRENDYOL), cell(PAZARAMA)]),
-    product(2, [linked(TRENDYOL, { is_managed: 0 }), cell(PAZARAMA)]),
-    product(3, [cell(TRENDYOL), cell(PAZARAMA)]),
+    matrixProduct(1, [linked(TRENDYOL), cell(PAZARAMA)]),
+    matrixProduct(2, [linked(TRENDYOL, { is_managed: 0 }), cell(PAZARAMA)]),
+    matrixProduct(3, [cell(TRENDYOL), cell(PAZARAMA)]),
   ];
 
   it.each([
