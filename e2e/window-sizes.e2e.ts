@@ -96,8 +96,7 @@ async function sidewaysOverflow(): Promise<string[]> {
   });
 }
 
-// Every built screen, reached as a user reaches it; the placeholders of screens not built yet come
-// along, so a later screen starts from a frame that fits.
+// Every screen, reached as a user reaches it.
 const SCREENS: ReadonlyArray<[string, () => Promise<void>]> = [
   ["dashboard", () => openEntry("Dashboard", "Operasyon Merkezi")],
   ["products", () => openEntry("Ürün Havuzu")],
