@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
 #include "core/marketplace_accounts/listing_matching.h"
 #include "core/shared/trim.h"
@@ -39,7 +40,7 @@ std::optional<std::int64_t> ensure_local_brand(SQLite::Database& db,
                                                const std::string& now) {
   const auto name = shared::trimmed_non_empty(brand);
   if (!name) return std::nullopt;
-  const std::string key = normalize_key(*name);
+  const std::string key = catalog::normalize_key(*name);
   execute(db, R"(
     INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
     VALUES (?1, ?2, 1, ?3, ?3)
@@ -59,7 +60,7 @@ std::optional<std::int64_t> ensure_local_category(SQLite::Database& db,
   const std::string leaf = last == std::string::npos
                                ? *whole
                                : std::string(shared::trim_whitespace(whole->substr(last + 1)));
-  const std::string key = normalize_key(*whole);
+  const std::string key = catalog::normalize_key(*whole);
   execute(db, R"(
     INSERT INTO local_categories
       (parent_id, name, full_path, normalized_path, is_active, created_at, updated_at)
