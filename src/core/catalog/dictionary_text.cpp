@@ -10,6 +10,15 @@ std::string dictionary_key(std::string_view text) {
   return shared::default_lowercase(shared::trim_whitespace(text));
 }
 
+std::string normalize_key(std::string_view text) {
+  std::string joined;
+  for (const std::string_view word : shared::split_whitespace(text)) {
+    if (!joined.empty()) joined += ' ';
+    joined += word;
+  }
+  return shared::default_lowercase(joined);
+}
+
 DictionarySearch dictionary_search(std::string_view query) {
   std::string key = dictionary_key(query);
   shared::ensure_search_length(key);

@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/catalog/dictionary_text.h"
-#include "core/database/sql_values.h"
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/names.h"
 #include "core/shared/timestamps.h"
@@ -109,19 +109,6 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
   return read_brands(select);
 }
 
-LocalBrandUpsert::LocalBrandUpsert(SQLite::Database& db)
-    : upsert_(db, R"(
-        INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
-        VALUES (?1, ?2, 1, ?3, ?3)
-        ON CONFLICT (normalized_name) DO UPDATE
-          SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)") {}
-
-void LocalBrandUpsert::save(const std::string& name, const std::string& now) {
-  upsert_.reset();
-  database::bind_values(upsert_, name, dictionary_key(name), now);
-  upsert_.exec();
-}
-
 std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
                                             const SaveLocalBrandRequest& request) {
   profile.ensure_catalog_owner();
@@ -129,7 +116,7 @@ std::vector<LocalBrandDto> save_local_brand(const ProfileScope& profile,
   const std::string now = shared::now_rfc3339();
 
   database::PooledConnection connection = profile.db->acquire();
-  LocalBrandUpsert(*connection).save(name, now);
+  LocalDictionaryWriter(*connection).save_brand(name, dictionary_key(name), now);
   return list_brands(*connection);
 }
 

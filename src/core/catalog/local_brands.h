@@ -1,8 +1,5 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,19 +44,6 @@ std::vector<LocalBrandDto> list_local_brands(const database::PoolHandle& db);
 // the query first, then keys that begin with it, then the rest, each group in name order.
 std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
                                                std::string_view query);
-
-// Saves brands by the key of their names on an open connection, as the brand save does: a new
-// active row, or the row of that key, active or deleted, takes the name, becomes active and is
-// dated `now`. One prepared statement serves every save of a transfer.
-class LocalBrandUpsert {
- public:
-  explicit LocalBrandUpsert(SQLite::Database& db);
-  // `name` is trimmed and not empty.
-  void save(const std::string& name, const std::string& now);
-
- private:
-  SQLite::Statement upsert_;
-};
 
 // The writers answer the refreshed brand list. A save by a key that exists, active or deleted,
 // gives that row the new name and makes it active; products are not touched.

@@ -5,6 +5,7 @@
 
 #include "core/catalog/category_paths.h"
 #include "core/catalog/dictionary_text.h"
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/names.h"
@@ -175,28 +176,6 @@ std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle
   return read_categories(select);
 }
 
-LocalCategoryUpsert::LocalCategoryUpsert(SQLite::Database& db)
-    : upsert_(db, R"(
-        INSERT INTO local_categories
-          (parent_id, name, full_path, normalized_path, is_active, created_at, updated_at)
-        VALUES (?1, ?2, ?3, ?4, 1, ?5, ?5)
-        ON CONFLICT (normalized_path) DO UPDATE
-          SET parent_id = excluded.parent_id, name = excluded.name,
-              full_path = excluded.full_path, is_active = 1, updated_at = excluded.updated_at
-        RETURNING id)") {}
-
-std::int64_t LocalCategoryUpsert::save(std::optional<std::int64_t> parent_id,
-                                       const std::string& name, const std::string& path,
-                                       const std::string& now) {
-  upsert_.reset();
-  database::bind_values(upsert_, parent_id, name, path, dictionary_key(path), now);
-  upsert_.executeStep();
-  const std::int64_t id = upsert_.getColumn(0).getInt64();
-  // Done with the statement now: one left running would hold back the transaction's commit.
-  upsert_.reset();
-  return id;
-}
-
 std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
                                                   const SaveLocalCategoryRequest& request) {
   profile.ensure_catalog_owner();
@@ -208,8 +187,10 @@ std::vector<LocalCategoryDto> save_local_category(const ProfileScope& profile,
     parent_path = active_path(*connection, *request.parent_id);
     if (!parent_path) throw UserError("Üst kategori bulunamadı.");
   }
-  LocalCategoryUpsert(*connection)
-      .save(request.parent_id, name, category_path(parent_path, name), shared::now_rfc3339());
+  const std::string path = category_path(parent_path, name);
+  LocalDictionaryWriter(*connection)
+      .write_category({request.parent_id, name, path, dictionary_key(path)}, shared::now_rfc3339(),
+                      DictionaryConflict::Reactivate);
   return list_categories(*connection);
 }
 

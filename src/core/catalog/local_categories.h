@@ -1,8 +1,5 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -58,21 +55,6 @@ std::vector<LocalCategoryDto> list_local_categories(const database::PoolHandle& 
 // key is the query first, then keys that begin with it, then the rest, each group in path order.
 std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle& db,
                                                       std::string_view query);
-
-// Saves categories by the key of their paths on an open connection, as the category save does: a
-// new active row, or the row of that key, active or deleted, takes the parent, name and path,
-// becomes active and is dated `now`; it keeps its id. One prepared statement serves every save of
-// a transfer.
-class LocalCategoryUpsert {
- public:
-  explicit LocalCategoryUpsert(SQLite::Database& db);
-  // `name` is trimmed and not empty; `path` is its parent's path joined with it. Answers the id.
-  std::int64_t save(std::optional<std::int64_t> parent_id, const std::string& name,
-                    const std::string& path, const std::string& now);
-
- private:
-  SQLite::Statement upsert_;
-};
 
 // The writers answer the refreshed category list.
 

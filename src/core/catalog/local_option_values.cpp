@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/catalog/dictionary_text.h"
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/names.h"
 #include "core/shared/timestamps.h"
@@ -80,17 +81,7 @@ std::vector<LocalOptionValueDto> save_local_option_value(
   if (!is_active_option(*connection, request.option_id)) throw UserError("Seçenek bulunamadı.");
   const std::string now = shared::now_rfc3339();
 
-  SQLite::Statement upsert(*connection, R"(
-    INSERT INTO local_option_values
-      (option_id, value, normalized_value, is_active, created_at, updated_at)
-    VALUES (?1, ?2, ?3, 1, ?4, ?4)
-    ON CONFLICT (option_id, normalized_value) DO UPDATE
-      SET value = excluded.value, is_active = 1, updated_at = excluded.updated_at)");
-  upsert.bind(1, request.option_id);
-  upsert.bind(2, value);
-  upsert.bind(3, key);
-  upsert.bind(4, now);
-  upsert.exec();
+  LocalDictionaryWriter(*connection).write_option_value(request.option_id, value, key, now);
   return list_values(*connection, request.option_id);
 }
 

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/catalog/dictionary_text.h"
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/names.h"
 #include "core/shared/timestamps.h"
@@ -57,15 +58,7 @@ std::vector<LocalOptionDto> save_local_option(const ProfileScope& profile,
   const std::string now = shared::now_rfc3339();
 
   database::PooledConnection connection = profile.db->acquire();
-  SQLite::Statement upsert(*connection, R"(
-    INSERT INTO local_options (name, normalized_name, is_active, created_at, updated_at)
-    VALUES (?1, ?2, 1, ?3, ?3)
-    ON CONFLICT (normalized_name) DO UPDATE
-      SET name = excluded.name, is_active = 1, updated_at = excluded.updated_at)");
-  upsert.bind(1, name);
-  upsert.bind(2, key);
-  upsert.bind(3, now);
-  upsert.exec();
+  LocalDictionaryWriter(*connection).write_option(name, key, now);
   return list_options(*connection);
 }
 

@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "core/catalog/category_paths.h"
-#include "core/catalog/local_brands.h"
-#include "core/catalog/local_categories.h"
+#include "core/catalog/dictionary_text.h"
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/catalog/marketplace_catalog_writes.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/marketplaces/marketplace_adapter.h"
@@ -66,14 +66,16 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
   }
 }
 
-// Saves every level of the path as a local category under the level before it.
-void ensure_local_category_path(LocalCategoryUpsert& upsert, const std::vector<std::string>& levels,
-                                const std::string& now) {
+// Saves every level of the path as a local category under the level before it, as the category
+// save does.
+void ensure_local_category_path(LocalDictionaryWriter& dictionary,
+                                const std::vector<std::string>& levels, const std::string& now) {
   std::optional<std::int64_t> parent;
   std::optional<std::string> path;
   for (const std::string& level : levels) {
     path = category_path(path, level);
-    parent = upsert.save(parent, level, *path, now);
+    parent = dictionary.write_category({parent, level, *path, dictionary_key(*path)}, now,
+                                       DictionaryConflict::Reactivate);
   }
 }
 
@@ -126,9 +128,10 @@ LocalCatalogSyncResult sync_trendyol_brands_to_local(const ProfileScope& profile
       transfer(profile, keyring, [](SQLite::Database& db, const LiveCatalog& catalog) {
         upsert_marketplace_brands(db, catalog.marketplace.id, catalog.payload.brands,
                                   catalog.synced_at);
-        LocalBrandUpsert local_brands(db);
+        LocalDictionaryWriter dictionary(db);
         for (const auto& brand : catalog.payload.brands) {
-          local_brands.save(shared::required_trimmed(brand.name, "Marka adı"), catalog.synced_at);
+          const std::string name = shared::required_trimmed(brand.name, "Marka adı");
+          dictionary.save_brand(name, dictionary_key(name), catalog.synced_at);
         }
       });
   return {live.marketplace.id, live.marketplace.name, 0, live.payload.brands.size(),
@@ -141,9 +144,9 @@ LocalCatalogSyncResult sync_trendyol_categories_to_local(const ProfileScope& pro
       transfer(profile, keyring, [](SQLite::Database& db, const LiveCatalog& catalog) {
         upsert_marketplace_categories(db, catalog.marketplace.id, catalog.payload.categories,
                                       catalog.synced_at);
-        LocalCategoryUpsert local_categories(db);
+        LocalDictionaryWriter dictionary(db);
         for (const auto& category : catalog.payload.categories) {
-          ensure_local_category_path(local_categories, category_path_levels(category.full_path),
+          ensure_local_category_path(dictionary, category_path_levels(category.full_path),
                                      catalog.synced_at);
         }
       });

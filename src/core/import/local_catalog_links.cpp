@@ -1,6 +1,5 @@
 #include "core/import/local_catalog_links.h"
 
-#include "core/database/sql_values.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -9,15 +8,6 @@ namespace {
 
 constexpr std::int64_t kBrandThreshold = 60;
 constexpr std::int64_t kCategoryThreshold = 90;
-
-std::int64_t read_id(SQLite::Statement& query, const std::string& key) {
-  query.tryReset();
-  query.bind(1, key);
-  if (!query.executeStep()) database::throw_row_not_found();
-  const std::int64_t id = query.getColumn(0).getInt64();
-  query.tryReset();
-  return id;
-}
 
 std::optional<std::string> read_name(SQLite::Statement& query, std::int64_t id) {
   query.tryReset();
@@ -31,13 +21,7 @@ std::optional<std::string> read_name(SQLite::Statement& query, std::int64_t id) 
 }  // namespace
 
 LocalCatalogLinker::LocalCatalogLinker(SQLite::Database& db)
-    : db_(db),
-      upsert_brand_(db, R"sql(
-INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
-VALUES (?1, ?2, 1, ?3, ?3)
-ON CONFLICT (normalized_name) DO UPDATE SET name = excluded.name, is_active = 1,
-                                            updated_at = excluded.updated_at)sql"),
-      brand_id_(db, "SELECT id FROM local_brands WHERE normalized_name = ?1"),
+    : dictionary_(db),
       brand_by_id_(db, "SELECT name FROM local_brands WHERE id = ?1 AND is_active = 1"),
       // The cached Trendyol brands that an active local brand stands for, under the
       // marketplace's name.
@@ -50,15 +34,6 @@ WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
 ORDER BY lb.id, mb.name)sql"),
       local_brand_candidates_(db,
                               "SELECT id, name FROM local_brands WHERE is_active = 1 ORDER BY id"),
-      category_id_(db, "SELECT id FROM local_categories WHERE normalized_path = ?1"),
-      update_category_(db, R"sql(
-UPDATE local_categories SET parent_id = ?1, name = ?2, full_path = ?3, is_active = 1,
-                            updated_at = ?4
-WHERE id = ?5)sql"),
-      insert_category_(db, R"sql(
-INSERT INTO local_categories (parent_id, name, full_path, normalized_path, is_active, created_at,
-                              updated_at)
-VALUES (?1, ?2, ?3, ?4, 1, ?5, ?5))sql"),
       category_by_id_(db, "SELECT full_path FROM local_categories WHERE id = ?1 AND is_active = 1"),
       // The cached Trendyol leaf categories whose path (or name, without one) is the full path of
       // an active local category.
@@ -73,19 +48,7 @@ JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
 WHERE TRIM(COALESCE(c.label, '')) <> ''
 ORDER BY lc.id, c.label)sql"),
       local_category_candidates_(
-          db, "SELECT id, full_path FROM local_categories WHERE is_active = 1 ORDER BY id"),
-      upsert_option_(db, R"sql(
-INSERT INTO local_options (name, normalized_name, is_active, created_at, updated_at)
-VALUES (?1, ?2, 1, ?3, ?3)
-ON CONFLICT (normalized_name) DO UPDATE SET name = excluded.name, is_active = 1,
-                                            updated_at = excluded.updated_at)sql"),
-      option_id_(db, "SELECT id FROM local_options WHERE normalized_name = ?1"),
-      upsert_option_value_(db, R"sql(
-INSERT INTO local_option_values (option_id, value, normalized_value, is_active, created_at,
-                                 updated_at)
-VALUES (?1, ?2, ?3, 1, ?4, ?4)
-ON CONFLICT (option_id, normalized_value) DO UPDATE SET value = excluded.value, is_active = 1,
-                                                        updated_at = excluded.updated_at)sql") {}
+          db, "SELECT id, full_path FROM local_categories WHERE is_active = 1 ORDER BY id") {}
 
 void LocalCatalogLinker::forget() {
   brands_.clear();
@@ -216,14 +179,10 @@ LocalCatalogLink LocalCatalogLinker::ensure_local_brand_by_name(std::string_view
       written != brand_rows_.end() && written->second.second == trimmed) {
     return {written->second.first, trimmed};
   }
-  upsert_brand_.tryReset();
-  upsert_brand_.bind(1, trimmed);
-  upsert_brand_.bind(2, key);
-  upsert_brand_.bind(3, now);
-  upsert_brand_.exec();
+  const std::int64_t id =
+      dictionary_.write_brand(trimmed, key, now, catalog::DictionaryConflict::Reactivate);
   ++writes_;
   brands_.clear();
-  const std::int64_t id = read_id(brand_id_, key);
   brand_rows_.insert_or_assign(std::move(key), std::pair{id, trimmed});
   return {id, trimmed};
 }
@@ -250,30 +209,9 @@ std::int64_t LocalCatalogLinker::ensure_category_level(std::optional<std::int64_
     const CategoryLevel& row = written->second;
     if (row == CategoryLevel{row.id, parent_id, name, full_path}) return row.id;
   }
-  std::int64_t id = 0;
-  category_id_.tryReset();
-  category_id_.bind(1, key);
-  if (category_id_.executeStep()) {
-    id = category_id_.getColumn(0).getInt64();
-    category_id_.tryReset();
-    update_category_.tryReset();
-    database::bind_optional(update_category_, 1, parent_id);
-    update_category_.bind(2, name);
-    update_category_.bind(3, full_path);
-    update_category_.bind(4, now);
-    update_category_.bind(5, id);
-    update_category_.exec();
-  } else {
-    category_id_.tryReset();
-    insert_category_.tryReset();
-    database::bind_optional(insert_category_, 1, parent_id);
-    insert_category_.bind(2, name);
-    insert_category_.bind(3, full_path);
-    insert_category_.bind(4, key);
-    insert_category_.bind(5, now);
-    insert_category_.exec();
-    id = db_.getLastInsertRowid();
-  }
+  // Found first, so that writing a level again spends no number of the table's sequence.
+  const std::int64_t id = dictionary_.write_category(
+      {parent_id, name, full_path, key}, now, catalog::DictionaryConflict::FindThenReactivate);
   ++writes_;
   categories_.clear();
   category_rows_.insert_or_assign(std::move(key), CategoryLevel{id, parent_id, name, full_path});
@@ -287,13 +225,8 @@ std::int64_t LocalCatalogLinker::ensure_local_option(const std::string& name,
       written != option_rows_.end() && written->second.second == name) {
     return written->second.first;
   }
-  upsert_option_.tryReset();
-  upsert_option_.bind(1, name);
-  upsert_option_.bind(2, key);
-  upsert_option_.bind(3, now);
-  upsert_option_.exec();
+  const std::int64_t id = dictionary_.write_option(name, key, now);
   ++writes_;
-  const std::int64_t id = read_id(option_id_, key);
   option_rows_.insert_or_assign(std::move(key), std::pair{id, name});
   return id;
 }
@@ -305,12 +238,7 @@ void LocalCatalogLinker::ensure_local_option_value(std::int64_t option_id, const
       written != option_value_rows_.end() && written->second == value) {
     return;
   }
-  upsert_option_value_.tryReset();
-  upsert_option_value_.bind(1, option_id);
-  upsert_option_value_.bind(2, value);
-  upsert_option_value_.bind(3, key.second);
-  upsert_option_value_.bind(4, now);
-  upsert_option_value_.exec();
+  dictionary_.write_option_value(option_id, value, key.second, now);
   ++writes_;
   option_value_rows_.insert_or_assign(std::move(key), value);
 }

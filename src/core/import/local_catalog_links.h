@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/catalog_matching.h"
 #include "core/import/normalized_record.h"
@@ -104,21 +105,13 @@ class LocalCatalogLinker {
   std::int64_t ensure_category_level(std::optional<std::int64_t> parent_id, const std::string& name,
                                      const std::string& full_path, const std::string& now);
 
-  SQLite::Database& db_;
-  SQLite::Statement upsert_brand_;
-  SQLite::Statement brand_id_;
+  catalog::LocalDictionaryWriter dictionary_;
   SQLite::Statement brand_by_id_;
   SQLite::Statement marketplace_brand_candidates_;
   SQLite::Statement local_brand_candidates_;
-  SQLite::Statement category_id_;
-  SQLite::Statement update_category_;
-  SQLite::Statement insert_category_;
   SQLite::Statement category_by_id_;
   SQLite::Statement marketplace_category_candidates_;
   SQLite::Statement local_category_candidates_;
-  SQLite::Statement upsert_option_;
-  SQLite::Statement option_id_;
-  SQLite::Statement upsert_option_value_;
 
   // Counts the dictionary writes, so that only links found without writing are remembered.
   std::uint64_t writes_ = 0;

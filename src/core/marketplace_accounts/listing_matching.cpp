@@ -6,7 +6,6 @@
 #include "core/shared/ascii_case.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/trim.h"
-#include "core/shared/unicode_case.h"
 
 namespace kalvento::core::marketplace_accounts {
 namespace {
@@ -51,15 +50,6 @@ std::optional<LocalVariantMatch> match_by(SQLite::Database& db, const char* sql,
 }
 
 }  // namespace
-
-std::string normalize_key(std::string_view text) {
-  std::string joined;
-  for (const std::string_view word : shared::split_whitespace(text)) {
-    if (!joined.empty()) joined += ' ';
-    joined += word;
-  }
-  return shared::default_lowercase(joined);
-}
 
 std::string normalize_code(std::string_view text) {
   std::string code;

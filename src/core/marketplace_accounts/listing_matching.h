@@ -17,10 +17,6 @@ namespace kalvento::core::marketplace_accounts {
 
 using marketplaces::PublishedMarketplaceProduct;
 
-// The text's words joined by one blank, lower-cased by the default Unicode mapping:
-// "  Ev   Tekstili " gives "ev tekstili".
-std::string normalize_key(std::string_view text);
-
 // ASCII letters upper-cased and digits kept; every run of other characters becomes one "-", and
 // none is left at either end: "Yeni Ürün 2" gives "YENI-R-N-2".
 std::string normalize_code(std::string_view text);

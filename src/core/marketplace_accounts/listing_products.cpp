@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "core/catalog/dictionary_text.h"
+#include "core/catalog/local_dictionary_writes.h"
 #include "core/database/sql_values.h"
 #include "core/marketplace_accounts/listing_matching.h"
 #include "core/shared/trim.h"
@@ -34,23 +36,20 @@ OptionColumns option_columns(const PublishedMarketplaceProduct& listing) {
   return columns;
 }
 
-std::optional<std::int64_t> ensure_local_brand(SQLite::Database& db,
+// The listing's brand as a local brand, keyed by normalize_key; a brand already under that key is
+// kept as it is, also when it is passive.
+std::optional<std::int64_t> ensure_local_brand(catalog::LocalDictionaryWriter& dictionary,
                                                const std::optional<std::string>& brand,
                                                const std::string& now) {
   const auto name = shared::trimmed_non_empty(brand);
   if (!name) return std::nullopt;
-  const std::string key = normalize_key(*name);
-  execute(db, R"(
-    INSERT INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
-    VALUES (?1, ?2, 1, ?3, ?3)
-    ON CONFLICT (normalized_name) DO NOTHING)",
-          *name, key, now);
-  return query_int64(db, "SELECT id FROM local_brands WHERE normalized_name = ?1", key);
+  return dictionary.write_brand(*name, catalog::normalize_key(*name), now,
+                                catalog::DictionaryConflict::Keep);
 }
 
 // One root category per category text: the text is not split into levels. It is named after its
-// last level.
-std::optional<std::int64_t> ensure_local_category(SQLite::Database& db,
+// last level; a category already under the text's key is kept as it is.
+std::optional<std::int64_t> ensure_local_category(catalog::LocalDictionaryWriter& dictionary,
                                                   const std::optional<std::string>& category,
                                                   const std::string& now) {
   const auto whole = shared::trimmed_non_empty(category);
@@ -59,14 +58,9 @@ std::optional<std::int64_t> ensure_local_category(SQLite::Database& db,
   const std::string leaf = last == std::string::npos
                                ? *whole
                                : std::string(shared::trim_whitespace(whole->substr(last + 1)));
-  const std::string key = normalize_key(*whole);
-  execute(db, R"(
-    INSERT INTO local_categories
-      (parent_id, name, full_path, normalized_path, is_active, created_at, updated_at)
-    VALUES (NULL, ?1, ?2, ?3, 1, ?4, ?4)
-    ON CONFLICT (normalized_path) DO NOTHING)",
-          leaf.empty() ? *whole : leaf, *whole, key, now);
-  return query_int64(db, "SELECT id FROM local_categories WHERE normalized_path = ?1", key);
+  return dictionary.write_category(
+      {std::nullopt, leaf.empty() ? *whole : leaf, *whole, catalog::normalize_key(*whole)}, now,
+      catalog::DictionaryConflict::Keep);
 }
 
 // The first eight images of the listing, while the product has no image of its own.
@@ -206,8 +200,9 @@ MarketplaceProductCreation create_marketplace_product_from_published(
     SQLite::Database& db, const MarketplaceImportSource& source,
     const PublishedMarketplaceProduct& listing, const std::string& now) {
   const std::string code = product_group_code(listing);
-  const auto brand_id = ensure_local_brand(db, listing.brand, now);
-  const auto category_id = ensure_local_category(db, listing.category_name, now);
+  catalog::LocalDictionaryWriter dictionary(db);
+  const auto brand_id = ensure_local_brand(dictionary, listing.brand, now);
+  const auto category_id = ensure_local_category(dictionary, listing.category_name, now);
   const OptionColumns options = option_columns(listing);
 
   MarketplaceProductCreation creation;

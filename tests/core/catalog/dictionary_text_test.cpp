@@ -24,6 +24,11 @@ TEST(DictionaryKey, TrimsAndLowerCasesWithoutTurkishRulesOrFolding) {
   }
 }
 
+TEST(NormalizeKey, AlsoCollapsesInnerWhiteSpace) {
+  EXPECT_EQ(normalize_key("  Ev   Tekstili "), "ev tekstili");
+  EXPECT_EQ(normalize_key("İç\u00a0 Giyim"), "i\u0307ç giyim");
+}
+
 TEST(DictionarySearch, PatternsKeepTheUsersWildcards) {
   const DictionarySearch search = dictionary_search("  A_B% ");
   EXPECT_EQ(search.key, "a_b%");

@@ -31,9 +31,7 @@ PublishedMarketplaceProduct listing_with(std::optional<std::string> barcode,
   return listing;
 }
 
-TEST(ListingRulesTest, KeysCodesAndTheIgnoreRule) {
-  EXPECT_EQ(normalize_key("  Ev   Tekstili "), "ev tekstili");
-  EXPECT_EQ(normalize_key("İç\u00a0 Giyim"), "i\u0307ç giyim");
+TEST(ListingRulesTest, CodesAndTheIgnoreRule) {
   EXPECT_EQ(normalize_code("Trendyol"), "TRENDYOL");
   EXPECT_EQ(normalize_code("Yeni Ürün 2"), "YENI-R-N-2");
   EXPECT_EQ(normalize_code("--çğü--"), "");
