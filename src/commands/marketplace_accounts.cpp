@@ -1,14 +1,15 @@
 #include "commands/marketplace_accounts.h"
 
 #include "commands/arguments.h"
+#include "core/listing_import/published_listing_import.h"
 #include "core/marketplace_accounts/account_checks.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
-#include "core/marketplace_accounts/published_listing_import.h"
 #include "core/marketplace_accounts/variant_links.h"
 
 namespace kalvento::commands {
 
 namespace accounts = core::marketplace_accounts;
+namespace listings = core::listing_import;
 
 namespace {
 
@@ -38,10 +39,10 @@ ordered_json get_trendyol_published_product_counts(const CommandContext& context
 }
 
 ordered_json import_trendyol_published_products(const CommandContext& context, const json& args) {
-  const auto request = request_arg<accounts::ImportPublishedProductsRequest>(args);
+  const auto request = request_arg<listings::ImportPublishedProductsRequest>(args);
   core::shared::ImportProgressEmitter progress(context.events,
-                                               accounts::kPublishedImportProgressEvent);
-  return accounts::import_trendyol_published_products(context.profile.db, context.keyring, progress,
+                                               listings::kPublishedImportProgressEvent);
+  return listings::import_trendyol_published_products(context.profile.db, context.keyring, progress,
                                                       request);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/marketplace_accounts/listing_products.h"
-#include "core/marketplace_accounts/published_listing_import.h"
+#include "core/listing_import/listing_products.h"
+#include "core/listing_import/published_listing_import.h"
 #include "fakes/fake_marketplace.h"
 #include "support/catalog_commands.h"
 #include "support/recording_events.h"
@@ -17,6 +17,13 @@ namespace kalvento::core::marketplace_accounts {
 namespace {
 
 using kalvento::testing::FakeReply;
+using listing_import::create_marketplace_product_from_published;
+using listing_import::ensure_marketplace_import_source;
+using listing_import::import_trendyol_published_products;
+using listing_import::ImportPublishedProductsResult;
+using listing_import::kPublishedImportProgressEvent;
+using listing_import::MarketplaceImportSource;
+using listing_import::MarketplaceProductCreation;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kNow = "2026-01-02T03:04:05+00:00";

@@ -9,7 +9,7 @@
 
 #include "core/marketplaces/published_listing_reader.h"
 
-namespace kalvento::core::marketplace_accounts {
+namespace kalvento::core::listing_import {
 
 // Local products made from listings that have no local match. They live under a supplier and a
 // feed source of their own (source type "marketplace"), where a later import finds them again by
@@ -46,4 +46,4 @@ enum class VariantKey { Barcode, Sku, ExternalVariantCode };
 std::optional<std::int64_t> find_variant_in_product(SQLite::Database& db, std::int64_t product_id,
                                                     VariantKey key, std::string_view value);
 
-}  // namespace kalvento::core::marketplace_accounts
+}  // namespace kalvento::core::listing_import

@@ -12,7 +12,7 @@
 #include "core/shared/import_progress.h"
 #include "platform/keyring.h"
 
-namespace kalvento::core::marketplace_accounts {
+namespace kalvento::core::listing_import {
 
 // The import of the listings a seller already has approved on Trendyol: counts, the listing
 // pages, then each listing matched to a local variant, created as a local product, left for a
@@ -35,7 +35,8 @@ struct ImportPublishedProductsResult {
   std::uint64_t created_variants = 0;  // listings that went through creation
   std::uint64_t manual_review_products = 0;
   std::uint64_t ignored_products = 0;
-  std::vector<PublishedProductImportItemDto> items;  // one per listing, in processing order
+  std::vector<marketplace_accounts::PublishedProductImportItemDto>
+      items;  // one per listing, in processing order
   std::string message;
 };
 
@@ -60,7 +61,7 @@ PublishedPagePlan plan_published_pages(std::uint64_t total, std::optional<std::u
 // count the products of the pages (what Trendyol's total counts); a product with variants gives
 // one listing per variant. Reports "fetch" progress; a page that fails ends the read with its
 // UserError.
-std::vector<PublishedMarketplaceProduct> fetch_published_listings(
+std::vector<marketplaces::PublishedMarketplaceProduct> fetch_published_listings(
     const marketplaces::PublishedListingSource& source,
     const marketplaces::MarketplaceAccountContext& context, std::uint64_t total,
     const PublishedPagePlan& plan, shared::ImportProgressEmitter& progress);
@@ -71,4 +72,4 @@ ImportPublishedProductsResult import_trendyol_published_products(
     const database::PoolHandle& db, platform::Keyring& keyring,
     shared::ImportProgressEmitter& progress, const ImportPublishedProductsRequest& request);
 
-}  // namespace kalvento::core::marketplace_accounts
+}  // namespace kalvento::core::listing_import

@@ -1,4 +1,4 @@
-#include "core/marketplace_accounts/listing_products.h"
+#include "core/listing_import/listing_products.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -11,12 +11,15 @@
 #include "core/marketplace_accounts/listing_matching.h"
 #include "core/shared/trim.h"
 
-namespace kalvento::core::marketplace_accounts {
+namespace kalvento::core::listing_import {
 namespace {
 
 using database::bind_values;
 using database::execute;
 using database::query_int64;
+using marketplace_accounts::external_product_id;
+using marketplace_accounts::normalize_code;
+using marketplace_accounts::product_group_code;
 using marketplaces::PublishedMarketplaceProduct;
 
 constexpr std::size_t kMaxProductImages = 8;
@@ -265,4 +268,4 @@ std::optional<std::int64_t> find_variant_in_product(SQLite::Database& db, std::i
   return query_int64(db, sql, product_id, std::string(trimmed));
 }
 
-}  // namespace kalvento::core::marketplace_accounts
+}  // namespace kalvento::core::listing_import

@@ -1,4 +1,4 @@
-#include "core/marketplace_accounts/published_listing_import.h"
+#include "core/listing_import/published_listing_import.h"
 
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
@@ -7,17 +7,27 @@
 #include <mutex>
 
 #include "core/database/checkpoint_interval.h"
-#include "core/marketplace_accounts/listing_products.h"
+#include "core/listing_import/listing_products.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/shared/fan_out.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::marketplace_accounts {
+namespace kalvento::core::listing_import {
 namespace {
 
 using Delivery = shared::ImportProgressEmitter::Delivery;
+using marketplace_accounts::account_context;
+using marketplace_accounts::build_import_item;
+using marketplace_accounts::external_product_id;
+using marketplace_accounts::find_local_variant_match;
+using marketplace_accounts::is_ignored_marketplace_product;
+using marketplace_accounts::load_marketplace_account_context;
+using marketplace_accounts::MarketplaceAccountContextRow;
+using marketplace_accounts::PublishedProductImportItemDto;
+using marketplace_accounts::record_marketplace_product_sync;
+using marketplaces::PublishedMarketplaceProduct;
 using marketplaces::PublishedMarketplaceProductPage;
 using shared::required_field;
 
@@ -280,4 +290,4 @@ ImportPublishedProductsResult import_trendyol_published_products(
   }
 }
 
-}  // namespace kalvento::core::marketplace_accounts
+}  // namespace kalvento::core::listing_import

@@ -1,4 +1,4 @@
-#include "core/marketplace_accounts/published_listing_import.h"
+#include "core/listing_import/published_listing_import.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "support/recording_events.h"
 #include "support/user_error_text.h"
 
-namespace kalvento::core::marketplace_accounts {
+namespace kalvento::core::listing_import {
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,6 +24,7 @@ using kalvento::testing::FakeReply;
 using kalvento::testing::RecordedRequest;
 using kalvento::testing::RecordingEvents;
 using kalvento::testing::user_error_text;
+using marketplaces::PublishedMarketplaceProduct;
 using nlohmann::json;
 using nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
@@ -295,4 +296,4 @@ TEST_F(PublishedListingImportTest, TheRequestIsCheckedBeforeAnythingIsRead) {
 }
 
 }  // namespace
-}  // namespace kalvento::core::marketplace_accounts
+}  // namespace kalvento::core::listing_import
