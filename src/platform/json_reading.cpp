@@ -25,6 +25,17 @@ bool is_number_char(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
+// "line L, column C" of the place `offset` bytes into `text`, both counted from 1 (columns in
+// bytes), as the JSON library counts them in its own errors.
+std::string json_position(std::string_view text, std::size_t offset) {
+  const std::string_view read = text.substr(0, std::min(offset, text.size()));
+  const std::size_t lines = static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+  const std::size_t line_start = read.rfind('\n');
+  const std::size_t column =
+      line_start == std::string_view::npos ? read.size() : read.size() - line_start - 1;
+  return fmt::format("line {}, column {}", lines + 1, column);
+}
+
 }  // namespace
 
 JsonKeyCheck JsonKeyCheck::every_key() {
@@ -103,15 +114,6 @@ std::vector<std::string> JsonWalk::value_keys() const {
 JsonFault JsonWalk::fault(const std::string& what, std::vector<std::string> path,
                           std::size_t at) const {
   return JsonFault(fmt::format("{} at {}", what, json_position(text_, at)), std::move(path));
-}
-
-std::string json_position(std::string_view text, std::size_t offset) {
-  const std::string_view read = text.substr(0, std::min(offset, text.size()));
-  const std::size_t lines = static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
-  const std::size_t line_start = read.rfind('\n');
-  const std::size_t column =
-      line_start == std::string_view::npos ? read.size() : read.size() - line_start - 1;
-  return fmt::format("line {}, column {}", lines + 1, column);
 }
 
 nlohmann::json read_json(std::string_view text, const JsonKeyCheck& check) {

@@ -131,10 +131,6 @@ class JsonWalk {
   bool started_ = false;
 };
 
-// "line L, column C" of the place `offset` bytes into `text`, both counted from 1 (columns in
-// bytes), as the JSON library counts them in its own errors.
-std::string json_position(std::string_view text, std::size_t offset);
-
 // Reads `text` as one JSON value with nothing but white space after it, checked as `check` says.
 // Throws the JSON library's parse error or a JsonFault.
 nlohmann::json read_json(std::string_view text, const JsonKeyCheck& check);

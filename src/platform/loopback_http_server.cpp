@@ -199,6 +199,9 @@ void LoopbackHttpServer::run_front_door() {
   for (const Outgoing& outgoing : outgoing_) ::close(outgoing.socket);
   waiting_.clear();
   outgoing_.clear();
+  std::lock_guard lock(mutex_);
+  for (const Handed& handed : handed_back_) ::close(handed.socket);
+  handed_back_.clear();
 }
 
 void LoopbackHttpServer::accept_connections() {
@@ -259,8 +262,11 @@ void LoopbackHttpServer::route(Waiting& waiting) {
     case HeadVerdict::Route::Request:
       ++in_workers_;
       request_pool_.enqueue([this, socket = waiting.socket, accepted = waiting.accepted,
+                             queued = SteadyClock::now(),
                              received = std::move(waiting.received)]() mutable {
-        serve_request(socket, accepted, std::move(received));
+        // The time the request waited for a free worker is the server's, not the client's: the
+        // body's deadline moves on by it, or a body that arrived long ago would be refused.
+        serve_request(socket, accepted + (SteadyClock::now() - queued), std::move(received));
       });
       return;
     case HeadVerdict::Route::EventStream:
@@ -314,10 +320,10 @@ void LoopbackHttpServer::open_event_stream(int socket, std::string head) {
   });
 }
 
-void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point accepted,
+void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point paced_from,
                                        std::string received) {
   RequestStream stream(socket, std::move(received),
-                       Pace(accepted, limits_.head_deadline, limits_.min_bytes_per_second));
+                       Pace(paced_from, limits_.head_deadline, limits_.min_bytes_per_second));
   bool connection_closed = false;
   process_request(stream, /*close_connection=*/true, connection_closed, [](httplib::Request&) {});
   {

@@ -173,8 +173,28 @@ TEST(BrowserServerLimits, SlowRequestsRunOutOfTimeWhileCallsGoOn) {
   EXPECT_EQ(answered, calls);
 }
 
-std::string event_stream_request(const BrowserApp& app, const std::string& token,
-                                 const std::string& host) {
+// The time a call waits for a free worker is the server's: a body that arrived with its head is
+// read however long the call waited, and only a client that sends slowly runs out of time.
+TEST(BrowserServerLimits, ACallWaitingForAWorkerKeepsItsTime) {
+  BrowserApp app({.head_deadline = 500ms, .min_bytes_per_second = 10, .request_threads = 1});
+  const std::string command =
+      "POST /ipc/health_check HTTP/1.1\r\n" + host_line(app) + token_line(app);
+  // Holds the only worker for well over the deadline: its body comes a byte at a time, each byte
+  // sent in a third of the time it buys.
+  const RawConnection holding(app.port());
+  holding.send(command + "Content-Length: 32\r\n\r\n{");
+  const RawConnection waiting(app.port());
+  waiting.send(command + "Content-Length: 2\r\n\r\n{}");
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(30ms);
+    holding.trickle(" ");
+  }
+  holding.trickle("}");
+  EXPECT_EQ(holding.status_line(), "HTTP/1.1 200 OK");
+  EXPECT_EQ(waiting.status_line(), "HTTP/1.1 200 OK");
+}
+
+std::string event_stream_request(const std::string& token, const std::string& host) {
   return "GET /events?token=" + token + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
 }
 
@@ -202,14 +222,14 @@ TEST(BrowserServerLimits, EventStreamsMakeWayForTheNewPage) {
     std::vector<RawConnection> pages;
     for (std::size_t i = 0; i < bound; ++i) {
       pages.emplace_back(app.port());
-      pages.back().send(event_stream_request(app, app.token(), own_host));
+      pages.back().send(event_stream_request(app.token(), own_host));
       EXPECT_EQ(pages.back().status_line(), "HTTP/1.1 200 OK");
     }
     if (c.pages_close) {
       for (RawConnection& page : pages) page.close();
     }
     const RawConnection next(app.port());
-    next.send(event_stream_request(app, c.token ? app.token() : std::string(32, '0'),
+    next.send(event_stream_request(c.token ? app.token() : std::string(32, '0'),
                                    c.own_host ? own_host : "evil.example"));
     EXPECT_EQ(next.status_line(), c.status);
     if (!c.pages_close) {
