@@ -4,7 +4,14 @@
 // saved template unconfirmed.
 import { expect, test } from "vitest";
 import { feedServerSession } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openPageSession, sidebarNav, WIDE_WINDOW } from "./support/page";
+import {
+  expectTexts,
+  MINIMUM_WINDOW,
+  openPageSession,
+  screenshotPath,
+  sidebarNav,
+  WIDE_WINDOW,
+} from "./support/page";
 import { sampleProducts, supplierFeed } from "./support/supplierFeed";
 
 interface LocalCategory {
@@ -50,9 +57,9 @@ test("a new feed URL opens the template with its proposals and the preview of it
   expect(await dialog().getByLabel("Ürün adı: XML alanı").inputValue()).toBe("/Urunler/Urun/UrunAdi");
   const nameRow = dialog().locator(".template-field-row").first();
   await expectTexts(nameRow, ["Kesin eşleşme"]);
-  await page.screenshot({ path: "../build/e2e-feed-template-fields-1120.png" });
+  await page.screenshot({ path: screenshotPath("feed-template-fields-1120") });
   await page.setViewportSize(WIDE_WINDOW);
-  await page.screenshot({ path: "../build/e2e-feed-template-fields-1440.png" });
+  await page.screenshot({ path: screenshotPath("feed-template-fields-1440") });
   await page.setViewportSize(MINIMUM_WINDOW);
 });
 
@@ -117,7 +124,7 @@ test("the template is checked, confirmed as proposed and saved, and the catalog 
       return box !== null && box.y >= 0 && box.y < MINIMUM_WINDOW.height;
     })
     .toBe(true);
-  await page.screenshot({ path: "../build/e2e-feed-template-set-up-done-1120.png" });
+  await page.screenshot({ path: screenshotPath("feed-template-set-up-done-1120") });
 
   const [source] = await session.app.invoke<Array<{ id: number; name: string; product_count: number }>>(
     "list_xml_sources",

@@ -5,7 +5,15 @@
 import { expect, test } from "vitest";
 import { createFeedSource, supplierFeedSource } from "./support/feedSources";
 import { feedServerSession } from "./support/feedServer";
-import { expectTexts, MINIMUM_WINDOW, openPageSession, pageHeading, sidebarNav, WIDE_WINDOW } from "./support/page";
+import {
+  expectTexts,
+  MINIMUM_WINDOW,
+  openPageSession,
+  pageHeading,
+  screenshotPath,
+  sidebarNav,
+  WIDE_WINDOW,
+} from "./support/page";
 import { sampleProducts, SUPPLIER_FEED_PRODUCT, supplierFeed } from "./support/supplierFeed";
 
 interface Change {
@@ -72,9 +80,9 @@ test("lists the waiting changes with their counters, values and filters", async 
     "Tüm kaynaklar",
     "Anka XML / Anka Toptan",
   ]);
-  await page.screenshot({ path: "../build/e2e-price-stock-report-1120.png" });
+  await page.screenshot({ path: screenshotPath("price-stock-report-1120") });
   await page.setViewportSize(WIDE_WINDOW);
-  await page.screenshot({ path: "../build/e2e-price-stock-report-1440.png" });
+  await page.screenshot({ path: screenshotPath("price-stock-report-1440") });
   await page.setViewportSize(MINIMUM_WINDOW);
 
   const stockOnly = await pendingChanges({ change_type: "stock" });

@@ -164,10 +164,10 @@ test("a variant opened for editing is titled so, and its image file chooser is r
   await page.setViewportSize({ width: 1280, height: 820 });
   await page.keyboard.press("Escape");
   await dialog.waitFor({ state: "detached" });
-  if (await list.isVisible()) {
-    await list.getByRole("button", { name: "Kapat" }).click();
-    await list.waitFor({ state: "detached" });
-  }
+  // Escape closed only the editor; the list it was opened from is still there.
+  expect(await list.isVisible()).toBe(true);
+  await list.getByRole("button", { name: "Kapat" }).click();
+  await list.waitFor({ state: "detached" });
 });
 
 test("deleting two ticked products asks first, then reports the count", async () => {

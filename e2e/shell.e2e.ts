@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchBrowser, startApp, type RunningApp } from "./support/app";
+import { screenshotPath } from "./support/page";
 
 let app: RunningApp;
 let browser: Browser;
@@ -38,6 +39,6 @@ test("the page loads in browser mode and its commands reach the back end", async
   }, app.token);
   expect(health).toBe('{"ok":{"app":"kalvento-desktop","status":"ok"}}');
 
-  await page.screenshot({ path: "../build/e2e-shell.png" });
+  await page.screenshot({ path: screenshotPath("shell") });
   expect(errors).toEqual([]);
 });
