@@ -340,9 +340,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     stamp.bind(2, source.id);
     stamp.exec();
   }
-  result.first_error_message = first_import_error(db, result.batch_id);
-  if (!result.first_error_message) result.first_error_message = first_failure;
-  if (!result.first_error_message) result.first_error_message = broken_feed;
+  result.first_error_message = first_failure ? first_failure : broken_feed;
   return result;
 }
 
