@@ -65,6 +65,9 @@ class RecordImporter {
   // and after a record's writes were rolled back.
   void forget() { links_.forget(); }
 
+  // The product writer, whose lookup also tells which product a record that failed names.
+  ProductWriter& products() { return products_; }
+
   // The record's refusal (an oversized field, "Urun adi eslestirmesi bos geldi.") or rejected
   // option first, then its numbers against the bounds of manual entry, the catalog links and
   // options, the product with its images, and each variant with its image; every time column
