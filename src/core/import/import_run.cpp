@@ -138,7 +138,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       ImportItemResult item = import_record(*record);
       if (item.status == "failed") {
         if (!first_failure_) first_failure_ = item.message;
-        named_.add(record->import.product, record->import.keys);
+        named_.add(record->import.product, record->import.variants);
       }
       records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;

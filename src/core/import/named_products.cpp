@@ -1,5 +1,7 @@
 #include "core/import/named_products.h"
 
+#include <utility>
+
 namespace kalvento::core::import {
 namespace {
 
@@ -10,28 +12,7 @@ std::string products_with_variant_by(std::string_view column) {
          std::string(column) + " = ?2";
 }
 
-// The first of the columns the record has a value under, with that value as stored.
-std::optional<RecordKeys::Key> first_key(const NormalizedRecord& record,
-                                         std::initializer_list<const char*> columns) {
-  for (const char* column : columns) {
-    if (normalized_value(record, column)) return RecordKeys::Key{column, record.at(column)};
-  }
-  return std::nullopt;
-}
-
 }  // namespace
-
-RecordKeys record_keys(const NormalizedRecord& product,
-                       std::span<const NormalizedRecord> variants) {
-  RecordKeys keys;
-  const std::span<const NormalizedRecord> own(&product, 1);
-  for (const NormalizedRecord& variant : variants.empty() ? own : variants) {
-    if (auto key = first_key(variant, {"external_variant_code", "sku", "barcode"})) {
-      keys.variants.push_back(std::move(*key));
-    }
-  }
-  return keys;
-}
 
 NamedProducts::NamedProducts(SQLite::Database& db, std::int64_t source_id, ProductWriter& products)
     : source_id_(source_id),
@@ -40,15 +21,25 @@ NamedProducts::NamedProducts(SQLite::Database& db, std::int64_t source_id, Produ
       by_sku_(db, products_with_variant_by("sku")),
       by_barcode_(db, products_with_variant_by("barcode")) {}
 
-void NamedProducts::add(const NormalizedRecord& product, const RecordKeys& keys) {
+void NamedProducts::add(const NormalizedRecord& product,
+                        std::span<const NormalizedRecord> variants) {
   // A record refused for a blank name looks one up, which no imported product has.
   const std::string name = stored_value(product, "name").value_or(std::string());
   if (const auto id = products_.find_product_id(source_id_, product, name)) ids_.insert(*id);
-  for (const RecordKeys::Key& key : keys.variants) {
-    SQLite::Statement& query = key.column == "external_variant_code" ? by_variant_code_
-                               : key.column == "sku"                 ? by_sku_
-                                                                     : by_barcode_;
-    add_found(query, key.value);
+  const std::span<const NormalizedRecord> own(&product, 1);
+  for (const NormalizedRecord& variant : variants.empty() ? own : variants) {
+    add_variant_product(variant);
+  }
+}
+
+void NamedProducts::add_variant_product(const NormalizedRecord& variant) {
+  const std::pair<const char*, SQLite::Statement*> keys[] = {
+      {"external_variant_code", &by_variant_code_}, {"sku", &by_sku_}, {"barcode", &by_barcode_}};
+  for (const auto& [column, query] : keys) {
+    if (normalized_value(variant, column)) {
+      add_found(*query, variant.at(column));
+      return;
+    }
   }
 }
 
