@@ -16,23 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmRuns = 7;
 
-struct TimedAnswer {
-  double ms = 0;
-  std::size_t bytes = 0;
-  nlohmann::json value;
-};
-
-TimedAnswer timed_call(const SpawnedApp& app, httplib::Client& client, const CommandCase& command) {
-  const Clock::time_point started = Clock::now();
-  const std::string body = app.invoke(client, command.command, command.arguments.dump());
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-  nlohmann::json answer = nlohmann::json::parse(body);
-  if (!answer.contains("ok")) {
-    throw std::runtime_error(fmt::format("{}: {}", command.command, body));
-  }
-  return {ms, body.size(), std::move(answer["ok"])};
-}
-
 std::string rows_text(const nlohmann::json& value) {
   return value.is_array() ? fmt::format("{:>5} rows", value.size()) : std::string(10, ' ');
 }
@@ -44,6 +27,17 @@ std::string verdict(const CommandCase& command, double ms) {
 }
 
 }  // namespace
+
+TimedAnswer timed_call(const SpawnedApp& app, httplib::Client& client, const CommandCase& command) {
+  const Clock::time_point started = Clock::now();
+  const std::string body = app.invoke(client, command.command, command.arguments.dump());
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  nlohmann::json answer = nlohmann::json::parse(body);
+  if (!answer.contains("ok")) {
+    throw std::runtime_error(fmt::format("{}: {}", command.command, body));
+  }
+  return {ms, body.size(), std::move(answer["ok"])};
+}
 
 void evict_from_page_cache(const std::filesystem::path& file) {
   const int fd = open(file.c_str(), O_RDONLY);
@@ -59,10 +53,10 @@ void evict_database(const std::filesystem::path& db_path) {
   evict_from_page_cache(db_path.string() + "-wal");
 }
 
-httplib::Client command_client(const SpawnedApp& app) {
+httplib::Client command_client(const SpawnedApp& app, std::chrono::seconds read_timeout) {
   httplib::Client client("127.0.0.1", app.port());
   client.set_keep_alive(true);
-  client.set_read_timeout(std::chrono::minutes(10));
+  client.set_read_timeout(read_timeout);
   return client;
 }
 
