@@ -16,6 +16,23 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmRuns = 7;
 
+// Writes the file back to the disk and drops its pages from the operating system's cache, so the
+// next read of it comes from the disk. A missing file is no error.
+void evict_from_page_cache(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  // Only pages already written back can be dropped.
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+// The profile database and its write-ahead log out of the page cache.
+void evict_database(const std::filesystem::path& db_path) {
+  evict_from_page_cache(db_path);
+  evict_from_page_cache(db_path.string() + "-wal");
+}
+
 std::string rows_text(const nlohmann::json& value) {
   return value.is_array() ? fmt::format("{:>5} rows", value.size()) : std::string(10, ' ');
 }
@@ -37,20 +54,6 @@ TimedAnswer timed_call(const SpawnedApp& app, httplib::Client& client, const Com
     throw std::runtime_error(fmt::format("{}: {}", command.command, body));
   }
   return {ms, body.size(), std::move(answer["ok"])};
-}
-
-void evict_from_page_cache(const std::filesystem::path& file) {
-  const int fd = open(file.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  // Only pages already written back can be dropped.
-  fdatasync(fd);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
-}
-
-void evict_database(const std::filesystem::path& db_path) {
-  evict_from_page_cache(db_path);
-  evict_from_page_cache(db_path.string() + "-wal");
 }
 
 httplib::Client command_client(const SpawnedApp& app, std::chrono::seconds read_timeout) {

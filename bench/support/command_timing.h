@@ -13,13 +13,6 @@
 
 namespace kalvento::bench {
 
-// Writes the file back to the disk and drops its pages from the operating system's cache, so the
-// next read of it comes from the disk. A missing file is no error.
-void evict_from_page_cache(const std::filesystem::path& file);
-
-// The profile database and its write-ahead log out of the page cache.
-void evict_database(const std::filesystem::path& db_path);
-
 // Reads the profile database and its write-ahead log whole, so that they are in the page cache as
 // the files of a program in use are.
 void load_database(const std::filesystem::path& db_path);
