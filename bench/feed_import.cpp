@@ -15,11 +15,11 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "support/command_timing.h"
 #include "support/feed_generator.h"
 #include "support/feed_source.h"
 #include "support/in_process_app.h"
@@ -65,21 +65,20 @@ std::string with_target(double value, const char* unit, const char* relation, do
 class FeedImports {
  public:
   FeedImports(const fs::path& data_dir, const fs::path& db_path, const Size& size)
-      : app_(data_dir), client_("127.0.0.1", app_.port()), db_path_(db_path), size_(size) {
-    client_.set_read_timeout(std::chrono::hours(2));
-  }
+      : app_(data_dir),
+        client_(kalvento::bench::command_client(app_, std::chrono::hours(2))),
+        db_path_(db_path),
+        size_(size) {}
 
   double peak_mib() const { return static_cast<double>(app_.peak_rss_kib()) / 1024; }
   double current_mib() const { return static_cast<double>(app_.current_rss_kib()) / 1024; }
 
   // Runs one import through the program and prints its time, counts and answer.
   void run(std::string_view label) {
-    const Clock::time_point started = Clock::now();
-    const std::string body = app_.invoke(client_, "import_xml_source", R"({"sourceId":1})");
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    const nlohmann::json answer = nlohmann::json::parse(body);
-    if (!answer.contains("ok")) throw std::runtime_error("import_xml_source: " + body);
-    const nlohmann::json& result = answer["ok"];
+    const kalvento::bench::TimedAnswer answer = kalvento::bench::timed_call(
+        app_, client_, {.command = "import_xml_source", .arguments = {{"sourceId", 1}}});
+    const double seconds = answer.ms / 1000;
+    const nlohmann::json& result = answer.value;
     const std::string time = size_.seconds_target > 0
                                  ? with_target(seconds, "s", "<=", size_.seconds_target)
                                  : fmt::format("{:.1f} s", seconds);
@@ -87,7 +86,7 @@ class FeedImports {
         "{:<18} {}   total {} created {} updated {} failed {}   answer {:.1f} KiB, {} items{}\n",
         label, time, result["total_items"].dump(), result["created_items"].dump(),
         result["updated_items"].dump(), result["failed_items"].dump(),
-        static_cast<double>(body.size()) / 1024, result["items"].size(),
+        static_cast<double>(answer.bytes) / 1024, result["items"].size(),
         result.value("items_note", nlohmann::json()).is_string() ? " and a note" : "");
   }
 

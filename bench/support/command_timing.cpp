@@ -16,21 +16,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmRuns = 7;
 
-struct TimedAnswer {
-  double ms = 0;
-  std::size_t bytes = 0;
-  nlohmann::json value;
-};
+// Writes the file back to the disk and drops its pages from the operating system's cache, so the
+// next read of it comes from the disk. A missing file is no error.
+void evict_from_page_cache(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  // Only pages already written back can be dropped.
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
 
-TimedAnswer timed_call(const SpawnedApp& app, httplib::Client& client, const CommandCase& command) {
-  const Clock::time_point started = Clock::now();
-  const std::string body = app.invoke(client, command.command, command.arguments.dump());
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-  nlohmann::json answer = nlohmann::json::parse(body);
-  if (!answer.contains("ok")) {
-    throw std::runtime_error(fmt::format("{}: {}", command.command, body));
-  }
-  return {ms, body.size(), std::move(answer["ok"])};
+// The profile database and its write-ahead log out of the page cache.
+void evict_database(const std::filesystem::path& db_path) {
+  evict_from_page_cache(db_path);
+  evict_from_page_cache(db_path.string() + "-wal");
 }
 
 std::string rows_text(const nlohmann::json& value) {
@@ -45,24 +45,21 @@ std::string verdict(const CommandCase& command, double ms) {
 
 }  // namespace
 
-void evict_from_page_cache(const std::filesystem::path& file) {
-  const int fd = open(file.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  // Only pages already written back can be dropped.
-  fdatasync(fd);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
+TimedAnswer timed_call(const SpawnedApp& app, httplib::Client& client, const CommandCase& command) {
+  const Clock::time_point started = Clock::now();
+  const std::string body = app.invoke(client, command.command, command.arguments.dump());
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  nlohmann::json answer = nlohmann::json::parse(body);
+  if (!answer.contains("ok")) {
+    throw std::runtime_error(fmt::format("{}: {}", command.command, body));
+  }
+  return {ms, body.size(), std::move(answer["ok"])};
 }
 
-void evict_database(const std::filesystem::path& db_path) {
-  evict_from_page_cache(db_path);
-  evict_from_page_cache(db_path.string() + "-wal");
-}
-
-httplib::Client command_client(const SpawnedApp& app) {
+httplib::Client command_client(const SpawnedApp& app, std::chrono::seconds read_timeout) {
   httplib::Client client("127.0.0.1", app.port());
   client.set_keep_alive(true);
-  client.set_read_timeout(std::chrono::minutes(10));
+  client.set_read_timeout(read_timeout);
   return client;
 }
 

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,20 +13,14 @@
 
 namespace kalvento::bench {
 
-// Writes the file back to the disk and drops its pages from the operating system's cache, so the
-// next read of it comes from the disk. A missing file is no error.
-void evict_from_page_cache(const std::filesystem::path& file);
-
-// The profile database and its write-ahead log out of the page cache.
-void evict_database(const std::filesystem::path& db_path);
-
 // Reads the profile database and its write-ahead log whole, so that they are in the page cache as
 // the files of a program in use are.
 void load_database(const std::filesystem::path& db_path);
 
-// A keep-alive client of the program that waits minutes for an answer: a cold first call over a
-// large catalog may take that long.
-httplib::Client command_client(const SpawnedApp& app);
+// A keep-alive client of the program that waits up to `read_timeout` for an answer: ten minutes
+// by default, as a cold first call over a large catalog may take that long.
+httplib::Client command_client(const SpawnedApp& app,
+                               std::chrono::seconds read_timeout = std::chrono::minutes(10));
 
 // One command as the front-end calls it over browser mode.
 struct CommandCase {
@@ -33,6 +29,16 @@ struct CommandCase {
   nlohmann::json arguments = nlohmann::json::object();
   std::optional<double> target_ms;  // for the median of the warm calls
 };
+
+// One call's time from the request to the whole answer read, the answer's size and its value.
+struct TimedAnswer {
+  double ms = 0;
+  std::size_t bytes = 0;
+  nlohmann::json value;
+};
+
+// Calls the command once and times it; an answer that is not a success throws with the body.
+TimedAnswer timed_call(const SpawnedApp& app, httplib::Client& client, const CommandCase& command);
 
 // Calls the command once right after the database left the page cache (the cold first call), then
 // seven times more; prints the answer's size, the cold call, the median and the minimum of the

@@ -1,25 +1,26 @@
 #include "support/process_memory.h"
 
 #include <fstream>
-#include <string>
-#include <string_view>
+#include <limits>
 
 namespace kalvento::bench {
-namespace {
 
-double status_mib(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+std::size_t status_kib(const std::string& process, std::string_view field) {
+  std::ifstream status("/proc/" + process + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == field) {
+      std::size_t kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return 0;
 }
 
-}  // namespace
-
-double peak_rss_mib() { return status_mib("VmHWM:"); }
-double current_rss_mib() { return status_mib("VmRSS:"); }
+double peak_rss_mib() { return static_cast<double>(status_kib("self", "VmHWM:")) / 1024; }
+double current_rss_mib() { return static_cast<double>(status_kib("self", "VmRSS:")) / 1024; }
 
 double peak_rss_growth_mib(const std::function<void()>& work) {
   // Writing 5 to clear_refs sets the peak resident size back to the current one.

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace kalvento::bench {
+
+// A figure in KiB of a process's status file, such as "VmHWM:" or "VmRSS:"; 0 when absent. The
+// process is named by its id, or "self".
+std::size_t status_kib(const std::string& process, std::string_view field);
 
 // This process's resident memory in MiB: the peak so far, and the current.
 double peak_rss_mib();

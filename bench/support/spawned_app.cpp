@@ -10,26 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/process_memory.h"
+
 namespace kalvento::bench {
-
-namespace {
-
-// A figure in KiB of the process's status file, 0 when absent.
-std::size_t status_kib(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      std::size_t kib = 0;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(256, '\n');
-  }
-  return 0;
-}
-
-}  // namespace
 
 SpawnedProgram::SpawnedProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
@@ -72,9 +55,13 @@ void SpawnedProgram::kill_now() {
   pid_ = -1;
 }
 
-std::size_t SpawnedProgram::peak_rss_kib() const { return status_kib(pid_, "VmHWM:"); }
+std::size_t SpawnedProgram::peak_rss_kib() const {
+  return status_kib(std::to_string(pid_), "VmHWM:");
+}
 
-std::size_t SpawnedProgram::current_rss_kib() const { return status_kib(pid_, "VmRSS:"); }
+std::size_t SpawnedProgram::current_rss_kib() const {
+  return status_kib(std::to_string(pid_), "VmRSS:");
+}
 
 ProcessCounters SpawnedProgram::counters() const {
   std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");

@@ -71,18 +71,6 @@ WHERE status = 'running')sql");
   update.exec();
 }
 
-std::optional<std::string> first_import_error(const database::PoolHandle& db,
-                                              std::int64_t batch_id) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, R"sql(
-SELECT error_message FROM raw_import_items
-WHERE import_batch_id = ?1 AND status = 'failed' AND error_message IS NOT NULL
-ORDER BY id LIMIT 1)sql");
-  query.bind(1, batch_id);
-  if (!query.executeStep()) return std::nullopt;
-  return query.getColumn(0).getString();
-}
-
 void release_older_raw_import_items(const database::PoolHandle& db, std::int64_t source_id,
                                     std::int64_t batch_id) {
   database::PooledConnection connection = db->acquire();

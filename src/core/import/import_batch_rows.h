@@ -34,10 +34,6 @@ void close_import_batch(const database::PoolHandle& db, std::int64_t batch_id,
 // any more. On the caller's connection, inside its transaction.
 void fail_stranded_import_batches(SQLite::Database& db, const std::string& now);
 
-// The error text of the batch's first failed raw item (lowest id), or none.
-std::optional<std::string> first_import_error(const database::PoolHandle& db,
-                                              std::int64_t batch_id);
-
 // Deletes the raw items of the source's batches other than `batch_id`, its newest, except those
 // of failed records; the batch rows and their counts stay. Run as a batch opens, so that the
 // pages it frees take the new batch's rows and the profile does not grow by the size of the feed

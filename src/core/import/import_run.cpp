@@ -100,7 +100,7 @@ class RecordLoop {
         source_(source),
         batch_id_(batch_id),
         importer_(*connection_, source, approved),
-        named_(*connection_, source.id),
+        named_(*connection_, source.id, importer_.products()),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
                               external_variant_code, group_code, raw_payload, payload_hash,
@@ -138,7 +138,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       ImportItemResult item = import_record(*record);
       if (item.status == "failed") {
         if (!first_failure_) first_failure_ = item.message;
-        named_.add(record->import.keys);
+        named_.add(record->import.product, record->import.variants);
       }
       records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;
@@ -340,9 +340,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     stamp.bind(2, source.id);
     stamp.exec();
   }
-  result.first_error_message = first_import_error(db, result.batch_id);
-  if (!result.first_error_message) result.first_error_message = first_failure;
-  if (!result.first_error_message) result.first_error_message = broken_feed;
+  result.first_error_message = first_failure ? first_failure : broken_feed;
   return result;
 }
 

@@ -1,14 +1,9 @@
 #include "core/import/named_products.h"
 
+#include <utility>
+
 namespace kalvento::core::import {
 namespace {
-
-// The source's first product with the key, lowest id first, as the product upsert finds it. The
-// "+" keeps the planner on the key column's own index.
-std::string product_by(std::string_view column) {
-  return "SELECT id FROM products WHERE +xml_source_id = ?1 AND " + std::string(column) +
-         " = ?2 ORDER BY id LIMIT 1";
-}
 
 // Every product of the source with a variant that has the key.
 std::string products_with_variant_by(std::string_view column) {
@@ -17,52 +12,34 @@ std::string products_with_variant_by(std::string_view column) {
          std::string(column) + " = ?2";
 }
 
-// The first of the columns the record has a value under, with that value as stored.
-std::optional<RecordKeys::Key> first_key(const NormalizedRecord& record,
-                                         std::initializer_list<const char*> columns) {
-  for (const char* column : columns) {
-    if (normalized_value(record, column)) return RecordKeys::Key{column, record.at(column)};
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-RecordKeys record_keys(const NormalizedRecord& product,
-                       std::span<const NormalizedRecord> variants) {
-  RecordKeys keys;
-  keys.product = first_key(product, {"group_code", "external_product_code", "name"});
-  const std::span<const NormalizedRecord> own(&product, 1);
-  for (const NormalizedRecord& variant : variants.empty() ? own : variants) {
-    if (auto key = first_key(variant, {"external_variant_code", "sku", "barcode"})) {
-      keys.variants.push_back(std::move(*key));
-    }
-  }
-  return keys;
-}
-
-NamedProducts::NamedProducts(SQLite::Database& db, std::int64_t source_id)
+NamedProducts::NamedProducts(SQLite::Database& db, std::int64_t source_id, ProductWriter& products)
     : source_id_(source_id),
-      by_group_code_(db, product_by("group_code")),
-      by_external_code_(db, product_by("external_product_code")),
-      by_name_(db, product_by("name")),
+      products_(products),
       by_variant_code_(db, products_with_variant_by("external_variant_code")),
       by_sku_(db, products_with_variant_by("sku")),
       by_barcode_(db, products_with_variant_by("barcode")) {}
 
-void NamedProducts::add(const RecordKeys& keys) {
-  if (keys.product) {
-    const std::string& column = keys.product->column;
-    SQLite::Statement& query = column == "group_code"              ? by_group_code_
-                               : column == "external_product_code" ? by_external_code_
-                                                                   : by_name_;
-    add_found(query, keys.product->value);
+void NamedProducts::add(const NormalizedRecord& product,
+                        std::span<const NormalizedRecord> variants) {
+  // A record refused for a blank name looks one up, which no imported product has.
+  const std::string name = stored_value(product, "name").value_or(std::string());
+  if (const auto id = products_.find_product_id(source_id_, product, name)) ids_.insert(*id);
+  const std::span<const NormalizedRecord> own(&product, 1);
+  for (const NormalizedRecord& variant : variants.empty() ? own : variants) {
+    add_variant_product(variant);
   }
-  for (const RecordKeys::Key& key : keys.variants) {
-    SQLite::Statement& query = key.column == "external_variant_code" ? by_variant_code_
-                               : key.column == "sku"                 ? by_sku_
-                                                                     : by_barcode_;
-    add_found(query, key.value);
+}
+
+void NamedProducts::add_variant_product(const NormalizedRecord& variant) {
+  const std::pair<const char*, SQLite::Statement*> keys[] = {
+      {"external_variant_code", &by_variant_code_}, {"sku", &by_sku_}, {"barcode", &by_barcode_}};
+  for (const auto& [column, query] : keys) {
+    if (normalized_value(variant, column)) {
+      add_found(*query, variant.at(column));
+      return;
+    }
   }
 }
 

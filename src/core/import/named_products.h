@@ -4,49 +4,35 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "core/import/normalized_record.h"
+#include "core/import/product_upsert.h"
 
 namespace kalvento::core::import {
 
-// The keys by which the import finds a record's product and variants, as far as the record can
-// be read: the product's first of group code, external product code and name, and each
-// variant's first of external variant code, SKU and barcode.
-struct RecordKeys {
-  struct Key {
-    std::string column;  // "group_code", "external_product_code", "name"; "sku", …
-    std::string value;   // as stored
-  };
-  std::optional<Key> product;
-  std::vector<Key> variants;
-};
-
-// The keys of a product record (its identity defaults applied) and of its nested variant
-// records; a product without nested variants is its own variant.
-RecordKeys record_keys(const NormalizedRecord& product, std::span<const NormalizedRecord> variants);
-
 // The source's products that the feed names in records which did not reach the catalog: the
-// product its key finds, as the import finds it, and every product of the source with a variant
+// product the product writer finds for it, and every product of the source with a variant
 // that a variant key finds. The feed still lists them, so they are not missing from it.
 class NamedProducts {
  public:
-  NamedProducts(SQLite::Database& db, std::int64_t source_id);
+  NamedProducts(SQLite::Database& db, std::int64_t source_id, ProductWriter& products);
 
-  void add(const RecordKeys& keys);
+  // Adds the products that the product record (its identity defaults applied) and its nested
+  // variant records name; a product without nested variants is its own variant. Each variant is
+  // found by its first of external variant code, SKU and barcode.
+  void add(const NormalizedRecord& product, std::span<const NormalizedRecord> variants);
   const std::set<std::int64_t>& ids() const { return ids_; }
 
  private:
+  // The products with a variant that the variant's first key finds, as stored.
+  void add_variant_product(const NormalizedRecord& variant);
   void add_found(SQLite::Statement& query, const std::string& value);
 
   const std::int64_t source_id_;
-  SQLite::Statement by_group_code_;
-  SQLite::Statement by_external_code_;
-  SQLite::Statement by_name_;
+  ProductWriter& products_;
   SQLite::Statement by_variant_code_;
   SQLite::Statement by_sku_;
   SQLite::Statement by_barcode_;

@@ -1,7 +1,5 @@
 #include "core/import/product_upsert.h"
 
-#include <optional>
-
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
 #include "core/import/found_row.h"
@@ -91,20 +89,33 @@ WHERE product_id = ?1 AND variant_id IS NULL ORDER BY sort_order, id)sql"),
 INSERT INTO product_images (product_id, variant_id, image_url, sort_order, status, created_at)
 VALUES (?1, NULL, ?2, ?3, 'remote', ?4))sql") {}
 
+SQLite::Statement* ProductWriter::find_product(std::int64_t source_id,
+                                               const NormalizedRecord& record,
+                                               const std::string& name) {
+  if (const auto group_code = stored_value(record, "group_code")) {
+    return lookup(by_group_code_, source_id, *group_code);
+  }
+  if (const auto external_code = stored_value(record, "external_product_code")) {
+    return lookup(by_external_code_, source_id, *external_code);
+  }
+  return lookup(by_name_, source_id, name);
+}
+
+std::optional<std::int64_t> ProductWriter::find_product_id(std::int64_t source_id,
+                                                           const NormalizedRecord& record,
+                                                           const std::string& name) {
+  SQLite::Statement* found = find_product(source_id, record, name);
+  if (found == nullptr) return std::nullopt;
+  const std::int64_t id = found->getColumn(0).getInt64();
+  found->tryReset();
+  return id;
+}
+
 UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
                                           const NormalizedRecord& record, const std::string& name,
                                           const std::string& data_hash, const std::string& now) {
-  const auto group_code = stored_value(record, "group_code");
-  const auto external_code = stored_value(record, "external_product_code");
-  // Exactly one lookup, by the first key the record has; the statement stays on the row.
-  SQLite::Statement* found = nullptr;
-  if (group_code) {
-    found = lookup(by_group_code_, source.id, *group_code);
-  } else if (external_code) {
-    found = lookup(by_external_code_, source.id, *external_code);
-  } else {
-    found = lookup(by_name_, source.id, name);
-  }
+  // The statement stays on the row, to be compared with the record.
+  SQLite::Statement* found = find_product(source.id, record, name);
   const std::vector<database::SqlValue> values = product_values(record, name, data_hash);
   if (found != nullptr) {
     const std::int64_t id = found->getColumn(0).getInt64();
@@ -116,8 +127,8 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
   insert_.tryReset();
   insert_.bind(1, source.supplier_id);
   insert_.bind(2, source.id);
-  database::bind_optional(insert_, 3, external_code);
-  database::bind_optional(insert_, 4, group_code);
+  database::bind_optional(insert_, 3, stored_value(record, "external_product_code"));
+  database::bind_optional(insert_, 4, stored_value(record, "group_code"));
   database::bind_row(insert_, 5, values);
   insert_.bind(22, now);
   insert_.exec();

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,16 @@ class ProductWriter {
  public:
   explicit ProductWriter(SQLite::Database& db);
 
-  // Finds the source's product by exactly one key (the group code, else the external product
-  // code, else the exact name; lowest id first) and overwrites its fields with the record's,
-  // clearing its missing marks (its identity, status and creation time stay), or inserts it. A
-  // row that already holds every value only has its times written.
+  // The source's product that the record with that name is written to, if there is one: found by
+  // exactly one key, the group code, else the external product code, else the exact name; lowest
+  // id first.
+  std::optional<std::int64_t> find_product_id(std::int64_t source_id,
+                                              const NormalizedRecord& record,
+                                              const std::string& name);
+
+  // Overwrites the fields of the product `find_product_id` finds with the record's, clearing its
+  // missing marks (its identity, status and creation time stay), or inserts it. A row that
+  // already holds every value only has its times written.
   UpsertedRow upsert_product(const XmlSourceRecord& source, const NormalizedRecord& record,
                              const std::string& name, const std::string& data_hash,
                              const std::string& now);
@@ -34,6 +41,10 @@ class ProductWriter {
                              const std::vector<std::string>& urls, const std::string& now);
 
  private:
+  // The lookup of `find_product_id` stepped onto the product's row, or null.
+  SQLite::Statement* find_product(std::int64_t source_id, const NormalizedRecord& record,
+                                  const std::string& name);
+
   // The product's own images against the URLs: none at all, exactly the URLs in order (remote
   // and not stored here), or others.
   enum class StoredImages { None, Same, Other };

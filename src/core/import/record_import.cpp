@@ -56,7 +56,6 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
   apply_product_identity_defaults(prepared.product, feed_record);
   prepared.variants =
       build_nested_variant_normalized_records(prepared.product, feed_record, mappings);
-  prepared.keys = record_keys(prepared.product, prepared.variants);
   // Before the name: the field cut off may be the name itself.
   if (const std::string* field = feed_record.oversized_field()) {
     prepared.refusal = oversized_field_text(*field);

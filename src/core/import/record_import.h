@@ -11,7 +11,6 @@
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/local_catalog_links.h"
-#include "core/import/named_products.h"
 #include "core/import/normalized_record.h"
 #include "core/import/product_upsert.h"
 #include "core/import/variant_upsert.h"
@@ -34,13 +33,12 @@ struct RecordImport {
 };
 
 // The steps of a record's import that need no database, done ahead of the writing: the identity
-// defaults, the nested variants with their values and fingerprints, the record's keys, the checks
-// of its fields and name, and the rejected options. Pure, so that it may run on another thread
-// than the writer.
+// defaults, the nested variants with their values and fingerprints (built also for a record that
+// is refused), the checks of its fields and name, and the rejected options. Pure, so that it may
+// run on another thread than the writer.
 struct PreparedRecordImport {
   std::optional<std::string> refusal;  // the record cannot be imported, with why
   bool rejected = false;               // it uses a rejected option
-  RecordKeys keys;                     // read also from a record that is refused
   std::string name;
   NormalizedRecord product;
   std::vector<NormalizedRecord> variants;
@@ -64,6 +62,9 @@ class RecordImporter {
   // Forgets what it remembers of the dictionary: when another connection may have changed it,
   // and after a record's writes were rolled back.
   void forget() { links_.forget(); }
+
+  // The product writer, whose lookup also tells which product a record that failed names.
+  ProductWriter& products() { return products_; }
 
   // The record's refusal (an oversized field, "Urun adi eslestirmesi bos geldi.") or rejected
   // option first, then its numbers against the bounds of manual entry, the catalog links and

@@ -333,6 +333,18 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "0");
 }
 
+TEST_F(ImportRunTest, TheFirstFailureInFeedOrderIsNamedWhetherOrNotItsRawRowWasStored) {
+  const auto feed = flat_feed("failures.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad></Ad>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  exec(R"(
+    CREATE TRIGGER refuse_raw BEFORE INSERT ON raw_import_items
+      WHEN NEW.external_product_code = 'A'
+      BEGIN SELECT RAISE(ABORT, 'ham kayıt yazılamadı'); END;)");
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["failed_items"], 2);
+  EXPECT_EQ(result["first_error_message"], "ham kayıt yazılamadı");
+}
+
 TEST_F(ImportRunTest, OlderBatchesKeepOnlyTheRawItemsOfFailedRecords) {
   const auto feed = flat_feed(
       "small.xml", {"<Kod>A</Kod><Ad>A</Ad>", "<Kod>B</Kod><Ad></Ad>", "<Kod>C</Kod><Ad>C</Ad>"});
