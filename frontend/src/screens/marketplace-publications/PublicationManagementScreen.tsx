@@ -138,7 +138,11 @@ export function PublicationManagementScreen() {
         <div className="inline-message danger" role="alert">
           <RefusalReasons
             refusal={refusal}
-            onFix={refusedProduct ? (reason) => openGapFix(reason, refusedProduct) : undefined}
+            onFix={
+              refusedProduct
+                ? (reason) => openGapFix(reason, refusedProduct, state.messageMarketplaceId)
+                : undefined
+            }
           />
         </div>
       ) : (

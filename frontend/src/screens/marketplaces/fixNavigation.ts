@@ -40,13 +40,14 @@ export function openTrendyolDefaults(): void {
 
 /**
  * Opens the catalog mapping screen at the form of the field's kind, about the product's value, on
- * the marketplace of the publishing tabs. For a category or attribute gap the attribute forms then
+ * the marketplace the gap was found for. For a category or attribute gap the attribute forms then
  * move to the marketplace category the product's path is mapped to, with the attribute (and the
  * local value) the message names; answers when they have.
  */
 export async function openCatalogFix(
   field: string,
   product: { brand: string | null; category_path: string | null },
+  marketplaceId: number | null,
   message: string = field,
   now: number = Date.now(),
 ): Promise<void> {
@@ -60,7 +61,6 @@ export async function openCatalogFix(
     if (kind === "brand") setBrandSourceValue(sourceValue);
     else setCategorySourceValue(sourceValue);
   }
-  const marketplaceId = trendyolMarketplaceId();
   if (marketplaceId !== null) catalogMappingStore.update({ selectedMarketplaceId: String(marketplaceId) });
   setCatalogFocusTarget({ kind, sourceValue, requestedAt: now });
   setActiveView("catalog");
@@ -109,12 +109,14 @@ export function openProductFix(productId: number): void {
 }
 
 /**
- * Opens where one readiness gap of a product is closed, from any screen: the Trendyol defaults on
- * the marketplaces screen, the catalog mapping form of the gap's kind, or the product's editor.
+ * Opens where one readiness gap of a product on a marketplace is closed, from any screen: the
+ * Trendyol defaults on the marketplaces screen, the catalog mapping form of the gap's kind, or the
+ * product's editor.
  */
 export function openGapFix(
   message: string,
   product: { product_id: number; brand: string | null; category_path: string | null },
+  marketplaceId: number | null,
 ): void {
   if (isDefaultsIssue(message)) {
     openTrendyolDefaults();
@@ -122,6 +124,6 @@ export function openGapFix(
     return;
   }
   const field = readinessIssueField(message);
-  if (fixTargetOf(field) === "catalog") void openCatalogFix(field, product, message);
+  if (fixTargetOf(field) === "catalog") void openCatalogFix(field, product, marketplaceId, message);
   else openProductFix(product.product_id);
 }

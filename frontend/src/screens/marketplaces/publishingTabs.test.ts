@@ -10,7 +10,7 @@ import type {
 import { frameStore, initialFrameState } from "../../lib/frame/frameState";
 import { catalogMappingStore, initialCatalogMappingState } from "../catalog";
 import { initialProductListState, productListStore } from "../../lib/state/productListState";
-import { openCatalogFix } from "./fixNavigation";
+import { openCatalogFix, openGapFix } from "./fixNavigation";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { marketplacesStore, resetMarketplaces } from "./marketplacesState";
 import { loadPublishLogs, resendPublishRow } from "./publishLogActions";
@@ -187,7 +187,7 @@ describe("the readiness tab", () => {
         : [],
     );
     catalogMappingStore.update({ selectedMarketplaceId: "3", attributeCategoryValue: "999" });
-    await openCatalogFix("Özellik / Seçenek", item(5), "Attribute value eşleşmesi eksik: Renk = Lacivert.");
+    await openCatalogFix("Özellik / Seçenek", item(5), 7, "Attribute value eşleşmesi eksik: Renk = Lacivert.");
     expect(frameStore.get().requestedView).toBe("catalog");
     expect(catalogMappingStore.get()).toMatchObject({
       selectedMarketplaceId: "7",
@@ -196,6 +196,12 @@ describe("the readiness tab", () => {
       attributeTargetValue: "348",
       attributeSourceValue: "Lacivert",
     });
+  });
+
+  it("opens a gap found for another marketplace on that marketplace's catalog mapping", () => {
+    openGapFix("Pazaryeri marka eşleşmesi eksik.", { product_id: 5, brand: "Koton", category_path: null }, 9);
+    expect(frameStore.get().requestedView).toBe("catalog");
+    expect(catalogMappingStore.get()).toMatchObject({ selectedMarketplaceId: "9", brandSourceValue: "KOTON" });
   });
 
   it("opens an unlisted refused product's quoted catalog gap, else its editor", () => {
