@@ -7,7 +7,6 @@ import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState
 import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import {
   catalogMappingStore,
-  loadCatalogMappings,
   setBrandSourceValue,
   setCategorySourceValue,
 } from "../catalog";
@@ -40,9 +39,9 @@ export function openTrendyolDefaults(): void {
 
 /**
  * Opens the catalog mapping screen at the form of the field's kind, about the product's value, on
- * the marketplace the gap was found for. For a category or attribute gap the attribute forms then
- * move to the marketplace category the product's path is mapped to, with the attribute (and the
- * local value) the message names; answers when they have.
+ * the marketplace the gap was found for. For a category or attribute gap the attribute forms are
+ * first set to the marketplace category the product's path is mapped to, with the attribute (and
+ * the local value) the message names, so the screen's own load on showing keeps them.
  */
 export async function openCatalogFix(
   field: string,
@@ -62,14 +61,14 @@ export async function openCatalogFix(
     else setCategorySourceValue(sourceValue);
   }
   if (marketplaceId !== null) catalogMappingStore.update({ selectedMarketplaceId: String(marketplaceId) });
-  setCatalogFocusTarget({ kind, sourceValue, requestedAt: now });
-  setActiveView("catalog");
   if (kind !== "brand" && marketplaceId !== null && product.category_path) {
     await focusMappedCategory(marketplaceId, product.category_path.trim(), attributeGapOf(message));
   }
+  setCatalogFocusTarget({ kind, sourceValue, requestedAt: now });
+  setActiveView("catalog");
 }
 
-/** The attribute forms on the product's mapped marketplace category and the gap's attribute. */
+/** Sets the attribute forms to the product's mapped marketplace category and the gap's attribute. */
 async function focusMappedCategory(
   marketplaceId: number,
   categoryPath: string,
@@ -97,7 +96,6 @@ async function focusMappedCategory(
     attributeTargetValue: found.value.attributeId,
     ...(gap?.value ? { attributeSourceValue: gap.value } : {}),
   });
-  await loadCatalogMappings();
 }
 
 /** Opens the product's editor in the product pool, with the pool's search and status cleared. */
