@@ -47,8 +47,7 @@ export async function openCatalogFix(
   field: string,
   product: { brand: string | null; category_path: string | null },
   marketplaceId: number | null,
-  message: string = field,
-  now: number = Date.now(),
+  message: string,
 ): Promise<void> {
   const kind = catalogFocusKindOf(field);
   const { sourceBrands, sourceCategories } = catalogMappingStore.get();
@@ -64,7 +63,7 @@ export async function openCatalogFix(
   if (kind !== "brand" && marketplaceId !== null && product.category_path) {
     await focusMappedCategory(marketplaceId, product.category_path.trim(), attributeGapOf(message));
   }
-  setCatalogFocusTarget({ kind, sourceValue, requestedAt: now });
+  setCatalogFocusTarget({ kind, sourceValue, requestedAt: Date.now() });
   setActiveView("catalog");
 }
 
