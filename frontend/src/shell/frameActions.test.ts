@@ -52,7 +52,6 @@ describe("applyActiveDatabasePath", () => {
     "list_local_brands",
     "list_local_options",
     "list_local_option_values",
-    "list_marketplace_accounts",
     "list_marketplaces",
     "list_source_categories",
     "list_source_brands",

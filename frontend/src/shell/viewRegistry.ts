@@ -96,9 +96,9 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
   "local-options": LOCAL_CATALOG,
   catalog: {
     component: CatalogMappingView,
-    loaders: [loadCatalogSources, loadCatalogMappings],
+    loaders: [loadMarketplaceAccounts, loadCatalogSources, loadCatalogMappings],
     loadAtStartup: true,
-    profileLoaders: [loadCatalogSources],
+    profileLoaders: [loadMarketplaceAccounts, loadCatalogSources],
     reset: resetCatalogMapping,
   },
   marketplaces: {

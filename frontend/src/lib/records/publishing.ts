@@ -201,9 +201,6 @@ export interface MarketplacePublicationProductDto {
   marketplaces: MarketplacePublicationCellDto[];
 }
 
-/** The matrix holds at most this many products, the most recently updated first. */
-export const MATRIX_PRODUCT_CAP = 200;
-
 export interface MarketplacePublicationMatrixDto {
   columns: MarketplacePublicationColumnDto[];
   products: MarketplacePublicationProductDto[];

@@ -14,11 +14,29 @@ export function initialMarketplaceAccountState(): MarketplaceAccountState {
 
 export const marketplaceAccountStore = createStore(initialMarketplaceAccountState());
 
-export async function loadMarketplaceAccounts(): Promise<void> {
+// The newest read, which a reader of the list waits for so that a set of loaders reads it once.
+let newestRead: Promise<void> = Promise.resolve();
+
+export function loadMarketplaceAccounts(): Promise<void> {
+  newestRead = readMarketplaceAccounts();
+  return newestRead;
+}
+
+async function readMarketplaceAccounts(): Promise<void> {
   const isCurrent = marketplaceAccountStore.begin("marketplace-accounts");
   const result = await attempt(() => listAnswer("list_marketplace_accounts"));
   if (!isCurrent()) return;
   marketplaceAccountStore.update({ accounts: result.ok ? result.value : [] });
+}
+
+/** The accounts once the newest read has answered, at once when none is under way. */
+export async function settledMarketplaceAccounts(): Promise<MarketplaceAccount[]> {
+  let awaited: Promise<void>;
+  do {
+    awaited = newestRead;
+    await awaited;
+  } while (awaited !== newestRead);
+  return marketplaceAccountStore.get().accounts;
 }
 
 /** Credentials stored and readable. */

@@ -13,6 +13,11 @@ import {
   setCategoryTargetValue,
   setSelectedMarketplaceId,
 } from "./catalogMappingState";
+import {
+  initialMarketplaceAccountState,
+  loadMarketplaceAccounts,
+  marketplaceAccountStore,
+} from "../../lib/state/marketplaceAccountState";
 
 vi.mock("../../lib/ipc");
 
@@ -68,6 +73,7 @@ function catalogBackEnd() {
 beforeEach(() => {
   backEnd = fakeBackEnd();
   store.update(initialCatalogMappingState());
+  marketplaceAccountStore.update(initialMarketplaceAccountState());
 });
 
 describe("the loaders", () => {
@@ -133,6 +139,8 @@ describe("the loaders", () => {
       connected(1, { credentials_encrypted: null }),
       connected(2),
     ]);
+    // The view's loaders start the shared account read beside the source loader, which waits for it.
+    void loadMarketplaceAccounts();
     await loadCatalogSources();
     expect(store.get().selectedMarketplaceId).toBe("2");
     expect(store.get().categoryMappings).toEqual([{ id: 2 }]);

@@ -16,6 +16,7 @@ import type {
   SourceBrandDto,
   SourceCategoryDto,
 } from "../../lib/records/catalog";
+import { settledMarketplaceAccounts } from "../../lib/state/marketplaceAccountState";
 import { createStore } from "../../lib/store";
 import {
   attributeCategoryFor,
@@ -249,7 +250,8 @@ export async function loadCatalogMappings(): Promise<void> {
  * The source loader: the marketplaces and the pool's source categories and brands. Where nothing
  * is chosen yet, the first of each is, the marketplace of a connected account before the others;
  * then the mapping loader follows the new marketplace list. The accounts only guide that choice:
- * without them the first marketplace is taken.
+ * they are the shared list, as its read under way answers it (the view's loaders start that
+ * read); without them the first marketplace is taken.
  */
 export async function loadCatalogSources(): Promise<void> {
   const isCurrent = store.begin("sources");
@@ -261,11 +263,11 @@ export async function loadCatalogSources(): Promise<void> {
         listAnswer("list_source_brands"),
       ]),
     ),
-    attempt(() => listAnswer("list_marketplace_accounts")),
+    settledMarketplaceAccounts(),
   ]);
   if (!isCurrent()) return;
   const [marketplaces, sourceCategories, sourceBrands] = result.ok ? result.value : [[], [], []];
-  const startAt = startingMarketplace(marketplaces, accounts.ok ? accounts.value : []);
+  const startAt = startingMarketplace(marketplaces, accounts);
   store.update((state) => ({
     marketplaces,
     sourceCategories,

@@ -43,7 +43,7 @@ type Outcome = Pick<
 >;
 
 /** The job ran, but the marketplace refused the product it handed over. */
-export const isRefusedByMarketplace = (job: Outcome) =>
+const isRefusedByMarketplace = (job: Outcome) =>
   job.status === "success" && job.publication_status === "failed";
 
 /** The status the panel shows and counts: a job whose product the marketplace refused failed. */

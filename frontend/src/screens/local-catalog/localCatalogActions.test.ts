@@ -277,7 +277,6 @@ describe("pulling Trendyol's catalog into the dictionary", () => {
       "list_local_options",
     ]);
     expect(backEnd.commands().slice(5).sort()).toEqual([
-      "list_marketplace_accounts",
       "list_marketplaces",
       "list_source_brands",
       "list_source_categories",

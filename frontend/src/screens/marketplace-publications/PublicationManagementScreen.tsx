@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { setActiveView } from "../../lib/frame/frameState";
 import { formatCount } from "../../lib/numberFormat";
 import { readinessRefusal } from "../../lib/readinessRefusal";
-import { MATRIX_PRODUCT_CAP } from "../../lib/records/publishing";
+import { PUBLICATION_MATRIX_PRODUCT_CAP } from "../../lib/records/publishing";
 import { useStoreState } from "../../lib/store";
 import { CappedListHint, RECENTLY_UPDATED_REACH } from "../../components/CappedListHint";
 import { EmptyState } from "../../components/EmptyState";
@@ -85,7 +85,7 @@ export function PublicationManagementScreen() {
         />
         <CappedListHint
           shown={counts.products}
-          cap={MATRIX_PRODUCT_CAP}
+          cap={PUBLICATION_MATRIX_PRODUCT_CAP}
           noun="ürün"
           keeps="newest"
           reach={RECENTLY_UPDATED_REACH}
@@ -138,7 +138,11 @@ export function PublicationManagementScreen() {
         <div className="inline-message danger" role="alert">
           <RefusalReasons
             refusal={refusal}
-            onFix={refusedProduct ? (reason) => openGapFix(reason, refusedProduct) : undefined}
+            onFix={
+              refusedProduct
+                ? (reason) => openGapFix(reason, refusedProduct, state.messageMarketplaceId)
+                : undefined
+            }
           />
         </div>
       ) : (

@@ -107,7 +107,7 @@ export function queueCellAction(
   marketplaceId: number,
 ): Promise<void> {
   return runSingle(queueKey(action, productId, marketplaceId), async () => {
-    store.update({ messageProductId: productId });
+    store.update({ messageProductId: productId, messageMarketplaceId: marketplaceId });
     const { run, done } = QUEUEING[action];
     const job = await run(productId, marketplaceId);
     store.update({ message: info(`${done} Job #${job.id}.`) });

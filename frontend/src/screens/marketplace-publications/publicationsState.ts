@@ -15,8 +15,9 @@ export interface PublicationsState {
   matrix: MarketplacePublicationMatrixDto | null;
   isLoading: boolean;
   message: Notice | null;
-  /** The product of the last cell action, whose refusal the message line may list. */
+  /** The product and marketplace of the last cell action, whose refusal the message line may list. */
   messageProductId: number | null;
+  messageMarketplaceId: number | null;
   singleActionKey: string | null;
   bulkActionKey: string | null;
 }
@@ -27,6 +28,7 @@ export function initialPublicationsState(): PublicationsState {
     isLoading: false,
     message: null,
     messageProductId: null,
+    messageMarketplaceId: null,
     singleActionKey: null,
     bulkActionKey: null,
   };

@@ -54,8 +54,9 @@ export function ConnectionForm({
           </div>
         </div>
       )}
-      {/* A verification saves the account inactive and activates it only once the check passed. */}
-      {usable && account.is_active !== 1 && (
+      {/* A verification saves the account inactive and activates it only once the check passed,
+          so while one runs the account is not yet failed. */}
+      {usable && account.is_active !== 1 && !state.isVerifying && (
         <div className="saved-credentials-note unverified">
           <ShieldAlert size={18} aria-hidden="true" />
           <div>

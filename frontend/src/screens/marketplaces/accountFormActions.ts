@@ -1,6 +1,7 @@
 // The account form's actions: loading an account or the Trendyol preset, the save, the
 // verification that saves, tests and activates an account, the defaults save and the typing.
-// Each sets the screen's message line.
+// Loading, the preset and a running or passed verification speak on the screen's message line;
+// a failed verification and the defaults save answer beside their own buttons.
 import { errorText, InputError } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info, type Notice } from "../../lib/notice";

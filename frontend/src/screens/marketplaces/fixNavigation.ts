@@ -7,7 +7,6 @@ import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState
 import { productListStore, selectProduct, setProductFilters } from "../../lib/state/productListState";
 import {
   catalogMappingStore,
-  loadCatalogMappings,
   setBrandSourceValue,
   setCategorySourceValue,
 } from "../catalog";
@@ -40,15 +39,15 @@ export function openTrendyolDefaults(): void {
 
 /**
  * Opens the catalog mapping screen at the form of the field's kind, about the product's value, on
- * the marketplace of the publishing tabs. For a category or attribute gap the attribute forms then
- * move to the marketplace category the product's path is mapped to, with the attribute (and the
- * local value) the message names; answers when they have.
+ * the marketplace the gap was found for. For a category or attribute gap the attribute forms are
+ * first set to the marketplace category the product's path is mapped to, with the attribute (and
+ * the local value) the message names, so the screen's own load on showing keeps them.
  */
 export async function openCatalogFix(
   field: string,
   product: { brand: string | null; category_path: string | null },
-  message: string = field,
-  now: number = Date.now(),
+  marketplaceId: number | null,
+  message: string,
 ): Promise<void> {
   const kind = catalogFocusKindOf(field);
   const { sourceBrands, sourceCategories } = catalogMappingStore.get();
@@ -60,16 +59,15 @@ export async function openCatalogFix(
     if (kind === "brand") setBrandSourceValue(sourceValue);
     else setCategorySourceValue(sourceValue);
   }
-  const marketplaceId = trendyolMarketplaceId();
   if (marketplaceId !== null) catalogMappingStore.update({ selectedMarketplaceId: String(marketplaceId) });
-  setCatalogFocusTarget({ kind, sourceValue, requestedAt: now });
-  setActiveView("catalog");
   if (kind !== "brand" && marketplaceId !== null && product.category_path) {
     await focusMappedCategory(marketplaceId, product.category_path.trim(), attributeGapOf(message));
   }
+  setCatalogFocusTarget({ kind, sourceValue, requestedAt: Date.now() });
+  setActiveView("catalog");
 }
 
-/** The attribute forms on the product's mapped marketplace category and the gap's attribute. */
+/** Sets the attribute forms to the product's mapped marketplace category and the gap's attribute. */
 async function focusMappedCategory(
   marketplaceId: number,
   categoryPath: string,
@@ -97,7 +95,6 @@ async function focusMappedCategory(
     attributeTargetValue: found.value.attributeId,
     ...(gap?.value ? { attributeSourceValue: gap.value } : {}),
   });
-  await loadCatalogMappings();
 }
 
 /** Opens the product's editor in the product pool, with the pool's search and status cleared. */
@@ -109,12 +106,14 @@ export function openProductFix(productId: number): void {
 }
 
 /**
- * Opens where one readiness gap of a product is closed, from any screen: the Trendyol defaults on
- * the marketplaces screen, the catalog mapping form of the gap's kind, or the product's editor.
+ * Opens where one readiness gap of a product on a marketplace is closed, from any screen: the
+ * Trendyol defaults on the marketplaces screen, the catalog mapping form of the gap's kind, or the
+ * product's editor.
  */
 export function openGapFix(
   message: string,
   product: { product_id: number; brand: string | null; category_path: string | null },
+  marketplaceId: number | null,
 ): void {
   if (isDefaultsIssue(message)) {
     openTrendyolDefaults();
@@ -122,6 +121,6 @@ export function openGapFix(
     return;
   }
   const field = readinessIssueField(message);
-  if (fixTargetOf(field) === "catalog") void openCatalogFix(field, product, message);
+  if (fixTargetOf(field) === "catalog") void openCatalogFix(field, product, marketplaceId, message);
   else openProductFix(product.product_id);
 }

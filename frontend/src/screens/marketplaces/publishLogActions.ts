@@ -140,7 +140,7 @@ export function handlePublishIssue(card: IssueCard, row: MarketplacePublishSyncD
     store.update({
       message: info(`${card.field} düzeltmesi için Katalog Eşleştirme ekranı hazırlandı.`),
     });
-    void openCatalogFix(card.field, row, card.problem);
+    void openCatalogFix(card.field, row, row.marketplace_id, card.problem);
     return;
   }
   store.update({

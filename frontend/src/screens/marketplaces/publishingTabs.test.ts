@@ -8,9 +8,9 @@ import type {
   ProductReadinessListResult,
 } from "../../lib/records/publishing";
 import { frameStore, initialFrameState } from "../../lib/frame/frameState";
-import { catalogMappingStore, initialCatalogMappingState } from "../catalog";
+import { catalogMappingStore, initialCatalogMappingState, loadCatalogMappings } from "../catalog";
 import { initialProductListState, productListStore } from "../../lib/state/productListState";
-import { openCatalogFix } from "./fixNavigation";
+import { openCatalogFix, openGapFix } from "./fixNavigation";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
 import { marketplacesStore, resetMarketplaces } from "./marketplacesState";
 import { loadPublishLogs, resendPublishRow } from "./publishLogActions";
@@ -136,7 +136,7 @@ describe("the readiness tab", () => {
     });
   });
 
-  it("opens each gap where it is fixed", () => {
+  it("opens each gap where it is fixed", async () => {
     const listed = item(5);
     openReadinessFix("Varsayılan kargo şirketi eksik.", listed);
     expect(marketplacesStore.get()).toMatchObject({ activeTab: "defaults", forcedConnection: false });
@@ -146,11 +146,14 @@ describe("the readiness tab", () => {
     expect(frameStore.get().catalogFocusTarget).toMatchObject({ kind: "brand", sourceValue: "KOTON" });
     expect(catalogMappingStore.get().brandSourceValue).toBe("KOTON");
 
+    // The catalog opens once the product's mapped category has been looked up.
     openReadinessFix("Zorunlu attribute eşleşmesi eksik: Renk.", listed);
-    expect(frameStore.get().catalogFocusTarget).toMatchObject({
-      kind: "attribute",
-      sourceValue: "Kadın > Giyim > Elbise",
-    });
+    await vi.waitFor(() =>
+      expect(frameStore.get().catalogFocusTarget).toMatchObject({
+        kind: "attribute",
+        sourceValue: "Kadın > Giyim > Elbise",
+      }),
+    );
 
     backEnd.answer("list_product_marketplace_syncs", []);
     productListStore.update({ filters: { ...productListStore.get().filters, search: "elbise" } });
@@ -187,15 +190,26 @@ describe("the readiness tab", () => {
         : [],
     );
     catalogMappingStore.update({ selectedMarketplaceId: "3", attributeCategoryValue: "999" });
-    await openCatalogFix("Özellik / Seçenek", item(5), "Attribute value eşleşmesi eksik: Renk = Lacivert.");
+    await openCatalogFix("Özellik / Seçenek", item(5), 7, "Attribute value eşleşmesi eksik: Renk = Lacivert.");
     expect(frameStore.get().requestedView).toBe("catalog");
-    expect(catalogMappingStore.get()).toMatchObject({
+    const focused = {
       selectedMarketplaceId: "7",
       categorySourceValue: "Kadın > Giyim > Elbise",
       attributeCategoryValue: "411",
       attributeTargetValue: "348",
       attributeSourceValue: "Lacivert",
-    });
+    };
+    expect(catalogMappingStore.get()).toMatchObject(focused);
+    // Only the lookup ran; the screen's own load on showing keeps what it chose.
+    expect(backEnd.commands()).toEqual(["list_category_mappings", "list_marketplace_category_attributes"]);
+    await loadCatalogMappings();
+    expect(catalogMappingStore.get()).toMatchObject(focused);
+  });
+
+  it("opens a gap found for another marketplace on that marketplace's catalog mapping", () => {
+    openGapFix("Pazaryeri marka eşleşmesi eksik.", { product_id: 5, brand: "Koton", category_path: null }, 9);
+    expect(frameStore.get().requestedView).toBe("catalog");
+    expect(catalogMappingStore.get()).toMatchObject({ selectedMarketplaceId: "9", brandSourceValue: "KOTON" });
   });
 
   it("opens an unlisted refused product's quoted catalog gap, else its editor", () => {

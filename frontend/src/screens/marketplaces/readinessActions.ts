@@ -199,7 +199,7 @@ export function openReadinessFix(
     opened = `Ürün #${item.product_id} düzenleme ekranında açılıyor. Eksik alanı düzeltip tekrar kontrol edin.`;
   }
   store.update({ message: info(opened) });
-  openGapFix(message, item);
+  openGapFix(message, item, trendyolMarketplaceId());
 }
 
 /**

@@ -3,6 +3,7 @@
 // that leads there says. The readiness tab and the log tab share these. Every keyword is looked
 // for in the folded text, so "Kargo şirketi" and "kargo sirketi" read alike.
 import type { CatalogFocusTarget } from "../../lib/frame/frameState";
+import { readinessRefusal } from "../../lib/readinessRefusal";
 import { foldSearchText } from "../../lib/text";
 
 /** Whether the folded text holds any of the keywords, folded alike. */
@@ -149,19 +150,6 @@ export function findSourceBrand(
   return found ? found.source.brand : brand;
 }
 
-/** The first string of a JSON array inside the text, as the enqueue guard quotes the gaps. */
-function firstQuotedGap(error: string): string | null {
-  const open = error.indexOf("[");
-  const close = error.lastIndexOf("]");
-  if (open < 0 || close <= open) return null;
-  try {
-    const parsed: unknown = JSON.parse(error.slice(open, close + 1));
-    return Array.isArray(parsed) && typeof parsed[0] === "string" ? parsed[0] : null;
-  } catch {
-    return null;
-  }
-}
-
 const FAILURE_ISSUES: ReadonlyArray<[readonly string[], string]> = [
   [["kategori"], "Kategori eşleşmesi"],
   [["marka"], "Marka eşleşmesi"],
@@ -176,8 +164,8 @@ export function firstIssueOfFailure(
   item: { missing_fields: readonly string[] } | null | undefined,
 ): string {
   if (item && item.missing_fields.length > 0) return item.missing_fields[0];
-  const quoted = firstQuotedGap(error);
-  if (quoted !== null) return quoted;
+  const quoted = readinessRefusal(error)?.reasons[0];
+  if (quoted !== undefined) return quoted;
   const issue = FAILURE_ISSUES.find(([keywords]) => containsAny(error, keywords))?.[1];
   if (issue) return issue;
   return isDefaultsIssue(error) ? error : "Ürün bilgisi";

@@ -141,7 +141,7 @@ describe("the order list", () => {
     const row = order(4, { order_number: null, ordered_at: null, matched_item_count: 1 });
     expect(orderTitle(row)).toBe("TY-4");
     expect(orderRowMeta(row)).toMatch(/^Trendyol · \d{2}\/\d{2} \d{2}:\d{2} · 3 kalem$/);
-    expect(orderPillText(row)).toBe("Fatura bekliyor · 1/3 eşleşti");
+    expect(orderPillText(row, "Fatura bekliyor")).toBe("Fatura bekliyor · 1/3 eşleşti");
   });
 });
 

@@ -102,10 +102,7 @@ export function orderRowMeta(order: OrderSummaryDto): string {
 }
 
 /** "Fatura bekliyor · 0/3 eşleşti" */
-export function orderPillText(
-  order: OrderSummaryDto,
-  label: string = invoiceStatusLabel(order.invoice_status),
-): string {
+export function orderPillText(order: OrderSummaryDto, label: string): string {
   return `${label} · ${order.matched_item_count}/${order.item_count} eşleşti`;
 }
 

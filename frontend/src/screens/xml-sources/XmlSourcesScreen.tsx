@@ -58,7 +58,8 @@ const HANDLERS: SourceCardHandlers = {
   deleteSource: requestDeleteXmlSource,
 };
 
-// The dashboard's focus waits this long before scrolling, so the opened card is laid out first.
+// A focus request from the dashboard and a source asked to be revealed wait this long before
+// scrolling, so the card they scroll to is laid out first.
 const FOCUS_SCROLL_DELAY_MS = 80;
 
 /** "XML Kaynakları": the profile's feed sources, the set-up of a new one and every action on them. */
