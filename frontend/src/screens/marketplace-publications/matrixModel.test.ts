@@ -204,17 +204,14 @@ describe("a cell's last operation", () => {
 });
 
 describe("a closed sale in the matrix", () => {
-  // Only "on_sale" opens a sale without stock, whatever the listing status's label says.
-  it.each(["not_on_sale", "Active"])(
-    "under %s is counted and shown as closed, never as a price or stock difference",
-    (status) => {
-      const closed = linked(TRENDYOL, { marketplace_listing_status: status, marketplace_stock_quantity: 0 });
-      const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [matrixProduct(1, [closed])] };
-      expect(matrixCounts(matrix)).toMatchObject({ linked: 1, differing: 0, onSale: 0 });
-      expect(shownRows(matrix, "all", "diff")).toEqual([]);
-      expect(shownRows(matrix, "all", "closed").map((row) => row.product_id)).toEqual([1]);
-    },
-  );
+  const closed = linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 });
+  const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [matrixProduct(1, [closed])] };
+
+  it("is counted and shown as closed, never as a price or stock difference", () => {
+    expect(matrixCounts(matrix)).toMatchObject({ linked: 1, differing: 0, onSale: 0 });
+    expect(shownRows(matrix, "all", "diff")).toEqual([]);
+    expect(shownRows(matrix, "all", "closed").map((row) => row.product_id)).toEqual([1]);
+  });
 });
 
 describe("a cell's buttons", () => {

@@ -43,12 +43,9 @@ export function isOnSale(product: Pick<Product, "total_stock">, cell: Cell): boo
 export const cellPriceDifference = (product: Product, cell: Cell) =>
   hasPriceDifference(product, cell.marketplace_sale_price);
 
-/**
- * A closed sale holds no stock on purpose: its zero is no difference. Closed is judged as the
- * matrix's filters and sale button judge it, so no cell is both closed and a stock difference.
- */
+/** A closed sale holds no stock on purpose: its zero is no difference. */
 export const cellStockDifference = (product: Product, cell: Cell) =>
-  isOnSale(product, cell) && hasStockDifference(product, cell.marketplace_stock_quantity);
+  hasStockDifference(product, cell.marketplace_stock_quantity, cell.marketplace_listing_status);
 
 export const cellDifference = (product: Product, cell: Cell) =>
   cellPriceDifference(product, cell) || cellStockDifference(product, cell);
