@@ -147,8 +147,11 @@ void store_submitted(const database::PoolHandle& db, const InvoiceSubmissionRow&
 }
 
 // The error that ends a batch, with the number of links it sent before: those stay sent, and the
-// user should not think the whole batch was lost.
-std::string with_sent_count(const std::string& error, std::size_t sent) {
+// user should not think the whole batch was lost. Links only prepared locally were not sent.
+std::string with_sent_count(const std::string& error,
+                            const std::vector<InvoiceMarketplaceSubmissionResultDto>& before) {
+  const auto sent = std::count_if(before.begin(), before.end(),
+                                  [](const auto& result) { return !result.link_prepared_locally; });
   if (sent == 0) return error;
   return fmt::format("{} (Hatadan önce {} fatura pazaryerine gönderildi.)", error, sent);
 }
@@ -294,16 +297,15 @@ InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace
     std::optional<shared::Outcome<InvoiceMarketplaceSubmissionResultDto>> sent;
     try {
       sent = try_submit_invoice_to_marketplace(db, keyring, invoice_id);
-    } catch (const std::exception& failed) {
-      if (batch.invoices.empty()) throw;
-      throw UserError(with_sent_count(failed.what(), batch.invoices.size()));
+    } catch (const UserError& failed) {
+      throw UserError(with_sent_count(failed.what(), batch.invoices));
     }
     if (sent->ok()) {
       batch.invoices.push_back(sent->value());
     } else if (sent->failure().kind == FailureKind::Rejected) {
       ++batch.skipped_count;
     } else {
-      throw UserError(with_sent_count(sent->failure().message, batch.invoices.size()));
+      throw UserError(with_sent_count(sent->failure().message, batch.invoices));
     }
   }
   batch.submitted_count = batch.invoices.size();
