@@ -10,6 +10,7 @@
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/invoices/invoice_provider.h"
+#include "core/marketplaces/local_results.h"
 #include "core/marketplaces/marketplace_adapter.h"
 #include "core/marketplaces/marketplace_settings.h"
 #include "core/security/credential_store.h"
@@ -167,7 +168,7 @@ void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResu
 }
 
 bool is_locally_prepared_link(std::string_view submission_message) {
-  return submission_message.find(kLocallyPreparedLinkWords) != std::string_view::npos;
+  return submission_message.find(marketplaces::kLocallyPreparedLinkWords) != std::string_view::npos;
 }
 
 std::string submission_batch_message(std::size_t sent, std::size_t prepared) {

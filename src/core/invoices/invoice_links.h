@@ -36,10 +36,8 @@ struct InvoiceMarketplaceSubmissionBatchResultDto {
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResultDto& result);
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionBatchResultDto& batch);
 
-// The words every adapter's locally made invoice link result carries. A link recorded "submitted"
-// with them was prepared only: the account's invoice submission was not live, nothing was sent.
-inline constexpr std::string_view kLocallyPreparedLinkWords = "fatura link payload'u hazırlandı";
-
+// A link recorded "submitted" whose message carries the locally prepared link's words
+// (marketplaces::kLocallyPreparedLinkWords) was prepared only: nothing was sent.
 bool is_locally_prepared_link(std::string_view submission_message);
 
 // "{} fatura pazaryerine gönderildi." while every link was sent; links only prepared are named
