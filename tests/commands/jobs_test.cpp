@@ -2,9 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/jobs/product_job_enqueue.h"
+#include "platform/user_error.h"
 #include "support/job_queue_test.h"
 #include "support/json_columns.h"
 
@@ -122,6 +126,31 @@ TEST_F(JobCommandsTest, AProductWaitsInThePublishQueueOncePerMarketplace) {
   exec("UPDATE jobs SET status = 'failed' WHERE id = 1");
   EXPECT_EQ(ok("enqueue_publish_product", target(7))["id"], 4);
   EXPECT_EQ(job_count(), 4u);
+}
+
+TEST_F(JobCommandsTest, ParallelPublishCommandsQueueOneJob) {
+  readiness(7, kTrendyol);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<int> queued = 0;
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+      threads.emplace_back([&] {
+        try {
+          core::jobs::enqueue_publish_product(profile().db, 7, kTrendyol);
+          ++queued;
+        } catch (const UserError&) {
+          ++refused;
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE status = 'pending'"), "1");
+    exec("UPDATE jobs SET status = 'success'");
+  }
 }
 
 TEST_F(JobCommandsTest, PriceAndStockGoOnlyToManagedPublicationsClosingNeedsNoReadiness) {

@@ -9,6 +9,8 @@
 
 #include "core/database/sql_values.h"
 #include "core/import/sync_price_stock_jobs.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -151,8 +153,9 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
     for (const std::int64_t marketplace_id : marketplaces) {
       const std::string payload =
           import::sync_price_stock_payload({product_id, marketplace_id}, false, scope);
-      if (const auto job_id =
-              import::insert_sync_price_stock_job_if_absent(pool, product_id, payload, now)) {
+      if (const auto job_id = job_queue::insert_job_unless_queued(
+              pool, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority, payload,
+              "product", product_id, now)) {
         ++result.marketplace_jobs_queued;
         ++product_job_counts[product_id];
         product_last_jobs[product_id] = *job_id;

@@ -10,6 +10,8 @@
 
 #include "core/database/sql_values.h"
 #include "core/import/sync_price_stock_jobs.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::import {
@@ -63,7 +65,11 @@ ORDER BY p.id, s.marketplace_id)sql");
   std::uint64_t queued = 0;
   for (const MissingStockZeroMarketplaceJobTarget& target : targets) {
     const std::string payload = sync_price_stock_payload(target, true, std::nullopt);
-    if (insert_sync_price_stock_job_if_absent(pool, target.product_id, payload, now)) ++queued;
+    if (job_queue::insert_job_unless_queued(pool, job_queue::kSyncPriceStockJob,
+                                            job_queue::kPriceStockPriority, payload, "product",
+                                            target.product_id, now)) {
+      ++queued;
+    }
   }
   return queued;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/import/sync_price_stock_jobs.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::import {
@@ -84,8 +86,9 @@ ORDER BY c.product_id, s.marketplace_id)sql",
   std::map<std::int64_t, std::int64_t> product_jobs;
   for (const MissingStockZeroMarketplaceJobTarget& target : targets) {
     const std::string payload = sync_price_stock_payload(target, false, policy.scope);
-    if (const auto job_id =
-            insert_sync_price_stock_job_if_absent(pool, target.product_id, payload, now)) {
+    if (const auto job_id = job_queue::insert_job_unless_queued(
+            pool, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority, payload, "product",
+            target.product_id, now)) {
       ++summary.marketplace_jobs_queued;
       product_jobs[target.product_id] = *job_id;
     }

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/database/connection.h"
-
 namespace kalvento::core::import {
 
 // A product and one marketplace it is listed on: where a price and stock job goes.
@@ -20,14 +18,5 @@ struct MissingStockZeroMarketplaceJobTarget {
 // is given), so that equal jobs have equal payload texts.
 std::string sync_price_stock_payload(const MissingStockZeroMarketplaceJobTarget& target,
                                      bool force_stock_zero, std::optional<std::string_view> scope);
-
-// Queues a pending `sync_price_stock` job of the product (priority 70, due at `now`) unless a
-// pending or running one with the same payload text exists; the check and the insert share one
-// write transaction, so two callers cannot both queue it. Answers the new job's id, or none for a
-// duplicate.
-std::optional<std::int64_t> insert_sync_price_stock_job_if_absent(const database::PoolHandle& db,
-                                                                  std::int64_t product_id,
-                                                                  const std::string& payload,
-                                                                  const std::string& now);
 
 }  // namespace kalvento::core::import

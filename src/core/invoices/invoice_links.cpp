@@ -10,6 +10,7 @@
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/invoices/invoice_provider.h"
+#include "core/marketplaces/local_results.h"
 #include "core/marketplaces/marketplace_adapter.h"
 #include "core/marketplaces/marketplace_settings.h"
 #include "core/security/credential_store.h"
@@ -147,8 +148,11 @@ void store_submitted(const database::PoolHandle& db, const InvoiceSubmissionRow&
 }
 
 // The error that ends a batch, with the number of links it sent before: those stay sent, and the
-// user should not think the whole batch was lost.
-std::string with_sent_count(const std::string& error, std::size_t sent) {
+// user should not think the whole batch was lost. Links only prepared locally were not sent.
+std::string with_sent_count(const std::string& error,
+                            const std::vector<InvoiceMarketplaceSubmissionResultDto>& before) {
+  const auto sent = std::count_if(before.begin(), before.end(),
+                                  [](const auto& result) { return !result.link_prepared_locally; });
   if (sent == 0) return error;
   return fmt::format("{} (Hatadan önce {} fatura pazaryerine gönderildi.)", error, sent);
 }
@@ -164,7 +168,7 @@ void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResu
 }
 
 bool is_locally_prepared_link(std::string_view submission_message) {
-  return submission_message.find(kLocallyPreparedLinkWords) != std::string_view::npos;
+  return submission_message.find(marketplaces::kLocallyPreparedLinkWords) != std::string_view::npos;
 }
 
 std::string submission_batch_message(std::size_t sent, std::size_t prepared) {
@@ -294,16 +298,15 @@ InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace
     std::optional<shared::Outcome<InvoiceMarketplaceSubmissionResultDto>> sent;
     try {
       sent = try_submit_invoice_to_marketplace(db, keyring, invoice_id);
-    } catch (const std::exception& failed) {
-      if (batch.invoices.empty()) throw;
-      throw UserError(with_sent_count(failed.what(), batch.invoices.size()));
+    } catch (const UserError& failed) {
+      throw UserError(with_sent_count(failed.what(), batch.invoices));
     }
     if (sent->ok()) {
       batch.invoices.push_back(sent->value());
     } else if (sent->failure().kind == FailureKind::Rejected) {
       ++batch.skipped_count;
     } else {
-      throw UserError(with_sent_count(sent->failure().message, batch.invoices.size()));
+      throw UserError(with_sent_count(sent->failure().message, batch.invoices));
     }
   }
   batch.submitted_count = batch.invoices.size();

@@ -36,10 +36,8 @@ struct InvoiceMarketplaceSubmissionBatchResultDto {
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResultDto& result);
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionBatchResultDto& batch);
 
-// The words every adapter's locally made invoice link result carries. A link recorded "submitted"
-// with them was prepared only: the account's invoice submission was not live, nothing was sent.
-inline constexpr std::string_view kLocallyPreparedLinkWords = "fatura link payload'u hazırlandı";
-
+// A link recorded "submitted" whose message carries the locally prepared link's words
+// (marketplaces::kLocallyPreparedLinkWords) was prepared only: nothing was sent.
 bool is_locally_prepared_link(std::string_view submission_message);
 
 // "{} fatura pazaryerine gönderildi." while every link was sent; links only prepared are named
@@ -81,8 +79,9 @@ InvoiceMarketplaceSubmissionResultDto submit_invoice_to_marketplace_internal(
 
 // Up to `limit` (1 to 100) issued invoices with a number and a link that have not reached their
 // marketplace, the longest unchanged first (a failed attempt goes to the back). Refused invoices
-// are skipped; any other failure ends the batch, what was sent stays sent and the error text says
-// how many were. A marketplace that answers it holds the link already marks the invoice sent.
+// are skipped; any other failure ends the batch and what was sent stays sent. A user's error then
+// says how many links reached their marketplace (prepared ones did not); any other error goes on
+// unchanged. A marketplace that answers it holds the link already marks the invoice sent.
 InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace_internal(
     const database::PoolHandle& db, platform::Keyring& keyring, std::int64_t limit);
 

@@ -18,8 +18,8 @@ std::string closed_sale_key(std::int64_t product_id, std::int64_t marketplace_id
 
 }  // namespace
 
-int close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
-               std::int64_t close_job_id) {
+void close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
+                std::int64_t close_job_id) {
   const std::string now = shared::now_rfc3339();
   database::execute(db, R"sql(
 INSERT INTO app_settings (key, value, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)
@@ -47,7 +47,6 @@ WHERE id = ?3 AND status = 'pending')sql",
                       note, now, id);
     insert_app_log(db, "info", kJobLogSource, fmt::format("Job #{} failed", id), note);
   }
-  return static_cast<int>(superseded.size());
 }
 
 void reopen_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id) {

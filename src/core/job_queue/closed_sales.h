@@ -22,9 +22,9 @@ inline constexpr const char* kDeleteClosedSalesOfProductSql =
 
 // Marks the sale closed and ends the publication's pending `sync_price_stock` jobs other than
 // `close_job_id` (the close's own), each "failed" with a note that names the close job, and
-// logged. Answers how many it ended.
-int close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
-               std::int64_t close_job_id);
+// logged.
+void close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
+                std::int64_t close_job_id);
 
 // The seller opened the sale again.
 void reopen_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);

@@ -8,10 +8,39 @@
 
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_log.h"
+#include "core/job_queue/job_types.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::job_queue {
+namespace {
+
+// The pending job a producer asks for, due at `now`.
+struct NewJob {
+  std::string_view job_type;
+  std::int64_t priority;
+  const std::string& payload;
+  const std::string& related_entity_type;
+  std::int64_t related_entity_id;
+  const std::string& now;
+};
+
+// Inserts the job unless `queued_sql` bound to `keys` answers the id of one already
+// queued in its stead. The look and the insert share one immediate write transaction: a second
+// caller waits for the first to commit and then finds its job.
+template <typename... Keys>
+QueuedJob insert_unless_found(SQLite::Database& db, const NewJob& job, const char* queued_sql,
+                              const Keys&... keys) {
+  SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+  if (const auto queued = database::query_int64(db, queued_sql, keys...)) return {*queued, false};
+  const std::int64_t id =
+      insert_job(db, job.job_type, job.priority, job.payload, job.related_entity_type,
+                 job.related_entity_id, job.now, job.now);
+  transaction.commit();
+  return {id, true};
+}
+
+}  // namespace
 
 std::int64_t insert_job(SQLite::Database& db, std::string_view job_type, std::int64_t priority,
                         const std::string& payload,
@@ -32,18 +61,27 @@ std::optional<std::int64_t> insert_job_unless_queued(
     const std::string& payload, const std::string& related_entity_type,
     std::int64_t related_entity_id, const std::string& now) {
   database::PooledConnection connection = db->acquire();
-  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  const std::int64_t queued = *database::query_int64(*connection, R"sql(
-SELECT COUNT(*) FROM jobs
+  const QueuedJob job = insert_unless_found(
+      *connection, {job_type, priority, payload, related_entity_type, related_entity_id, now},
+      R"sql(
+SELECT id FROM jobs
 WHERE job_type = ?1 AND status IN ('pending', 'running')
-  AND related_entity_type = ?2 AND related_entity_id = ?3 AND payload = ?4)sql",
-                                                     std::string(job_type), related_entity_type,
-                                                     related_entity_id, payload);
-  if (queued > 0) return std::nullopt;
-  const std::int64_t job_id = insert_job(*connection, job_type, priority, payload,
-                                         related_entity_type, related_entity_id, now, now);
-  transaction.commit();
-  return job_id;
+  AND related_entity_type = ?2 AND related_entity_id = ?3 AND payload = ?4
+LIMIT 1)sql",
+      std::string(job_type), related_entity_type, related_entity_id, payload);
+  if (!job.inserted) return std::nullopt;
+  return job.id;
+}
+
+QueuedJob insert_publish_job_unless_queued(SQLite::Database& db, std::int64_t product_id,
+                                           std::int64_t marketplace_id, const std::string& payload,
+                                           const std::string& now) {
+  static const std::string queued_sql =
+      fmt::format("SELECT job_id FROM ({}) WHERE product_id = ?1 AND marketplace_id = ?2",
+                  kQueuedPublishJobsSql);
+  return insert_unless_found(
+      db, {kPublishProductJob, kPublishPriority, payload, "product", product_id, now},
+      queued_sql.c_str(), product_id, marketplace_id);
 }
 
 bool claim_job(SQLite::Database& db, std::int64_t job_id, const std::string& now,

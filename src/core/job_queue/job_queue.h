@@ -31,6 +31,30 @@ std::optional<std::int64_t> insert_job_unless_queued(
     const std::string& payload, const std::string& related_entity_type,
     std::int64_t related_entity_id, const std::string& now);
 
+// The oldest `publish_product` job pending or running of each product and marketplace, as rows
+// (`product_id`, `marketplace_id`, `job_id`). A publication with one is on its way.
+inline constexpr const char* kQueuedPublishJobsSql = R"sql(
+SELECT related_entity_id AS product_id,
+       CAST(json_extract(payload, '$.marketplace_id') AS INTEGER) AS marketplace_id,
+       MIN(id) AS job_id
+FROM jobs
+WHERE job_type = 'publish_product' AND status IN ('pending', 'running')
+  AND related_entity_type = 'product' AND json_valid(payload)
+GROUP BY 1, 2)sql";
+
+// A job asked for: the one the call queued, or the one already queued in its stead.
+struct QueuedJob {
+  std::int64_t id = 0;
+  bool inserted = false;
+};
+
+// Inserts one pending `publish_product` job of the product with `payload`, due at `now`, unless
+// the product has one for the marketplace (kQueuedPublishJobsSql); the check and the insert share
+// one write transaction opened on `db`, so two callers cannot both queue it.
+QueuedJob insert_publish_job_unless_queued(SQLite::Database& db, std::int64_t product_id,
+                                           std::int64_t marketplace_id, const std::string& payload,
+                                           const std::string& now);
+
 // Takes the job for a run by `owner` at `now`: running and locked, one attempt more, no longer
 // due. Only a job still pending is taken; answers whether this call took it.
 bool claim_job(SQLite::Database& db, std::int64_t job_id, const std::string& now,

@@ -40,28 +40,17 @@ LIMIT 1)sql",
   }
 }
 
-std::optional<std::int64_t> queued_publish_job_id(SQLite::Database& db, std::int64_t product_id,
-                                                  std::int64_t marketplace_id) {
-  return database::query_int64(db, R"sql(
-SELECT id FROM jobs
-WHERE job_type = 'publish_product' AND status IN ('pending', 'running')
-  AND related_entity_type = 'product' AND related_entity_id = ?1 AND json_valid(payload)
-  AND CAST(json_extract(payload, '$.marketplace_id') AS INTEGER) = ?2
-ORDER BY id ASC LIMIT 1)sql",
-                               product_id, marketplace_id);
-}
-
 std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
                                          std::int64_t marketplace_id) {
   // A second job would send the product again while the first is still on its way.
-  if (const auto queued = queued_publish_job_id(db, product_id, marketplace_id)) {
+  const job_queue::QueuedJob job = job_queue::insert_publish_job_unless_queued(
+      db, product_id, marketplace_id,
+      payload_text(PublishProductJobPayload{product_id, marketplace_id}), shared::now_rfc3339());
+  if (!job.inserted) {
     throw UserError(fmt::format(
-        "Ürün #{} bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #{}.", product_id, *queued));
+        "Ürün #{} bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #{}.", product_id, job.id));
   }
-  const std::string now = shared::now_rfc3339();
-  return job_queue::insert_job(db, job_queue::kPublishProductJob, job_queue::kPublishPriority,
-                               payload_text(PublishProductJobPayload{product_id, marketplace_id}),
-                               "product", product_id, now, now);
+  return job.id;
 }
 
 JobDto enqueue_price_stock_job(SQLite::Database& db, std::int64_t product_id,

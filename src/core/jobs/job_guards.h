@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/jobs/job_records.h"
@@ -11,7 +10,8 @@
 namespace kalvento::core::jobs {
 
 // The tests every producer of a product's marketplace job passes, and the inserts that follow
-// them. Each is one statement of its own: a guard and the insert after it share no transaction.
+// them. A guard runs before its insert, outside the insert's transaction; only the look for a
+// publish job already queued shares one with the insert, so that parallel commands queue one.
 
 // The product's newest readiness check for the marketplace must say exactly "ready". Refuses with
 // "Önce ürün hazırlık kontrolü çalıştırılmalı." without a check, and with "Ürün gönderime hazır
@@ -24,13 +24,10 @@ void ensure_product_ready(SQLite::Database& db, std::int64_t product_id,
 void ensure_product_marketplace_is_managed(SQLite::Database& db, std::int64_t product_id,
                                            std::int64_t marketplace_id);
 
-// The product's `publish_product` job for the marketplace that is pending or running, if any.
-std::optional<std::int64_t> queued_publish_job_id(SQLite::Database& db, std::int64_t product_id,
-                                                  std::int64_t marketplace_id);
-
 // One pending `publish_product` job of the product, due now; answers its id. While another one
 // of the product and marketplace is pending or running, refuses with "Ürün #{} bu pazaryerine
-// gönderilmek üzere zaten kuyrukta: Job #{}." naming that job.
+// gönderilmek üzere zaten kuyrukta: Job #{}." naming that job. Opens its own write transaction
+// on `db`.
 std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
                                          std::int64_t marketplace_id);
 

@@ -2,13 +2,14 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_types.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::jobs {
 namespace {
@@ -24,38 +25,36 @@ struct HandedOver {
   std::optional<std::string> batch_request_id;
 };
 
-std::optional<HandedOver> handed_over(const JobDto& job) {
-  if (job.job_type != job_queue::kPublishProductJob &&
-      job.job_type != job_queue::kSyncPriceStockJob &&
-      job.job_type != job_queue::kCheckMarketplaceBatchJob) {
+// The job's payload record, or none when it does not read.
+template <typename Payload>
+std::optional<Payload> readable_payload(const JobDto& job, std::string_view missing_text) {
+  try {
+    return read_job_payload<Payload>(job, missing_text);
+  } catch (const UserError&) {
     return std::nullopt;
   }
-  const nlohmann::json payload = nlohmann::json::parse(job.payload.value_or(""), nullptr, false);
-  if (!payload.is_object()) return std::nullopt;
-  const auto id = [&](const char* key) -> std::optional<std::int64_t> {
-    const auto found = payload.find(key);
-    if (found == payload.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<std::int64_t>();
-  };
-  const auto text = [&](const char* key) -> std::optional<std::string> {
-    const auto found = payload.find(key);
-    if (found == payload.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
-  };
-  const auto product_id = id("product_id");
-  const auto marketplace_id = id("marketplace_id");
-  if (!product_id || !marketplace_id) return std::nullopt;
-  HandedOver handed{*product_id, *marketplace_id, job.job_type == job_queue::kPublishProductJob,
-                    std::nullopt};
-  if (job.job_type == job_queue::kCheckMarketplaceBatchJob) {
-    const auto operation = text("operation");
-    if (operation != job_queue::kPublishProductJob && operation != job_queue::kSyncPriceStockJob)
-      return std::nullopt;
-    handed.publish = operation == job_queue::kPublishProductJob;
-    handed.batch_request_id = text("batch_request_id");
-    if (!handed.batch_request_id) return std::nullopt;
+}
+
+std::optional<HandedOver> handed_over(const JobDto& job) {
+  if (job.job_type == job_queue::kPublishProductJob) {
+    const auto payload = readable_payload<PublishProductJobPayload>(job, kMissingPublishPayload);
+    if (!payload) return std::nullopt;
+    return HandedOver{payload->product_id, payload->marketplace_id, true, std::nullopt};
   }
-  return handed;
+  if (job.job_type == job_queue::kSyncPriceStockJob) {
+    const auto payload = readable_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);
+    if (!payload) return std::nullopt;
+    return HandedOver{payload->product_id, payload->marketplace_id, false, std::nullopt};
+  }
+  if (job.job_type != job_queue::kCheckMarketplaceBatchJob) return std::nullopt;
+  const auto payload =
+      readable_payload<CheckMarketplaceBatchJobPayload>(job, kMissingBatchCheckPayload);
+  if (!payload || (payload->operation != job_queue::kPublishProductJob &&
+                   payload->operation != job_queue::kSyncPriceStockJob)) {
+    return std::nullopt;
+  }
+  return HandedOver{payload->product_id, payload->marketplace_id,
+                    payload->operation == job_queue::kPublishProductJob, payload->batch_request_id};
 }
 
 }  // namespace

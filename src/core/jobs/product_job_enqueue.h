@@ -11,9 +11,9 @@
 namespace kalvento::core::jobs {
 
 // The user's commands that queue work for one product on one marketplace. None talks to the
-// marketplace, and none looks for an equal job already queued: each runs its guards and inserts
-// its job, due now. Only opening and closing a sale write more than their job, in one transaction
-// with it.
+// marketplace: each runs its guards and inserts its job, due now. Only a publication looks for
+// an equal job already queued, and refuses while one is. Only opening and closing a sale write
+// more than their job, in one transaction with it.
 
 struct EnqueuePublishProductsBatchRequest {
   std::vector<std::int64_t> product_ids;

@@ -49,7 +49,7 @@ MarketplaceInvoiceSubmissionResult LivePathAdapter::submit_invoice_link(
     return *result;
   }
   return MarketplaceInvoiceSubmissionResult{
-      code(), fmt::format("{} fatura link payload'u hazırlandı: {}", profile_.name,
+      code(), fmt::format("{} {}: {}", profile_.name, kLocallyPreparedLinkWords,
                           invoice_payload_text(payload))};
 }
 

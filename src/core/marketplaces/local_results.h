@@ -23,6 +23,10 @@ std::string summarize_price_stock_payload(const MarketplacePriceStockPayload& pa
 std::string option_pair(const std::optional<std::string>& name,
                         const std::optional<std::string>& value);
 
+// The words every adapter's locally made invoice link result carries after the marketplace's
+// name: the account's invoice submission was not live and the link was only prepared.
+inline constexpr std::string_view kLocallyPreparedLinkWords = "fatura link payload'u hazırlandı";
+
 // "invoice_id=… order_id=… marketplace_order_id=… invoice_number=… document_url=…"
 std::string invoice_payload_text(const MarketplaceInvoiceSubmissionPayload& payload);
 

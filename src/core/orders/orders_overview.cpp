@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "core/database/sql_values.h"
-#include "core/invoices/invoice_links.h"
 #include "core/invoices/invoice_provider.h"
+#include "core/marketplaces/local_results.h"
 #include "core/shared/json_fields.h"
 
 namespace kalvento::core::orders {
@@ -26,7 +26,7 @@ constexpr const char* kPreparedLink = R"(
 // Both lists: ?1 the row count, ?2 the words of a prepared link, ?3 the test provider's code.
 void bind_invoice_marks(SQLite::Statement& query) {
   query.bind(1, static_cast<std::int64_t>(kRecentRows));
-  query.bind(2, std::string(invoices::kLocallyPreparedLinkWords));
+  query.bind(2, std::string(marketplaces::kLocallyPreparedLinkWords));
   query.bind(3, invoices::kMockProviderCode);
 }
 

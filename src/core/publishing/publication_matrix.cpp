@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
+#include "core/job_queue/job_queue.h"
 
 namespace kalvento::core::publishing {
 namespace {
@@ -129,12 +130,7 @@ std::map<SyncKey, MarketplacePublicationCellDto> read_syncs(
 
 // The publish jobs waiting or running, by product and marketplace; the oldest of a pair names it.
 std::map<SyncKey, std::int64_t> read_queued_publish_jobs(SQLite::Database& db) {
-  SQLite::Statement query(db, R"(
-    SELECT related_entity_id, CAST(json_extract(payload, '$.marketplace_id') AS INTEGER), MIN(id)
-    FROM jobs
-    WHERE job_type = 'publish_product' AND status IN ('pending', 'running')
-      AND related_entity_type = 'product' AND json_valid(payload)
-    GROUP BY 1, 2)");
+  SQLite::Statement query(db, job_queue::kQueuedPublishJobsSql);
   std::map<SyncKey, std::int64_t> jobs;
   while (query.executeStep()) {
     jobs.emplace(SyncKey{query.getColumn(0).getInt64(), query.getColumn(1).getInt64()},

@@ -11,6 +11,8 @@
 #include "core/import/missing_products.h"
 #include "core/import/price_stock_policy.h"
 #include "core/import/sync_price_stock_jobs.h"
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
 #include "support/catalog_commands.h"
 #include "support/set_clock.h"
 
@@ -317,11 +319,16 @@ TEST_F(PriceStockPolicyTest, EachChangedProductIsQueuedOncePerMarketplace) {
 TEST_F(AfterImportPolicyTest, ConcurrentGuardedInsertsQueueOneJob) {
   product(1, 0h);
   const std::string payload = sync_price_stock_payload({1, 1}, false, "price_stock");
+  const auto insert_price_stock_job = [&] {
+    return job_queue::insert_job_unless_queued(profile().db, job_queue::kSyncPriceStockJob,
+                                               job_queue::kPriceStockPriority, payload, "product",
+                                               1, clock_.text());
+  };
   std::atomic<int> inserted = 0;
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&] {
-      if (insert_sync_price_stock_job_if_absent(profile().db, 1, payload, clock_.text())) {
+      if (insert_price_stock_job()) {
         ++inserted;
       }
     });
@@ -330,8 +337,7 @@ TEST_F(AfterImportPolicyTest, ConcurrentGuardedInsertsQueueOneJob) {
   EXPECT_EQ(inserted, 1);
   EXPECT_EQ(row("SELECT COUNT(*) FROM jobs"), "1");
   exec("UPDATE jobs SET status = 'success'");
-  EXPECT_TRUE(insert_sync_price_stock_job_if_absent(profile().db, 1, payload, clock_.text()))
-      << "only a pending or running job is a duplicate";
+  EXPECT_TRUE(insert_price_stock_job()) << "only a pending or running job is a duplicate";
 }
 
 }  // namespace

@@ -222,6 +222,56 @@ TEST_F(InvoiceLinksTest, ABatchEndedByAnErrorSaysHowManyLinksItSent) {
             (Texts{"submitted", "submitted", "failed"}));
 }
 
+TEST_F(InvoiceLinksTest, ABatchEndedByAnErrorCountsOnlyTheLinksItReallySent) {
+  live_account();
+  // Trendyol has no account: its links are only prepared locally.
+  const auto add_local = [&](int id) {
+    add_order(id, 1, "marketplace_id = 1, marketplace_code = 'trendyol'");
+    add_invoice(id, id, "issued",
+                fmt::format("provider_code = 'efinans', invoice_number = 'EF-{0}', "
+                            "document_url = 'https://efatura.test/{0}.pdf'",
+                            id));
+  };
+  add_local(1);
+  add_issued(2);
+  fake.route({"POST", kLinkPath}, [](const kalvento::testing::RecordedRequest& request) {
+    return json::parse(request.body)["invoice_id"] == 2 ? FakeReply{500, R"({"message":"bakımda"})"}
+                                                        : FakeReply{200, R"({"message":"tamam"})"};
+  });
+  const std::string error =
+      "Pazaryeri fatura link gönderim isteği hata döndü: 500 Internal Server Error. Detay: "
+      "Kalem sonucu: hata=bakımda; bakımda";
+  EXPECT_EQ(user_error_text([&] { batch(); }), error);
+
+  // The failed invoice 2 now waits behind a prepared link and a sent one.
+  add_local(3);
+  add_issued(4);
+  EXPECT_EQ(user_error_text([&] { batch(); }),
+            error + " (Hatadan önce 1 fatura pazaryerine gönderildi.)");
+  EXPECT_EQ(rows("SELECT id, marketplace_submission_status FROM invoices ORDER BY id"),
+            (Texts{"1|submitted", "2|failed", "3|submitted", "4|submitted"}));
+}
+
+TEST_F(InvoiceLinksTest, ADatabaseErrorEndsTheBatchUnchanged) {
+  live_account();
+  add_issued(1);
+  add_issued(2);
+  fake.route({"POST", kLinkPath}, FakeReply{200, R"({"message":"tamam"})"});
+  exec(
+      "CREATE TRIGGER invoice_2_fails BEFORE UPDATE ON invoices WHEN NEW.id = 2 "
+      "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+
+  try {
+    batch();
+    ADD_FAILURE() << "the batch went through";
+  } catch (const UserError& wrapped) {
+    ADD_FAILURE() << "wrapped as a user's error: " << wrapped.what();
+  } catch (const std::exception& failed) {
+    EXPECT_STREQ(failed.what(), "disk dolu");
+  }
+  EXPECT_EQ(row("SELECT marketplace_submission_status FROM invoices WHERE id = 1"), "submitted");
+}
+
 TEST_F(InvoiceLinksTest, TwoCallersSendingOneInvoiceReachTheMarketplaceOnce) {
   live_account();
   add_issued(1);
