@@ -1,23 +1,12 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
-import type { MarketplaceAccount } from "../../lib/records/marketplaces";
+import { trendyolAccount } from "../../../test/marketplaceAccountFixtures";
 import { ConnectionForm } from "./ConnectionForm";
 import { marketplaceOverview } from "./marketplaceOverview";
 import { initialMarketplacesState } from "./marketplacesState";
 
 // A verification saves the account inactive first, so a running one looks like a failed one.
-const inactive: MarketplaceAccount = {
-  id: 4,
-  marketplace_id: 7,
-  marketplace_name: "Trendyol",
-  marketplace_code: "trendyol",
-  name: "Trendyol Mağazası",
-  credentials_encrypted: "local-db",
-  settings: "{}",
-  is_active: 0,
-  created_at: "2025-03-07T05:04:00+00:00",
-  updated_at: "2025-03-07T05:04:00+00:00",
-};
+const inactive = trendyolAccount({ is_active: 0 });
 
 describe("the connection form of an inactive account with stored credentials", () => {
   it.each([

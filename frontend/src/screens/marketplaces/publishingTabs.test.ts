@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import { failure, info } from "../../lib/notice";
-import type { MarketplaceAccount } from "../../lib/records/marketplaces";
+import { trendyolAccount } from "../../../test/marketplaceAccountFixtures";
 import type {
   MarketplacePublishSyncDto,
   ProductReadinessListItem,
@@ -27,18 +27,7 @@ vi.mock("../../lib/ipc");
 
 let backEnd: FakeBackEnd;
 
-const account: MarketplaceAccount = {
-  id: 4,
-  marketplace_id: 7,
-  marketplace_name: "Trendyol",
-  marketplace_code: "trendyol",
-  name: "Trendyol Mağazası",
-  credentials_encrypted: "local-db",
-  settings: "{}",
-  is_active: 1,
-  created_at: "2025-03-07T05:04:00+00:00",
-  updated_at: "2025-03-07T05:04:00+00:00",
-};
+const account = trendyolAccount();
 
 function item(productId: number, fields: Partial<ProductReadinessListItem> = {}): ProductReadinessListItem {
   return {
