@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/import/missing_products.h"
-#include "core/import/price_stock_policy.h"
-#include "core/import/sync_price_stock_jobs.h"
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/after_import_jobs.h"
+#include "core/price_stock/job_payload.h"
 #include "support/catalog_commands.h"
 #include "support/set_clock.h"
 
