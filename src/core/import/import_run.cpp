@@ -17,7 +17,6 @@
 #include "core/import/missing_products.h"
 #include "core/import/named_products.h"
 #include "core/import/nested_variants.h"
-#include "core/import/price_stock_policy.h"
 #include "core/import/record_extractor.h"
 #include "core/import/record_import.h"
 #include "core/import/record_normalization.h"
@@ -25,6 +24,7 @@
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
+#include "core/price_stock/after_import_jobs.h"
 #include "core/shared/freed_memory.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
@@ -328,7 +328,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
         process_missing_products_after_import(db, source, started_at, reach, previous_products);
   }
   result.price_stock_summary =
-      enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
+      price_stock::enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
 
   const std::string finished_at = shared::now_rfc3339();
   close_import_batch(db, result.batch_id, result, broken_feed, finished_at);

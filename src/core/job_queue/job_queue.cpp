@@ -9,6 +9,7 @@
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_log.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/change_rows.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -134,9 +135,7 @@ WHERE id = ?2 AND status = 'failed')sql",
 std::int64_t clear_jobs(const database::PoolHandle& db) {
   database::PooledConnection connection = db->acquire();
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  connection->exec(R"sql(
-UPDATE product_change_price_stock_history SET job_id = NULL
-WHERE job_id IN (SELECT id FROM jobs WHERE status != 'running'))sql");
+  price_stock::release_history_of_jobs_not_running(*connection);
   const int deleted = connection->exec("DELETE FROM jobs WHERE status != 'running'");
   transaction.commit();
   return deleted;
