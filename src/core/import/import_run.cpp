@@ -25,6 +25,7 @@
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
 #include "core/price_stock/after_import_jobs.h"
+#include "core/price_stock/change_jobs.h"
 #include "core/shared/freed_memory.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
@@ -100,6 +101,7 @@ class RecordLoop {
         source_(source),
         batch_id_(batch_id),
         importer_(*connection_, source, approved),
+        price_stock_policy_(price_stock::price_stock_policy_of(source.price_stock_update_policy)),
         named_(*connection_, source.id, importer_.products()),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
@@ -160,6 +162,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const std::set<std::int64_t>& named_products() const { return named_.ids(); }
   // The text of the first record that failed, whether or not its raw row was stored.
   const std::optional<std::string>& first_failure() const { return first_failure_; }
+  // The price and stock jobs queued with the changes of the run.
+  std::uint64_t price_stock_jobs_queued() const { return price_stock_jobs_queued_; }
 
  private:
   void begin() {
@@ -175,6 +179,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   }
 
   void commit() {
+    // A block's changes and the jobs that send them commit together: a change left without its
+    // job would never reach the marketplace, since later runs see no change in the same values.
+    price_stock_jobs_queued_ += price_stock::queue_changed_products(
+        *connection_, price_stock_policy_, importer_.take_changed_products(),
+        shared::now_rfc3339());
     block_->commit();
     block_.reset();
     checkpointer_.committed();
@@ -273,6 +282,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const XmlSourceRecord& source_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
+  const price_stock::PriceStockPolicy price_stock_policy_;
+  std::uint64_t price_stock_jobs_queued_ = 0;
   NamedProducts named_;
   std::optional<std::string> first_failure_;
   SQLite::Statement insert_raw_;
@@ -296,6 +307,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
   std::optional<XmlWalkError> walk_error;
   FeedReach reach;
   std::optional<std::string> first_failure;
+  std::uint64_t price_stock_jobs_queued = 0;
   {
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
@@ -308,6 +320,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     walk_error = extractor.error();
     reach.named_products = loop.named_products();
     first_failure = loop.first_failure();
+    price_stock_jobs_queued = loop.price_stock_jobs_queued();
   }
   reach.read = result.total_items;
   reach.reached = result.imported_items;
@@ -327,8 +340,8 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     result.missing_summary =
         process_missing_products_after_import(db, source, started_at, reach, previous_products);
   }
-  result.price_stock_summary =
-      price_stock::enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
+  result.price_stock_summary = price_stock::enqueue_changed_price_stock_jobs_after_import(
+      db, source, started_at, price_stock_jobs_queued);
 
   const std::string finished_at = shared::now_rfc3339();
   close_import_batch(db, result.batch_id, result, broken_feed, finished_at);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ class VariantWriter {
 
   // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
   // as image 0; no URL, or a blank one, leaves the variant's images alone.
+  // The products whose variants got a price or stock change since the last call.
+  std::set<std::int64_t> take_changed_products() { return changes_.take_changed_products(); }
+
   void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id, RowAge variant,
                             const std::optional<std::string>& image_url, const std::string& now);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/database/connection.h"
@@ -8,13 +9,13 @@
 
 namespace kalvento::core::price_stock {
 
-// After a run: counts the pending price and stock changes the run detected for the source's
-// products (under "stock_only" only those that include stock) and, unless the policy is
-// "report_only", queues one `sync_price_stock` job per changed product and marketplace it is
-// listed on, marks the product's changes queued with its last job and writes their history.
-// Each statement runs on its own; a failing one throws.
+// After a run: counts the price and stock changes the run detected for the source's products
+// (under "stock_only" only those that include stock) and, unless the policy is "report_only",
+// queues the pending changes of the source's products that have no price and stock job pending
+// or running, as queue_changed_products does, in one transaction. `jobs_queued_by_run` are the
+// jobs the run queued beside its changes; the summary counts them with these.
 import::PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
     const database::PoolHandle& db, const import::XmlSourceRecord& source,
-    const std::string& run_started_at);
+    const std::string& run_started_at, std::uint64_t jobs_queued_by_run);
 
 }  // namespace kalvento::core::price_stock

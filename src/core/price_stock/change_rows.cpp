@@ -30,20 +30,19 @@ void DetectedChangeWriter::record_if_changed(std::int64_t product_id, std::int64
   insert_.bind(5, price_stock_json(after));
   insert_.bind(6, now);
   insert_.exec();
+  changed_products_.insert(product_id);
 }
 
-void mark_import_changes_queued(SQLite::Database& db, const char* run_changes,
-                                std::int64_t source_id, const std::string& run_started_at,
-                                const std::map<std::int64_t, std::int64_t>& product_jobs,
-                                const std::string& now) {
+void mark_changes_auto_queued(SQLite::Database& db, const char* change_types,
+                              const std::map<std::int64_t, std::int64_t>& product_jobs,
+                              const std::string& now) {
   SQLite::Statement mark(db, fmt::format(R"sql(
 UPDATE product_changes AS c
-SET status = 'queued', processed_at = ?4, queued_job_id = ?5, queued_job_status = 'pending',
-    queued_job_message = NULL, queued_job_updated_at = ?4
-FROM products AS p
-WHERE p.id = c.product_id AND c.product_id = ?3 AND {}
+SET status = 'queued', processed_at = ?2, queued_job_id = ?3, queued_job_status = 'pending',
+    queued_job_message = NULL, queued_job_updated_at = ?2
+WHERE c.product_id = ?1 AND c.status = 'pending' AND {}
   AND EXISTS (SELECT 1 FROM product_marketplace_syncs s WHERE s.product_id = c.product_id))sql",
-                                         run_changes));
+                                         change_types));
   SQLite::Statement history(db, R"sql(
 INSERT INTO product_change_price_stock_history
   (change_id, product_id, variant_id, job_id, marketplace_id, event_type, status, message,
@@ -56,11 +55,9 @@ WHERE product_id = ?1 AND status = 'queued'
 ORDER BY id)sql");
   for (const auto& [product_id, job_id] : product_jobs) {
     mark.reset();
-    mark.bind(1, source_id);
-    mark.bind(2, run_started_at);
-    mark.bind(3, product_id);
-    mark.bind(4, now);
-    mark.bind(5, job_id);
+    mark.bind(1, product_id);
+    mark.bind(2, now);
+    mark.bind(3, job_id);
     mark.exec();
     history.reset();
     history.bind(1, product_id);

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/jobs/job_records.h"
 #include "core/price_stock/change_detection.h"
@@ -30,19 +32,22 @@ class DetectedChangeWriter {
                          const VariantPriceStock& before, const VariantPriceStock& after,
                          const std::string& now);
 
+  // The products with a change recorded since the last call; a product whose record was rolled
+  // back afterwards may be among them.
+  std::set<std::int64_t> take_changed_products() { return std::exchange(changed_products_, {}); }
+
  private:
   SQLite::Statement insert_;
+  std::set<std::int64_t> changed_products_;
 };
 
-// After an import queued `product_jobs` (product id → the job queued last for it): the changes of
-// the run that `run_changes` selects (a condition on `c` (product_changes) with its product `p`,
-// the source as ?1 and the run's start as ?2) of each such product that is listed somewhere are
-// marked queued with that job, and each of the product's queued changes gets an "auto_queued"
-// history row.
-void mark_import_changes_queued(SQLite::Database& db, const char* run_changes,
-                                std::int64_t source_id, const std::string& run_started_at,
-                                const std::map<std::int64_t, std::int64_t>& product_jobs,
-                                const std::string& now);
+// For each product that got a job (`product_jobs`: product id → the job queued last for it): its
+// pending changes of the types `change_types` selects (a condition on `c`, product_changes) are
+// marked queued with that job when the product is listed somewhere, and each of its queued
+// changes gets an "auto_queued" history row.
+void mark_changes_auto_queued(SQLite::Database& db, const char* change_types,
+                              const std::map<std::int64_t, std::int64_t>& product_jobs,
+                              const std::string& now);
 
 // Marks changes chosen by hand queued, on one connection with its statements prepared once.
 class SelectedChangeMarker {

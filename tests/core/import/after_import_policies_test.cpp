@@ -225,7 +225,7 @@ class PriceStockPolicyTest : public AfterImportPolicyTest {
   PriceStockChangeSummary enqueue(const std::string& policy) {
     source_.price_stock_update_policy = policy;
     return price_stock::enqueue_changed_price_stock_jobs_after_import(profile().db, source_,
-                                                                      clock_.text());
+                                                                      clock_.text(), 0);
   }
 };
 
