@@ -34,10 +34,15 @@ std::int64_t overlap(const std::vector<std::uint32_t>& a, const std::vector<std:
       std::round(static_cast<double>(shared_words) / static_cast<double>(all_words) * 100.0));
 }
 
+// One leaf sits under several branches ("Giyim > Erkek > Gömlek", "Ayakkabı > Erkek > Gömlek"):
+// a shared leaf is still a match worth proposing, but only the whole path is certain, so the exact
+// path always ranks first.
+constexpr std::int64_t kSameLeafScore = 95;
+
 std::int64_t category_score(const MatchText& value, const MatchText& label) {
   if (value.leaf.empty() || label.leaf.empty()) return 0;
-  if (value.leaf == label.leaf) return 100;
   if (!value.full.empty() && value.full == label.full) return 100;
+  if (value.leaf == label.leaf) return kSameLeafScore;
   return std::max({overlap(value.leaf_words, label.leaf_words),
                    std::min<std::int64_t>(overlap(value.full_words, label.full_words), 60),
                    std::int64_t{contains_either_way(value.leaf, label.leaf) ? 60 : 0}});
