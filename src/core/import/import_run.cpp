@@ -21,7 +21,6 @@
 #include "core/import/missing_products.h"
 #include "core/import/named_products.h"
 #include "core/import/nested_variants.h"
-#include "core/import/price_stock_policy.h"
 #include "core/import/record_extractor.h"
 #include "core/import/record_import.h"
 #include "core/import/record_normalization.h"
@@ -29,6 +28,8 @@
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
+#include "core/price_stock/after_import_jobs.h"
+#include "core/price_stock/change_jobs.h"
 #include "core/shared/freed_memory.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
@@ -104,6 +105,7 @@ class RecordLoop {
         source_(source),
         batch_id_(batch_id),
         importer_(*connection_, source, approved),
+        price_stock_policy_(price_stock::price_stock_policy_of(source.price_stock_update_policy)),
         named_(*connection_, source.id, importer_.products()),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
@@ -178,6 +180,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::uint64_t reached_products() const { return reached_products_.size(); }
   // The text of the first record that failed, whether or not its raw row was stored.
   const std::optional<std::string>& first_failure() const { return first_failure_; }
+  // The price and stock jobs queued with the changes of the run.
+  std::uint64_t price_stock_jobs_queued() const { return price_stock_jobs_queued_; }
 
  private:
   void count_missing_fields(const std::vector<VariantRow>& variants) {
@@ -203,6 +207,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   }
 
   void commit() {
+    // A block's changes and the jobs that send them commit together: a change left without its
+    // job would never reach the marketplace, since later runs see no change in the same values.
+    price_stock_jobs_queued_ += price_stock::queue_changed_products(
+        *connection_, price_stock_policy_, importer_.take_changed_products(),
+        shared::now_rfc3339());
     block_->commit();
     block_.reset();
     checkpointer_.committed();
@@ -307,6 +316,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const XmlSourceRecord& source_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
+  const price_stock::PriceStockPolicy price_stock_policy_;
+  std::uint64_t price_stock_jobs_queued_ = 0;
   NamedProducts named_;
   std::unordered_set<std::int64_t> reached_products_;
   std::size_t damaged_fields_ = 0;
@@ -333,6 +344,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
   std::optional<XmlWalkError> walk_error;
   FeedReach reach;
   std::optional<std::string> first_failure;
+  std::uint64_t price_stock_jobs_queued = 0;
   {
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
@@ -350,6 +362,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     if (loop.damaged_fields() > 0) {
       result.warnings.push_back(damaged_text_warning(loop.damaged_fields()));
     }
+    price_stock_jobs_queued = loop.price_stock_jobs_queued();
   }
   reach.read = result.total_items;
   if (result.total_items == 0) {
@@ -368,8 +381,8 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     result.missing_summary =
         process_missing_products_after_import(db, source, started_at, reach, previous_products);
   }
-  result.price_stock_summary =
-      enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
+  result.price_stock_summary = price_stock::enqueue_changed_price_stock_jobs_after_import(
+      db, source, started_at, price_stock_jobs_queued);
 
   const std::string finished_at = shared::now_rfc3339();
   close_import_batch(db, result.batch_id, result, broken_feed, finished_at);

@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/database/column_values.h"
@@ -16,11 +14,6 @@
 
 namespace kalvento::core::import {
 namespace {
-
-constexpr double kPriceTolerance = 0.0001;
-// Prices are decimals held in binary: 100.0001 − 100 comes out a hair above 0.0001. A difference
-// counts as above the tolerance only beyond that rounding noise.
-constexpr double kRoundingNoise = 1e-9;
 
 // Binds the option names and values as ?first … ?first+5, name before value per slot.
 void bind_options(SQLite::Statement& statement, int first, const VariantRow& values) {
@@ -132,33 +125,6 @@ VariantRow variant_row(const NormalizedRecord& record) {
   return values;
 }
 
-std::string price_stock_json(const VariantPriceStock& values) {
-  nlohmann::json object = {{"currency", values.currency},
-                           {"sale_price", values.sale_price ? nlohmann::json(*values.sale_price)
-                                                            : nlohmann::json(nullptr)},
-                           {"stock_quantity", values.stock_quantity}};
-  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
-                                                   const VariantPriceStock& after) {
-  bool price_changed = before.sale_price.has_value() != after.sale_price.has_value();
-  if (before.sale_price && after.sale_price) {
-    price_changed =
-        std::fabs(*before.sale_price - *after.sale_price) - kPriceTolerance > kRoundingNoise;
-  }
-  // A row stored before the lira's forms were read as one code is no change of currency.
-  if (shared::trim_whitespace(shared::currency_code(before.currency)) !=
-      shared::trim_whitespace(shared::currency_code(after.currency))) {
-    price_changed = true;
-  }
-  const bool stock_changed = before.stock_quantity != after.stock_quantity;
-  if (price_changed && stock_changed) return "price_stock";
-  if (price_changed) return "price";
-  if (stock_changed) return "stock";
-  return std::nullopt;
-}
-
 VariantWriter::VariantWriter(SQLite::Database& db)
     : db_(db),
       by_external_code_(db, variant_row_where("product_id = ?1 AND external_variant_code = ?2")),
@@ -168,10 +134,7 @@ VariantWriter::VariantWriter(SQLite::Database& db)
   AND COALESCE(option_1_value, '') = ?2 AND COALESCE(option_2_value, '') = ?3
   AND COALESCE(option_3_value, '') = ?4)sql")),
       first_of_product_(db, variant_row_where("product_id = ?1")),
-      insert_change_(db, R"sql(
-INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
-                             detected_at, status)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'pending'))sql"),
+      changes_(db),
       update_(db, R"sql(
 UPDATE product_variants
 SET sku = ?1, barcode = ?2, purchase_price = ?3, sale_price = ?4, calculated_price = ?5,
@@ -283,9 +246,10 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
 
   if (found != nullptr) {
     UpsertedVariant upserted{{found->getColumn(0).getInt64(), false}, {}};
-    const VariantPriceStock before{database::optional_double(found->getColumn(1)),
-                                   found->getColumn(2).getString(), found->getColumn(3).getInt64()};
-    VariantPriceStock after = values.price_stock;
+    const price_stock::VariantPriceStock before{database::optional_double(found->getColumn(1)),
+                                                found->getColumn(2).getString(),
+                                                found->getColumn(3).getInt64()};
+    price_stock::VariantPriceStock after = values.price_stock;
     std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
     const auto keep_stored = [&](std::size_t place) {
       overwritten[place] = database::column_value(found->getColumn(kFirstRowValue + place));
@@ -318,16 +282,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
     }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
-    if (const auto change = price_stock_change_type(before, after)) {
-      insert_change_.tryReset();
-      insert_change_.bind(1, product_id);
-      insert_change_.bind(2, upserted.row.id);
-      insert_change_.bind(3, *change);
-      insert_change_.bind(4, price_stock_json(before));
-      insert_change_.bind(5, price_stock_json(after));
-      insert_change_.bind(6, now);
-      insert_change_.exec();
-    }
+    changes_.record_if_changed(product_id, upserted.row.id, before, after, now);
     write_found_row(update_, touch_, overwritten, row, now, upserted.row.id);
     return upserted;
   }

@@ -748,6 +748,70 @@ TEST_F(ImportRunTest, AFeedInAnUndeclaredEncodingKeepsStoredTextAndSaysSo) {
   EXPECT_EQ(ok("list_xml_sources", json::object())[0]["last_import_message"], warning);
 }
 
+// A change and the job that sends it are written together: a failure between the two leaves
+// neither, so the next run detects the change again and queues it.
+TEST_F(ImportRunTest, AChangeAndItsJobCommitTogether) {
+  const auto feed = flat_feed("published.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>349,90</Fiyat>",
+                                                "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  import(source);
+  exec(R"(
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (1, 1, 'trendyol', 't', 't'), (2, 1, 'trendyol', 't', 't');
+    CREATE TRIGGER jobs_unwritable BEFORE INSERT ON jobs
+      BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;)");
+  flat_feed("published.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>379,90</Fiyat>",
+                              "<Kod>B</Kod><Ad>B</Ad><Fiyat>110</Fiyat>"});
+  later();
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}), "disk I/O error");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
+  EXPECT_EQ(rows("SELECT sale_price FROM product_variants ORDER BY id"), (Texts{"349.9", "100.0"}));
+
+  exec("DROP TRIGGER jobs_unwritable");
+  later();
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["price_stock_summary"]["message"],
+            "2 ürün / 2 varyantta fiyat-stok değişimi bulundu. 2 pazaryeri job'u kuyruğa alındı. "
+            "Politika: fiyat ve stok.");
+  EXPECT_EQ(rows("SELECT c.product_id, c.status, j.id IS NOT NULL FROM product_changes c "
+                 "LEFT JOIN jobs j ON j.id = c.queued_job_id ORDER BY c.id"),
+            (Texts{"1|queued|1", "2|queued|1"}));
+}
+
+// Pending changes of a published product that no job will send (left by a program that wrote
+// changes and jobs apart and stopped between them) are queued by the next run of their source,
+// though it detects no change; a product with a job on its way is left to that job.
+TEST_F(ImportRunTest, TheNextRunQueuesPendingChangesThatNoJobWillSend) {
+  const auto feed = flat_feed("published.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>379,90</Fiyat>",
+                                                "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat>",
+                                                "<Kod>C</Kod><Ad>C</Ad><Fiyat>100</Fiyat>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  import(source);
+  exec(R"(
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (1, 1, 'trendyol', 't', 't'), (2, 1, 'trendyol', 't', 't');
+    INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
+                                 detected_at, status)
+      VALUES (1, 1, 'price', '{}', '{}', '2000-01-01T00:00:00+00:00', 'pending'),
+             (2, 2, 'price', '{}', '{}', '2000-01-01T00:00:00+00:00', 'pending'),
+             (3, 3, 'price', '{}', '{}', '2000-01-01T00:00:00+00:00', 'pending');
+    INSERT INTO jobs (job_type, status, priority, payload, related_entity_type,
+                      related_entity_id, created_at, updated_at)
+      VALUES ('sync_price_stock', 'pending', 70, '{}', 'product', 2, 't', 't');)");
+  later();
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["price_stock_summary"]["message"],
+            "0 ürün / 0 varyantta fiyat-stok değişimi bulundu. 1 pazaryeri job'u kuyruğa alındı. "
+            "Politika: fiyat ve stok.");
+  EXPECT_EQ(rows("SELECT product_id, status, queued_job_id FROM product_changes ORDER BY id"),
+            (Texts{"1|queued|2", "2|pending|NULL", "3|pending|NULL"}));
+  EXPECT_EQ(
+      row("SELECT payload FROM jobs WHERE id = 2"),
+      R"({"force_stock_zero":false,"marketplace_id":1,"product_id":1,"scope":"price_stock"})");
+}
+
 TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarning) {
   const auto feed = flat_feed("unreadable.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>250</Fiyat>"
                                                  "<Stok>7</Stok>"});
