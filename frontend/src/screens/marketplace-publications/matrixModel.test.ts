@@ -126,8 +126,13 @@ describe("a matrix cell", () => {
   });
 
   it("names the queued send of a product not sent yet", () => {
-    expect(unsentNote(cell(TRENDYOL))).toBe("Bu ürün bu pazaryerine henüz gönderilmedi.");
-    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }))).toBe("Gönderim kuyrukta: Job #7.");
+    expect(unsentNote(cell(TRENDYOL), false)).toBe("Bu ürün bu pazaryerine henüz gönderilmedi.");
+    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }), true)).toBe(
+      "Gönderim kuyrukta: Job #7. Otomatik worker açık; sıradaki turda çalıştırılacak.",
+    );
+    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }), false)).toBe(
+      "Gönderim kuyrukta: Job #7. Otomatik worker kapalı; kendiliğinden çalışmaz. XML Kaynakları ekranındaki İşlem Durumu panelinden çalıştırın veya Otomatik Worker'ı açın.",
+    );
   });
 });
 

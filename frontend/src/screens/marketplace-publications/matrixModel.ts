@@ -14,6 +14,7 @@ import type {
   MarketplacePublicationMatrixDto,
   MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
+import { queuedWorkNote } from "../jobs";
 
 type Product = MarketplacePublicationProductDto;
 type Cell = MarketplacePublicationCellDto;
@@ -177,10 +178,13 @@ export function cellHeadline(cell: Cell): string {
   return "Bağlı";
 }
 
-/** The line of a cell that was never sent: waiting in the queue, or not sent yet. */
-export function unsentNote(cell: Cell): string {
+/**
+ * The line of a cell that was never sent: waiting in the queue, with who will run its job, or not
+ * sent yet.
+ */
+export function unsentNote(cell: Cell, isAutoJobWorkerEnabled: boolean): string {
   return isQueuedForPublish(cell)
-    ? `Gönderim kuyrukta: Job #${cell.publish_job_id}.`
+    ? `Gönderim kuyrukta: Job #${cell.publish_job_id}. ${queuedWorkNote(isAutoJobWorkerEnabled)}`
     : "Bu ürün bu pazaryerine henüz gönderilmedi.";
 }
 
