@@ -148,7 +148,7 @@ TEST_F(ExportCommandsTest, FiltersKeepMatchingLinesOfEachLayout) {
       {{{"query", "tedarik"}}, 3, 0},
       {{{"query", "besleme"}}, 3, 0},
       {{{"query", "Ku%a"}}, 1, 1},
-      {{{"query", "TİŞÖRT"}}, 0, 0},
+      {{{"query", "TİŞÖRT"}}, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record.dump());
