@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/invoices/invoice_provider.h"
@@ -255,7 +256,8 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
     return Failure{FailureKind::Transient, refused.what()};
   } catch (const std::exception& failed) {
     database::PooledConnection connection = db->acquire();
-    record_failed_attempt(*connection, invoice_id, failed.what(), AttemptStage::Claimed);
+    record_failed_attempt(*connection, invoice_id, database::failure_text(failed),
+                          AttemptStage::Claimed);
     throw;
   }
   try {
@@ -264,7 +266,8 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
     // The marketplace may hold the link already; the invoice says so rather than stay claimed.
     try {
       database::PooledConnection connection = db->acquire();
-      record_failed_attempt(*connection, invoice_id, failed.what(), AttemptStage::Claimed);
+      record_failed_attempt(*connection, invoice_id, database::failure_text(failed),
+                            AttemptStage::Claimed);
     } catch (const std::exception&) {
     }
     throw;
