@@ -4,8 +4,6 @@
 #include "core/feeds/catalog_mapping_save.h"
 #include "core/feeds/catalog_match_analysis.h"
 #include "core/feeds/field_mapping_store.h"
-#include "core/feeds/price_stock_changes.h"
-#include "core/feeds/price_stock_enqueue.h"
 #include "core/feeds/source_deletion.h"
 #include "core/feeds/source_health_report.h"
 #include "core/feeds/source_policies.h"
@@ -17,6 +15,8 @@
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
+#include "core/price_stock/change_enqueue.h"
+#include "core/price_stock/change_list.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -24,6 +24,7 @@ namespace kalvento::commands {
 
 namespace feeds = core::feeds;
 namespace feed_import = core::import;
+namespace price_stock = core::price_stock;
 using core::shared::required_trimmed;
 
 namespace {
@@ -150,18 +151,18 @@ ordered_json get_xml_source_health_report(const CommandContext& context, const j
 }
 
 ordered_json list_xml_price_stock_changes(const CommandContext& context, const json& args) {
-  return list_json(feeds::list_xml_price_stock_changes(
-      context.profile.db, request_arg<feeds::ListXmlPriceStockChangesRequest>(args)));
+  return list_json(price_stock::list_xml_price_stock_changes(
+      context.profile.db, request_arg<price_stock::ListXmlPriceStockChangesRequest>(args)));
 }
 
 ordered_json list_xml_price_stock_change_history(const CommandContext& context, const json& args) {
-  return list_json(feeds::list_xml_price_stock_change_history(context.profile.db,
-                                                              integer_arg(args, "changeId")));
+  return list_json(price_stock::list_xml_price_stock_change_history(context.profile.db,
+                                                                    integer_arg(args, "changeId")));
 }
 
 ordered_json enqueue_xml_price_stock_changes(const CommandContext& context, const json& args) {
-  return feeds::enqueue_xml_price_stock_changes(
-      context.profile, request_arg<feeds::EnqueueXmlPriceStockChangesRequest>(args));
+  return price_stock::enqueue_xml_price_stock_changes(
+      context.profile, request_arg<price_stock::EnqueueXmlPriceStockChangesRequest>(args));
 }
 
 }  // namespace

@@ -411,7 +411,7 @@ TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {
   EXPECT_EQ(column(categories, "product_count"), (Texts{"2", "2", "1", "1"}));
   EXPECT_EQ(column(categories, "best_candidate"),
             (Texts{"null", "Kadın > Elbise", "Kadın > Elbise", "Kadın > Elbise"}));
-  EXPECT_EQ(column(categories, "score"), (Texts{"0", "100", "60", "0"}));
+  EXPECT_EQ(column(categories, "score"), (Texts{"0", "95", "60", "0"}));
   EXPECT_EQ(column(categories, "severity"),
             (Texts{"Eşleşmedi", "Kesin eşleşme", "Emin değilim", "Eşleşmedi"}));
   EXPECT_EQ(column(categories, "explanation"),

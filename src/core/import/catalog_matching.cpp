@@ -14,14 +14,19 @@ bool contains_either_way(std::string_view a, std::string_view b) {
   return a.find(b) != std::string_view::npos || b.find(a) != std::string_view::npos;
 }
 
+// One leaf sits under several branches ("Giyim > Erkek > Gömlek", "Ayakkabı > Erkek > Gömlek"):
+// a shared leaf is still a match worth proposing, but only the whole path is certain, so the exact
+// path always ranks first.
+constexpr std::int64_t kSameLeafScore = 95;
+
 std::int64_t category_score(std::string_view value, std::string_view label) {
   const std::string leaf_value = category_leaf_normalized(value);
   const std::string leaf_label = category_leaf_normalized(label);
   if (leaf_value.empty() || leaf_label.empty()) return 0;
-  if (leaf_value == leaf_label) return 100;
   const std::string full_value = normalize_catalog_match_value(value);
   const std::string full_label = normalize_catalog_match_value(label);
   if (!full_value.empty() && full_value == full_label) return 100;
+  if (leaf_value == leaf_label) return kSameLeafScore;
   return std::max({token_overlap_score(leaf_value, leaf_label),
                    std::min<std::int64_t>(token_overlap_score(full_value, full_label), 60),
                    std::int64_t{contains_either_way(leaf_value, leaf_label) ? 60 : 0}});

@@ -45,6 +45,8 @@ std::string category_leaf_normalized(std::string_view path);
 // 100 × shared words ÷ all distinct words, rounded; 0 when either side has no word.
 std::int64_t token_overlap_score(std::string_view a, std::string_view b);
 
+// A category scores 100 for the same whole path and 95 when only the last level is the same, so
+// an exact path is always ranked ahead of a leaf that stands in another branch.
 std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules);
 
 struct CatalogMatch {

@@ -4,6 +4,8 @@
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
 #include "core/database/wal_checkpointer.h"
+#include "core/database/write_turns.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
@@ -18,7 +21,6 @@
 #include "core/import/missing_products.h"
 #include "core/import/named_products.h"
 #include "core/import/nested_variants.h"
-#include "core/import/price_stock_policy.h"
 #include "core/import/record_extractor.h"
 #include "core/import/record_import.h"
 #include "core/import/record_normalization.h"
@@ -26,16 +28,22 @@
 #include "core/import/xml_analyzer.h"
 #include "core/import/xml_reader.h"
 #include "core/import/xml_source_record.h"
-#include "core/shared/freed_memory.h"
+#include "core/price_stock/after_import_jobs.h"
+#include "core/price_stock/change_jobs.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
+#include "platform/freed_memory.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {
 
+// A block of records is one transaction, which holds the database's single write lock: it ends
+// after 500 records or after this long, whichever comes first, so that a screen's write waits for
+// a short block at most (see let_waiting_writers_in).
 constexpr std::uint64_t kRecordsPerTransaction = 500;
+constexpr std::chrono::milliseconds kLongestBlock{100};
 constexpr const char* kNoRecordText = "Secilen urun node path ile kayit bulunamadi.";
 
 // The sources being imported in this process, by database file and source id.
@@ -89,18 +97,20 @@ std::string product_node_path(const XmlReader& reader, const XmlSourceRecord& so
                                   kImportNoNodeCandidateText);
 }
 
-// The records of one run, read from the feed and written through one connection in transactions
-// of 500 records.
+// The records of one run, read from the feed and written through one connection in short
+// transactions, with the other writers let in between them.
 class RecordLoop {
  public:
   RecordLoop(const database::PoolHandle& db, const XmlSourceRecord& source,
              const XmlCatalogMappingSet& approved, std::int64_t batch_id, std::size_t listed_items)
       : listed_(listed_items),
+        database_path_(db->path()),
         connection_(db->acquire()),
         checkpointer_(db, *connection_),
         source_(source),
         batch_id_(batch_id),
         importer_(*connection_, source, approved),
+        price_stock_policy_(price_stock::price_stock_policy_of(source.price_stock_update_policy)),
         named_(*connection_, source.id, importer_.products()),
         insert_raw_(*connection_, R"sql(
 INSERT INTO raw_import_items (import_batch_id, xml_source_id, external_product_code,
@@ -148,8 +158,10 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       if (item.outcome == "created") ++result.created_items;
       if (item.outcome == "updated") ++result.updated_items;
       listed_.add(std::move(item));
-      if (result.total_items % kRecordsPerTransaction == 0) {
+      if (++block_records_ == kRecordsPerTransaction ||
+          std::chrono::steady_clock::now() - block_started_ >= kLongestBlock) {
         commit();
+        database::let_waiting_writers_in(database_path_);
         begin();
       }
     }
@@ -161,10 +173,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const std::set<std::int64_t>& named_products() const { return named_.ids(); }
   // The text of the first record that failed, whether or not its raw row was stored.
   const std::optional<std::string>& first_failure() const { return first_failure_; }
+  // The price and stock jobs queued with the changes of the run.
+  std::uint64_t price_stock_jobs_queued() const { return price_stock_jobs_queued_; }
 
  private:
   void begin() {
     block_.emplace(*connection_, SQLite::TransactionBehavior::IMMEDIATE);
+    block_started_ = std::chrono::steady_clock::now();
+    block_records_ = 0;
     // Between two blocks another connection may have changed the dictionary; the file's data
     // version tells, and what the importer remembers stays true as long as it has not moved.
     data_version_.tryReset();
@@ -176,6 +192,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   }
 
   void commit() {
+    // A block's changes and the jobs that send them commit together: a change left without its
+    // job would never reach the marketplace, since later runs see no change in the same values.
+    price_stock_jobs_queued_ += price_stock::queue_changed_products(
+        *connection_, price_stock_policy_, importer_.take_changed_products(),
+        shared::now_rfc3339());
     block_->commit();
     block_.reset();
     checkpointer_.committed();
@@ -269,11 +290,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   }
 
   ImportItemList listed_;
+  const std::filesystem::path database_path_;
   database::PooledConnection connection_;
   database::WalCheckpointer checkpointer_;
   const XmlSourceRecord& source_;
   const std::int64_t batch_id_;
   RecordImporter importer_;
+  const price_stock::PriceStockPolicy price_stock_policy_;
+  std::uint64_t price_stock_jobs_queued_ = 0;
   NamedProducts named_;
   std::optional<std::string> first_failure_;
   SQLite::Statement insert_raw_;
@@ -284,6 +308,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::optional<std::int64_t> seen_version_;
   const std::int64_t pooled_cache_size_;
   std::optional<SQLite::Transaction> block_;
+  std::chrono::steady_clock::time_point block_started_;
+  std::uint64_t block_records_ = 0;
 };
 
 // The rest of a run whose batch row is open: the records, the policies, the batch closed and the
@@ -297,6 +323,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
   std::optional<XmlWalkError> walk_error;
   FeedReach reach;
   std::optional<std::string> first_failure;
+  std::uint64_t price_stock_jobs_queued = 0;
   {
     XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
                                  infer_nested_variant_path(mappings, result.product_node_path));
@@ -309,6 +336,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     walk_error = extractor.error();
     reach.named_products = loop.named_products();
     first_failure = loop.first_failure();
+    price_stock_jobs_queued = loop.price_stock_jobs_queued();
   }
   reach.read = result.total_items;
   reach.reached = result.imported_items;
@@ -328,8 +356,8 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     result.missing_summary =
         process_missing_products_after_import(db, source, started_at, reach, previous_products);
   }
-  result.price_stock_summary =
-      enqueue_changed_price_stock_jobs_after_import(db, source, started_at);
+  result.price_stock_summary = price_stock::enqueue_changed_price_stock_jobs_after_import(
+      db, source, started_at, price_stock_jobs_queued);
 
   const std::string finished_at = shared::now_rfc3339();
   close_import_batch(db, result.batch_id, result, broken_feed, finished_at);
@@ -349,7 +377,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
 
 ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id,
                                         std::size_t listed_items) {
-  const shared::FreedMemoryRelease release;
+  const platform::FreedMemoryRelease release;
   const RunningImports::Hold hold(running_imports(), {profile.database_path.string(), source_id});
   const database::PoolHandle& db = profile.db;
   const XmlSourceRecord source = get_xml_source_record(db, source_id);

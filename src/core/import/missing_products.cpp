@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
-#include "core/import/sync_price_stock_jobs.h"
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/job_payload.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::import {
@@ -43,7 +43,7 @@ int run_statement(SQLite::Database& db, const std::string& sql, std::int64_t sou
 std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, std::int64_t source_id,
                                     const std::string& cutoff, const std::string& now,
                                     const std::string& named) {
-  std::vector<MissingStockZeroMarketplaceJobTarget> targets;
+  std::vector<price_stock::MissingStockZeroMarketplaceJobTarget> targets;
   {
     database::PooledConnection db = pool->acquire();
     SQLite::Statement query(*db, R"sql(
@@ -63,8 +63,9 @@ ORDER BY p.id, s.marketplace_id)sql");
     }
   }
   std::uint64_t queued = 0;
-  for (const MissingStockZeroMarketplaceJobTarget& target : targets) {
-    const std::string payload = sync_price_stock_payload(target, true, std::nullopt);
+  for (const price_stock::MissingStockZeroMarketplaceJobTarget& target : targets) {
+    const std::string payload = price_stock::sync_price_stock_payload(
+        target, true, std::nullopt, price_stock::PayloadKeyOrder::Alphabetical);
     if (job_queue::insert_job_unless_queued(pool, job_queue::kSyncPriceStockJob,
                                             job_queue::kPriceStockPriority, payload, "product",
                                             target.product_id, now)) {

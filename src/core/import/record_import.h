@@ -66,6 +66,9 @@ class RecordImporter {
   // The product writer, whose lookup also tells which product a record that failed names.
   ProductWriter& products() { return products_; }
 
+  // The products with a price or stock change since the last call.
+  std::set<std::int64_t> take_changed_products() { return variants_.take_changed_products(); }
+
   // The record's refusal (an oversized field, "Urun adi eslestirmesi bos geldi.") or rejected
   // option first, then its numbers against the bounds of manual entry, the catalog links and
   // options, the product with its images, and each variant with its image; every time column

@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/database/column_values.h"
@@ -16,11 +14,6 @@
 
 namespace kalvento::core::import {
 namespace {
-
-constexpr double kPriceTolerance = 0.0001;
-// Prices are decimals held in binary: 100.0001 − 100 comes out a hair above 0.0001. A difference
-// counts as above the tolerance only beyond that rounding noise.
-constexpr double kRoundingNoise = 1e-9;
 
 // Binds the option names and values as ?first … ?first+5, name before value per slot.
 void bind_options(SQLite::Statement& statement, int first, const VariantRow& values) {
@@ -81,6 +74,39 @@ FROM product_variants WHERE )sql") +
          std::string(condition) + " ORDER BY id LIMIT 1";
 }
 
+// A variant's identifiers as keys: "e", "s" or "b" and a code, or "o" and the three option values.
+std::string identifier_key(char kind, std::string_view value) {
+  std::string key(1, kind);
+  key.push_back('\0');
+  key.append(value);
+  return key;
+}
+
+std::string option_values_key(const VariantRow& values) {
+  std::string key = "o";
+  for (const auto& value : values.option_values) {
+    key.push_back('\0');
+    key.append(value.value_or(""));
+  }
+  return key;
+}
+
+// Stands for any variant: what a record without identifiers and option values finds.
+constexpr std::string_view kAnyVariant = "*";
+
+// The key under which the lookup of `values` finds a variant: that of its first identifier, else
+// of its option values, else any variant.
+std::string lookup_key(const VariantRow& values) {
+  if (values.external_variant_code) return identifier_key('e', *values.external_variant_code);
+  if (values.sku) return identifier_key('s', *values.sku);
+  if (values.barcode) return identifier_key('b', *values.barcode);
+  if (has_any_option_value(values.option_values[0], values.option_values[1],
+                           values.option_values[2])) {
+    return option_values_key(values);
+  }
+  return std::string(kAnyVariant);
+}
+
 }  // namespace
 
 VariantRow variant_row(const NormalizedRecord& record) {
@@ -112,33 +138,6 @@ VariantRow variant_row(const NormalizedRecord& record) {
   return values;
 }
 
-std::string price_stock_json(const VariantPriceStock& values) {
-  nlohmann::json object = {{"currency", values.currency},
-                           {"sale_price", values.sale_price ? nlohmann::json(*values.sale_price)
-                                                            : nlohmann::json(nullptr)},
-                           {"stock_quantity", values.stock_quantity}};
-  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
-                                                   const VariantPriceStock& after) {
-  bool price_changed = before.sale_price.has_value() != after.sale_price.has_value();
-  if (before.sale_price && after.sale_price) {
-    price_changed =
-        std::fabs(*before.sale_price - *after.sale_price) - kPriceTolerance > kRoundingNoise;
-  }
-  // A row stored before the lira's forms were read as one code is no change of currency.
-  if (shared::trim_whitespace(shared::currency_code(before.currency)) !=
-      shared::trim_whitespace(shared::currency_code(after.currency))) {
-    price_changed = true;
-  }
-  const bool stock_changed = before.stock_quantity != after.stock_quantity;
-  if (price_changed && stock_changed) return "price_stock";
-  if (price_changed) return "price";
-  if (stock_changed) return "stock";
-  return std::nullopt;
-}
-
 VariantWriter::VariantWriter(SQLite::Database& db)
     : db_(db),
       by_external_code_(db, variant_row_where("product_id = ?1 AND external_variant_code = ?2")),
@@ -148,10 +147,7 @@ VariantWriter::VariantWriter(SQLite::Database& db)
   AND COALESCE(option_1_value, '') = ?2 AND COALESCE(option_2_value, '') = ?3
   AND COALESCE(option_3_value, '') = ?4)sql")),
       first_of_product_(db, variant_row_where("product_id = ?1")),
-      insert_change_(db, R"sql(
-INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
-                             detected_at, status)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'pending'))sql"),
+      changes_(db),
       update_(db, R"sql(
 UPDATE product_variants
 SET sku = ?1, barcode = ?2, purchase_price = ?3, sale_price = ?4, calculated_price = ?5,
@@ -227,24 +223,17 @@ SQLite::Statement* VariantWriter::find_row(const VariantRow& values, std::int64_
 
 bool VariantWriter::may_exist_in_new_product(std::int64_t product_id,
                                              const VariantRow& values) const {
-  if (product_id != new_product_id_) return false;
-  auto same = [&](const VariantRow& inserted) {
-    if (values.external_variant_code) {
-      return inserted.external_variant_code == values.external_variant_code;
-    }
-    if (values.sku) return inserted.sku == values.sku;
-    if (values.barcode) return inserted.barcode == values.barcode;
-    if (has_any_option_value(values.option_values[0], values.option_values[1],
-                             values.option_values[2])) {
-      for (int slot = 0; slot < 3; ++slot) {
-        if (inserted.option_values[slot].value_or("") != values.option_values[slot].value_or("")) {
-          return false;
-        }
-      }
-    }
-    return true;
-  };
-  return std::any_of(new_product_variants_.begin(), new_product_variants_.end(), same);
+  return product_id == new_product_id_ && new_product_keys_.contains(lookup_key(values));
+}
+
+void VariantWriter::note_new_product_variant(const VariantRow& inserted) {
+  if (inserted.external_variant_code) {
+    new_product_keys_.insert(identifier_key('e', *inserted.external_variant_code));
+  }
+  if (inserted.sku) new_product_keys_.insert(identifier_key('s', *inserted.sku));
+  if (inserted.barcode) new_product_keys_.insert(identifier_key('b', *inserted.barcode));
+  new_product_keys_.insert(option_values_key(inserted));
+  new_product_keys_.insert(std::string(kAnyVariant));
 }
 
 UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
@@ -253,7 +242,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
                                               const std::string& now) {
   if (product == RowAge::New && product_id != new_product_id_) {
     new_product_id_ = product_id;
-    new_product_variants_.clear();
+    new_product_keys_.clear();
   }
   // A product the record has just inserted holds only the variants it inserted since.
   SQLite::Statement* found = nullptr;
@@ -263,9 +252,10 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
 
   if (found != nullptr) {
     UpsertedVariant upserted{{found->getColumn(0).getInt64(), false}, {}};
-    const VariantPriceStock before{database::optional_double(found->getColumn(1)),
-                                   found->getColumn(2).getString(), found->getColumn(3).getInt64()};
-    VariantPriceStock after = values.price_stock;
+    const price_stock::VariantPriceStock before{database::optional_double(found->getColumn(1)),
+                                                found->getColumn(2).getString(),
+                                                found->getColumn(3).getInt64()};
+    price_stock::VariantPriceStock after = values.price_stock;
     std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
     if (values.unreadable_sale_price) {
       after.sale_price = before.sale_price;
@@ -280,16 +270,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
     }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
-    if (const auto change = price_stock_change_type(before, after)) {
-      insert_change_.tryReset();
-      insert_change_.bind(1, product_id);
-      insert_change_.bind(2, upserted.row.id);
-      insert_change_.bind(3, *change);
-      insert_change_.bind(4, price_stock_json(before));
-      insert_change_.bind(5, price_stock_json(after));
-      insert_change_.bind(6, now);
-      insert_change_.exec();
-    }
+    changes_.record_if_changed(product_id, upserted.row.id, before, after, now);
     write_found_row(update_, touch_, overwritten, row, now, upserted.row.id);
     return upserted;
   }
@@ -310,7 +291,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   insert_.bind(18, data_hash);
   insert_.bind(19, now);
   insert_.exec();
-  if (product == RowAge::New) new_product_variants_.push_back(values);
+  if (product == RowAge::New) note_new_product_variant(values);
   return {{db_.getLastInsertRowid(), true}, {}};
 }
 

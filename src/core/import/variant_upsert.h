@@ -5,30 +5,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/import/normalized_record.h"
+#include "core/price_stock/change_rows.h"
 
 namespace kalvento::core::import {
-
-// What a price and stock comparison compares, from a variant row or from the feed.
-struct VariantPriceStock {
-  std::optional<double> sale_price;
-  std::string currency;
-  std::int64_t stock_quantity = 0;
-};
-
-// `{"currency":…,"sale_price":…,"stock_quantity":…}`: compact, keys sorted, the price a JSON
-// number (200.0 keeps its decimal place) or null, the currency as given. The change lists and the
-// job runner read these three keys back.
-std::string price_stock_json(const VariantPriceStock& values);
-
-// "price" when exactly one price is absent, both differ by more than 0.0001 or the trimmed
-// currencies differ; "stock" when the stocks differ; "price_stock" for both; none for neither.
-std::optional<std::string> price_stock_change_type(const VariantPriceStock& before,
-                                                   const VariantPriceStock& after);
 
 // A variant record's values as the variant row stores them, with the URL of its own image (its
 // variant image, else its first image).
@@ -41,7 +27,7 @@ struct VariantRow {
   std::optional<double> purchase_price;
   std::optional<double> weight;
   std::optional<double> desi;
-  VariantPriceStock price_stock;
+  price_stock::VariantPriceStock price_stock;
   double tax_rate = 20.0;
   std::optional<std::string> image_url;
   // The feed's sale price or stock text (trimmed) when there is one that does not read as a
@@ -91,6 +77,9 @@ class VariantWriter {
 
   // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
   // as image 0; no URL, or a blank one, leaves the variant's images alone.
+  // The products whose variants got a price or stock change since the last call.
+  std::set<std::int64_t> take_changed_products() { return changes_.take_changed_products(); }
+
   void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id, RowAge variant,
                             const std::optional<std::string>& image_url, const std::string& now);
 
@@ -98,6 +87,8 @@ class VariantWriter {
   // Whether the lookup of `values` could find a variant of a product inserted by the record
   // being imported: only those the record inserted itself are there.
   bool may_exist_in_new_product(std::int64_t product_id, const VariantRow& values) const;
+  // Keeps the keys under which a later lookup finds a variant just inserted into a new product.
+  void note_new_product_variant(const VariantRow& inserted);
 
   // The product's variant with the values, found by its first identifier (else the option
   // values, else the product's first variant) and stepped onto its row; null when none.
@@ -117,7 +108,7 @@ class VariantWriter {
   SQLite::Statement by_barcode_;
   SQLite::Statement by_options_;
   SQLite::Statement first_of_product_;
-  SQLite::Statement insert_change_;
+  price_stock::DetectedChangeWriter changes_;
   SQLite::Statement update_;
   SQLite::Statement touch_;
   SQLite::Statement insert_;
@@ -125,9 +116,10 @@ class VariantWriter {
   SQLite::Statement update_image_;
   SQLite::Statement insert_image_;
 
-  // The variants inserted for the product that the current record inserted.
+  // The variants inserted for the product that the current record inserted, by every key a
+  // lookup may find them under, so that a product of many variants is not walked per variant.
   std::int64_t new_product_id_ = 0;
-  std::vector<VariantRow> new_product_variants_;
+  std::unordered_set<std::string> new_product_keys_;
 };
 
 }  // namespace kalvento::core::import

@@ -9,6 +9,7 @@
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_log.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/change_rows.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -25,20 +26,34 @@ struct NewJob {
   const std::string& now;
 };
 
-// Inserts the job unless `queued_sql` bound to `keys` answers the id of one already
-// queued in its stead. The look and the insert share one immediate write transaction: a second
-// caller waits for the first to commit and then finds its job.
+// Inserts the job unless `queued_sql` bound to `keys` answers the id of one already queued in
+// its stead, in the caller's write transaction.
+template <typename... Keys>
+QueuedJob find_or_insert(SQLite::Database& db, const NewJob& job, const char* queued_sql,
+                         const Keys&... keys) {
+  if (const auto queued = database::query_int64(db, queued_sql, keys...)) return {*queued, false};
+  return {insert_job(db, job.job_type, job.priority, job.payload, job.related_entity_type,
+                     job.related_entity_id, job.now, job.now),
+          true};
+}
+
+// find_or_insert in one immediate write transaction of its own: a second caller waits for the
+// first to commit and then finds its job.
 template <typename... Keys>
 QueuedJob insert_unless_found(SQLite::Database& db, const NewJob& job, const char* queued_sql,
                               const Keys&... keys) {
   SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-  if (const auto queued = database::query_int64(db, queued_sql, keys...)) return {*queued, false};
-  const std::int64_t id =
-      insert_job(db, job.job_type, job.priority, job.payload, job.related_entity_type,
-                 job.related_entity_id, job.now, job.now);
+  const QueuedJob queued = find_or_insert(db, job, queued_sql, keys...);
   transaction.commit();
-  return {id, true};
+  return queued;
 }
+
+// A job of the same type, entity and payload text pending or running.
+constexpr const char* kSameJobQueuedSql = R"sql(
+SELECT id FROM jobs
+WHERE job_type = ?1 AND status IN ('pending', 'running')
+  AND related_entity_type = ?2 AND related_entity_id = ?3 AND payload = ?4
+LIMIT 1)sql";
 
 }  // namespace
 
@@ -63,12 +78,18 @@ std::optional<std::int64_t> insert_job_unless_queued(
   database::PooledConnection connection = db->acquire();
   const QueuedJob job = insert_unless_found(
       *connection, {job_type, priority, payload, related_entity_type, related_entity_id, now},
-      R"sql(
-SELECT id FROM jobs
-WHERE job_type = ?1 AND status IN ('pending', 'running')
-  AND related_entity_type = ?2 AND related_entity_id = ?3 AND payload = ?4
-LIMIT 1)sql",
-      std::string(job_type), related_entity_type, related_entity_id, payload);
+      kSameJobQueuedSql, std::string(job_type), related_entity_type, related_entity_id, payload);
+  if (!job.inserted) return std::nullopt;
+  return job.id;
+}
+
+std::optional<std::int64_t> insert_job_unless_queued(
+    SQLite::Database& db, std::string_view job_type, std::int64_t priority,
+    const std::string& payload, const std::string& related_entity_type,
+    std::int64_t related_entity_id, const std::string& now) {
+  const QueuedJob job = find_or_insert(
+      db, {job_type, priority, payload, related_entity_type, related_entity_id, now},
+      kSameJobQueuedSql, std::string(job_type), related_entity_type, related_entity_id, payload);
   if (!job.inserted) return std::nullopt;
   return job.id;
 }
@@ -134,9 +155,7 @@ WHERE id = ?2 AND status = 'failed')sql",
 std::int64_t clear_jobs(const database::PoolHandle& db) {
   database::PooledConnection connection = db->acquire();
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  connection->exec(R"sql(
-UPDATE product_change_price_stock_history SET job_id = NULL
-WHERE job_id IN (SELECT id FROM jobs WHERE status != 'running'))sql");
+  price_stock::release_history_of_jobs_not_running(*connection);
   const int deleted = connection->exec("DELETE FROM jobs WHERE status != 'running'");
   transaction.commit();
   return deleted;

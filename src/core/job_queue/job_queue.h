@@ -31,6 +31,13 @@ std::optional<std::int64_t> insert_job_unless_queued(
     const std::string& payload, const std::string& related_entity_type,
     std::int64_t related_entity_id, const std::string& now);
 
+// As above, on `db` inside the caller's open write transaction: the job commits or rolls back
+// with what the caller wrote beside it.
+std::optional<std::int64_t> insert_job_unless_queued(
+    SQLite::Database& db, std::string_view job_type, std::int64_t priority,
+    const std::string& payload, const std::string& related_entity_type,
+    std::int64_t related_entity_id, const std::string& now);
+
 // The oldest `publish_product` job pending or running of each product and marketplace, as rows
 // (`product_id`, `marketplace_id`, `job_id`). A publication with one is on its way.
 inline constexpr const char* kQueuedPublishJobsSql = R"sql(

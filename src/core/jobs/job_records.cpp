@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/price_stock/job_payload.h"
 #include "core/shared/json_errors.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
@@ -91,11 +92,9 @@ std::string payload_text(const PublishProductJobPayload& payload) {
 }
 
 std::string payload_text(const SyncPriceStockJobPayload& payload) {
-  return ordered_json{{"product_id", payload.product_id},
-                      {"marketplace_id", payload.marketplace_id},
-                      {"force_stock_zero", payload.force_stock_zero},
-                      {"scope", payload.scope}}
-      .dump();
+  return price_stock::sync_price_stock_payload({payload.product_id, payload.marketplace_id},
+                                               payload.force_stock_zero, payload.scope,
+                                               price_stock::PayloadKeyOrder::Record);
 }
 
 std::string payload_text(const CheckMarketplaceBatchJobPayload& payload) {

@@ -15,8 +15,8 @@
 #include "core/job_queue/job_types.h"
 #include "core/jobs/job_list.h"
 #include "core/jobs/job_reads.h"
-#include "core/jobs/price_stock_change_marks.h"
 #include "core/jobs/publication_state.h"
+#include "core/price_stock/change_rows.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
@@ -98,7 +98,7 @@ JobRunResult finish_failure(const ProfileScope& profile, SQLite::Database& db, c
   job_queue::insert_app_log(db, final_attempt ? "error" : "warn", job_queue::kJobLogSource,
                             fmt::format("Job #{} {}", job.id, status), error);
   if (final_attempt && job.job_type == job_queue::kSyncPriceStockJob) {
-    mark_failed_price_stock_changes_if_final_attempt(db, job, error);
+    price_stock::mark_failed_price_stock_changes_if_final_attempt(db, job, error);
   }
   return {get_job(db, job.id), std::move(error)};
 }

@@ -7,15 +7,15 @@
 #include <map>
 #include <optional>
 
-#include "core/job_queue/closed_sales.h"
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
 #include "core/jobs/job_guards.h"
-#include "core/jobs/price_stock_change_marks.h"
-#include "core/jobs/price_stock_payload.h"
 #include "core/jobs/publication_state.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
 #include "core/marketplaces/marketplace_adapter.h"
+#include "core/price_stock/change_rows.h"
+#include "core/price_stock/closed_sales.h"
+#include "core/price_stock/marketplace_payload.h"
 #include "core/publishing/product_payload_builder.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/unicode_case.h"
@@ -26,15 +26,15 @@ namespace {
 
 // The product's variants from the catalog the profile reads: on the step's connection when that
 // catalog is the profile's own.
-std::vector<SyncPriceStockVariantRow> catalog_variants(const ProfileScope& profile,
-                                                       SQLite::Database& db,
-                                                       std::int64_t product_id,
-                                                       bool include_passive) {
+std::vector<price_stock::SyncPriceStockVariantRow> catalog_variants(const ProfileScope& profile,
+                                                                    SQLite::Database& db,
+                                                                    std::int64_t product_id,
+                                                                    bool include_passive) {
   if (!profile.reads_main_catalog()) {
-    return read_sync_price_stock_variants(db, product_id, include_passive);
+    return price_stock::read_sync_price_stock_variants(db, product_id, include_passive);
   }
   database::PooledConnection catalog = profile.catalog_db()->acquire();
-  return read_sync_price_stock_variants(*catalog, product_id, include_passive);
+  return price_stock::read_sync_price_stock_variants(*catalog, product_id, include_passive);
 }
 
 }  // namespace
@@ -78,23 +78,24 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   // variant, whenever the job was queued.
   const bool sale_closed =
       !payload.force_stock_zero &&
-      job_queue::is_sale_closed(*db, payload.product_id, payload.marketplace_id);
+      price_stock::is_sale_closed(*db, payload.product_id, payload.marketplace_id);
   const bool zero_stock = payload.force_stock_zero || sale_closed;
   if (!zero_stock) ensure_product_ready(*db, payload.product_id, payload.marketplace_id);
   const marketplaces::MarketplaceAccountContext account =
       marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
-  const std::vector<SyncPriceStockVariantRow> variants =
+  const std::vector<price_stock::SyncPriceStockVariantRow> variants =
       catalog_variants(context.profile, *db, payload.product_id, zero_stock);
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
   const std::map<std::int64_t, std::optional<double>> previous_prices =
       payload.scope == "stock_only"
-          ? previous_sale_prices_for_stock_only_sync(*db, payload.product_id)
+          ? price_stock::previous_sale_prices_for_stock_only_sync(*db, payload.product_id)
           : std::map<std::int64_t, std::optional<double>>{};
-  marketplaces::MarketplacePriceStockPayload request =
-      build_price_stock_payload(payload.product_id, variants, previous_prices, zero_stock);
-  const MarketplaceLiveSnapshot snapshot = price_stock_payload_snapshot(request);
+  marketplaces::MarketplacePriceStockPayload request = price_stock::build_price_stock_payload(
+      payload.product_id, variants, previous_prices, zero_stock);
+  const price_stock::MarketplaceLiveSnapshot snapshot =
+      price_stock::price_stock_payload_snapshot(request);
 
   const marketplaces::MarketplaceSyncResult result =
       adapter->sync_price_stock(account, std::move(request));
@@ -105,7 +106,7 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   record_price_stock_sync(context.profile, *db, payload.product_id, payload.marketplace_id,
                           result.marketplace_code, snapshot, status, result.message,
                           result.batch_request_id, batch_status);
-  insert_price_stock_change_history_for_product(
+  price_stock::insert_price_stock_change_history_for_product(
       *db, payload.product_id, job.id, payload.marketplace_id, "submitted", status, result.message,
       result.batch_request_id, batch_status);
   if (batched) {
@@ -113,8 +114,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
                                     std::string(job_queue::kSyncPriceStockJob),
                                     *result.batch_request_id, 1);
   } else {
-    mark_price_stock_changes_for_product(*db, payload.product_id, job.id, "completed",
-                                         "Fiyat/stok değişimi pazaryerine gönderildi.");
+    price_stock::mark_price_stock_changes_for_product(
+        *db, payload.product_id, job.id, "completed",
+        "Fiyat/stok değişimi pazaryerine gönderildi.");
   }
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
@@ -147,10 +149,10 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                        kMaxBatchChecks);
   }
   if (payload.operation == job_queue::kSyncPriceStockJob) {
-    mark_price_stock_changes_for_product(*db, payload.product_id, job.id,
-                                         status == "success" ? "completed" : "failed",
-                                         result.message);
-    insert_price_stock_change_history_for_product(
+    price_stock::mark_price_stock_changes_for_product(*db, payload.product_id, job.id,
+                                                      status == "success" ? "completed" : "failed",
+                                                      result.message);
+    price_stock::insert_price_stock_change_history_for_product(
         *db, payload.product_id, job.id, payload.marketplace_id, "batch_result", status,
         result.message, result.batch_request_id, result.status);
   }

@@ -7,11 +7,11 @@
 
 #include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
-#include "core/job_queue/closed_sales.h"
 #include "core/job_queue/job_types.h"
 #include "core/jobs/job_guards.h"
 #include "core/jobs/job_list.h"
 #include "core/jobs/marketplace_job_handlers.h"
+#include "core/price_stock/closed_sales.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
@@ -124,7 +124,7 @@ JobDto enqueue_open_marketplace_product_sale(const database::PoolHandle& db,
   ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
   ensure_product_ready(*connection, product_id, marketplace_id);
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  job_queue::reopen_sale(*connection, product_id, marketplace_id);
+  price_stock::reopen_sale(*connection, product_id, marketplace_id);
   JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, false,
                                        default_price_stock_scope());
   transaction.commit();
@@ -140,7 +140,7 @@ JobDto enqueue_close_marketplace_product_sale(const database::PoolHandle& db,
   // left waiting would otherwise send the stock the seller just took off sale.
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
   JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, true, "stock_only");
-  job_queue::close_sale(*connection, product_id, marketplace_id, job.id);
+  price_stock::close_sale(*connection, product_id, marketplace_id, job.id);
   transaction.commit();
   return job;
 }

@@ -37,8 +37,8 @@ struct SnapshotColumns {
   std::optional<std::string> seen_at;
 };
 
-SnapshotColumns snapshot_columns(const std::optional<MarketplaceLiveSnapshot>& snapshot,
-                                 const std::string& now) {
+SnapshotColumns snapshot_columns(
+    const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot, const std::string& now) {
   if (!snapshot) return {};
   return {snapshot->sale_price, snapshot->stock_quantity, snapshot->currency,
           snapshot->listing_status, now};
@@ -81,7 +81,7 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
 void record_price_stock_sync(const ProfileScope& profile, SQLite::Database& db,
                              std::int64_t product_id, std::int64_t marketplace_id,
                              const std::string& marketplace_code,
-                             const std::optional<MarketplaceLiveSnapshot>& snapshot,
+                             const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot,
                              const std::string& status, const std::string& message,
                              const std::optional<std::string>& batch_id,
                              const std::optional<std::string>& batch_status) {

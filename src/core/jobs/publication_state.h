@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/jobs/job_records.h"
-#include "core/jobs/price_stock_payload.h"
+#include "core/price_stock/marketplace_payload.h"
 #include "core/profile_scope.h"
 
 namespace kalvento::core::jobs {
@@ -30,7 +30,7 @@ void record_publish_sync(const ProfileScope& profile, SQLite::Database& db, std:
 void record_price_stock_sync(const ProfileScope& profile, SQLite::Database& db,
                              std::int64_t product_id, std::int64_t marketplace_id,
                              const std::string& marketplace_code,
-                             const std::optional<MarketplaceLiveSnapshot>& snapshot,
+                             const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot,
                              const std::string& status, const std::string& message,
                              const std::optional<std::string>& batch_id,
                              const std::optional<std::string>& batch_status);

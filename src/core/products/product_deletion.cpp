@@ -8,8 +8,9 @@
 #include <iterator>
 #include <optional>
 
-#include "core/job_queue/closed_sales.h"
 #include "core/job_queue/job_queue.h"
+#include "core/price_stock/change_rows.h"
+#include "core/price_stock/closed_sales.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
 
@@ -31,7 +32,7 @@ constexpr std::array<CascadeStep, 12> kCascade{{
      "UPDATE marketplace_order_items SET product_id = NULL WHERE product_id = ?1"},
     // Changes go before jobs: their price/stock history rows (deleted with them) may name the
     // product's own jobs, and a job named by a history row cannot be deleted.
-    {nullptr, "DELETE FROM product_changes WHERE product_id = ?1"},
+    {nullptr, price_stock::kDeleteChangesOfProductSql},
     {"jobs", job_queue::kDeleteJobsOfProductSql},
     {"product_marketplace_syncs", "DELETE FROM product_marketplace_syncs WHERE product_id = ?1"},
     {"product_marketplace_readiness",
@@ -42,7 +43,7 @@ constexpr std::array<CascadeStep, 12> kCascade{{
       DELETE FROM marketplace_variant_links
       WHERE product_id = ?1
          OR variant_id IN (SELECT id FROM product_variants WHERE product_id = ?1))"},
-    {"app_settings", job_queue::kDeleteClosedSalesOfProductSql},
+    {"app_settings", price_stock::kDeleteClosedSalesOfProductSql},
     {nullptr, "DELETE FROM product_snapshots WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_images WHERE product_id = ?1"},
     {nullptr, "DELETE FROM product_variants WHERE product_id = ?1"},

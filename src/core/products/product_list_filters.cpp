@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/price_stock/difference_rule.h"
 #include "core/products/publication_rules.h"
 
 namespace kalvento::core::products {
@@ -109,28 +110,6 @@ std::string managed_condition(const char* flag) {
   return some_record({has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", flag)});
 }
 
-// A managed record whose marketplace price lies outside the variants' price range by more than
-// the tolerance, or whose marketplace stock differs from the variants' total (0 without
-// variants), unless the sale is closed: a listing not on sale with no stock keeps its zero on
-// purpose. Each record carrying a price or a stock is compared with its product's variants in
-// one grouped pass; a missing bound or value compares as null, which never passes.
-std::string price_stock_diff_condition() {
-  return among(fmt::format(R"(
-      SELECT d.product_id
-      FROM product_marketplace_syncs d
-      LEFT JOIN product_variants v ON v.product_id = d.product_id
-      WHERE COALESCE(d.is_managed, 1) = 1
-        AND (d.marketplace_sale_price IS NOT NULL OR d.marketplace_stock_quantity IS NOT NULL)
-      GROUP BY d.product_id, d.marketplace_id
-      HAVING d.marketplace_sale_price < MIN(v.sale_price) - {0}
-          OR d.marketplace_sale_price > MAX(v.sale_price) + {0}
-          OR (d.marketplace_stock_quantity <> CAST(TOTAL(v.stock_quantity) AS INTEGER)
-              AND (d.marketplace_stock_quantity > 0
-                   OR LOWER(COALESCE(d.marketplace_listing_status, '')) IN
-                        ('on_sale', 'sale', 'active'))))",
-                           kPriceTolerance));
-}
-
 }  // namespace
 
 std::string issue_condition(const std::string& issue) {
@@ -156,7 +135,7 @@ std::string marketplace_condition(const std::string& state) {
   if (state == "not_sent") return without_rows_in("product_marketplace_syncs");
   if (state == "published") return published_condition();
   if (state == "price_stock_pending") return words_condition({"pending", "submitted"}, {"pending"});
-  if (state == "price_stock_diff") return price_stock_diff_condition();
+  if (state == "price_stock_diff") return among(price_stock::price_stock_difference_products_sql());
   if (state == "managed") return managed_condition("1");
   if (state == "unmanaged") return managed_condition("0");
   if (state == "error") return words_condition({"failed"}, {"failed", "error"});

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/import/missing_products.h"
-#include "core/import/price_stock_policy.h"
-#include "core/import/sync_price_stock_jobs.h"
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/after_import_jobs.h"
+#include "core/price_stock/job_payload.h"
 #include "support/catalog_commands.h"
 #include "support/set_clock.h"
 
@@ -224,7 +224,8 @@ class PriceStockPolicyTest : public AfterImportPolicyTest {
 
   PriceStockChangeSummary enqueue(const std::string& policy) {
     source_.price_stock_update_policy = policy;
-    return enqueue_changed_price_stock_jobs_after_import(profile().db, source_, clock_.text());
+    return price_stock::enqueue_changed_price_stock_jobs_after_import(profile().db, source_,
+                                                                      clock_.text(), 0);
   }
 };
 
@@ -318,7 +319,8 @@ TEST_F(PriceStockPolicyTest, EachChangedProductIsQueuedOncePerMarketplace) {
 
 TEST_F(AfterImportPolicyTest, ConcurrentGuardedInsertsQueueOneJob) {
   product(1, 0h);
-  const std::string payload = sync_price_stock_payload({1, 1}, false, "price_stock");
+  const std::string payload = price_stock::sync_price_stock_payload(
+      {1, 1}, false, "price_stock", price_stock::PayloadKeyOrder::Alphabetical);
   const auto insert_price_stock_job = [&] {
     return job_queue::insert_job_unless_queued(profile().db, job_queue::kSyncPriceStockJob,
                                                job_queue::kPriceStockPriority, payload, "product",

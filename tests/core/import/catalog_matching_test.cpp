@@ -41,11 +41,14 @@ TEST(CatalogMatching, ScoresNamesAndCategories) {
       {"Yildiz", "Yildizlar", MatchRules::Name, 76},
       {"Mavi Jean", "Lacivert Jean", MatchRules::Name, 33},
       {"Ev > Mutfak > Tencere", "Mutfak", MatchRules::Name, 76},
-      {"Kadın > Elbise", "Giyim > Elbise", MatchRules::Category, 100},
+      {"Kadın > Elbise", "Giyim > Elbise", MatchRules::Category, 95},
+      {"Giyim/Erkek/Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 100},
+      {"Giyim/Erkek/Gömlek", "Ayakkabı > Erkek > Gömlek", MatchRules::Category, 95},
+      {"Ayakkabı/Çocuk/Bot", "Ayakkabı > Erkek > Bot", MatchRules::Category, 95},
       {"Elbise", "Abiye Elbise", MatchRules::Category, 60},
       {"Giyim > Kadın", "Giyim > Erkek", MatchRules::Category, 33},
       {"Ayakkabı > Spor Ayakkabı", "Ayakkabı > Sneaker", MatchRules::Category, 33},
-      {"Erkek | Gömlek", "Gömlek", MatchRules::Category, 100},
+      {"Erkek | Gömlek", "Gömlek", MatchRules::Category, 95},
       {"Erkek | Gömlek", "Gömlek", MatchRules::Name, 86},
       {"", "Elbise", MatchRules::Name, 0},
       {">>", "Elbise", MatchRules::Category, 0},
@@ -78,6 +81,20 @@ TEST(CatalogMatching, BestMatchAndSuggestions) {
   EXPECT_EQ(suggestions[2].id, 4);
   EXPECT_EQ(to_json(suggestions[2]).dump(), R"({"id":4,"label":"Abiye Elbise","score":76})");
   EXPECT_EQ(catalog_suggestions("Zeytin Yağı", candidates, MatchRules::Name).size(), 1u);
+}
+
+TEST(CatalogMatching, ExactCategoryPathRanksAheadOfSameLeaf) {
+  // Label order and list order both favour the other branch; only the whole path may decide.
+  const std::vector<CatalogCandidateRow> categories = {{2, "Giyim > Erkek > Gömlek"},
+                                                       {1, "Ayakkabı > Erkek > Gömlek"}};
+  const auto suggestions = catalog_suggestions("Giyim/Erkek/Gömlek", categories, MatchRules::Category);
+  ASSERT_EQ(suggestions.size(), 2u);
+  EXPECT_EQ(suggestions[0].id, 2);
+  EXPECT_EQ(suggestions[0].score, 100);
+  EXPECT_EQ(suggestions[1].score, 95) << "the same leaf elsewhere is still offered";
+  const auto best = best_catalog_match("Giyim/Erkek/Gömlek", categories, MatchRules::Category);
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->id, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -567,6 +568,70 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
   }
 }
 
+// A change and the job that sends it are written together: a failure between the two leaves
+// neither, so the next run detects the change again and queues it.
+TEST_F(ImportRunTest, AChangeAndItsJobCommitTogether) {
+  const auto feed = flat_feed("published.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>349,90</Fiyat>",
+                                                "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  import(source);
+  exec(R"(
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (1, 1, 'trendyol', 't', 't'), (2, 1, 'trendyol', 't', 't');
+    CREATE TRIGGER jobs_unwritable BEFORE INSERT ON jobs
+      BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;)");
+  flat_feed("published.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>379,90</Fiyat>",
+                              "<Kod>B</Kod><Ad>B</Ad><Fiyat>110</Fiyat>"});
+  later();
+  EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}), "disk I/O error");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
+  EXPECT_EQ(rows("SELECT sale_price FROM product_variants ORDER BY id"), (Texts{"349.9", "100.0"}));
+
+  exec("DROP TRIGGER jobs_unwritable");
+  later();
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["price_stock_summary"]["message"],
+            "2 ürün / 2 varyantta fiyat-stok değişimi bulundu. 2 pazaryeri job'u kuyruğa alındı. "
+            "Politika: fiyat ve stok.");
+  EXPECT_EQ(rows("SELECT c.product_id, c.status, j.id IS NOT NULL FROM product_changes c "
+                 "LEFT JOIN jobs j ON j.id = c.queued_job_id ORDER BY c.id"),
+            (Texts{"1|queued|1", "2|queued|1"}));
+}
+
+// Pending changes of a published product that no job will send (left by a program that wrote
+// changes and jobs apart and stopped between them) are queued by the next run of their source,
+// though it detects no change; a product with a job on its way is left to that job.
+TEST_F(ImportRunTest, TheNextRunQueuesPendingChangesThatNoJobWillSend) {
+  const auto feed = flat_feed("published.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>379,90</Fiyat>",
+                                                "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat>",
+                                                "<Kod>C</Kod><Ad>C</Ad><Fiyat>100</Fiyat>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  import(source);
+  exec(R"(
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (1, 1, 'trendyol', 't', 't'), (2, 1, 'trendyol', 't', 't');
+    INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
+                                 detected_at, status)
+      VALUES (1, 1, 'price', '{}', '{}', '2000-01-01T00:00:00+00:00', 'pending'),
+             (2, 2, 'price', '{}', '{}', '2000-01-01T00:00:00+00:00', 'pending'),
+             (3, 3, 'price', '{}', '{}', '2000-01-01T00:00:00+00:00', 'pending');
+    INSERT INTO jobs (job_type, status, priority, payload, related_entity_type,
+                      related_entity_id, created_at, updated_at)
+      VALUES ('sync_price_stock', 'pending', 70, '{}', 'product', 2, 't', 't');)");
+  later();
+  const ordered_json result = import(source);
+  EXPECT_EQ(result["price_stock_summary"]["message"],
+            "0 ürün / 0 varyantta fiyat-stok değişimi bulundu. 1 pazaryeri job'u kuyruğa alındı. "
+            "Politika: fiyat ve stok.");
+  EXPECT_EQ(rows("SELECT product_id, status, queued_job_id FROM product_changes ORDER BY id"),
+            (Texts{"1|queued|2", "2|pending|NULL", "3|pending|NULL"}));
+  EXPECT_EQ(
+      row("SELECT payload FROM jobs WHERE id = 2"),
+      R"({"force_stock_zero":false,"marketplace_id":1,"product_id":1,"scope":"price_stock"})");
+}
+
 TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarning) {
   const auto feed = flat_feed("unreadable.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>250</Fiyat>"
                                                  "<Stok>7</Stok>"});
@@ -584,12 +649,17 @@ TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarnin
             Texts{"250.0|NULL|7"});
 }
 
-// Whatever a feed's nesting or the length of one of its texts, each walk over it (the analysis,
-// the simulation and the import) holds little more than its bounds: the analysis its sample,
-// the others a few pieces of the feed. The records it cannot read fail with their reason.
+// Whatever a feed's nesting, the length of one of its texts or the number of names it uses, each
+// walk over it (the analysis, the simulation and the import) holds little more than its bounds:
+// the analysis its sample, the others a few pieces of the feed. The records it cannot read fail
+// with their reason.
 TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
   std::string deep;
   for (int level = 0; level < 20'000; ++level) deep += "<Seviye>";
+  std::string names;
+  for (int name = 0; name < 300'000; ++name) names += fmt::format("<Ad{}/>", name);
+  const std::string names_error =
+      "XML 3. satırda okunamadı: 10000 farklı öğe, nitelik ve başvuru adından fazlası var";
   const std::string two = "<Urun><Kod>B</Kod><Ad>B</Ad></Urun></Urunler>";
   auto depth_error = [](int line) {
     return fmt::format("XML {}. satırda okunamadı: öğeler 256 düzeyden daha derin iç içe geçmiş",
@@ -624,6 +694,11 @@ TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
            two,
        "", "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not",
        "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not", true},
+      {"a name of its own for every element",
+       "<Urunler>\n<Urun><Kod>A</Kod><Ad>A</Ad></Urun>\n<Urun><Kod>B</Kod><Ad>B</Ad>" + names +
+           "</Urun></Urunler>",
+       "", names_error,
+       names_error + "; okunan 1 kayıt aktarıldı, eksik ürün kontrolü uygulanmadı.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -666,8 +741,34 @@ TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
     EXPECT_EQ(import_error, c.import_error);
     EXPECT_LT(import_mib, 16);
   }
-  EXPECT_EQ(rows("SELECT name FROM products ORDER BY id"), (Texts{"A", "B", "B"}))
+  EXPECT_EQ(rows("SELECT name FROM products ORDER BY id"), (Texts{"A", "B", "B", "A"}))
       << "only the records read whole";
+}
+
+// A long import writes in short transactions and lets the seller's writes in between them: every
+// write made while it runs is taken, none refused as busy.
+TEST_F(ImportRunTest, WritesMadeDuringAnImportAreNeverRefused) {
+  Texts products;
+  for (int i = 0; i < 20'000; ++i) {
+    products.push_back(fmt::format("<Kod>K{0}</Kod><Ad>Ürün {0}</Ad><Fiyat>10</Fiyat>", i));
+  }
+  const std::int64_t source = file_source(flat_feed("long.xml", products), kFlatMappings);
+  std::atomic<bool> imported{false};
+  std::thread importing([&] {
+    import(source);
+    imported = true;
+  });
+  while (!imported && row("SELECT COUNT(*) FROM import_batches") == "0") {
+    std::this_thread::yield();
+  }
+  int writes = 0;
+  while (!imported) {
+    ok("create_supplier", request({{"name", fmt::format("Tedarikçi {}", ++writes)}}));
+  }
+  importing.join();
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM suppliers"), std::to_string(writes + 1));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM products"), "20000");
 }
 
 class UrlImportRunTest : public ImportRunTest {

@@ -305,8 +305,8 @@ TEST_F(MarketplaceJobHandlersTest, WritesWithoutAValueKeepTheStoredOne) {
   record_publish_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, "success", "tamam",
                       std::nullopt, std::nullopt);
   record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol",
-                          MarketplaceLiveSnapshot{99.5, 3, "TRY", "on_sale"}, "success", "ok",
-                          std::nullopt, std::nullopt);
+                          price_stock::MarketplaceLiveSnapshot{99.5, 3, "TRY", "on_sale"},
+                          "success", "ok", std::nullopt, std::nullopt);
   record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, "failed",
                           "hata", std::nullopt, std::nullopt);
   EXPECT_EQ(row(R"(

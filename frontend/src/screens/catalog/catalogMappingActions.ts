@@ -11,6 +11,7 @@ import {
   syncMessage,
 } from "./catalogMappingModel";
 import {
+  ATTRIBUTE_FORM_LOADS,
   type CatalogMappingState,
   catalogMappingStore,
   EMPTY_ATTRIBUTE_LISTS,
@@ -119,7 +120,7 @@ export function handleSaveAttributeValueMapping(): Promise<void> {
  */
 export async function handleAttributeCategoryChange(categoryId: string): Promise<void> {
   store.update({ attributeCategoryValue: categoryId });
-  const isCurrent = store.begin("attribute-lists");
+  const isCurrent = store.begin(ATTRIBUTE_FORM_LOADS);
   const marketplaceId = chosenMarketplaceId(store.get().selectedMarketplaceId);
   if (marketplaceId === null || categoryId === "") {
     store.update(EMPTY_ATTRIBUTE_LISTS);
@@ -133,7 +134,7 @@ export async function handleAttributeCategoryChange(categoryId: string): Promise
 /** Another attribute: its values (the first chosen) and its value mappings. */
 export async function handleAttributeTargetChange(attributeId: string): Promise<void> {
   store.update({ attributeTargetValue: attributeId });
-  const isCurrent = store.begin("attribute-values");
+  const isCurrent = store.begin(ATTRIBUTE_FORM_LOADS);
   const { selectedMarketplaceId, attributeCategoryValue } = store.get();
   const marketplaceId = chosenMarketplaceId(selectedMarketplaceId);
   if (marketplaceId === null || attributeId === "") {

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../../test/fakeBackEnd";
 import {
   handleAttributeCategoryChange,
+  handleAttributeTargetChange,
   handleSaveAttributeValueMapping,
   handleSaveCategoryMapping,
   handleSyncMarketplaceCatalog,
@@ -105,6 +106,37 @@ describe("the loaders", () => {
       attributeTargetValue: "color",
       attributeMarketplaceValue: '{"id":"color-a","name":"Birinci"}',
       attributeValueMappings: [{ marketplace_attribute_id: "color" }],
+    });
+  });
+
+  it("keep an attribute picked while the category change before it still reads", async () => {
+    catalogBackEnd();
+    await loadCatalogSources();
+    const attributes = backEnd.hold("list_marketplace_category_attributes");
+    const categoryChange = handleAttributeCategoryChange("ty-2");
+    await handleAttributeTargetChange("material");
+    attributes.resolve([attribute("size"), attribute("material")]);
+    await categoryChange;
+    expect(store.get()).toMatchObject({
+      attributeCategoryValue: "ty-2",
+      attributeTargetValue: "material",
+      attributeMarketplaceValue: '{"id":"material-a","name":"Birinci"}',
+      attributeValueMappings: [{ marketplace_attribute_id: "material" }],
+    });
+  });
+
+  it("drop the values of an attribute picked before a category change that answered first", async () => {
+    catalogBackEnd();
+    await loadCatalogSources();
+    const values = backEnd.hold("list_marketplace_attribute_values");
+    const pick = handleAttributeTargetChange("size");
+    await handleAttributeCategoryChange("ty-2");
+    values.resolve([value("color-a", "Siyah")]);
+    await pick;
+    expect(store.get()).toMatchObject({
+      attributeCategoryValue: "ty-2",
+      attributeTargetValue: "size",
+      attributeMarketplaceValue: '{"id":"size-a","name":"Birinci"}',
     });
   });
 

@@ -175,6 +175,30 @@ export async function readAttributeLists(
   };
 }
 
+/**
+ * The attribute forms' category, attribute and lists are read by three loaders: a change of the
+ * attribute category, a pick of an attribute, and the mapping loader. They share one sequence, so
+ * only the one begun last writes them: an overtaken answer never puts back an attribute the user
+ * has left, nor pairs an attribute with another one's values.
+ */
+export const ATTRIBUTE_FORM_LOADS = "attribute-form";
+
+type AttributeForm = AttributeLists & Pick<CatalogMappingState, "attributeCategoryValue">;
+
+function withoutAttributeForm<T extends AttributeForm>(lists: T): Omit<T, keyof AttributeForm> {
+  const {
+    attributeCategoryValue: _category,
+    marketplaceCategoryAttributes: _attributes,
+    attributeMappings: _mappings,
+    attributeTargetValue: _attribute,
+    marketplaceAttributeValues: _values,
+    attributeValueMappings: _valueMappings,
+    attributeMarketplaceValue: _value,
+    ...rest
+  } = lists;
+  return rest;
+}
+
 // Counts the saves that answered. Typing a target starts a list load, so a save can answer while
 // a load is still reading: that load's lists are older than the save's answer.
 let mappingSaves = 0;
@@ -187,10 +211,12 @@ export function noteMappingSave(): void {
  * The mapping loader: the chosen marketplace's mappings and cached catalog, then the attribute
  * forms' lists for the attribute category (the one set, else the category form's target, else the
  * first cached leaf, else the first cached category). Any failure empties every list it covers. A
- * load overtaken by a save reads everything again rather than put back the lists from before it.
+ * load overtaken by a save reads everything again rather than put back the lists from before it;
+ * one overtaken by another attribute form load leaves the attribute forms to that load.
  */
 export async function loadCatalogMappings(): Promise<void> {
   const isCurrent = store.begin("mappings");
+  const ownsAttributeForm = store.begin(ATTRIBUTE_FORM_LOADS);
   const savesBefore = mappingSaves;
   const state = store.get();
   const marketplaceId = marketplaceForLists(state.selectedMarketplaceId, state.marketplaces);
@@ -233,17 +259,17 @@ export async function loadCatalogMappings(): Promise<void> {
     await loadCatalogMappings();
     return;
   }
-  store.update(
-    result.ok
-      ? result.value
-      : {
-          categoryMappings: [],
-          brandMappings: [],
-          marketplaceCategories: [],
-          marketplaceBrands: [],
-          ...EMPTY_ATTRIBUTE_LISTS,
-        },
-  );
+  const lists = result.ok
+    ? result.value
+    : {
+        categoryMappings: [],
+        brandMappings: [],
+        marketplaceCategories: [],
+        marketplaceBrands: [],
+        attributeCategoryValue: store.get().attributeCategoryValue,
+        ...EMPTY_ATTRIBUTE_LISTS,
+      };
+  store.update(ownsAttributeForm() ? lists : withoutAttributeForm(lists));
 }
 
 /**

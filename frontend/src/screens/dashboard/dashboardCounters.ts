@@ -6,6 +6,7 @@ import type { XmlSource } from "../../lib/records/feedSources";
 import type { JobRecord } from "../../lib/records/jobs";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import { PRODUCT_LIST_CAP, type ProductListItemDto } from "../../lib/records/products";
+import { shownJobStatus } from "../jobs";
 
 export interface DashboardCounters {
   products: number;
@@ -38,7 +39,7 @@ export interface DashboardLists {
   products: ReadonlyArray<Pick<ProductListItemDto, "status" | "variant_count" | "total_stock">>;
   xmlSources: readonly XmlSource[];
   marketplaceAccounts: readonly MarketplaceAccount[];
-  jobs: ReadonlyArray<Pick<JobRecord, "status">>;
+  jobs: ReadonlyArray<Pick<JobRecord, "status" | "publication_status">>;
   /** The product pool's search or filters narrow the product list. */
   isProductListNarrowed: boolean;
 }
@@ -57,7 +58,9 @@ export function dashboardCounters(lists: DashboardLists): DashboardCounters {
       .filter((account) => account.is_active === 1 && account.credentials_encrypted === "local-db")
       .map((account) => account.marketplace_code),
   );
-  const failedJobs = count(jobs, (job) => job.status === "failed");
+  // A job whose product the marketplace refused ran, but failed the seller: the panel shows it
+  // "Hatalı", and it needs attention here too.
+  const failedJobs = count(jobs, (job) => shownJobStatus(job) === "failed");
   const runningJobs = count(jobs, (job) => job.status === "running");
   const waitingJobs = count(jobs, (job) => job.status === "pending" || job.status === "running");
   const openPriceStockChanges = sum(

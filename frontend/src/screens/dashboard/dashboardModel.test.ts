@@ -11,7 +11,12 @@ const empty: DashboardLists = {
   jobs: [],
   isProductListNarrowed: false,
 };
-const job = (id: number, status: string) => ({ id, job_type: "import_xml", status });
+const job = (id: number, status: string, publication_status: string | null = null) => ({
+  id,
+  job_type: "import_xml",
+  status,
+  publication_status,
+});
 const account = (id: number, code: string, credentials: string | null, active = 1): MarketplaceAccount => ({
   id,
   marketplace_id: id,
@@ -48,6 +53,15 @@ describe("dashboard", () => {
     ]);
     expect(next.title).toBe("İlk XML kaynağını ekle");
     expect(cards.map((card) => card.status)).toEqual(["Başlat", "Kontrol", "Ekle", "Bağlan"]);
+  });
+
+  it("counts jobs whose product the marketplace refused as failed, as the job panel does", () => {
+    const { verdict, signals, next } = blocks({
+      jobs: [job(1, "success", "failed"), job(2, "success", "success"), job(3, "success", null)],
+    });
+    expect(verdict.label).toBe("Müdahale gerekiyor");
+    expect(signals[0]).toMatchObject({ value: 1, note: "Hatalı iş var", tone: "danger" });
+    expect(next).toMatchObject({ title: "Hatalı işleri kontrol et", target: "jobs" });
   });
 
   it("puts a failed job before ten pending price changes", () => {

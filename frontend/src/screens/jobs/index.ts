@@ -1,5 +1,7 @@
 // What the job panel offers the rest of the page: the panel, the automatic worker the frame runs,
-// and the panel's state for the screens that clear its message or narrow its filters.
+// the panel's state for the screens that clear its message or narrow its filters, and the status
+// it shows a job under, for the screens that count jobs as the panel does.
 export { JobQueuePanel } from "./JobQueuePanel";
+export { shownJobStatus } from "./jobPanelModel";
 export { initialJobPanelState, jobPanelStore, setJobPanelFilters } from "./jobPanelState";
 export { useAutoJobWorker } from "./useAutoJobWorker";

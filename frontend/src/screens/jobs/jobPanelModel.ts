@@ -42,12 +42,14 @@ type Outcome = Pick<
   "status" | "publication_status" | "publication_batch_status" | "publication_message"
 >;
 
+type RunAndRefusal = Pick<JobRecord, "status" | "publication_status">;
+
 /** The job ran, but the marketplace refused the product it handed over. */
-const isRefusedByMarketplace = (job: Outcome) =>
+const isRefusedByMarketplace = (job: RunAndRefusal) =>
   job.status === "success" && job.publication_status === "failed";
 
 /** The status the panel shows and counts: a job whose product the marketplace refused failed. */
-export const shownJobStatus = (job: Outcome) => (isRefusedByMarketplace(job) ? "failed" : job.status);
+export const shownJobStatus = (job: RunAndRefusal) => (isRefusedByMarketplace(job) ? "failed" : job.status);
 
 export function filterJobs(
   jobs: readonly JobRecord[],

@@ -1,4 +1,4 @@
-#include "core/feeds/price_stock_changes.h"
+#include "core/price_stock/change_list.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -9,7 +9,7 @@
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::feeds {
+namespace kalvento::core::price_stock {
 namespace {
 
 constexpr std::int64_t kDefaultLimit = 200;
@@ -236,4 +236,4 @@ LIMIT ?2)sql");
   return events;
 }
 
-}  // namespace kalvento::core::feeds
+}  // namespace kalvento::core::price_stock

@@ -1,4 +1,4 @@
-#include "core/job_queue/closed_sales.h"
+#include "core/price_stock/closed_sales.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -10,7 +10,7 @@
 
 #include "support/job_queue_test.h"
 
-namespace kalvento::core::job_queue {
+namespace kalvento::core::price_stock {
 namespace {
 
 using namespace std::chrono_literals;
@@ -105,4 +105,4 @@ TEST_F(ClosedSalesTest, ClosingEndsOnlyThePublicationsWaitingPriceAndStockJobs) 
 }
 
 }  // namespace
-}  // namespace kalvento::core::job_queue
+}  // namespace kalvento::core::price_stock

@@ -1,4 +1,4 @@
-#include "core/job_queue/closed_sales.h"
+#include "core/price_stock/closed_sales.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -9,7 +9,7 @@
 #include "core/job_queue/job_log.h"
 #include "core/shared/timestamps.h"
 
-namespace kalvento::core::job_queue {
+namespace kalvento::core::price_stock {
 namespace {
 
 std::string closed_sale_key(std::int64_t product_id, std::int64_t marketplace_id) {
@@ -45,7 +45,8 @@ ORDER BY id)sql");
 UPDATE jobs SET status = 'failed', error_message = ?1, next_run_at = NULL, updated_at = ?2
 WHERE id = ?3 AND status = 'pending')sql",
                       note, now, id);
-    insert_app_log(db, "info", kJobLogSource, fmt::format("Job #{} failed", id), note);
+    job_queue::insert_app_log(db, "info", job_queue::kJobLogSource,
+                              fmt::format("Job #{} failed", id), note);
   }
 }
 
@@ -60,4 +61,4 @@ bool is_sale_closed(SQLite::Database& db, std::int64_t product_id, std::int64_t 
              .value_or(0) > 0;
 }
 
-}  // namespace kalvento::core::job_queue
+}  // namespace kalvento::core::price_stock

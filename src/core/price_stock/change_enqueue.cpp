@@ -1,4 +1,4 @@
-#include "core/feeds/price_stock_enqueue.h"
+#include "core/price_stock/change_enqueue.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -8,15 +8,16 @@
 #include <set>
 
 #include "core/database/sql_values.h"
-#include "core/import/sync_price_stock_jobs.h"
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/change_rows.h"
+#include "core/price_stock/job_payload.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::feeds {
+namespace kalvento::core::price_stock {
 namespace {
 
 // A change that can still be queued: pending, or failed before.
@@ -35,22 +36,6 @@ SELECT DISTINCT y.marketplace_id
 FROM product_changes c JOIN product_marketplace_syncs y ON y.product_id = c.product_id
 WHERE c.id = ?1 AND c.status IN ('pending', 'failed')
 ORDER BY y.marketplace_id)sql";
-
-constexpr const char* kMarkQueued = R"sql(
-UPDATE product_changes
-SET status = 'queued', processed_at = ?2, queued_job_id = COALESCE(?3, queued_job_id),
-    queued_job_status = 'pending', queued_job_message = NULL, queued_job_updated_at = ?2
-WHERE id = ?1 AND status IN ('pending', 'failed')
-  AND EXISTS (SELECT 1 FROM product_marketplace_syncs y
-              WHERE y.product_id = product_changes.product_id))sql";
-
-constexpr const char* kHistory = R"sql(
-INSERT INTO product_change_price_stock_history
-  (change_id, product_id, variant_id, job_id, marketplace_id, event_type, status, message,
-   batch_id, batch_status, created_at)
-SELECT id, product_id, variant_id, ?2, NULL, 'queued', 'pending',
-       'Fiyat/stok job''u kuyruğa alındı.', NULL, NULL, ?3
-FROM product_changes WHERE id = ?1)sql";
 
 std::string checked_scope(const std::optional<std::string>& scope) {
   const std::string value = scope ? std::string(shared::trim_whitespace(*scope)) : "";
@@ -151,8 +136,8 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
   std::map<std::int64_t, std::int64_t> product_last_jobs;
   for (const auto& [product_id, marketplaces] : product_marketplaces) {
     for (const std::int64_t marketplace_id : marketplaces) {
-      const std::string payload =
-          import::sync_price_stock_payload({product_id, marketplace_id}, false, scope);
+      const std::string payload = sync_price_stock_payload({product_id, marketplace_id}, false,
+                                                           scope, PayloadKeyOrder::Alphabetical);
       if (const auto job_id = job_queue::insert_job_unless_queued(
               pool, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority, payload,
               "product", product_id, now)) {
@@ -164,8 +149,7 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
   }
 
   database::PooledConnection db = pool->acquire();
-  SQLite::Statement mark(*db, kMarkQueued);
-  SQLite::Statement history(*db, kHistory);
+  SelectedChangeMarker marker(*db);
   for (EnqueueXmlPriceStockChangeItem& item : result.items) {
     std::optional<std::int64_t> last_job;
     if (item.product_id) {
@@ -180,18 +164,7 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
                         ? fmt::format("{} pazaryeri job'u oluşturuldu.", item.queued_job_count)
                         : "Pazaryeri job'u zaten kuyrukta veya çalışıyor.";
     }
-    mark.reset();
-    mark.bind(1, item.change_id);
-    mark.bind(2, now);
-    database::bind_optional(mark, 3, last_job);
-    mark.exec();
-    if (last_job) {
-      history.reset();
-      history.bind(1, item.change_id);
-      history.bind(2, *last_job);
-      history.bind(3, now);
-      history.exec();
-    }
+    marker.mark_queued(item.change_id, last_job, now);
   }
   result.affected_products = product_marketplaces.size();
   result.skipped_products = result.selected_changes - ready;
@@ -201,4 +174,4 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
   return result;
 }
 
-}  // namespace kalvento::core::feeds
+}  // namespace kalvento::core::price_stock

@@ -8,7 +8,7 @@
 
 #include "core/profile_scope.h"
 
-namespace kalvento::core::feeds {
+namespace kalvento::core::price_stock {
 
 struct EnqueueXmlPriceStockChangesRequest {
   std::vector<std::int64_t> change_ids;
@@ -47,4 +47,4 @@ void to_json(nlohmann::ordered_json& out, const EnqueueXmlPriceStockChangesResul
 EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
     const ProfileScope& profile, const EnqueueXmlPriceStockChangesRequest& request);
 
-}  // namespace kalvento::core::feeds
+}  // namespace kalvento::core::price_stock

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kalvento::core::job_queue {
+namespace kalvento::core::price_stock {
 
 // A publication whose sale the seller closed. Closing ends the publication's price and stock jobs
 // still waiting, and until the sale is opened again every price and stock job of it sends stock 0
@@ -31,4 +31,4 @@ void reopen_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t mar
 
 bool is_sale_closed(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);
 
-}  // namespace kalvento::core::job_queue
+}  // namespace kalvento::core::price_stock

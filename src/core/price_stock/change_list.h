@@ -8,7 +8,7 @@
 
 #include "core/database/connection.h"
 
-namespace kalvento::core::feeds {
+namespace kalvento::core::price_stock {
 
 // Filters of the change list; every key may be absent.
 struct ListXmlPriceStockChangesRequest {
@@ -86,4 +86,4 @@ std::vector<XmlPriceStockChangeDto> list_xml_price_stock_changes(
 std::vector<XmlPriceStockChangeHistoryDto> list_xml_price_stock_change_history(
     const database::PoolHandle& db, std::int64_t change_id);
 
-}  // namespace kalvento::core::feeds
+}  // namespace kalvento::core::price_stock

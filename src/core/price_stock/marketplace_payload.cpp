@@ -1,4 +1,4 @@
-#include "core/jobs/price_stock_payload.h"
+#include "core/price_stock/marketplace_payload.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -10,7 +10,7 @@
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::price_stock {
 namespace {
 
 using database::optional_double;
@@ -94,4 +94,4 @@ MarketplaceLiveSnapshot price_stock_payload_snapshot(
   return snapshot;
 }
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::price_stock

@@ -10,7 +10,7 @@
 
 #include "core/marketplaces/marketplace_records.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::price_stock {
 
 // A variant as the price and stock job reads it from the catalog.
 struct SyncPriceStockVariantRow {
@@ -53,4 +53,4 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
 MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload);
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::price_stock

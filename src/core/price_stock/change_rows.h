@@ -1,0 +1,96 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "core/jobs/job_records.h"
+#include "core/price_stock/change_detection.h"
+
+namespace kalvento::core::price_stock {
+
+// The rows of detected price and stock changes (`product_changes`) and their history
+// (`product_change_price_stock_history`): every statement that writes them lives here, so the
+// import that detects changes, the queueing after it or by hand, the jobs that send them and the
+// upkeep of the queue all leave them in one way.
+
+// Records a found variant's price or stock change as a pending row, on one connection inside the
+// caller's transaction, with its statement prepared once.
+class DetectedChangeWriter {
+ public:
+  explicit DetectedChangeWriter(SQLite::Database& db);
+
+  // One pending row of the change type (price_stock_change_type) with the values before and
+  // after; nothing when neither price nor stock changed.
+  void record_if_changed(std::int64_t product_id, std::int64_t variant_id,
+                         const VariantPriceStock& before, const VariantPriceStock& after,
+                         const std::string& now);
+
+  // The products with a change recorded since the last call; a product whose record was rolled
+  // back afterwards may be among them.
+  std::set<std::int64_t> take_changed_products() { return std::exchange(changed_products_, {}); }
+
+ private:
+  SQLite::Statement insert_;
+  std::set<std::int64_t> changed_products_;
+};
+
+// For each product that got a job (`product_jobs`: product id → the job queued last for it): its
+// pending changes of the types `change_types` selects (a condition on `c`, product_changes) are
+// marked queued with that job when the product is listed somewhere, and each of its queued
+// changes gets an "auto_queued" history row.
+void mark_changes_auto_queued(SQLite::Database& db, const char* change_types,
+                              const std::map<std::int64_t, std::int64_t>& product_jobs,
+                              const std::string& now);
+
+// Marks changes chosen by hand queued, on one connection with its statements prepared once.
+class SelectedChangeMarker {
+ public:
+  explicit SelectedChangeMarker(SQLite::Database& db);
+
+  // A pending or failed change of a product listed somewhere becomes queued with `job_id` (none
+  // keeps the job it had); with a job it gets a "queued" history row.
+  void mark_queued(std::int64_t change_id, std::optional<std::int64_t> job_id,
+                   const std::string& now);
+
+ private:
+  SQLite::Statement mark_;
+  SQLite::Statement history_;
+};
+
+// Ends the product's queued price, stock and price_stock changes with `status` ("completed" or
+// "failed"; any other is refused with "Desteklenmeyen fiyat/stok değişim durumu."), with the
+// marketplace's word in `new_value`.
+void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t product_id,
+                                          std::optional<std::int64_t> job_id,
+                                          const std::string& status, const std::string& message);
+
+// One history row of `event_type` ("submitted", "batch_result" or "failed") for each of the
+// product's queued or ended changes that belong to the job or to no job.
+void insert_price_stock_change_history_for_product(
+    SQLite::Database& db, std::int64_t product_id, std::optional<std::int64_t> job_id,
+    std::optional<std::int64_t> marketplace_id, const std::string& event_type,
+    const std::string& status, const std::string& message,
+    const std::optional<std::string>& batch_id, const std::optional<std::string>& batch_status);
+
+// On the last attempt of a price and stock job whose payload reads: its product's queued changes
+// fail with the error, with a "failed" history row each.
+void mark_failed_price_stock_changes_if_final_attempt(SQLite::Database& db, const jobs::JobDto& job,
+                                                      const std::string& error);
+
+// History rows keep their events but let go of every job that is not running, which they
+// reference without an action of their own: run before those jobs are deleted.
+void release_history_of_jobs_not_running(SQLite::Database& db);
+
+// Deletes the changes of the product (?1), with the product; their history rows go with them
+// through the change reference's cascade.
+inline constexpr const char* kDeleteChangesOfProductSql =
+    "DELETE FROM product_changes WHERE product_id = ?1";
+
+}  // namespace kalvento::core::price_stock

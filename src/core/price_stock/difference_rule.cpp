@@ -1,0 +1,24 @@
+#include "core/price_stock/difference_rule.h"
+
+#include <fmt/format.h>
+
+namespace kalvento::core::price_stock {
+
+std::string price_stock_difference_products_sql() {
+  return fmt::format(R"(
+      SELECT d.product_id
+      FROM product_marketplace_syncs d
+      LEFT JOIN product_variants v ON v.product_id = d.product_id
+      WHERE COALESCE(d.is_managed, 1) = 1
+        AND (d.marketplace_sale_price IS NOT NULL OR d.marketplace_stock_quantity IS NOT NULL)
+      GROUP BY d.product_id, d.marketplace_id
+      HAVING d.marketplace_sale_price < MIN(v.sale_price) - {0}
+          OR d.marketplace_sale_price > MAX(v.sale_price) + {0}
+          OR (d.marketplace_stock_quantity <> CAST(TOTAL(v.stock_quantity) AS INTEGER)
+              AND (d.marketplace_stock_quantity > 0
+                   OR LOWER(COALESCE(d.marketplace_listing_status, '')) IN
+                        ('on_sale', 'sale', 'active'))))",
+                     kPriceTolerance);
+}
+
+}  // namespace kalvento::core::price_stock

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace kalvento::core::price_stock {
+
+// A marketplace price within this distance of the variants' price range counts as the same price.
+// The screens' comparison of marketplace values compares with the same figure.
+inline constexpr double kPriceTolerance = 0.01;
+
+// The ids of the products (a SELECT of `product_id`) with a managed publication whose marketplace
+// price lies outside the variants' price range by more than the tolerance, or whose marketplace
+// stock differs from the variants' total (0 without variants), unless the sale is closed: a
+// listing not on sale with no stock keeps its zero on purpose. Each publication carrying a price
+// or a stock is compared with its product's variants in one grouped pass; a missing bound or value
+// compares as null, which never passes.
+std::string price_stock_difference_products_sql();
+
+}  // namespace kalvento::core::price_stock

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvento::core::price_stock {
+
+// A product and one marketplace it is listed on: where a price and stock job goes.
+struct MissingStockZeroMarketplaceJobTarget {
+  std::int64_t product_id = 0;
+  std::int64_t marketplace_id = 0;
+};
+
+// The key order of a `sync_price_stock` payload text. The feed side writes its keys in
+// alphabetical order (`force_stock_zero`, `marketplace_id`, `product_id`, `scope`); the job
+// commands write them in the record's order (`product_id`, `marketplace_id`, `force_stock_zero`,
+// `scope`). The guarded insert takes only equal texts for duplicates, so each producer keeps the
+// order the jobs already queued by it were written in.
+enum class PayloadKeyOrder { Alphabetical, Record };
+
+// The payload of a `sync_price_stock` job as compact JSON, `scope` only when one is given.
+std::string sync_price_stock_payload(const MissingStockZeroMarketplaceJobTarget& target,
+                                     bool force_stock_zero, std::optional<std::string_view> scope,
+                                     PayloadKeyOrder order);
+
+}  // namespace kalvento::core::price_stock
