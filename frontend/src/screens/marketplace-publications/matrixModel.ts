@@ -44,9 +44,9 @@ export function isOnSale(product: Pick<Product, "total_stock">, cell: Cell): boo
 export const cellPriceDifference = (product: Product, cell: Cell) =>
   hasPriceDifference(product, cell.marketplace_sale_price);
 
-/** A closed sale holds no stock on purpose: its zero is no difference. */
+/** A sale the seller closed holds no stock on purpose: its zero is no difference. */
 export const cellStockDifference = (product: Product, cell: Cell) =>
-  hasStockDifference(product, cell.marketplace_stock_quantity, cell.marketplace_listing_status);
+  hasStockDifference(product, cell.marketplace_stock_quantity, cell.sale_closed);
 
 export const cellDifference = (product: Product, cell: Cell) =>
   cellPriceDifference(product, cell) || cellStockDifference(product, cell);
