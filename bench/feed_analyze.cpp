@@ -1,7 +1,9 @@
 // Times the feed analysis of a 100,000-product feed with three nested variants each (about
 // 100 MB) through analyze_xml_source, in-process on a temporary profile; then walks the whole
 // feed with the record extractor for its throughput and its memory. Last, analyses a small feed
-// with one product nested 20,000 elements deep, for what the depth bound leaves it to hold.
+// with one product nested 20,000 elements deep, for what the depth bound leaves it to hold, and
+// feeds that give their elements names of their own: 300,000 products each with one name of its
+// own against the same feed with one shared name, and one product with 2,500,000 names.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -61,6 +63,34 @@ void write_deep_feed(const fs::path& path) {
   out << "</Urunler>\n";
 }
 
+// 300,000 small products whose last element is named after the product, or shared by all; or,
+// with `one_product`, a few products of which the first holds 2,500,000 differently named
+// elements.
+enum class Names { Shared, OwnPerProduct, OneProduct };
+
+void write_named_feed(const fs::path& path, Names names) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n";
+  if (names == Names::OneProduct) {
+    out << "<Urun><UrunKodu>A</UrunKodu><Fiyat>1</Fiyat>";
+    for (int name = 0; name < 2'500'000; ++name) out << fmt::format("<a{0}>x</a{0}>", name);
+    out << "</Urun>\n";
+    for (int product = 1; product <= 3; ++product) {
+      out << fmt::format("<Urun><UrunKodu>B{}</UrunKodu><Fiyat>1</Fiyat></Urun>\n", product);
+    }
+  } else {
+    for (int product = 0; product < 300'000; ++product) {
+      const std::string name =
+          names == Names::Shared ? "Ozellik" : fmt::format("Ozellik{}", product);
+      out << fmt::format(
+          "<Urun><UrunKodu>K{0}</UrunKodu><UrunAdi>Ürün {0}</UrunAdi><Fiyat>10</Fiyat>"
+          "<{1}>x</{1}></Urun>\n",
+          product, name);
+    }
+  }
+  out << "</Urunler>\n";
+}
+
 void run_bench(const fs::path& scratch) {
   const fs::path feed = scratch / "feed.xml";
   const Clock::time_point generating = Clock::now();
@@ -86,6 +116,16 @@ void run_bench(const fs::path& scratch) {
   kalvento::bench::InProcessApp app(scratch / "data");
   const fs::path deep = scratch / "deep.xml";
   write_deep_feed(deep);
+  const struct {
+    Names names;
+    const char* label;
+    fs::path path;
+  } named[] = {
+      {Names::Shared, "300,000 products, one shared name", scratch / "shared-names.xml"},
+      {Names::OwnPerProduct, "300,000 products, a name of their own", scratch / "own-names.xml"},
+      {Names::OneProduct, "one product with 2,500,000 names", scratch / "one-product.xml"},
+  };
+  for (const auto& feed_file : named) write_named_feed(feed_file.path, feed_file.names);
   {
     SQLite::Database db(app.state()->profile_scope().database_path.string(),
                         SQLite::OPEN_READWRITE);
@@ -95,7 +135,9 @@ void run_bench(const fs::path& scratch) {
                                updated_at)
       VALUES (?1, 1, ?2, 'file', ?3, 't', 't'))");
     for (const auto& [id, name, path] :
-         {std::tuple{1, "Büyük besleme", feed}, std::tuple{2, "Derin besleme", deep}}) {
+         {std::tuple{1, "Büyük besleme", feed}, std::tuple{2, "Derin besleme", deep},
+          std::tuple{3, "Ortak adlar", named[0].path}, std::tuple{4, "Kendi adları", named[1].path},
+          std::tuple{5, "Tek ürün", named[2].path}}) {
       source.reset();
       source.bind(1, id);
       source.bind(2, name);
@@ -132,6 +174,30 @@ void run_bench(const fs::path& scratch) {
       "\nanalyze_xml_source, {:.0f} KiB feed nested 20,000 deep: {:.0f} ms, suggested {}, peak RSS "
       "{:.1f} MiB above the start   target < 200 MiB\n",
       static_cast<double>(fs::file_size(deep)) / 1024, deep_ms, suggested, deep_mib);
+
+  fmt::print("\nanalyze_xml_source of feeds with names of their own:\n");
+  double shared_ms = 0;
+  for (std::size_t i = 0; i < std::size(named); ++i) {
+    double ms = 0;
+    std::string outcome;
+    const double mib = kalvento::bench::peak_rss_growth_mib([&] {
+      const Clock::time_point started = Clock::now();
+      try {
+        outcome = app.call("analyze_xml_source",
+                           {{"sourceId", 3 + static_cast<int>(i)}})["suggested_product_node_path"]
+                      .dump();
+      } catch (const std::exception& error) {
+        outcome = error.what();
+      }
+      ms = elapsed_ms(started);
+    });
+    if (i == 0) shared_ms = ms;
+    fmt::print(
+        "  {:<40} {:5.1f} MiB: {:6.0f} ms ({:.1f}x the shared names; target <= 3x), peak RSS "
+        "{:.1f} MiB above the start (target < 300 MiB); {}\n",
+        named[i].label, static_cast<double>(fs::file_size(named[i].path)) / (1024 * 1024), ms,
+        ms / shared_ms, mib, outcome);
+  }
 }
 
 }  // namespace

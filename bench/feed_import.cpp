@@ -4,20 +4,28 @@
 // serialised and read whole. Five imports of the same feed, then a sixth in which every 10th
 // variant costs 1% more. Prints each import's time and answer, the program's peak memory over
 // the first two imports and over all, its memory when idle after them, and the profile file after
-// the first and the fifth import, each with its target.
+// the first and the fifth import, each with its target. During every import a screen's write
+// (create_supplier) is made every 250 ms on a connection of its own; its waits are printed with
+// the import.
+//
+// Last, one product with 5,000 and with 20,000 variants, each imported twice in-process: the
+// second import finds every variant again, so its time grows with the number of variants.
 //
 // `feed_import 1m` runs the same at 1,000,000 products after the 100,000 (slow: about 1 GB of
-// feed, written twice).
+// feed, written twice); `feed_import variants` runs only the last part.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/command_timing.h"
 #include "support/feed_generator.h"
@@ -36,6 +44,9 @@ constexpr int kRepriceEvery = 10;
 constexpr int kSameFeedImports = 5;
 constexpr double kTargetIdleMib = 100;
 constexpr double kTargetFileGrowth = 1.5;
+constexpr std::chrono::milliseconds kWriteEvery{250};
+constexpr double kTargetWriteMedianMs = 250;
+constexpr double kTargetWriteMostMs = 1000;
 
 struct Size {
   int products;
@@ -73,10 +84,28 @@ class FeedImports {
   double peak_mib() const { return static_cast<double>(app_.peak_rss_kib()) / 1024; }
   double current_mib() const { return static_cast<double>(app_.current_rss_kib()) / 1024; }
 
-  // Runs one import through the program and prints its time, counts and answer.
+  // Runs one import through the program and prints its time, counts and answer, and the waits of
+  // the writes made meanwhile.
   void run(std::string_view label) {
+    std::atomic<bool> importing{true};
+    std::vector<double> waits;
+    int refused = 0;
+    std::thread writer([&] {
+      httplib::Client client = kalvento::bench::command_client(app_);
+      while (importing) {
+        const Clock::time_point started = Clock::now();
+        const std::string body = app_.invoke(
+            client, "create_supplier",
+            nlohmann::json{{"request", {{"name", fmt::format("Tedarikçi {}", ++writes_)}}}}.dump());
+        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        if (!nlohmann::json::parse(body).contains("ok")) ++refused;
+        std::this_thread::sleep_until(started + kWriteEvery);
+      }
+    });
     const kalvento::bench::TimedAnswer answer = kalvento::bench::timed_call(
         app_, client_, {.command = "import_xml_source", .arguments = {{"sourceId", 1}}});
+    importing = false;
+    writer.join();
     const double seconds = answer.ms / 1000;
     const nlohmann::json& result = answer.value;
     const std::string time = size_.seconds_target > 0
@@ -88,6 +117,11 @@ class FeedImports {
         result["updated_items"].dump(), result["failed_items"].dump(),
         static_cast<double>(answer.bytes) / 1024, result["items"].size(),
         result.value("items_note", nlohmann::json()).is_string() ? " and a note" : "");
+    fmt::print(
+        "{:<18} {} writes meanwhile: median {:.0f} ms (target <= {:.0f}), most {:.0f} ms "
+        "(target <= {:.0f}), {} refused (target 0)\n",
+        "", waits.size(), kalvento::bench::percentile(waits, 0.5), kTargetWriteMedianMs,
+        kalvento::bench::percentile(waits, 1.0), kTargetWriteMostMs, refused);
   }
 
   // The profile database file and its write-ahead log, in bytes.
@@ -101,6 +135,7 @@ class FeedImports {
   httplib::Client client_;
   fs::path db_path_;
   Size size_;
+  int writes_ = 0;
 };
 
 void run_size(const fs::path& scratch, const Size& size) {
@@ -164,12 +199,35 @@ void run_size(const fs::path& scratch, const Size& size) {
              with_target(imports.current_mib(), "MiB", "<", kTargetIdleMib));
 }
 
+void run_many_variants(const fs::path& scratch) {
+  fmt::print("\none product with many variants, imported again\n");
+  double first_seconds = 0;
+  for (const int variants : {5'000, 20'000}) {
+    const fs::path folder = scratch / fmt::format("variants-{}", variants);
+    fs::create_directories(folder);
+    kalvento::bench::write_feed(folder / "feed.xml",
+                                {.products = 1, .variants_per_product = variants});
+    kalvento::bench::InProcessApp app(folder / "data");
+    kalvento::bench::add_feed_source(app, folder / "feed.xml");
+    app.call("import_xml_source", {{"sourceId", 1}});
+    const Clock::time_point started = Clock::now();
+    app.call("import_xml_source", {{"sourceId", 1}});
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    if (first_seconds == 0) first_seconds = seconds;
+    fmt::print("{:>6} variants: {:.2f} s, {:.1f}x the 5,000 (linear: 4x)\n", variants, seconds,
+               seconds / first_seconds);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool million = argc > 1 && std::string_view(argv[1]) == "1m";
+  const std::string_view part = argc > 1 ? argv[1] : "";
   return kalvento::bench::run_in_scratch_dir("feed import", [&](const fs::path& scratch) {
-    run_size(scratch, {.products = 100'000, .peak_target_mib = 200, .seconds_target = 12});
-    if (million) run_size(scratch, {.products = 1'000'000, .peak_target_mib = 300});
+    if (part != "variants") {
+      run_size(scratch, {.products = 100'000, .peak_target_mib = 200, .seconds_target = 12});
+      if (part == "1m") run_size(scratch, {.products = 1'000'000, .peak_target_mib = 300});
+    }
+    run_many_variants(scratch);
   });
 }

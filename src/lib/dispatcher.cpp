@@ -64,8 +64,12 @@ void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn re
     return;
   }
   if (hands_over_restart(*spec)) return;
-  asio::post(pool_, [this, spec, args = std::move(args), reply = std::move(reply)] {
-    reply(run(*spec, args));
+  asio::post(pool_, [this, spec, args = std::move(args), reply = std::move(reply)]() mutable {
+    CommandReply answer = run(*spec, args);
+    // The arguments are gone before the face hears the answer, so a face that hands a large
+    // call's memory back to the system on the answer finds it free.
+    args = nullptr;
+    reply(std::move(answer));
   });
 }
 

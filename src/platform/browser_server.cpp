@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <optional>
 
 #include "platform/call_json.h"
+#include "platform/freed_memory.h"
 #include "platform/loopback_http_server.h"
 #include "platform/user_error.h"
 
@@ -17,6 +19,8 @@ namespace kalvento::platform {
 namespace {
 
 constexpr std::size_t kBacklogLimit = 256;
+// A call this large (an image, a long list) leaves the allocator holding pages worth giving back.
+constexpr std::size_t kLargeCallBytes = 8 * 1024 * 1024;
 // How long an event stream waits for news before it looks whether its page is still there.
 constexpr std::chrono::milliseconds kStreamCheck{250};
 
@@ -103,6 +107,9 @@ HeadVerdict BrowserServer::judge(const RequestHead& head) const {
 void BrowserServer::install_routes() {
   server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& read_content) {
+    // A large call's text and values are handed back to the system once it is answered, as
+    // after an import; declared first, the release runs after both are gone.
+    std::optional<FreedMemoryRelease> release;
     // The head has been judged: a declared length is within the limit. Chunks stop being read
     // at the limit; a body that stops arriving in time ends the request.
     std::string body;
@@ -122,6 +129,7 @@ void BrowserServer::install_routes() {
       }
       return;
     }
+    if (body.size() >= kLargeCallBytes) release.emplace();
     const std::string command = request.matches[1].str();
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +19,35 @@ constexpr const char* kMalformed = "İstek okunamadı: geçerli bir JSON metni d
 constexpr const char* kNumberOutOfRange =
     "İstek okunamadı: bir sayı izin verilen aralığın dışında.";
 constexpr const char* kTooDeep = "İstek okunamadı: değerler 64 düzeyden derin iç içe.";
+constexpr const char* kTooManyValues = "İstek okunamadı: boyutuna göre çok fazla değer taşıyor.";
 constexpr int kNumberOverflowError = 406;
 
-// Builds the value as the library's own reader does, with the two differences above.
+// What the decoded values of a call may take in memory, as a multiple of the call's text, and
+// the least every call may take whatever its size. A value costs far more than its text (an empty
+// string, three characters in an array, takes some seventy bytes), so a call of many small values
+// is refused before it takes more than this.
+constexpr std::size_t kMemoryPerTextByte = 4;
+constexpr std::size_t kLeastMemory = 1024 * 1024;
+
+// What the allocator adds to every block it hands out.
+constexpr std::size_t kBlockOverhead = 16;
+
+std::size_t heap_block(std::size_t bytes) { return bytes + kBlockOverhead; }
+
+// The block a text's characters take when they do not fit inside its string object.
+std::size_t outside_chars(const std::string& text) {
+  constexpr std::size_t kInlineChars = 15;
+  return text.size() > kInlineChars ? heap_block(text.capacity() + 1) : 0;
+}
+
+// The next capacity of a full vector, as the standard library grows it.
+std::size_t grown_capacity(std::size_t size) { return std::max<std::size_t>(1, 2 * size); }
+
+// Builds the value as the library's own reader does, with the differences above.
 class CallBuilder : public nlohmann::json_sax<json> {
  public:
-  explicit CallBuilder(JsonWalk& walk) : walk_(walk) {}
+  CallBuilder(JsonWalk& walk, std::size_t memory_budget)
+      : walk_(walk), memory_left_(memory_budget) {}
 
   json take() { return std::move(root_); }
   // The first key given twice; the rest of the call is still read, its last value kept.
@@ -43,19 +67,31 @@ class CallBuilder : public nlohmann::json_sax<json> {
     return value(number);
   }
   bool number_float(number_float_t number, const string_t&) override { return value(number); }
-  bool string(string_t& text) override { return value(std::move(text)); }
-  bool binary(binary_t& data) override { return value(json::binary(std::move(data))); }
+  bool string(string_t& text) override {
+    if (skipped_ > 0) return true;
+    if (!take_memory(heap_block(sizeof(std::string)) + outside_chars(text))) return false;
+    return value(std::move(text));
+  }
+  bool binary(binary_t& data) override {
+    if (!take_memory(heap_block(sizeof(json::binary_t)) + heap_block(data.size()))) return false;
+    return value(json::binary(std::move(data)));
+  }
 
   bool start_object(std::size_t) override {
     if (!enter()) return true;
     walk_.start(false);
-    spill_bytes();
+    if (!spill_bytes() || !take_memory(heap_block(sizeof(json::object_t)))) return false;
     bytes_key_ = false;
-    stack_.push_back(place(json::object()));
-    return true;
+    return place(json::object(), &stack_);
   }
   bool key(string_t& name) override {
     if (skipped_ > 0) return true;
+    // The member's node in the object, and the copy of its key kept to find it given twice.
+    constexpr std::size_t kTreeNode = 32;
+    if (!take_memory(heap_block(kTreeNode + sizeof(std::string) + sizeof(json)) +
+                     heap_block(kTreeNode + sizeof(std::string)) + 2 * outside_chars(name))) {
+      return false;
+    }
     if (auto repeated = walk_.key(name); repeated && !repeated_key_) repeated_key_ = repeated;
     object_element_ = &(*stack_.back())[name];
     bytes_key_ = name == "bytes";
@@ -77,9 +113,8 @@ class CallBuilder : public nlohmann::json_sax<json> {
       bytes_.emplace();
       return true;
     }
-    spill_bytes();
-    stack_.push_back(place(json::array()));
-    return true;
+    if (!spill_bytes() || !take_memory(heap_block(sizeof(json::array_t)))) return false;
+    return place(json::array(), &stack_);
   }
   bool end_array() override {
     if (leave_skipped()) return true;
@@ -88,8 +123,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
     if (bytes_) {
       json data = json::binary(std::move(*bytes_));
       bytes_.reset();
-      place(std::move(data));
-      return true;
+      return take_memory(heap_block(sizeof(json::binary_t))) && place(std::move(data));
     }
     stack_.pop_back();
     return true;
@@ -121,39 +155,70 @@ class CallBuilder : public nlohmann::json_sax<json> {
 
   bool add_byte(std::uint64_t number) {
     if (skipped_ > 0) return true;
+    if (bytes_->size() == bytes_->capacity()) {
+      const std::size_t grown = grown_capacity(bytes_->size());
+      if (!take_memory(grown - bytes_->capacity())) return false;
+      bytes_->reserve(grown);
+    }
     bytes_->push_back(static_cast<std::uint8_t>(number));
+    return true;
+  }
+
+  // Refuses the call once its values would take more than its budget.
+  bool take_memory(std::size_t bytes) {
+    if (bytes > memory_left_) {
+      failure_ = kTooManyValues;
+      return false;
+    }
+    memory_left_ -= bytes;
     return true;
   }
 
   // A "bytes" array that turns out to hold something other than bytes becomes an ordinary array
   // again, with the bytes read so far as its first elements.
-  void spill_bytes() {
-    if (!bytes_) return;
-    json array = json::array();
-    for (const std::uint8_t byte : *bytes_) array.push_back(byte);
+  bool spill_bytes() {
+    if (!bytes_) return true;
+    const std::vector<std::uint8_t> bytes = std::move(*bytes_);
     bytes_.reset();
-    stack_.push_back(place(std::move(array)));
+    if (!take_memory(heap_block(sizeof(json::array_t))) || !place(json::array(), &stack_)) {
+      return false;
+    }
+    for (const std::uint8_t byte : bytes) {
+      if (!place(byte)) return false;
+    }
+    return true;
   }
 
   bool value(json item) {
     if (skipped_ > 0) return true;
-    spill_bytes();
+    if (!spill_bytes()) return false;
     bytes_key_ = false;
-    place(std::move(item));
-    return true;
+    return place(std::move(item));
   }
 
-  json* place(json item) {
+  // Puts the value where the reader stands, counting the room it takes there; an array or object
+  // is then entered, when `entered` is given.
+  bool place(json item, std::vector<json*>* entered = nullptr) {
+    json* placed = nullptr;
     if (stack_.empty()) {
       root_ = std::move(item);
-      return &root_;
+      placed = &root_;
+    } else if (stack_.back()->is_array()) {
+      // Growth is counted before it happens, so a refused call never doubles an array first.
+      auto& elements = stack_.back()->get_ref<json::array_t&>();
+      if (elements.size() == elements.capacity()) {
+        const std::size_t grown = grown_capacity(elements.size());
+        if (!take_memory((grown - elements.capacity()) * sizeof(json))) return false;
+        elements.reserve(grown);
+      }
+      elements.push_back(std::move(item));
+      placed = &elements.back();
+    } else {
+      *object_element_ = std::move(item);
+      placed = object_element_;
     }
-    if (stack_.back()->is_array()) {
-      stack_.back()->push_back(std::move(item));
-      return &stack_.back()->back();
-    }
-    *object_element_ = std::move(item);
-    return object_element_;
+    if (entered != nullptr) entered->push_back(placed);
+    return true;
   }
 
   JsonWalk& walk_;
@@ -163,6 +228,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
   json* object_element_ = nullptr;
   std::size_t depth_ = 0;
   std::size_t skipped_ = 0;
+  std::size_t memory_left_;
   bool bytes_key_ = false;
   std::optional<std::vector<std::uint8_t>> bytes_;
   const char* failure_ = nullptr;
@@ -172,9 +238,12 @@ class CallBuilder : public nlohmann::json_sax<json> {
 
 json decode_call_json(std::string_view text) {
   JsonWalk walk(text, JsonKeyCheck::every_key());
-  CallBuilder builder(walk);
+  CallBuilder builder(walk, std::max(kLeastMemory, kMemoryPerTextByte * text.size()));
   const bool decoded = json::sax_parse(walk.begin(), walk.end(), &builder,
                                        json::input_format_t::json, /*strict=*/true);
+  if (!decoded && builder.failure() == kTooManyValues) {
+    throw CallJsonError(kTooManyValues, builder.take());
+  }
   if (!decoded) throw CallJsonError(builder.failure() != nullptr ? builder.failure() : kMalformed);
   if (builder.too_deep()) throw CallJsonError(kTooDeep, builder.take());
   if (const auto& repeated = builder.repeated_key()) {

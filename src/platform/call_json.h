@@ -11,8 +11,9 @@ namespace kalvento::platform {
 
 // A call from the page that cannot be decoded; the text says why and never quotes the input. A
 // call that is well-formed but nests too deep or repeats a key still carries its value (every
-// part below the depth limit replaced by null, the last value of a repeated key kept), so that
-// the window can answer it by its id and command.
+// part below the depth limit replaced by null, the last value of a repeated key kept), and one
+// with too many values what was read of it, so that the window can answer it by its id and
+// command.
 class CallJsonError : public std::runtime_error {
  public:
   explicit CallJsonError(const std::string& text, nlohmann::json shallow = nullptr,
@@ -37,7 +38,8 @@ inline constexpr std::size_t kMaxCallDepth = 64;
 
 // Decodes the JSON text of a call from the page (a request body in browser mode, a bridge message
 // in the window). Nesting deeper than kMaxCallDepth, a key given twice in one object (at any
-// depth), a number out of range and malformed text are refused with a CallJsonError. File
+// depth), a number out of range, malformed text and values that would take more than four times
+// the text in memory (many tiny ones) are refused with a CallJsonError. File
 // contents travel as an array of byte values under the key "bytes"; such an array becomes a byte
 // string (JSON binary), one byte per element instead of a JSON value of sixteen, so an image costs
 // its own size in memory.

@@ -159,7 +159,12 @@ void LoopbackHttpServer::run_front_door() {
       next = std::min(next, waiting.accepted + limits_.head_deadline);
     }
     for (const Outgoing& outgoing : outgoing_) next = std::min(next, outgoing.pace.deadline());
-    const bool listening = accepting && connections() < limits_.max_connections;
+    // At the bound the listener is looked at again once the oldest silent connection may make way.
+    const bool room = connections() < limits_.max_connections;
+    const auto makes_way_at =
+        waiting_.empty() ? SteadyClock::time_point::max() : make_way_at(waiting_.front());
+    if (accepting && !room) next = std::min(next, makes_way_at);
+    const bool listening = accepting && (room || makes_way_at <= now);
     if (listening && now < accept_resume_) next = std::min(next, accept_resume_);
 
     watched.assign(1, pollfd{wake_[0], POLLIN, 0});
@@ -204,10 +209,21 @@ void LoopbackHttpServer::run_front_door() {
   handed_back_.clear();
 }
 
+SteadyClock::time_point LoopbackHttpServer::make_way_at(const Waiting& waiting) const {
+  return waiting.accepted + limits_.crowded_head_deadline;
+}
+
 void LoopbackHttpServer::accept_connections() {
-  while (connections() < limits_.max_connections) {
+  // Waiting connections are kept in the order they were accepted, so the oldest make way first;
+  // one accepted in this round is never closed in it.
+  const auto now = SteadyClock::now();
+  std::size_t made_way = 0;
+  for (;;) {
+    const bool full = connections() - made_way >= limits_.max_connections;
+    if (full && (made_way == waiting_.size() || make_way_at(waiting_[made_way]) > now)) break;
     const int socket = ::accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket >= 0) {
+      if (full) ::close(waiting_[made_way++].socket);
       const int on = 1;
       ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       waiting_.push_back({socket, SteadyClock::now(), {}});
@@ -217,8 +233,9 @@ void LoopbackHttpServer::accept_connections() {
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       accept_resume_ = SteadyClock::now() + kAcceptPause;
     }
-    return;
+    break;
   }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(made_way));
 }
 
 bool LoopbackHttpServer::read_head(Waiting& waiting) {

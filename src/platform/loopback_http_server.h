@@ -37,7 +37,8 @@ using HeadJudge = std::function<HeadVerdict(const RequestHead&)>;
 // answer back. An event stream (GET /events) holds one of a few threads of its own for as long as
 // its page listens; a new one past the bound ends the oldest. Every connection carries one
 // request. No connection is accepted beyond ServerLimits::max_connections: the rest wait in the
-// system's queue, so a connection is never reset to make room.
+// system's queue, and at the bound a connection that has not sent its head in a short while is
+// closed to admit the next one, so connections that say nothing never keep the page out.
 class LoopbackHttpServer : public httplib::Server {
  public:
   LoopbackHttpServer(ServerLimits limits, HeadJudge judge);
@@ -78,6 +79,8 @@ class LoopbackHttpServer : public httplib::Server {
   void wake() const;
   void run_front_door();
   std::size_t connections() const;
+  // When a connection still without its whole head may be closed to admit a new one.
+  SteadyClock::time_point make_way_at(const Waiting& waiting) const;
   void accept_connections();
   // Reads what the connection sent; answers whether it still waits for the rest of its head.
   bool read_head(Waiting& waiting);

@@ -20,8 +20,12 @@ struct ServerLimits {
   // The largest request head; the page's are well under 2 KiB.
   std::size_t max_head_bytes = 16 * 1024;
   // Connections accepted and not yet closed, event streams aside. Past it, new connections wait
-  // in the system's queue until one closes; none is ever accepted only to be reset.
+  // in the system's queue until one closes or one makes way (below).
   std::size_t max_connections = 256;
+  // At the bound, a connection still without its whole head this long after it was accepted is
+  // closed to admit one from the queue, oldest first: silent connections cannot keep the page out.
+  // The page sends its head as it connects, so by the time it is accepted the head is there.
+  std::chrono::milliseconds crowded_head_deadline{25};
   // Open event streams, each holding a thread; a new one past the bound ends the oldest.
   std::size_t event_streams = 8;
   // Threads that read command bodies and run requests to their answer.

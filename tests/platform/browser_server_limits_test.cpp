@@ -239,6 +239,29 @@ TEST(BrowserServerLimits, EventStreamsMakeWayForTheNewPage) {
   }
 }
 
+// Thousands of connections that say nothing, or one byte of a head, and stay open: the head
+// deadline is an hour away, so the page's call is answered only because the oldest of them made
+// way for it.
+TEST(BrowserServerLimits, SilentConnectionsMakeWayForThePage) {
+  constexpr int kSilent = 2000;
+  const struct {
+    const char* label;
+    std::string sent;
+  } cases[] = {{"silent", ""}, {"one byte of a head", "G"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BrowserApp app({.head_deadline = 1h});
+    std::vector<RawConnection> silent;
+    silent.reserve(kSilent);
+    for (int i = 0; i < kSilent; ++i) {
+      silent.emplace_back(app.port());
+      if (!c.sent.empty()) silent.back().send(c.sent);
+    }
+    EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
+    EXPECT_TRUE(silent.front().closed_by_server(10'000));
+  }
+}
+
 // Clients that send part of a head and stall; each one the server lets go connects again.
 class SlowClients {
  public:
@@ -274,7 +297,7 @@ class SlowClients {
 
 // Every client of the page is 127.0.0.1. However many connect at once, and however many slow
 // ones keep reconnecting, every call is answered: past the connection bound new connections wait
-// to be accepted, and none is accepted only to be reset.
+// to be accepted, slow heads make way for them, and no call is accepted only to be reset.
 TEST(BrowserServerLimits, ParallelClientsAreNeverReset) {
   const struct {
     const char* label;

@@ -1,8 +1,13 @@
 #include "platform/call_json.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/bridge_protocol.h"
 
@@ -74,6 +79,61 @@ TEST(CallJsonTest, AKeyGivenTwiceAnywhereIsRefusedWithItsPath) {
     EXPECT_EQ(error.repeated_key_path(), (std::vector<std::string>{"request", "items", "[]", "a"}));
   }
   EXPECT_EQ(refusal(R"({"a":{"b":1},"c":{"b":2}})"), "<decoded>");
+}
+
+std::size_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A call whose request holds `count` elements made by `element` under the key `key`, in an array
+// (or, with no key, as the request's own members).
+std::string call_of(std::string_view key, std::size_t count,
+                    const std::function<std::string(std::size_t)>& element) {
+  std::string text = key.empty() ? R"({"request":{)" : fmt::format(R"({{"request":{{"{}":[)", key);
+  for (std::size_t i = 0; i < count; ++i) text += (i > 0 ? "," : "") + element(i);
+  return text + (key.empty() ? "}}" : "]}}");
+}
+
+// Decoding a call takes at most four times its text in memory: a call of many tiny values, which
+// would take twenty times that and more, is refused, and ordinary large calls are decoded.
+TEST(CallJsonTest, DecodedValuesTakeABoundedMultipleOfTheText) {
+  constexpr std::size_t kCount = 2'000'000;
+  const auto same = [](const char* element) {
+    return [element](std::size_t) { return std::string(element); };
+  };
+  const struct {
+    const char* label;
+    std::string text;
+    bool decoded;
+  } cases[] = {
+      {"empty texts", call_of("list", kCount, same(R"("")")), false},
+      {"empty arrays", call_of("list", kCount, same("[]")), false},
+      {"one-digit numbers", call_of("list", kCount, same("7")), false},
+      {"keys of their own",
+       call_of("", kCount, [](std::size_t i) { return fmt::format(R"("{}":0)", i); }), false},
+      {"an image's bytes", call_of("bytes", kCount, same("255")), true},
+      {"product ids",
+       call_of("product_ids", kCount / 4,
+               [](std::size_t i) { return std::to_string(100'000 + i); }),
+       true},
+      {"long texts",
+       call_of("names", kCount / 200,
+               [](std::size_t) { return '"' + std::string(200, 'a') + '"'; }),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t before = heap_in_use();
+    try {
+      const json value = decode_call_json(c.text);
+      EXPECT_TRUE(c.decoded);
+      EXPECT_LE(heap_in_use() - before, 4 * c.text.size());
+    } catch (const CallJsonError& error) {
+      EXPECT_FALSE(c.decoded);
+      EXPECT_STREQ(error.what(), "İstek okunamadı: boyutuna göre çok fazla değer taşıyor.");
+    }
+  }
 }
 
 // In the window a call nested too deep is still answered, by the id it carries.

@@ -11,19 +11,18 @@
 #include <thread>
 
 #include "core/database/sql_functions.h"
+#include "core/database/write_turns.h"
 
 namespace kalvento::core::database {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBusyTimeoutMs = 5000;
-
 // Switching a new file to WAL needs the file to itself, and SQLite answers "database is locked"
 // at once, without waiting, while another connection is opening the same file. Retried within
 // the same limit as any other lock wait.
 void switch_to_wal(SQLite::Database& db) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  const auto deadline = Clock::now() + kWriteLockWait;
   for (;;) {
     try {
       db.exec("PRAGMA journal_mode = WAL");
@@ -44,8 +43,9 @@ void skip_memory_statistics() {
 
 std::unique_ptr<SQLite::Database> open_connection(const std::filesystem::path& path) {
   skip_memory_statistics();
-  auto db = std::make_unique<SQLite::Database>(
-      path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+  auto db = std::make_unique<SQLite::Database>(path.string(),
+                                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  wait_for_write_lock(*db, path);
   switch_to_wal(*db);
   db->exec("PRAGMA synchronous = NORMAL");
   db->exec("PRAGMA foreign_keys = ON");

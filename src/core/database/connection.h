@@ -106,8 +106,8 @@ namespace connection {
 
 // Opens a pool on the SQLite file at `path` (created when missing; its folder must exist) and
 // opens one connection at once, so a file that cannot be opened fails here. Every connection
-// runs in WAL mode with synchronous NORMAL, foreign keys on and a 5-second busy wait. The file is
-// readable and writable by its user alone (0600).
+// runs in WAL mode with synchronous NORMAL, foreign keys on and a 5-second wait for the write lock
+// (see write_turns.h). The file is readable and writable by its user alone (0600).
 PoolHandle connect(const std::filesystem::path& path);
 
 }  // namespace connection

@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 38> kIndexes{{
+constexpr std::array<WorkloadIndex, 42> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -51,6 +51,17 @@ constexpr std::array<WorkloadIndex, 38> kIndexes{{
     // exact name. The codes have their indexes; without one on the name, a feed without codes
     // reads every product of its source for each record (20,000 products: 40 s instead of 3 s).
     {"idx_products_name", "products", "name"},
+    // A feed import finds a record's variant among its product's by the external code, the SKU,
+    // the barcode or the option values. With the migrations' indexes on the product alone or the
+    // identifier alone, the planner walks the product's variants in id order for each record:
+    // one product with 20,000 variants took 19.8 s to import again, 15 times its 5,000.
+    {"idx_product_variants_product_external_code", "product_variants",
+     "product_id, external_variant_code"},
+    {"idx_product_variants_product_sku", "product_variants", "product_id, sku"},
+    {"idx_product_variants_product_barcode", "product_variants", "product_id, barcode"},
+    {"idx_product_variants_product_options", "product_variants",
+     "product_id, COALESCE(option_1_value, ''), COALESCE(option_2_value, ''), "
+     "COALESCE(option_3_value, '')"},
     // The listing import finds each listing's product again by its feed source and group code;
     // by the source alone that is a walk over every product the import made before.
     {"idx_products_source_code", "products", "xml_source_id, external_product_code"},

@@ -4,12 +4,15 @@
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "core/database/sql_values.h"
 #include "core/database/wal_checkpointer.h"
+#include "core/database/write_turns.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
@@ -26,16 +29,20 @@
 #include "core/import/xml_source_record.h"
 #include "core/price_stock/after_import_jobs.h"
 #include "core/price_stock/change_jobs.h"
-#include "core/shared/freed_memory.h"
 #include "core/shared/hashing.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
+#include "platform/freed_memory.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {
 
+// A block of records is one transaction, which holds the database's single write lock: it ends
+// after 500 records or after this long, whichever comes first, so that a screen's write waits for
+// a short block at most (see let_waiting_writers_in).
 constexpr std::uint64_t kRecordsPerTransaction = 500;
+constexpr std::chrono::milliseconds kLongestBlock{100};
 constexpr const char* kNoRecordText = "Secilen urun node path ile kayit bulunamadi.";
 
 // The sources being imported in this process, by database file and source id.
@@ -89,13 +96,14 @@ std::string product_node_path(const XmlReader& reader, const XmlSourceRecord& so
                                   kImportNoNodeCandidateText);
 }
 
-// The records of one run, read from the feed and written through one connection in transactions
-// of 500 records.
+// The records of one run, read from the feed and written through one connection in short
+// transactions, with the other writers let in between them.
 class RecordLoop {
  public:
   RecordLoop(const database::PoolHandle& db, const XmlSourceRecord& source,
              const XmlCatalogMappingSet& approved, std::int64_t batch_id, std::size_t listed_items)
       : listed_(listed_items),
+        database_path_(db->path()),
         connection_(db->acquire()),
         checkpointer_(db, *connection_),
         source_(source),
@@ -149,8 +157,10 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       if (item.outcome == "created") ++result.created_items;
       if (item.outcome == "updated") ++result.updated_items;
       listed_.add(std::move(item));
-      if (result.total_items % kRecordsPerTransaction == 0) {
+      if (++block_records_ == kRecordsPerTransaction ||
+          std::chrono::steady_clock::now() - block_started_ >= kLongestBlock) {
         commit();
+        database::let_waiting_writers_in(database_path_);
         begin();
       }
     }
@@ -168,6 +178,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
  private:
   void begin() {
     block_.emplace(*connection_, SQLite::TransactionBehavior::IMMEDIATE);
+    block_started_ = std::chrono::steady_clock::now();
+    block_records_ = 0;
     // Between two blocks another connection may have changed the dictionary; the file's data
     // version tells, and what the importer remembers stays true as long as it has not moved.
     data_version_.tryReset();
@@ -277,6 +289,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   }
 
   ImportItemList listed_;
+  const std::filesystem::path database_path_;
   database::PooledConnection connection_;
   database::WalCheckpointer checkpointer_;
   const XmlSourceRecord& source_;
@@ -294,6 +307,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::optional<std::int64_t> seen_version_;
   const std::int64_t pooled_cache_size_;
   std::optional<SQLite::Transaction> block_;
+  std::chrono::steady_clock::time_point block_started_;
+  std::uint64_t block_records_ = 0;
 };
 
 // The rest of a run whose batch row is open: the records, the policies, the batch closed and the
@@ -361,7 +376,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
 
 ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_t source_id,
                                         std::size_t listed_items) {
-  const shared::FreedMemoryRelease release;
+  const platform::FreedMemoryRelease release;
   const RunningImports::Hold hold(running_imports(), {profile.database_path.string(), source_id});
   const database::PoolHandle& db = profile.db;
   const XmlSourceRecord source = get_xml_source_record(db, source_id);

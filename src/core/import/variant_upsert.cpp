@@ -74,6 +74,39 @@ FROM product_variants WHERE )sql") +
          std::string(condition) + " ORDER BY id LIMIT 1";
 }
 
+// A variant's identifiers as keys: "e", "s" or "b" and a code, or "o" and the three option values.
+std::string identifier_key(char kind, std::string_view value) {
+  std::string key(1, kind);
+  key.push_back('\0');
+  key.append(value);
+  return key;
+}
+
+std::string option_values_key(const VariantRow& values) {
+  std::string key = "o";
+  for (const auto& value : values.option_values) {
+    key.push_back('\0');
+    key.append(value.value_or(""));
+  }
+  return key;
+}
+
+// Stands for any variant: what a record without identifiers and option values finds.
+constexpr std::string_view kAnyVariant = "*";
+
+// The key under which the lookup of `values` finds a variant: that of its first identifier, else
+// of its option values, else any variant.
+std::string lookup_key(const VariantRow& values) {
+  if (values.external_variant_code) return identifier_key('e', *values.external_variant_code);
+  if (values.sku) return identifier_key('s', *values.sku);
+  if (values.barcode) return identifier_key('b', *values.barcode);
+  if (has_any_option_value(values.option_values[0], values.option_values[1],
+                           values.option_values[2])) {
+    return option_values_key(values);
+  }
+  return std::string(kAnyVariant);
+}
+
 }  // namespace
 
 VariantRow variant_row(const NormalizedRecord& record) {
@@ -190,24 +223,17 @@ SQLite::Statement* VariantWriter::find_row(const VariantRow& values, std::int64_
 
 bool VariantWriter::may_exist_in_new_product(std::int64_t product_id,
                                              const VariantRow& values) const {
-  if (product_id != new_product_id_) return false;
-  auto same = [&](const VariantRow& inserted) {
-    if (values.external_variant_code) {
-      return inserted.external_variant_code == values.external_variant_code;
-    }
-    if (values.sku) return inserted.sku == values.sku;
-    if (values.barcode) return inserted.barcode == values.barcode;
-    if (has_any_option_value(values.option_values[0], values.option_values[1],
-                             values.option_values[2])) {
-      for (int slot = 0; slot < 3; ++slot) {
-        if (inserted.option_values[slot].value_or("") != values.option_values[slot].value_or("")) {
-          return false;
-        }
-      }
-    }
-    return true;
-  };
-  return std::any_of(new_product_variants_.begin(), new_product_variants_.end(), same);
+  return product_id == new_product_id_ && new_product_keys_.contains(lookup_key(values));
+}
+
+void VariantWriter::note_new_product_variant(const VariantRow& inserted) {
+  if (inserted.external_variant_code) {
+    new_product_keys_.insert(identifier_key('e', *inserted.external_variant_code));
+  }
+  if (inserted.sku) new_product_keys_.insert(identifier_key('s', *inserted.sku));
+  if (inserted.barcode) new_product_keys_.insert(identifier_key('b', *inserted.barcode));
+  new_product_keys_.insert(option_values_key(inserted));
+  new_product_keys_.insert(std::string(kAnyVariant));
 }
 
 UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
@@ -216,7 +242,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
                                               const std::string& now) {
   if (product == RowAge::New && product_id != new_product_id_) {
     new_product_id_ = product_id;
-    new_product_variants_.clear();
+    new_product_keys_.clear();
   }
   // A product the record has just inserted holds only the variants it inserted since.
   SQLite::Statement* found = nullptr;
@@ -265,7 +291,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   insert_.bind(18, data_hash);
   insert_.bind(19, now);
   insert_.exec();
-  if (product == RowAge::New) new_product_variants_.push_back(values);
+  if (product == RowAge::New) note_new_product_variant(values);
   return {{db_.getLastInsertRowid(), true}, {}};
 }
 

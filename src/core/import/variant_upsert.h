@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/import/normalized_record.h"
@@ -86,6 +87,8 @@ class VariantWriter {
   // Whether the lookup of `values` could find a variant of a product inserted by the record
   // being imported: only those the record inserted itself are there.
   bool may_exist_in_new_product(std::int64_t product_id, const VariantRow& values) const;
+  // Keeps the keys under which a later lookup finds a variant just inserted into a new product.
+  void note_new_product_variant(const VariantRow& inserted);
 
   // The product's variant with the values, found by its first identifier (else the option
   // values, else the product's first variant) and stepped onto its row; null when none.
@@ -113,9 +116,10 @@ class VariantWriter {
   SQLite::Statement update_image_;
   SQLite::Statement insert_image_;
 
-  // The variants inserted for the product that the current record inserted.
+  // The variants inserted for the product that the current record inserted, by every key a
+  // lookup may find them under, so that a product of many variants is not walked per variant.
   std::int64_t new_product_id_ = 0;
-  std::vector<VariantRow> new_product_variants_;
+  std::unordered_set<std::string> new_product_keys_;
 };
 
 }  // namespace kalvento::core::import

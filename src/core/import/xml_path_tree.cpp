@@ -22,6 +22,7 @@ class XmlPathTree::Gatherer : public XmlEvents {
  private:
   std::size_t count(std::string_view name, std::span<const XmlAttribute> attributes) {
     const std::size_t node = tree_.child(open_.back(), name);
+    if (node == kUnrecorded) return node;
     ++tree_.nodes_[node].count;
     for (const XmlAttribute& attribute : attributes) tree_.note_attribute(node, attribute.name);
     return node;
@@ -43,8 +44,10 @@ XmlPathTree XmlPathTree::gather(FeedStream& stream, std::optional<XmlWalkError>&
 }
 
 std::size_t XmlPathTree::child(std::size_t parent, std::string_view name) {
+  if (parent == kUnrecorded) return kUnrecorded;
   const auto found = child_index_[parent].find(name);
   if (found != child_index_[parent].end()) return found->second;
+  if (nodes_.size() > kMaxRecordedPaths) return kUnrecorded;
   const std::size_t node = nodes_.size();
   Node created;
   created.parent = parent;

@@ -17,9 +17,12 @@ namespace kalvento::core::import {
 // The element paths of a document, each with how many elements it has and the names of the
 // attributes seen on them: what the analyzer's structure pass gathers. Each path is held as its
 // last name and a link to its parent, so that memory grows with the number of paths, not with
-// their depth.
+// their depth. Few names can still make many paths; past kMaxRecordedPaths, new paths (and
+// what lies below them) are not recorded.
 class XmlPathTree {
  public:
+  static constexpr std::size_t kMaxRecordedPaths = 20'000;
+
   struct Node {
     std::size_t parent = 0;  // the document itself (node 0) is its own parent
     std::string name;        // the last segment; "" for the document
@@ -57,6 +60,9 @@ class XmlPathTree {
   };
   using ChildIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
   using AttributeIndex = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
+  // The node of a path not recorded, and of everything below it.
+  static constexpr std::size_t kUnrecorded = static_cast<std::size_t>(-1);
 
   std::size_t child(std::size_t parent, std::string_view name);
   void note_attribute(std::size_t node, std::string_view name);

@@ -1,6 +1,7 @@
 #include "core/import/xml_walk.h"
 
 #include <fmt/format.h>
+#include <libxml/dict.h>
 #include <libxml/entities.h>
 #include <libxml/parserInternals.h>
 
@@ -154,6 +155,15 @@ void XmlWalk::fail(std::string detail) {
   if (!error_) error_ = XmlWalkError{current_line(), std::move(detail)};
 }
 
+bool XmlWalk::past_name_bound() {
+  // Names reach the parser's dictionary before they are reported, so the walk ends at the first
+  // one past the bound, before more can follow.
+  if (xmlDictSize(parser_->dict) <= kMaxDistinctNames) return false;
+  fail(fmt::format("{} farklı öğe, nitelik ve başvuru adından fazlası var", kMaxDistinctNames));
+  stop();
+  return true;
+}
+
 long XmlWalk::current_line() const { return parser_->input != nullptr ? parser_->input->line : 0; }
 
 void XmlWalk::flush_text() {
@@ -188,6 +198,7 @@ void XmlWalk::on_start(void* context, const xmlChar* local, const xmlChar* prefi
     walk.stop();
     return;
   }
+  if (walk.past_name_bound()) return;
   std::string_view name = text_of(local);
   if (prefix != nullptr) {
     walk.qualified_name_.assign(text_of(prefix)).append(":").append(name);
@@ -243,6 +254,7 @@ void XmlWalk::on_characters(void* context, const xmlChar* text, int length) {
 
 void XmlWalk::on_reference(void* context, const xmlChar* name) {
   auto& walk = *static_cast<XmlWalk*>(context);
+  if (walk.past_name_bound()) return;
   walk.take_text("&");
   walk.take_text(text_of(name));
   walk.take_text(";");

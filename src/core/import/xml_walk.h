@@ -28,6 +28,12 @@ struct XmlWalkError {
 // what a walk keeps per open element stays small.
 inline constexpr std::size_t kMaxElementDepth = 256;
 
+// The most distinct names (of elements, attributes and references) a walk reads. The parser keeps
+// every name it has seen for the rest of the document, and keeping gets slower the more there are;
+// real feeds use a few hundred names, so a feed past this bound names its elements by their
+// content.
+inline constexpr std::size_t kMaxDistinctNames = 10'000;
+
 // The longest text one field of a feed may hold (1 MiB): a longer run of text is not kept.
 inline constexpr std::size_t kMaxFieldBytes = 1024 * 1024;
 
@@ -63,7 +69,8 @@ class XmlEvents {
 //   Otherwise the bytes are read as UTF-8 with a leading byte-order mark skipped and every
 //   sequence the parser would refuse replaced by U+FFFD (see Utf8Cleaner).
 // - A stream cut at its cap ends the walk as the document's end would, without an error.
-// - An element nested deeper than kMaxElementDepth ends the walk as an error.
+// - An element nested deeper than kMaxElementDepth, or a name past kMaxDistinctNames, ends the
+//   walk as an error.
 // - Element and attribute names keep their prefix; namespace declarations are reported as the
 //   attributes "xmlns" and "xmlns:{prefix}".
 class XmlWalk {
@@ -105,6 +112,8 @@ class XmlWalk {
   // already too long.
   void take_text(std::string_view piece);
   void fail(std::string detail);
+  // Ends the walk as an error once the parser has seen more than kMaxDistinctNames names.
+  bool past_name_bound();
   long current_line() const;
 
   FeedStream& stream_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -32,7 +33,14 @@ TEST(ConnectionTest, EveryConnectionRunsWithTheFixedSettings) {
   EXPECT_EQ(db->execAndGet("PRAGMA journal_mode").getString(), "wal");
   EXPECT_EQ(db->execAndGet("PRAGMA synchronous").getInt(), 1);  // NORMAL
   EXPECT_EQ(db->execAndGet("PRAGMA foreign_keys").getInt(), 1);
-  EXPECT_EQ(db->execAndGet("PRAGMA busy_timeout").getInt(), 5000);
+
+  // A write waits five seconds for the lock another connection holds before it fails as busy.
+  PooledConnection other = pool->acquire();
+  other->exec("BEGIN IMMEDIATE");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(db->exec("CREATE TABLE waited (x)"), SQLite::Exception);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  other->exec("ROLLBACK");
 }
 
 TEST(ConnectionTest, AWiderCheckpointIntervalLastsOnlyWhileItsScopeDoes) {

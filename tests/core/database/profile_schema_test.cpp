@@ -160,6 +160,12 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
           "  index idx_product_variants_price_stock unique=0 origin=c (product_id, sale_price, "
           "stock_quantity)",
+          "  index idx_product_variants_product_barcode unique=0 origin=c (product_id, barcode)",
+          "  index idx_product_variants_product_external_code unique=0 origin=c (product_id, "
+          "external_variant_code)",
+          "  index idx_product_variants_product_options unique=0 origin=c (product_id, "
+          "<expression>, <expression>, <expression>)",
+          "  index idx_product_variants_product_sku unique=0 origin=c (product_id, sku)",
           "  index idx_products_brand unique=0 origin=c (brand)",
           "  index idx_products_category_path unique=0 origin=c (category_path)",
           "  index idx_products_list_order unique=0 origin=c (updated_at, id, supplier_id, "

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -648,12 +649,17 @@ TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarnin
             Texts{"250.0|NULL|7"});
 }
 
-// Whatever a feed's nesting or the length of one of its texts, each walk over it (the analysis,
-// the simulation and the import) holds little more than its bounds: the analysis its sample,
-// the others a few pieces of the feed. The records it cannot read fail with their reason.
+// Whatever a feed's nesting, the length of one of its texts or the number of names it uses, each
+// walk over it (the analysis, the simulation and the import) holds little more than its bounds:
+// the analysis its sample, the others a few pieces of the feed. The records it cannot read fail
+// with their reason.
 TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
   std::string deep;
   for (int level = 0; level < 20'000; ++level) deep += "<Seviye>";
+  std::string names;
+  for (int name = 0; name < 300'000; ++name) names += fmt::format("<Ad{}/>", name);
+  const std::string names_error =
+      "XML 3. satırda okunamadı: 10000 farklı öğe, nitelik ve başvuru adından fazlası var";
   const std::string two = "<Urun><Kod>B</Kod><Ad>B</Ad></Urun></Urunler>";
   auto depth_error = [](int line) {
     return fmt::format("XML {}. satırda okunamadı: öğeler 256 düzeyden daha derin iç içe geçmiş",
@@ -688,6 +694,11 @@ TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
            two,
        "", "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not",
        "XML alanı 1 MB sınırını aşıyor: /Urunler/Urun/@Not", true},
+      {"a name of its own for every element",
+       "<Urunler>\n<Urun><Kod>A</Kod><Ad>A</Ad></Urun>\n<Urun><Kod>B</Kod><Ad>B</Ad>" + names +
+           "</Urun></Urunler>",
+       "", names_error,
+       names_error + "; okunan 1 kayıt aktarıldı, eksik ürün kontrolü uygulanmadı.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -730,8 +741,34 @@ TEST_F(ImportRunTest, FeedWalksHoldLittleWhateverTheDepthOrTheLengthOfAText) {
     EXPECT_EQ(import_error, c.import_error);
     EXPECT_LT(import_mib, 16);
   }
-  EXPECT_EQ(rows("SELECT name FROM products ORDER BY id"), (Texts{"A", "B", "B"}))
+  EXPECT_EQ(rows("SELECT name FROM products ORDER BY id"), (Texts{"A", "B", "B", "A"}))
       << "only the records read whole";
+}
+
+// A long import writes in short transactions and lets the seller's writes in between them: every
+// write made while it runs is taken, none refused as busy.
+TEST_F(ImportRunTest, WritesMadeDuringAnImportAreNeverRefused) {
+  Texts products;
+  for (int i = 0; i < 20'000; ++i) {
+    products.push_back(fmt::format("<Kod>K{0}</Kod><Ad>Ürün {0}</Ad><Fiyat>10</Fiyat>", i));
+  }
+  const std::int64_t source = file_source(flat_feed("long.xml", products), kFlatMappings);
+  std::atomic<bool> imported{false};
+  std::thread importing([&] {
+    import(source);
+    imported = true;
+  });
+  while (!imported && row("SELECT COUNT(*) FROM import_batches") == "0") {
+    std::this_thread::yield();
+  }
+  int writes = 0;
+  while (!imported) {
+    ok("create_supplier", request({{"name", fmt::format("Tedarikçi {}", ++writes)}}));
+  }
+  importing.join();
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM suppliers"), std::to_string(writes + 1));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM products"), "20000");
 }
 
 class UrlImportRunTest : public ImportRunTest {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kalvento::core::shared {
+namespace kalvento::platform {
 
 // Hands the memory the process has freed back to the system. The allocator keeps freed pages for
 // reuse, in one arena per thread that allocated them, so the peak of a large piece of work done
@@ -17,4 +17,4 @@ class FreedMemoryRelease {
   FreedMemoryRelease& operator=(const FreedMemoryRelease&) = delete;
 };
 
-}  // namespace kalvento::core::shared
+}  // namespace kalvento::platform
