@@ -1,8 +1,10 @@
 // Times the lists that screens load from a grown profile, through the program in browser mode:
-// 1,000,000 products over 10 feed sources with 30 import runs each and 100,000 price and stock
-// changes on three of the sources, 500,000 orders of two lines with 300,000 invoices, 100,000
-// jobs and 300,000 publication records on Trendyol. Each list is called as its screen calls it,
-// plus filters that match nothing, with its cold first call and against the targets.
+// 1,000,000 products with a variant each over 10 feed sources with 30 import runs each, beside
+// them a source of 10 and one of 1,000 products, 100,000 price and stock changes on three of the
+// sources, 500,000 orders of two lines with 300,000 invoices, 100,000 jobs and 300,000
+// publication records on Trendyol. Each list is called as its screen calls it, plus filters that
+// match nothing, with its cold first call and against the targets; the feed health report of a
+// small source costs what the source costs, whatever else the catalog holds.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "lib/setup.h"
@@ -41,7 +44,7 @@ INSERT INTO suppliers (id, name, created_at, updated_at) VALUES
 INSERT INTO xml_sources (id, supplier_id, name, source_type, source_url, created_at, updated_at)
   SELECT i, 1 + i % 2, 'Kaynak ' || i, 'url', 'https://feed.example/' || i || '.xml',
          printf('2024-01-01T00:00:%02d+00:00', i), printf('2024-01-01T00:00:%02d+00:00', i)
-  FROM n WHERE i <= 10;
+  FROM n WHERE i <= 12;
 INSERT INTO import_batches (xml_source_id, status, total_items, imported_items, failed_items,
                             created_items, updated_items, skipped_items, started_at, finished_at,
                             created_at)
@@ -65,6 +68,20 @@ INSERT INTO products (id, supplier_id, xml_source_id, external_product_code, nam
          CASE WHEN i % 10 = 0 THEN 'passive' ELSE 'active' END, 't',
          strftime('%Y-%m-%dT%H:%M:%S+00:00', 1704067200 + i * 60, 'unixepoch')
   FROM n WHERE i <= 1000000;
+INSERT INTO products (id, supplier_id, xml_source_id, external_product_code, name, brand,
+                      category_path, local_brand_id, local_category_id, status, created_at,
+                      updated_at)
+  SELECT 1000000 + i, 1, CASE WHEN i <= 10 THEN 11 ELSE 12 END, printf('SRC-%05d', i),
+         'Küçük kaynak ürünü ' || i, 'Marka ' || (i % 30), 'Giyim > Alt ' || (i % 40),
+         CASE WHEN i % 3 = 0 THEN NULL ELSE 1 + i % 3000 END,
+         CASE WHEN i % 4 = 0 THEN NULL ELSE 1 + i % 4000 END, 'active', 't',
+         strftime('%Y-%m-%dT%H:%M:%S+00:00', 1704067200 + i * 60, 'unixepoch')
+  FROM n WHERE i <= 1010;
+INSERT INTO product_variants (product_id, sku, barcode, sale_price, stock_quantity, created_at,
+                              updated_at)
+  SELECT id, 'SKU-' || id, CASE WHEN id % 20 = 0 THEN NULL ELSE printf('869%09d', id) END,
+         CASE WHEN id % 40 = 0 THEN 0 ELSE 99.9 END, id % 50 - 1, 't', 't'
+  FROM products;
 INSERT INTO product_changes (product_id, change_type, status, detected_at)
   SELECT i, CASE (i / 30) % 3 WHEN 0 THEN 'price' WHEN 1 THEN 'stock' ELSE 'price_stock' END,
          CASE (i / 30) % 7 WHEN 0 THEN 'queued' WHEN 1 THEN 'failed' WHEN 2 THEN 'pending'
@@ -135,12 +152,21 @@ void bench(const fs::path& scratch) {
   const fs::path db_path = kalvento::setup_step(data_dir)->profile_scope().database_path;
   const Clock::time_point started = Clock::now();
   generate(db_path);
-  fmt::print("{} products, {} orders, {} jobs, {} publication records generated in {:.1f} s\n",
-             kProducts, kOrders, kJobs, kSyncs,
-             std::chrono::duration<double>(Clock::now() - started).count());
+  fmt::print(
+      "{} products (and 1,010 in two small sources), {} orders, {} jobs, {} publication records "
+      "generated in {:.1f} s\n",
+      kProducts, kOrders, kJobs, kSyncs,
+      std::chrono::duration<double>(Clock::now() - started).count());
 
   const auto publish_log = [](const std::string& label, const nlohmann::json& request) {
     return CommandCase{label, "list_marketplace_publish_syncs", {{"request", request}}, 60};
+  };
+  const auto health_report = [](const std::string& label, int source,
+                                std::optional<double> target_ms) {
+    return CommandCase{label,
+                       "get_xml_source_health_report",
+                       {{"request", {{"xml_source_id", source}}}},
+                       target_ms};
   };
   const CommandCase cases[] = {
       {"orders_invoices_overview, 500k orders", "orders_invoices_overview", {}, 50},
@@ -156,6 +182,14 @@ void bench(const fs::path& scratch) {
       {"list_xml_sources, 1M products", "list_xml_sources", {}, 100},
       {"list_source_brands, 1M products", "list_source_brands", {}, 300},
       {"list_source_categories, 1M products", "list_source_categories", {}, 300},
+      health_report("health report, a 10-product source", 11, 10),
+      health_report("health report, a 1,000-product source", 12, 100),
+      health_report("health report, a 100,000-product source", 1, std::nullopt),
+      {"list_xml_price_stock_changes, pending", "list_xml_price_stock_changes", {}, 150},
+      {"list_xml_price_stock_changes, all",
+       "list_xml_price_stock_changes",
+       {{"request", {{"status", "all"}}}},
+       150},
   };
   const kalvento::bench::SpawnedApp app(data_dir);
   httplib::Client client = kalvento::bench::command_client(app);

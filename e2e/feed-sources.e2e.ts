@@ -6,6 +6,7 @@
 import { expect, test } from "vitest";
 import type { Locator } from "playwright-core";
 import { feedServerSession } from "./support/feedServer";
+import { jobPanel, runNextJob } from "./support/jobs";
 import {
   expectTexts,
   MINIMUM_WINDOW,
@@ -154,6 +155,30 @@ test("a supplier's feed is set up through the screens and imported with its prog
   await pageHeading(page, "Ürün Havuzu").waitFor();
   await expectTexts(page, [PRODUCTS[0].name, PRODUCTS[29].name]);
   expect((await productsOfPool()).length).toBe(30);
+});
+
+test("a check queued while the automatic worker is off says it waits and where it is run", async () => {
+  const { page } = session.opened;
+  await openScreen(page, "XML Kaynakları");
+  const operation = card().locator(".feed-operation");
+  await operation.getByRole("button", { name: "Şimdi Kontrol Et" }).click();
+  const jobId = Number(/Job #(\d+)/.exec((await messageLine().getByText(/kuyruğa alındı\. Job #\d+/).textContent()) ?? "")?.[1]);
+  await expectTexts(operation, [
+    "Kuyrukta",
+    "Aktarım kuyrukta bekliyor",
+    "Otomatik worker kapalı; kendiliğinden çalışmaz. XML Kaynakları ekranındaki İşlem Durumu panelinden çalıştırın veya Otomatik Worker'ı açın.",
+  ]);
+  expect(await card().getByText("Aktarım sürüyor").count()).toBe(0);
+  await page.screenshot({ path: screenshotPath("feed-sources-check-queued-1120") });
+
+  // The card's action shows the waiting job in the panel, where it is run.
+  await operation.getByRole("button", { name: "Bekleyen işi göster" }).click();
+  const panel = jobPanel(page);
+  const row = panel.locator("article").filter({ hasText: `#${jobId}` });
+  await row.locator(".status-badge").getByText("Bekliyor").waitFor();
+  await runNextJob(session.app, page, jobId);
+  await expectTexts(card(), ["Kaynak sağlıklı", "Şimdi Kontrol Et"]);
+  await panel.getByRole("button", { name: "Filtreyi Temizle" }).click();
 });
 
 test("a price change is re-imported from the health panel and listed by the report", async () => {

@@ -14,8 +14,8 @@ import {
 import { trendyolTabs } from "./support/publishing";
 
 // A new user connects Trendyol on the marketplaces screen against the fake marketplace on this
-// machine, which serves 260 approved listings; three manual products carry the barcodes of the
-// first three, and one more product is linked to a listing by hand.
+// machine, which serves 260 approved listings, two variants to a product; three manual products
+// carry the barcodes of the first three, and two more products are linked to listings by hand.
 const LISTINGS = 260;
 const PROBE = {
   method: "GET",
@@ -24,6 +24,7 @@ const PROBE = {
 };
 
 let linkedProductId: number;
+let secondLinkedProductId: number;
 
 const marketplace = fakeMarketplaceSession({ listings: LISTINGS });
 const session = openPageSession({
@@ -42,6 +43,9 @@ const session = openPageSession({
     }
     linkedProductId = await app.invoke<number>("create_manual_product", {
       request: { name: "Elle Bağlanan Ürün", sku: "ELLE-1", sale_price: 99, stock_quantity: 1 },
+    });
+    secondLinkedProductId = await app.invoke<number>("create_manual_product", {
+      request: { name: "Elle Bağlanan Beden", sku: "ELLE-2", sale_price: 99, stock_quantity: 1 },
     });
   },
 });
@@ -135,20 +139,33 @@ test("the import tab reads the counts, previews and links a queued listing by ha
   expect(await queue.locator(".queue-row").count()).toBe(50);
   await page.screenshot({ path: screenshotPath("marketplaces-preview") });
 
-  const row = queue.locator(".queue-row").first();
-  await expectTexts(row, ["Yayındaki ürün 4", "Bekliyor"]);
-  await row.getByLabel("Kalvento ürün adayı").fill(`#${linkedProductId}`);
-  await expectTexts(row, ["Ürün seçildi"]);
-  const variant = row.getByLabel("Local varyant");
-  await expect.poll(() => variant.inputValue()).not.toBe("");
-  const variantId = await variant.inputValue();
-  await row.getByRole("button", { name: "Kaydet" }).click();
-  await expectMessage(
-    queue,
-    `Kaydedildi: Trendyol ürünü local ürün #${linkedProductId} / varyant #${variantId} ile bağlandı.`,
-  );
-  await expectTexts(row, [`Bağlandı #${linkedProductId}/${variantId}`]);
-  expect(await row.getByRole("button", { name: "Kaydedildi" }).isDisabled()).toBe(true);
+  const queueRow = (listing: string) =>
+    queue.locator(".queue-row").filter({ has: page.getByText(listing, { exact: true }) });
+  /** Links the queue row of the listing to the product's one variant. */
+  const link = async (listing: string, productId: number) => {
+    const row = queueRow(listing);
+    await expectTexts(row, [listing, "Bekliyor"]);
+    await row.getByLabel("Kalvento ürün adayı").fill(`#${productId}`);
+    await expectTexts(row, ["Ürün seçildi"]);
+    const variant = row.getByLabel("Local varyant");
+    await expect.poll(() => variant.inputValue()).not.toBe("");
+    const variantId = await variant.inputValue();
+    await row.getByRole("button", { name: "Kaydet" }).click();
+    await expectMessage(
+      queue,
+      `Kaydedildi: Trendyol ürünü local ürün #${productId} / varyant #${variantId} ile bağlandı.`,
+    );
+    await expectTexts(row, [`Bağlandı #${productId}/${variantId}`]);
+    expect(await row.getByRole("button", { name: "Kaydedildi" }).isDisabled()).toBe(true);
+    return row;
+  };
+  const row = await link("Yayındaki ürün 4", linkedProductId);
+  // Listings 5 and 6 are two variants of one product: linking one leaves the other waiting.
+  await link("Yayındaki ürün 5", secondLinkedProductId);
+  const sibling = queueRow("Yayındaki ürün 6");
+  await expectTexts(sibling, ["Bekliyor"]);
+  expect(await sibling.getByRole("button", { name: "Kaydet" }).isDisabled()).toBe(true);
+  expect(await sibling.getByText("Kaydedildi").count()).toBe(0);
   await row.scrollIntoViewIfNeeded();
   await noSidewaysScroll(page);
   await page.screenshot({ path: screenshotPath("marketplaces-manual-match") });
@@ -168,10 +185,15 @@ test("the import runs with a live progress bar while the marketplace answers slo
   expect(Number(await bar.getAttribute("aria-valuenow"))).toBeGreaterThan(early);
   await expectMessage(
     page,
-    "260 Trendyol kaydı okundu; 3 kayıt eşleşti, 129 yeni ürün kartı ve 257 yeni varyant/kayıt açıldı, 0 kayıt yönetim dışı bırakıldı.",
+    "260 Trendyol kaydı okundu; 5 kayıt eşleşti, 128 yeni ürün kartı ve 255 yeni varyant/kayıt açıldı, 0 kayıt yönetim dışı bırakıldı.",
   );
   await marketplace.fake.setListingDelay(0);
-  await expectTexts(page, ["Yeni ürün kartı", "129"]);
+  await expectTexts(page, ["Yeni ürün kartı", "128"]);
+  // The listings linked by hand are their local products: none was created a second time.
+  const products = await session.app.invoke<{ name: string }[]>("list_products", {
+    request: { query: "Yayındaki ürün 5" },
+  });
+  expect(products.filter((product) => product.name === "Yayındaki ürün 5")).toEqual([]);
 });
 
 test("the link shows on the links tab and is removed there; the overview shows Trendyol active", async () => {
@@ -179,10 +201,15 @@ test("the link shows on the links tab and is removed there; the overview shows T
   await trendyolTabs(page).getByRole("button", { name: "Eşleştirmeler" }).click();
   const links = page.locator(".variant-links");
   const link = links.locator(".link-row");
-  await expectTexts(link, ["Yayındaki ürün 4", "Elle Bağlanan Ürün", "Manuel"]);
+  await expect.poll(() => link.count()).toBe(2);
+  await expectTexts(link.filter({ hasText: "Yayındaki ürün 4" }), ["Elle Bağlanan Ürün", "Manuel"]);
+  await expectTexts(link.filter({ hasText: "Yayındaki ürün 5" }), ["Elle Bağlanan Beden", "Manuel"]);
   await page.screenshot({ path: screenshotPath("marketplaces-links") });
-  await link.getByRole("button", { name: "Bağı Sil" }).click();
-  await expectMessage(links, "Eşleştirme silindi.");
+  for (const remaining of [1, 0]) {
+    await link.first().getByRole("button", { name: "Bağı Sil" }).click();
+    await expectMessage(links, "Eşleştirme silindi.");
+    await expect.poll(() => link.count()).toBe(remaining);
+  }
   await expectTexts(links, ["Henüz kalıcı pazaryeri bağlantısı yok."]);
 
   await page.getByRole("button", { name: "Pazaryerlerine Dön" }).click();

@@ -123,10 +123,11 @@ test("drafts, issues (mock) and sends the invoice of one order by hand", async (
     .first()
     .getByText("Hazırlandı, gönderilmedi (canlı mod kapalı)", { exact: true })
     .waitFor();
-  await expect.poll(() => button(invoiceRows(page).first(), "Gönder").isDisabled()).toBe(true);
+  // Nothing reached the marketplace: the link can still be sent, and it is not counted as sent.
+  expect(await button(invoiceRows(page).first(), "Gönder").isEnabled()).toBe(true);
   await detail.getByText("Link hazırlandı (canlı mod kapalı)", { exact: true }).waitFor();
   expect(await detail.getByText("Pazaryerine gönderildi", { exact: true }).count()).toBe(0);
-  expect(await counter(page, "Pazaryerine giden")).toBe("1");
+  expect(await counter(page, "Pazaryerine giden")).toBe("0");
   await expectNothingPosted();
   await page.screenshot({ path: screenshotPath("orders-link-prepared"), fullPage: true });
 });
@@ -165,8 +166,10 @@ test("queues the workflow and runs it with Batch Çalıştır", async () => {
   await page.screenshot({ path: screenshotPath("orders-job-panel"), fullPage: true });
 
   await openScreen(page, "Siparişler");
-  await expect.poll(() => counter(page, "Pazaryerine giden")).toBe(String(ORDERS));
-  expect(await counter(page, "Fatura bekleyen")).toBe("0");
+  await expect.poll(() => counter(page, "Fatura bekleyen")).toBe("0");
+  // Every link was only prepared: none counts as gone to the marketplace.
+  expect(await counter(page, "Pazaryerine giden")).toBe("0");
+  await expectNothingPosted();
 });
 
 test("a job failing on the marketplace ends Hatalı after its attempts and can be retried", async () => {
@@ -227,18 +230,51 @@ test("the automatic worker runs at once and then every 30 seconds", async () => 
     await panel.getByRole("checkbox", { name: "Otomatik Worker" }).check();
     await panel.getByText(/^Son otomatik kontrol: \d{2}:\d{2}:\d{2}$/).waitFor();
     expect(runs).toEqual(['{"limit":5}']);
-    // The retried job of the test before is due; the next tick runs it.
+    // A tick that finds the run before it still reloading is dropped: the first tick ends first.
+    await expect.poll(() => button(panel, "Batch Çalıştır").isEnabled()).toBe(true);
     await page.clock.runFor(29_000);
     expect(runs).toHaveLength(1);
     await page.clock.runFor(1_000);
+    await expect.poll(() => runs.length).toBe(2);
+    // The retried job of the test before was due; one of the two ticks ran it.
     await panel.getByText(/^Otomatik worker: 1 job calistirildi\./).waitFor();
-    expect(runs).toHaveLength(2);
     await panel.getByRole("checkbox", { name: "Otomatik Worker" }).uncheck();
     await page.clock.runFor(60_000);
     expect(runs).toHaveLength(2);
   } finally {
     await page.close();
   }
+});
+
+test("links prepared while sending was off go out once invoice submission is live", async () => {
+  const { page } = session.opened;
+  await saveMarketplaceAccount(session.app, "opencart", "Mağaza", {
+    base_url: marketplace.fake.baseUrl,
+    order_mode: "live",
+    invoice_submission_mode: "live",
+  });
+  // A live marketplace takes only a real provider's invoices; this build issues test invoices only,
+  // so the fixture makes the prepared ones look like a provider's.
+  runSql(
+    database,
+    "UPDATE invoices SET provider_code = 'efinans', document_url = 'https://efatura.test/' || id || '.pdf'",
+  );
+  await openScreen(page, "Siparişler");
+  await button(screen(page).locator("header"), "Yenile").click();
+  const first = invoiceRows(page).filter({ has: page.getByText(/^DV-\d{8}-1$/) });
+  await button(first, "Gönder").click();
+  await messageLine(page, "Fatura linki pazaryerine gönderildi.").waitFor();
+  await expect.poll(() => counter(page, "Pazaryerine giden")).toBe("1");
+
+  await button(page, "Linkleri Pazaryerine Gönder").click();
+  await messageLine(page, `${ORDERS - 1} fatura pazaryerine gönderildi. Atlanan: 0`).waitFor();
+  await expect.poll(() => counter(page, "Pazaryerine giden")).toBe(String(ORDERS));
+  expect(await button(page, "Linkleri Pazaryerine Gönder").isDisabled()).toBe(true);
+  const links = (await marketplace.fake.requests()).filter((request) =>
+    request.target.startsWith("/orders/invoice-link"),
+  );
+  expect(links.map((request) => JSON.parse(request.body).invoice_id).sort()).toEqual([1, 2, 3]);
+  await page.screenshot({ path: screenshotPath("orders-links-sent-live"), fullPage: true });
 });
 
 test("the screens raised no page error", () => {

@@ -126,7 +126,11 @@ test("a product the marketplace took reads as a success, without an error card",
   // While its send waits, the matrix says so and offers no second one.
   await openPublications(page);
   const cell = matrixCell(page, "Poplin Gömlek");
-  await expectTexts(cell, ["Gönderim kuyrukta", `Gönderim kuyrukta: Job #${jobId}.`]);
+  // Nothing runs it by itself: the automatic worker is off after every start.
+  await expectTexts(cell, [
+    "Gönderim kuyrukta",
+    `Gönderim kuyrukta: Job #${jobId}. Otomatik worker kapalı; kendiliğinden çalışmaz. XML Kaynakları ekranındaki İşlem Durumu panelinden çalıştırın veya Otomatik Worker'ı açın.`,
+  ]);
   expect(await cell.getByRole("button", { name: "Gönder", exact: true }).isDisabled()).toBe(true);
   await noSidewaysScroll(page);
   await page.screenshot({ path: screenshotPath("outcomes-queued-cell"), fullPage: true });

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kalvento::bench {
@@ -28,6 +30,17 @@ std::string turkish_price(double value) {
   std::string whole = std::to_string(cents / 100);
   for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(at, ".");
   return fmt::format("{},{:02}", whole, cents % 100);
+}
+
+// The n-th of the feed's own brands: three letters, so that no two share a word or hold one
+// another.
+std::string own_brand(int n) {
+  constexpr std::string_view kLetters = "bcdfghjklmnprstvyz";
+  const auto letter = [&](int k) {
+    return kLetters[static_cast<std::size_t>(k) % kLetters.size()];
+  };
+  const int size = static_cast<int>(kLetters.size());
+  return {static_cast<char>(std::toupper(letter(n / (size * size)))), letter(n / size), letter(n)};
 }
 
 }  // namespace
@@ -56,7 +69,8 @@ std::uint64_t write_feed(const std::filesystem::path& path, const FeedShape& sha
         "ideal. <b>Çok satan</b></p>]]></Aciklama><Marka>Marka {1}</Marka>"
         "<Kategori><![CDATA[{3} > {4} > {5}]]></Kategori><KDV>20</KDV>"
         "<ParaBirimi>TRY</ParaBirimi><Resimler>",
-        code, pick(kBrands), i, pick(kTop), pick(kMiddle), pick(kLeaf));
+        code, shape.own_brands > 0 ? own_brand(i % shape.own_brands) : std::string(pick(kBrands)),
+        i, pick(kTop), pick(kMiddle), pick(kLeaf));
     const int images = 2 + static_cast<int>(random() % 3);
     for (int k = 0; k < images; ++k) {
       out += fmt::format("<Resim>https://cdn.tedarikci.example/img/{}-{}.jpg</Resim>", i, k);

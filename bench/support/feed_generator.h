@@ -13,6 +13,9 @@ struct FeedShape {
   // When above 0, every this many variants (counted across the feed from the first) costs 1%
   // more; everything else stays as the same shape and seed give it.
   int reprice_every = 0;
+  // When above 0, the products carry this many brands of their own in turn, each a made-up word
+  // of three letters ("Marka Bdg"), instead of ten common ones.
+  int own_brands = 0;
 };
 
 // Writes a supplier feed as Turkish suppliers publish them: /Urunler/Urun with a code, a CDATA

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -79,8 +80,17 @@ ProcessCounters SpawnedProgram::counters() const {
   return counters;
 }
 
+namespace {
+
+std::string program_path() {
+  const char* other = std::getenv("KALVENTO_BENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : KALVENTO_BINARY;
+}
+
+}  // namespace
+
 SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir)
-    : program_(KALVENTO_BINARY, {"--serve", "--data-dir", data_dir.string()},
+    : program_(program_path(), {"--serve", "--data-dir", data_dir.string()},
                std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))")),
       port_(std::stoi(program_.address()[1].str())),
       token_(program_.address()[2].str()) {}

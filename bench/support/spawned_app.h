@@ -45,7 +45,8 @@ class SpawnedProgram {
   std::smatch address_;
 };
 
-// The real program started in browser mode.
+// The real program started in browser mode: this build's, or the one KALVENTO_BENCH_PROGRAM
+// names, to time the same work on an earlier build.
 class SpawnedApp {
  public:
   explicit SpawnedApp(const std::filesystem::path& data_dir);

@@ -66,8 +66,10 @@ TEST_F(OrdersInvoicesFlowTest, ThreeOrdersGoFromPendingToSubmittedThroughTheComm
             "gönderilmedi.");
   EXPECT_EQ(step["skipped_count"], 0);
 
+  // Prepared, not sent: none counts as gone to the marketplace, and none waits while the
+  // account's invoice submission is not live.
   const ordered_json after = overview();
-  EXPECT_EQ(after["submitted_invoice_count"], 3);
+  EXPECT_EQ(after["submitted_invoice_count"], 0);
   EXPECT_EQ(after["pending_marketplace_submission_count"], 0);
   EXPECT_EQ(rows("SELECT DISTINCT invoice_status FROM marketplace_orders"), Texts{"submitted"});
   EXPECT_EQ(targets(), Texts{"GET /orders"}) << "links that are not live stay local";

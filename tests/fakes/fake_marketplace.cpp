@@ -111,7 +111,8 @@ ordered_json listing(std::size_t k) {
   constexpr std::array<const char*, 3> kColours = {"Siyah", "Beyaz", "Kırmızı"};
   return {{"id", "lst-" + std::to_string(k + 1)},
           {"productMainId", "PM-" + std::to_string(k / 2 + 1)},
-          {"productContentId", 700000 + k},
+          // The two variants of one product share its content id, as on Trendyol.
+          {"productContentId", 700000 + k / 2},
           {"title", "Yayındaki ürün " + std::to_string(k + 1)},
           {"description", "Açıklama " + std::to_string(k + 1)},
           {"brand", "Marka " + std::to_string(k % 5 + 1)},

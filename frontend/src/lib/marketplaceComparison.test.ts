@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hasPriceDifference, hasStockDifference, isClosedSale } from "./marketplaceComparison";
+import { hasPriceDifference, hasStockDifference } from "./marketplaceComparison";
 
 describe("a marketplace's values against the local ones", () => {
   it.each([
@@ -20,19 +20,16 @@ describe("a marketplace's values against the local ones", () => {
     [0, 7, true],
     [null, 7, false],
   ])("the stock %s against %s differs: %s", (stock, total, differs) => {
-    expect(hasStockDifference({ total_stock: total }, stock)).toBe(differs);
+    expect(hasStockDifference({ total_stock: total }, stock, false)).toBe(differs);
   });
 
+  // Only the seller's recorded decision closes a sale; a listing that sold out is not closed.
   it.each([
-    ["not_on_sale", 0, true, false],
-    ["passive", 0, true, false],
-    [null, 0, true, false],
-    ["on_sale", 0, false, true],
-    ["Active", 0, false, true],
-    ["not_on_sale", 3, false, true],
-    [null, 3, false, true],
-  ] as const)("a listing %s with stock %s is closed: %s; against 5 it differs: %s", (status, stock, closed, differs) => {
-    expect(isClosedSale(status, stock)).toBe(closed);
-    expect(hasStockDifference({ total_stock: 5 }, stock, status)).toBe(differs);
+    ["closed by the seller", 0, 40, true, false],
+    ["sold out and synced at 0", 0, 0, false, false],
+    ["sold out, restocked to 40", 0, 40, false, true],
+    ["closed by the seller, restocked to 40", 0, 40, true, false],
+  ] as const)("a listing %s (stock %s, local %s, closed %s) differs: %s", (_case, stock, total, closed, differs) => {
+    expect(hasStockDifference({ total_stock: total }, stock, closed)).toBe(differs);
   });
 });

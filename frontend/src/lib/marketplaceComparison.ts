@@ -43,21 +43,16 @@ export function hasPriceDifference(
   return price < min - PRICE_TOLERANCE || price > max + PRICE_TOLERANCE;
 }
 
-/** A listing that is not on sale and holds no stock: a sale closed on purpose. */
-export function isClosedSale(listingStatus: string | null, stock: number | null): boolean {
-  return (stock ?? 0) <= 0 && !(listingStatus !== null && isOnSaleStatus(listingStatus));
-}
-
 /**
- * The marketplace stock differs from the local total. A closed sale's zero is no difference:
- * pushing the local stock would open the sale again. Without the listing status (undefined) the
- * stock alone decides.
+ * The marketplace stock differs from the local total, unless the seller closed the sale: its zero
+ * is kept on purpose, and pushing the local stock would open the sale again. A listing that sold
+ * out by itself is no closed sale: stock back in the shop is a difference to send.
  */
 export function hasStockDifference(
   product: Pick<LocalPriceStock, "total_stock">,
   stock: number | null,
-  listingStatus?: string | null,
+  saleClosed: boolean,
 ): boolean {
   if (stock === null || stock === product.total_stock) return false;
-  return listingStatus === undefined || !isClosedSale(listingStatus, stock);
+  return !saleClosed;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/import/catalog_candidate_index.h"
 #include "core/import/catalog_candidates.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
@@ -23,7 +24,7 @@
 namespace kalvento::core::feeds {
 namespace {
 
-using import::CatalogCandidateRow;
+using import::CatalogCandidateIndex;
 using import::MatchRules;
 
 constexpr std::int64_t kCategoryThreshold = 90;
@@ -92,12 +93,12 @@ std::vector<std::pair<std::string, std::int64_t>> sorted_count_entries(const Cou
 // one (even against a higher score), else the first suggestion from the threshold, else a new
 // entry.
 XmlCatalogMatchItem decide(const std::string& value, std::int64_t count,
-                           const std::vector<CatalogCandidateRow>& candidates, MatchRules rules,
-                           std::int64_t threshold, const import::XmlCatalogMappingMap* stored) {
+                           CatalogCandidateIndex& candidates, std::int64_t threshold,
+                           const import::XmlCatalogMappingMap* stored) {
   XmlCatalogMatchItem item;
   item.source_value = value;
   item.product_count = count;
-  item.suggestions = import::catalog_suggestions(value, candidates, rules);
+  item.suggestions = candidates.suggestions(value);
   item.score = item.suggestions.empty() ? 0 : item.suggestions.front().score;
   if (stored) {
     const auto decision = stored->find(import::normalize_catalog_match_value(value));
@@ -119,12 +120,12 @@ XmlCatalogMatchItem decide(const std::string& value, std::int64_t count,
 }
 
 std::vector<XmlCatalogMatchItem> decide_all(const Counter& counter,
-                                            const std::vector<CatalogCandidateRow>& candidates,
-                                            MatchRules rules, std::int64_t threshold,
+                                            CatalogCandidateIndex& candidates,
+                                            std::int64_t threshold,
                                             const import::XmlCatalogMappingMap* stored) {
   std::vector<XmlCatalogMatchItem> items;
   for (const auto& [value, count] : sorted_count_entries(counter)) {
-    items.push_back(decide(value, count, candidates, rules, threshold, stored));
+    items.push_back(decide(value, count, candidates, threshold, stored));
   }
   return items;
 }
@@ -145,30 +146,29 @@ XmlCatalogPreparation analyze_xml_catalog_matches(const database::PoolHandle& db
   }
   const FeedValueCounts counts = count_feed_values(source, mappings);
 
-  std::vector<CatalogCandidateRow> categories;
-  std::vector<CatalogCandidateRow> brands;
-  std::vector<CatalogCandidateRow> options;
+  std::optional<CatalogCandidateIndex> categories;
+  std::optional<CatalogCandidateIndex> brands;
+  std::optional<CatalogCandidateIndex> options;
   {
     database::PooledConnection connection = db->acquire();
-    categories = import::trendyol_category_candidates(*connection);
-    brands = import::trendyol_brand_candidates(*connection);
-    options = import::active_local_option_candidates(*connection);
+    categories.emplace(import::trendyol_category_candidates(*connection), MatchRules::Category);
+    brands.emplace(import::trendyol_brand_candidates(*connection), MatchRules::Name);
+    options.emplace(import::active_local_option_candidates(*connection), MatchRules::Name);
   }
   const import::XmlCatalogMappingSet stored = import::load_xml_catalog_mappings(db, source_id);
 
   XmlCatalogPreparation preparation;
-  preparation.categories = decide_all(counts.categories, categories, MatchRules::Category,
-                                      kCategoryThreshold, &stored.categories);
-  preparation.brands =
-      decide_all(counts.brands, brands, MatchRules::Name, kNameThreshold, &stored.brands);
+  preparation.categories =
+      decide_all(counts.categories, *categories, kCategoryThreshold, &stored.categories);
+  preparation.brands = decide_all(counts.brands, *brands, kNameThreshold, &stored.brands);
 
   database::PooledConnection connection = db->acquire();
-  std::map<std::int64_t, std::vector<CatalogCandidateRow>> values_of_option;
+  std::map<std::int64_t, CatalogCandidateIndex> values_of_option;
   for (const auto& [name, usage] : sorted_count_entries(counts.option_names)) {
     XmlOptionMatchItem option;
     option.source_name = name;
     option.usage_count = usage;
-    option.suggestions = import::catalog_suggestions(name, options, MatchRules::Name);
+    option.suggestions = options->suggestions(name);
     option.score = option.suggestions.empty() ? 0 : option.suggestions.front().score;
     const bool proposed = !option.suggestions.empty() && option.score >= kNameThreshold;
     if (proposed) {
@@ -178,22 +178,23 @@ XmlCatalogPreparation analyze_xml_catalog_matches(const database::PoolHandle& db
     option.rejected = stored.rejected_options.contains(import::normalize_catalog_match_value(name));
     option.will_create_new = !proposed;
     option.is_saved = proposed || option.rejected;
-    const std::vector<CatalogCandidateRow> no_values;
-    const std::vector<CatalogCandidateRow>* value_candidates = &no_values;
+    CatalogCandidateIndex no_values({}, MatchRules::Name);
+    CatalogCandidateIndex* value_candidates = &no_values;
     if (proposed) {
       auto known = values_of_option.find(*option.matched_id);
       if (known == values_of_option.end()) {
         known = values_of_option
-                    .emplace(*option.matched_id, import::active_local_option_value_candidates(
-                                                     *connection, *option.matched_id))
+                    .try_emplace(*option.matched_id,
+                                 import::active_local_option_value_candidates(*connection,
+                                                                              *option.matched_id),
+                                 MatchRules::Name)
                     .first;
       }
       value_candidates = &known->second;
     }
     const auto values = counts.option_values.find(name);
     if (values != counts.option_values.end()) {
-      option.values =
-          decide_all(values->second, *value_candidates, MatchRules::Name, kNameThreshold, nullptr);
+      option.values = decide_all(values->second, *value_candidates, kNameThreshold, nullptr);
     }
     preparation.options.push_back(std::move(option));
   }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/database/sql_values.h"
+#include "core/import/catalog_candidate_index.h"
 #include "core/import/catalog_candidates.h"
 #include "core/import/catalog_matching.h"
 #include "core/import/xml_source_record.h"
@@ -16,12 +17,10 @@
 namespace kalvento::core::feeds {
 namespace {
 
-using import::CatalogCandidateRow;
-
 // The counts, read in a few passes rather than one statement each: one over the source's
 // products, one over their variants' price and stock (the variant index that holds both), and one
-// over the barcode index, which holds every variant's barcode and is much smaller than the
-// variants themselves (a product is looked up only for a variant without a barcode).
+// over their variants' barcodes. Each starts from the source's products, so that a report costs
+// what its source costs, whatever else the catalog holds.
 constexpr const char* kProductCountsSql = R"sql(
 SELECT COUNT(*),
        COUNT(local_category_id),
@@ -39,8 +38,7 @@ WHERE p.xml_source_id = ?1)sql";
 
 constexpr const char* kBarcodeMissingSql = R"sql(
 SELECT COUNT(*)
-FROM product_variants pv INDEXED BY idx_variants_barcode
-JOIN products p ON p.id = pv.product_id
+FROM products p CROSS JOIN product_variants pv ON pv.product_id = p.id
 WHERE p.xml_source_id = ?1 AND (pv.barcode IS NULL OR TRIM(pv.barcode) = ''))sql";
 
 // One kind of feed text that a Trendyol mapping turns into a marketplace entry. The statements
@@ -49,14 +47,13 @@ WHERE p.xml_source_id = ?1 AND (pv.barcode IS NULL OR TRIM(pv.barcode) = ''))sql
 // grouped by their text before the mappings are looked at, so each distinct text is looked up
 // once.
 struct CatalogKind {
-  bool category;
   const char* unmatched_sql;
   const char* blank_explanation;
   const char* action_label;
 };
 
 const CatalogKind kCategoryKind{
-    true, R"sql(
+    R"sql(
 WITH feed AS (
   SELECT COALESCE(trim_whitespace(p.category_path), '') AS source_value, COUNT(*) AS product_count
   FROM products p WHERE p.xml_source_id = ?1
@@ -73,7 +70,7 @@ LIMIT 30)sql",
     "Kategori eşleştirmede onayla veya değiştir."};
 
 const CatalogKind kBrandKind{
-    false, R"sql(
+    R"sql(
 WITH feed AS (
   SELECT COALESCE(trim_whitespace(p.brand), '') AS source_value, COUNT(*) AS product_count
   FROM products p WHERE p.xml_source_id = ?1
@@ -92,19 +89,18 @@ LIMIT 30)sql",
 // The first true test of each (product, variant) row names its issue; a product gives one issue
 // per distinct issue among its rows, in the order of the tests, with its first such variant. Only
 // the first 20 products with an issue can give the first 20 issues, so those are found first (in
-// id order, which stops reading there) and only their rows are tested and grouped. The products
-// with a variant priced at 0 or without a barcode are two sets, each built once from an index
-// that holds the tested column, rather than variant rows read per product.
+// id order through the source's index, which stops reading there) and only their rows are tested
+// and grouped. A product's variants are tested on their own, never the catalog's.
 constexpr const char* kProductIssuesSql = R"sql(
 WITH flagged AS (
   SELECT p.id FROM products p
   WHERE p.xml_source_id = ?1
     AND (p.local_category_id IS NULL OR p.local_brand_id IS NULL
          OR NOT EXISTS (SELECT 1 FROM product_images i WHERE i.product_id = p.id)
-         OR p.id IN (SELECT v.product_id FROM product_variants v
-                     WHERE v.sale_price IS NULL OR v.sale_price <= 0)
-         OR p.id IN (SELECT v.product_id FROM product_variants v INDEXED BY idx_variants_barcode
-                     WHERE v.barcode IS NULL OR TRIM(v.barcode) = ''))
+         OR EXISTS (SELECT 1 FROM product_variants v
+                    WHERE v.product_id = p.id AND (v.sale_price IS NULL OR v.sale_price <= 0))
+         OR EXISTS (SELECT 1 FROM product_variants v
+                    WHERE v.product_id = p.id AND (v.barcode IS NULL OR TRIM(v.barcode) = '')))
   ORDER BY p.id
   LIMIT 20)
 SELECT product_id, product_name, sku, barcode, category_path, brand, issue_rank,
@@ -172,8 +168,8 @@ std::string health_catalog_issue_explanation(const CatalogKind& kind, bool blank
 }
 
 std::vector<XmlSourceHealthCatalogIssue> load_unmatched_catalog_issues(
-    SQLite::Database& db, std::int64_t source_id,
-    const std::vector<CatalogCandidateRow>& candidates, const CatalogKind& kind) {
+    SQLite::Database& db, std::int64_t source_id, import::CatalogCandidateIndex& candidates,
+    const CatalogKind& kind) {
   SQLite::Statement query(db, kind.unmatched_sql);
   query.bind(1, source_id);
   std::vector<XmlSourceHealthCatalogIssue> issues;
@@ -186,9 +182,7 @@ std::vector<XmlSourceHealthCatalogIssue> load_unmatched_catalog_issues(
     if (blank_value) {
       issue.source_value = "(boş)";
     } else {
-      best = import::best_catalog_match(
-          issue.source_value, candidates,
-          kind.category ? import::MatchRules::Category : import::MatchRules::Name);
+      best = candidates.best_match(issue.source_value);
     }
     if (best) {
       issue.best_candidate = best->label;
@@ -302,10 +296,10 @@ XmlSourceHealthReport get_xml_source_health_report(const database::PoolHandle& d
   report.brand_missing_count = missing(report.brand_ready_count);
   report.catalog_pending_count = missing(report.catalog_ready_count);
 
-  const std::vector<CatalogCandidateRow> categories =
-      import::active_local_category_candidates(*connection);
-  const std::vector<CatalogCandidateRow> brands =
-      import::active_local_brand_candidates(*connection);
+  import::CatalogCandidateIndex categories(import::active_local_category_candidates(*connection),
+                                           import::MatchRules::Category);
+  import::CatalogCandidateIndex brands(import::active_local_brand_candidates(*connection),
+                                       import::MatchRules::Name);
   report.unmatched_categories =
       load_unmatched_catalog_issues(*connection, source_id, categories, kCategoryKind);
   report.unmatched_brands =

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
+#include "core/import/catalog_candidate_index.h"
 #include "core/import/identifier_folding.h"
 #include "core/shared/trim.h"
 
@@ -14,36 +14,48 @@ bool contains_either_way(std::string_view a, std::string_view b) {
   return a.find(b) != std::string_view::npos || b.find(a) != std::string_view::npos;
 }
 
+// The share of distinct words two sets have in common, in whole percent.
+std::int64_t overlap(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  if (a.empty() || b.empty()) return 0;
+  std::size_t shared_words = 0;
+  for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
+    if (*i < *j) {
+      ++i;
+    } else if (*j < *i) {
+      ++j;
+    } else {
+      ++shared_words;
+      ++i;
+      ++j;
+    }
+  }
+  const std::size_t all_words = a.size() + b.size() - shared_words;
+  return static_cast<std::int64_t>(
+      std::round(static_cast<double>(shared_words) / static_cast<double>(all_words) * 100.0));
+}
+
 // One leaf sits under several branches ("Giyim > Erkek > Gömlek", "Ayakkabı > Erkek > Gömlek"):
 // a shared leaf is still a match worth proposing, but only the whole path is certain, so the exact
 // path always ranks first.
 constexpr std::int64_t kSameLeafScore = 95;
 
-std::int64_t category_score(std::string_view value, std::string_view label) {
-  const std::string leaf_value = category_leaf_normalized(value);
-  const std::string leaf_label = category_leaf_normalized(label);
-  if (leaf_value.empty() || leaf_label.empty()) return 0;
-  const std::string full_value = normalize_catalog_match_value(value);
-  const std::string full_label = normalize_catalog_match_value(label);
-  if (!full_value.empty() && full_value == full_label) return 100;
-  if (leaf_value == leaf_label) return kSameLeafScore;
-  return std::max({token_overlap_score(leaf_value, leaf_label),
-                   std::min<std::int64_t>(token_overlap_score(full_value, full_label), 60),
-                   std::int64_t{contains_either_way(leaf_value, leaf_label) ? 60 : 0}});
+std::int64_t category_score(const MatchText& value, const MatchText& label) {
+  if (value.leaf.empty() || label.leaf.empty()) return 0;
+  if (!value.full.empty() && value.full == label.full) return 100;
+  if (value.leaf == label.leaf) return kSameLeafScore;
+  return std::max({overlap(value.leaf_words, label.leaf_words),
+                   std::min<std::int64_t>(overlap(value.full_words, label.full_words), 60),
+                   std::int64_t{contains_either_way(value.leaf, label.leaf) ? 60 : 0}});
 }
 
-std::int64_t name_score(std::string_view value, std::string_view label) {
-  const std::string a = normalize_catalog_match_value(value);
-  const std::string b = normalize_catalog_match_value(label);
-  if (a.empty() || b.empty()) return 0;
-  if (a == b) return 100;
-  const std::string leaf_a = category_leaf_normalized(value);
-  const std::string leaf_b = category_leaf_normalized(label);
-  if (!leaf_a.empty() && leaf_a == leaf_b) return 86;
-  std::int64_t score = token_overlap_score(a, b);
-  if (contains_either_way(a, b)) score = std::max<std::int64_t>(score, 76);
-  if (!leaf_a.empty() && !leaf_b.empty()) {
-    score = std::max(score, token_overlap_score(leaf_a, leaf_b));
+std::int64_t name_score(const MatchText& value, const MatchText& label) {
+  if (value.full.empty() || label.full.empty()) return 0;
+  if (value.full == label.full) return 100;
+  if (!value.leaf.empty() && value.leaf == label.leaf) return 86;
+  std::int64_t score = overlap(value.full_words, label.full_words);
+  if (contains_either_way(value.full, label.full)) score = std::max<std::int64_t>(score, 76);
+  if (!value.leaf.empty() && !label.leaf.empty()) {
+    score = std::max(score, overlap(value.leaf_words, label.leaf_words));
   }
   return score;
 }
@@ -96,45 +108,62 @@ std::string category_leaf_normalized(std::string_view path) {
 }
 
 std::int64_t token_overlap_score(std::string_view a, std::string_view b) {
-  const auto words_a = shared::split_whitespace(a);
-  const auto words_b = shared::split_whitespace(b);
-  const std::set<std::string_view> set_a(words_a.begin(), words_a.end());
-  const std::set<std::string_view> set_b(words_b.begin(), words_b.end());
-  if (set_a.empty() || set_b.empty()) return 0;
-  std::size_t shared_words = 0;
-  for (const auto& word : set_a) shared_words += set_b.count(word);
-  const std::size_t all_words = set_a.size() + set_b.size() - shared_words;
-  return static_cast<std::int64_t>(
-      std::round(static_cast<double>(shared_words) / static_cast<double>(all_words) * 100.0));
+  MatchWords words;
+  return overlap(word_numbers(a, words), word_numbers(b, words));
 }
 
 std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules) {
+  MatchWords words;
+  return catalog_match_score(match_text(value, words), match_text(label, words), rules);
+}
+
+std::uint32_t MatchWords::number(std::string_view word) {
+  if (const auto known = numbers_.find(word); known != numbers_.end()) return known->second;
+  const auto next = static_cast<std::uint32_t>(words_.size());
+  numbers_.emplace(words_.emplace_back(word), next);
+  return next;
+}
+
+std::vector<std::uint32_t> word_numbers(std::string_view normalized, MatchWords& words) {
+  std::vector<std::uint32_t> numbers;
+  for (const std::string_view word : shared::split_whitespace(normalized)) {
+    numbers.push_back(words.number(word));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+MatchText match_text(std::string_view text, MatchWords& words) {
+  MatchText prepared;
+  prepared.full = normalize_catalog_match_value(text);
+  prepared.full_words = word_numbers(prepared.full, words);
+  // A text without a level separator is its own single level, so its leaf is its whole text.
+  const bool one_level = text.find_first_of(">/|") == std::string_view::npos &&
+                         text.find("»") == std::string_view::npos;
+  if (one_level) {
+    prepared.leaf = prepared.full;
+    prepared.leaf_words = prepared.full_words;
+  } else {
+    prepared.leaf = category_leaf_normalized(text);
+    prepared.leaf_words = word_numbers(prepared.leaf, words);
+  }
+  return prepared;
+}
+
+std::int64_t catalog_match_score(const MatchText& value, const MatchText& label, MatchRules rules) {
   return rules == MatchRules::Category ? category_score(value, label) : name_score(value, label);
 }
 
 std::optional<CatalogMatch> best_catalog_match(std::string_view value,
                                                const std::vector<CatalogCandidateRow>& candidates,
                                                MatchRules rules) {
-  std::optional<CatalogMatch> best;
-  for (const CatalogCandidateRow& candidate : candidates) {
-    const std::int64_t score = catalog_match_score(value, candidate.label, rules);
-    if (!best || score >= best->score) best = CatalogMatch{candidate.id, candidate.label, score};
-  }
-  return best;
+  return CatalogCandidateIndex(candidates, rules).best_match(value);
 }
 
 std::vector<XmlCatalogSuggestion> catalog_suggestions(
     std::string_view value, const std::vector<CatalogCandidateRow>& candidates, MatchRules rules) {
-  std::vector<XmlCatalogSuggestion> suggestions;
-  for (const CatalogCandidateRow& candidate : candidates) {
-    const std::int64_t score = catalog_match_score(value, candidate.label, rules);
-    if (score > 0) suggestions.push_back({candidate.id, candidate.label, score});
-  }
-  std::stable_sort(suggestions.begin(), suggestions.end(), [](const auto& a, const auto& b) {
-    return a.score != b.score ? a.score > b.score : a.label < b.label;
-  });
-  if (suggestions.size() > 3) suggestions.resize(3);
-  return suggestions;
+  return CatalogCandidateIndex(candidates, rules).suggestions(value);
 }
 
 }  // namespace kalvento::core::import

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kalvento::core::import {
@@ -48,6 +50,43 @@ std::int64_t token_overlap_score(std::string_view a, std::string_view b);
 // A category scores 100 for the same whole path and 95 when only the last level is the same, so
 // an exact path is always ranked ahead of a leaf that stands in another branch.
 std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules);
+
+// Numbers the distinct words it is shown, so that word sets compare as sorted numbers. Texts
+// scored against each other take their numbers from the same MatchWords.
+class MatchWords {
+ public:
+  // The word's number, given when the word is first seen.
+  std::uint32_t number(std::string_view word);
+  const std::string& word(std::uint32_t number) const { return words_[number]; }
+  std::size_t size() const { return words_.size(); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::deque<std::string> words_;  // by number; a deque keeps the keys below in place
+  std::unordered_map<std::string_view, std::uint32_t, Hash, std::equal_to<>> numbers_;
+};
+
+// What the scores compare of a text, worked out once: its normalised form and its category leaf,
+// each with its distinct words as sorted numbers.
+struct MatchText {
+  std::string full;
+  std::string leaf;
+  std::vector<std::uint32_t> full_words;
+  std::vector<std::uint32_t> leaf_words;
+};
+
+MatchText match_text(std::string_view text, MatchWords& words);
+
+// The distinct words of an already normalised text, as sorted numbers.
+std::vector<std::uint32_t> word_numbers(std::string_view normalized, MatchWords& words);
+
+// catalog_match_score of the two texts the prepared ones were made from.
+std::int64_t catalog_match_score(const MatchText& value, const MatchText& label, MatchRules rules);
 
 struct CatalogMatch {
   std::int64_t id = 0;

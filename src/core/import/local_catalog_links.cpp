@@ -1,5 +1,8 @@
 #include "core/import/local_catalog_links.h"
 
+#include <algorithm>
+#include <span>
+
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -18,26 +21,31 @@ std::optional<std::string> read_name(SQLite::Statement& query, std::int64_t id) 
   return name;
 }
 
-}  // namespace
+// One candidate list as fixed statement parts: the whole list, or with the filter, the rows of
+// one local id.
+struct CandidateSql {
+  const char* select;
+  const char* one_id;
+  const char* order;
 
-LocalCatalogLinker::LocalCatalogLinker(SQLite::Database& db)
-    : dictionary_(db),
-      brand_by_id_(db, "SELECT name FROM local_brands WHERE id = ?1 AND is_active = 1"),
-      // The cached Trendyol brands that an active local brand stands for, under the
-      // marketplace's name.
-      marketplace_brand_candidates_(db, R"sql(
+  operator CandidateListSql() const {
+    return {std::string(select) + order, std::string(select) + one_id + order};
+  }
+};
+
+// The cached Trendyol brands that an active local brand stands for, under the marketplace's name.
+constexpr CandidateSql kMarketplaceBrands{R"sql(
 SELECT DISTINCT lb.id, mb.name
 FROM marketplace_brands mb
 JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
 JOIN local_brands lb ON lb.normalized_name = mb.normalized_name AND lb.is_active = 1
-WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
-ORDER BY lb.id, mb.name)sql"),
-      local_brand_candidates_(db,
-                              "SELECT id, name FROM local_brands WHERE is_active = 1 ORDER BY id"),
-      category_by_id_(db, "SELECT full_path FROM local_categories WHERE id = ?1 AND is_active = 1"),
-      // The cached Trendyol leaf categories whose path (or name, without one) is the full path of
-      // an active local category.
-      marketplace_category_candidates_(db, R"sql(
+WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> '')sql",
+                                          " AND lb.id = ?1", " ORDER BY lb.id, mb.name"};
+constexpr CandidateSql kLocalBrands{"SELECT id, name FROM local_brands WHERE is_active = 1",
+                                    " AND id = ?1", " ORDER BY id"};
+// The cached Trendyol leaf categories whose path (or name, without one) is the full path of an
+// active local category.
+constexpr CandidateSql kMarketplaceCategories{R"sql(
 SELECT DISTINCT lc.id, c.label
 FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE mc.full_path END
                AS label
@@ -45,10 +53,47 @@ FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE m
       JOIN marketplaces m ON m.id = mc.marketplace_id AND m.code = 'trendyol'
       WHERE mc.is_leaf = 1) c
 JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
-WHERE TRIM(COALESCE(c.label, '')) <> ''
-ORDER BY lc.id, c.label)sql"),
-      local_category_candidates_(
-          db, "SELECT id, full_path FROM local_categories WHERE is_active = 1 ORDER BY id") {}
+WHERE TRIM(COALESCE(c.label, '')) <> '')sql",
+                                              " AND lc.id = ?1", " ORDER BY lc.id, c.label"};
+constexpr CandidateSql kLocalCategories{
+    "SELECT id, full_path FROM local_categories WHERE is_active = 1", " AND id = ?1",
+    " ORDER BY id"};
+
+std::vector<CatalogCandidateRow> read_candidates(SQLite::Statement& query,
+                                                 std::optional<std::int64_t> id = std::nullopt) {
+  query.tryReset();
+  if (id) query.bind(1, *id);
+  std::vector<CatalogCandidateRow> rows;
+  while (query.executeStep()) {
+    rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
+  }
+  query.tryReset();
+  return rows;
+}
+
+bool same_rows(std::span<const CatalogCandidateRow> a, std::span<const CatalogCandidateRow> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.id == y.id && x.label == y.label;
+  });
+}
+
+}  // namespace
+
+LocalCatalogLinker::LinkMemory::LinkMemory(SQLite::Database& db,
+                                           const CandidateListSql& marketplace,
+                                           const CandidateListSql& local, MatchRules match_rules)
+    : marketplace_candidates(db, marketplace.all),
+      marketplace_candidates_of(db, marketplace.of_id),
+      local_candidates(db, local.all),
+      local_candidates_of(db, local.of_id),
+      rules(match_rules) {}
+
+LocalCatalogLinker::LocalCatalogLinker(SQLite::Database& db)
+    : dictionary_(db),
+      brand_by_id_(db, "SELECT name FROM local_brands WHERE id = ?1 AND is_active = 1"),
+      category_by_id_(db, "SELECT full_path FROM local_categories WHERE id = ?1 AND is_active = 1"),
+      brands_(db, kMarketplaceBrands, kLocalBrands, MatchRules::Name),
+      categories_(db, kMarketplaceCategories, kLocalCategories, MatchRules::Category) {}
 
 void LocalCatalogLinker::forget() {
   brands_.clear();
@@ -113,9 +158,7 @@ LocalCatalogLink LocalCatalogLinker::resolve_brand_uncached(const std::string& v
       }
     }
   }
-  const auto match = best_catalog_match(
-      value, candidates(brands_, marketplace_brand_candidates_, local_brand_candidates_),
-      MatchRules::Name);
+  const auto match = best_match(brands_, value);
   if (match && match->score >= kBrandThreshold) return {match->id, match->label};
   return ensure_local_brand_by_name(value, now);
 }
@@ -132,30 +175,46 @@ LocalCatalogLink LocalCatalogLinker::resolve_category_uncached(const std::string
       }
     }
   }
-  const auto match = best_catalog_match(
-      value, candidates(categories_, marketplace_category_candidates_, local_category_candidates_),
-      MatchRules::Category);
+  const auto match = best_match(categories_, value);
   if (match && match->score >= kCategoryThreshold) return {match->id, match->label};
   return ensure_local_category_tree(value, now);
 }
 
-const std::vector<CatalogCandidateRow>& LocalCatalogLinker::candidates(
-    LinkMemory& memory, SQLite::Statement& first, SQLite::Statement& fallback) {
-  if (memory.candidates) return *memory.candidates;
-  auto read = [](SQLite::Statement& query) {
-    std::vector<CatalogCandidateRow> rows;
-    query.tryReset();
-    while (query.executeStep()) {
-      rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
-    }
-    query.tryReset();
-    return rows;
-  };
-  // The local entries that the marketplace's catalog knows are the candidates; all local
-  // entries only when it knows none of them.
-  std::vector<CatalogCandidateRow> rows = read(first);
-  if (rows.empty()) rows = read(fallback);
-  return memory.candidates.emplace(std::move(rows));
+std::optional<CatalogMatch> LocalCatalogLinker::best_match(LinkMemory& memory,
+                                                           const std::string& value) {
+  if (!memory.candidates) {
+    std::vector<CatalogCandidateRow> rows = read_candidates(memory.marketplace_candidates);
+    memory.marketplace_known = !rows.empty();
+    if (!memory.marketplace_known) rows = read_candidates(memory.local_candidates);
+    memory.candidates.emplace(rows, memory.rules);
+  }
+  return memory.candidates->best_match(value);
+}
+
+void LocalCatalogLinker::written(LinkMemory& memory, std::int64_t id) {
+  memory.links.clear();
+  if (!memory.candidates) return;
+  // An entry the marketplace's catalog now knows makes its entries the candidates.
+  const std::vector<CatalogCandidateRow> marketplace_rows =
+      read_candidates(memory.marketplace_candidates_of, id);
+  if (!memory.marketplace_known && !marketplace_rows.empty()) {
+    memory.candidates.reset();
+    return;
+  }
+  const std::vector<CatalogCandidateRow> rows =
+      memory.marketplace_known ? marketplace_rows : read_candidates(memory.local_candidates_of, id);
+  const std::vector<CatalogCandidateRow>& known = memory.candidates->rows();
+  const auto [first, last] = std::equal_range(
+      known.begin(), known.end(), CatalogCandidateRow{id, ""},
+      [](const CatalogCandidateRow& a, const CatalogCandidateRow& b) { return a.id < b.id; });
+  if (same_rows({first, last}, rows)) return;
+  // A new entry has the highest id, so its rows come last; any other change is read again in
+  // full when next needed.
+  if (known.empty() || known.back().id < id) {
+    for (const CatalogCandidateRow& row : rows) memory.candidates->append(row);
+    return;
+  }
+  memory.candidates.reset();
 }
 
 void LocalCatalogLinker::ensure_local_options(const std::vector<NormalizedRecord>& variants,
@@ -182,7 +241,7 @@ LocalCatalogLink LocalCatalogLinker::ensure_local_brand_by_name(std::string_view
   const std::int64_t id =
       dictionary_.write_brand(trimmed, key, now, catalog::DictionaryConflict::Reactivate);
   ++writes_;
-  brands_.clear();
+  written(brands_, id);
   brand_rows_.insert_or_assign(std::move(key), std::pair{id, trimmed});
   return {id, trimmed};
 }
@@ -213,7 +272,7 @@ std::int64_t LocalCatalogLinker::ensure_category_level(std::optional<std::int64_
   const std::int64_t id = dictionary_.write_category(
       {parent_id, name, full_path, key}, now, catalog::DictionaryConflict::FindThenReactivate);
   ++writes_;
-  categories_.clear();
+  written(categories_, id);
   category_rows_.insert_or_assign(std::move(key), CategoryLevel{id, parent_id, name, full_path});
   return id;
 }

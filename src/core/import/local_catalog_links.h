@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/catalog/local_dictionary_writes.h"
+#include "core/import/catalog_candidate_index.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/catalog_matching.h"
 #include "core/import/normalized_record.h"
@@ -23,6 +24,12 @@ namespace kalvento::core::import {
 struct LocalCatalogLink {
   std::int64_t id = 0;
   std::string name;
+};
+
+// The statement texts of one candidate list: the whole list, and the rows of one local id (?1).
+struct CandidateListSql {
+  std::string all;
+  std::string of_id;
 };
 
 // Links feed brands, categories and options to the local catalog dictionary, on the caller's
@@ -74,8 +81,21 @@ class LocalCatalogLinker {
  private:
   // One kind of link (brands or categories) with what this linker knows of it.
   struct LinkMemory {
-    std::optional<std::vector<CatalogCandidateRow>> candidates;
+    // The candidates: the local entries that the marketplace's catalog knows, under the
+    // marketplace's label; every active local entry only when it knows none. Both lists go by
+    // local id (then label), each also read for one local id.
+    SQLite::Statement marketplace_candidates;
+    SQLite::Statement marketplace_candidates_of;
+    SQLite::Statement local_candidates;
+    SQLite::Statement local_candidates_of;
+    MatchRules rules;
+
+    std::optional<CatalogCandidateIndex> candidates;
+    bool marketplace_known = false;  // the candidates are the marketplace's
     std::map<std::string, LocalCatalogLink, std::less<>> links;  // by the trimmed feed text
+
+    LinkMemory(SQLite::Database& db, const CandidateListSql& marketplace,
+               const CandidateListSql& local, MatchRules rules);
 
     void clear() {
       candidates.reset();
@@ -100,18 +120,16 @@ class LocalCatalogLinker {
   LocalCatalogLink resolve_category_uncached(const std::string& value,
                                              const XmlCatalogMappingMap& approved,
                                              const std::string& now);
-  const std::vector<CatalogCandidateRow>& candidates(LinkMemory& memory, SQLite::Statement& first,
-                                                     SQLite::Statement& fallback);
+  std::optional<CatalogMatch> best_match(LinkMemory& memory, const std::string& value);
+  // After a write of the local entry `id`: the links of its kind are forgotten and its candidates
+  // brought up to date.
+  void written(LinkMemory& memory, std::int64_t id);
   std::int64_t ensure_category_level(std::optional<std::int64_t> parent_id, const std::string& name,
                                      const std::string& full_path, const std::string& now);
 
   catalog::LocalDictionaryWriter dictionary_;
   SQLite::Statement brand_by_id_;
-  SQLite::Statement marketplace_brand_candidates_;
-  SQLite::Statement local_brand_candidates_;
   SQLite::Statement category_by_id_;
-  SQLite::Statement marketplace_category_candidates_;
-  SQLite::Statement local_category_candidates_;
 
   // Counts the dictionary writes, so that only links found without writing are remembered.
   std::uint64_t writes_ = 0;

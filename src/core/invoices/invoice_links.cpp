@@ -10,9 +10,7 @@
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/invoices/invoice_provider.h"
-#include "core/marketplaces/local_results.h"
 #include "core/marketplaces/marketplace_adapter.h"
-#include "core/marketplaces/marketplace_settings.h"
 #include "core/security/credential_store.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/timestamps.h"
@@ -43,7 +41,7 @@ std::optional<InvoiceSubmissionRow> submission_row(SQLite::Database& db, std::in
   SQLite::Statement query(db, R"(
     SELECT v.id, v.order_id, o.marketplace_id, o.marketplace_code, o.marketplace_order_id,
            v.provider_code, v.invoice_number, v.status, v.document_url,
-           v.marketplace_submission_status
+           v.marketplace_submission_status, v.marketplace_submission_message
     FROM invoices v
     JOIN marketplace_orders o ON o.id = v.order_id
     WHERE v.id = ?1)");
@@ -53,7 +51,8 @@ std::optional<InvoiceSubmissionRow> submission_row(SQLite::Database& db, std::in
                               query.getColumn(2).getInt64(),     query.getColumn(3).getString(),
                               query.getColumn(4).getString(),    optional_text(query.getColumn(5)),
                               optional_text(query.getColumn(6)), query.getColumn(7).getString(),
-                              optional_text(query.getColumn(8)), optional_text(query.getColumn(9))};
+                              optional_text(query.getColumn(8)), optional_text(query.getColumn(9)),
+                              optional_text(query.getColumn(10))};
 }
 
 InvoiceMarketplaceContextRow marketplace_context_row(SQLite::Database& db,
@@ -78,15 +77,10 @@ bool is_http_url(std::string_view url) {
          (lowered.starts_with("https://") && url.size() > 8);
 }
 
-// Whether the account's settings send invoice links to the live marketplace. Settings that do not
-// read are left to the adapter, which refuses them with its own text.
-bool sends_live(const std::optional<std::string>& settings) {
-  try {
-    const auto parsed = marketplaces::parse_settings(settings);
-    return parsed && marketplaces::is_live(parsed->invoice_submission_mode);
-  } catch (const UserError&) {
-    return false;
-  }
+// Recorded "submitted" and really sent: a link only prepared locally may still go out.
+bool link_sent(const InvoiceSubmissionRow& row) {
+  return row.marketplace_submission_status == "submitted" &&
+         !is_locally_prepared_link(row.marketplace_submission_message.value_or(""));
 }
 
 // Only invoices of a real provider reach a live marketplace: a test invoice there would give the
@@ -102,29 +96,44 @@ enum class AttemptStage { BeforeClaim, Claimed };
 // the status "issued" (a claim given back). Another caller's claim is left alone.
 void record_failed_attempt(SQLite::Database& db, std::int64_t invoice_id,
                            const std::string& message, AttemptStage stage) {
-  database::execute(db, R"(
+  SQLite::Statement update(db, fmt::format(R"(
     UPDATE invoices
     SET status = 'issued', marketplace_submission_status = 'failed',
         marketplace_submission_message = ?1, updated_at = ?2
-    WHERE id = ?3 AND status = ?4
-      AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted')",
-                    message, shared::now_rfc3339(), invoice_id,
-                    stage == AttemptStage::Claimed ? "sending" : "issued");
+    WHERE id = ?3 AND status = ?4 AND {})",
+                                           link_not_sent_condition(5)));
+  const std::string now = shared::now_rfc3339();
+  database::bind_values(update, message, now, invoice_id,
+                        stage == AttemptStage::Claimed ? "sending" : "issued");
+  bind_prepared_link_words(update, 5);
+  if (update.exec() == 0) return;
+  // A link only prepared had moved its order to "submitted"; failing to send it for real leaves
+  // the order issued, unless another of its links did reach the marketplace.
+  SQLite::Statement order(db, fmt::format(R"(
+    UPDATE marketplace_orders SET invoice_status = 'issued', updated_at = ?1
+    WHERE id = (SELECT order_id FROM invoices WHERE id = ?2) AND invoice_status = 'submitted'
+      AND NOT EXISTS (SELECT 1 FROM invoices
+                      WHERE order_id = marketplace_orders.id AND {}))",
+                                          link_sent_condition(3)));
+  database::bind_values(order, now, invoice_id);
+  bind_prepared_link_words(order, 3);
+  order.exec();
 }
 
 // Takes the issued invoice for this caller alone; false when it is no longer issued and unsent.
 bool claim_for_sending(SQLite::Database& db, std::int64_t invoice_id) {
-  SQLite::Statement claim(db, R"(
+  SQLite::Statement claim(db, fmt::format(R"(
     UPDATE invoices SET status = 'sending'
-    WHERE id = ?1 AND status = 'issued'
-      AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted')");
+    WHERE id = ?1 AND status = 'issued' AND {})",
+                                          link_not_sent_condition(2)));
   claim.bind(1, invoice_id);
+  bind_prepared_link_words(claim, 2);
   return claim.exec() == 1;
 }
 
 // The refusal of an invoice that is not (or no longer) issued and unsent.
 Failure not_sendable(const InvoiceSubmissionRow& row) {
-  if (row.status == "issued" && row.marketplace_submission_status == "submitted") {
+  if (row.status == "issued" && link_sent(row)) {
     return {FailureKind::Rejected, kAlreadySubmitted};
   }
   return {FailureKind::Rejected, kNotIssued};
@@ -167,10 +176,6 @@ void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResu
                                {"link_prepared_locally", result.link_prepared_locally}};
 }
 
-bool is_locally_prepared_link(std::string_view submission_message) {
-  return submission_message.find(marketplaces::kLocallyPreparedLinkWords) != std::string_view::npos;
-}
-
 std::string submission_batch_message(std::size_t sent, std::size_t prepared) {
   constexpr const char* kNotLive = "canlı gönderim kapalı olduğu için pazaryerine gönderilmedi.";
   if (prepared == 0) return fmt::format("{} fatura pazaryerine gönderildi.", sent);
@@ -208,7 +213,7 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
     row = submission_row(*connection, invoice_id);
     if (!row) throw UserError("Fatura bulunamadı.");
     if (row->status != "issued") return Failure{FailureKind::Rejected, kNotIssued};
-    if (row->marketplace_submission_status == "submitted") {
+    if (link_sent(*row)) {
       return Failure{FailureKind::Rejected, kAlreadySubmitted};
     }
     try {
@@ -231,7 +236,7 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
 
   {
     database::PooledConnection connection = db->acquire();
-    if (sends_live(context.settings) && is_test_invoice(*row)) {
+    if (sends_invoice_links_live(context.settings) && is_test_invoice(*row)) {
       const std::string refusal =
           fmt::format("Test faturası canlı pazaryerine gönderilemez: #{}", invoice_id);
       record_failed_attempt(*connection, invoice_id, refusal, AttemptStage::BeforeClaim);
@@ -284,13 +289,17 @@ InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace
   std::vector<std::int64_t> invoice_ids;
   {
     database::PooledConnection connection = db->acquire();
-    SQLite::Statement query(*connection, R"(
-      SELECT id FROM invoices
-      WHERE status = 'issued' AND document_url IS NOT NULL AND invoice_number IS NOT NULL
-        AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'
-      ORDER BY updated_at ASC, id ASC
-      LIMIT ?1)");
+    SQLite::Statement query(*connection, fmt::format(R"(
+      SELECT v.id FROM invoices v
+      JOIN marketplace_orders o ON o.id = v.order_id
+      WHERE v.status = 'issued' AND v.document_url IS NOT NULL AND v.invoice_number IS NOT NULL
+        AND {}
+      ORDER BY v.updated_at ASC, v.id ASC
+      LIMIT ?1)",
+                                                     link_awaiting_marketplace_condition(2, 3)));
     query.bind(1, invoice_batch_size(limit));
+    bind_prepared_link_words(query, 2);
+    query.bind(3, live_invoice_marketplaces(*connection));
     while (query.executeStep()) invoice_ids.push_back(query.getColumn(0).getInt64());
   }
   InvoiceMarketplaceSubmissionBatchResultDto batch;

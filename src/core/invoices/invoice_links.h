@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/database/connection.h"
+#include "core/invoices/link_delivery.h"
 #include "core/shared/outcome.h"
 #include "platform/keyring.h"
 
@@ -36,10 +37,6 @@ struct InvoiceMarketplaceSubmissionBatchResultDto {
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionResultDto& result);
 void to_json(nlohmann::ordered_json& out, const InvoiceMarketplaceSubmissionBatchResultDto& batch);
 
-// A link recorded "submitted" whose message carries the locally prepared link's words
-// (marketplaces::kLocallyPreparedLinkWords) was prepared only: nothing was sent.
-bool is_locally_prepared_link(std::string_view submission_message);
-
 // "{} fatura pazaryerine gönderildi." while every link was sent; links only prepared are named
 // apart, so the answer never claims a sending that did not happen.
 std::string submission_batch_message(std::size_t sent, std::size_t prepared);
@@ -56,6 +53,7 @@ struct InvoiceSubmissionRow {
   std::string status;
   std::optional<std::string> document_url;
   std::optional<std::string> marketplace_submission_status;
+  std::optional<std::string> marketplace_submission_message;
 };
 
 // Fails with "Fatura linki pazaryerine gönderilemez. Eksik/hatalı alanlar: {}" when the order id,
@@ -66,10 +64,10 @@ void ensure_invoice_ready_for_marketplace_submission(const InvoiceSubmissionRow&
 // called, so that two callers never both send it; the marketplace's error puts it back to
 // "issued" with the submission "failed" and that error, and fails as FailureKind::Transient.
 // Refused with FailureKind::Rejected, nothing else written, when the invoice is not issued, is
-// sent already, lacks its number or link, or is held by another caller; and, recorded like a
-// failed attempt, when a test invoice (built-in test provider, or a link that is not http/https)
-// would go to a marketplace whose invoice submission is live. An id without an invoice fails with
-// the UserError "Fatura bulunamadı.".
+// sent already (a link only prepared locally was not, and is sent again), lacks its number or link,
+// or is held by another caller; and, recorded like a failed attempt, when a test invoice (built-in
+// test provider, or a link that is not http/https) would go to a marketplace whose invoice
+// submission is live. An id without an invoice fails with the UserError "Fatura bulunamadı.".
 shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_marketplace(
     const database::PoolHandle& db, platform::Keyring& keyring, std::int64_t invoice_id);
 
@@ -78,10 +76,11 @@ InvoiceMarketplaceSubmissionResultDto submit_invoice_to_marketplace_internal(
     const database::PoolHandle& db, platform::Keyring& keyring, std::int64_t invoice_id);
 
 // Up to `limit` (1 to 100) issued invoices with a number and a link that have not reached their
-// marketplace, the longest unchanged first (a failed attempt goes to the back). Refused invoices
-// are skipped; any other failure ends the batch and what was sent stays sent. A user's error then
-// says how many links reached their marketplace (prepared ones did not); any other error goes on
-// unchanged. A marketplace that answers it holds the link already marks the invoice sent.
+// marketplace (prepared ones only once their marketplace sends live), the longest unchanged first
+// (a failed attempt goes to the back). Refused invoices are skipped; any other failure ends the
+// batch and what was sent stays sent. A user's error then says how many links reached their
+// marketplace (prepared ones did not); any other error goes on unchanged. A marketplace that
+// answers it holds the link already marks the invoice sent.
 InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace_internal(
     const database::PoolHandle& db, platform::Keyring& keyring, std::int64_t limit);
 

@@ -9,6 +9,7 @@
 #include "core/database/checkpoint_interval.h"
 #include "core/listing_import/listing_products.h"
 #include "core/marketplace_accounts/marketplace_accounts.h"
+#include "core/marketplace_accounts/variant_links.h"
 #include "core/shared/fan_out.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
@@ -20,13 +21,18 @@ namespace {
 using Delivery = shared::ImportProgressEmitter::Delivery;
 using marketplace_accounts::account_context;
 using marketplace_accounts::build_import_item;
+using marketplace_accounts::ensure_marketplace_variant_links_table;
 using marketplace_accounts::external_product_id;
 using marketplace_accounts::find_local_variant_match;
+using marketplace_accounts::find_variant_link;
 using marketplace_accounts::is_ignored_marketplace_product;
+using marketplace_accounts::kManualMatchMessage;
+using marketplace_accounts::LinkedLocalVariant;
 using marketplace_accounts::load_marketplace_account_context;
 using marketplace_accounts::MarketplaceAccountContextRow;
 using marketplace_accounts::PublishedProductImportItemDto;
 using marketplace_accounts::record_marketplace_product_sync;
+using marketplace_accounts::variant_link_key;
 using marketplaces::PublishedMarketplaceProduct;
 using marketplaces::PublishedMarketplaceProductPage;
 using shared::required_field;
@@ -102,6 +108,7 @@ void process_listings(SQLite::Database& db, const MarketplaceAccountContextRow& 
                       shared::ImportProgressEmitter& progress,
                       ImportPublishedProductsResult& result) {
   const std::string now = shared::now_rfc3339();
+  ensure_marketplace_variant_links_table(db);
   std::optional<MarketplaceImportSource> source;
   if (create_missing) {
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -136,6 +143,21 @@ void process_listings(SQLite::Database& db, const MarketplaceAccountContextRow& 
       result.items.push_back(build_import_item(listing, "auto_matched", match->product_id,
                                                match->variant_id,
                                                "Barkod/SKU ile mevcut varyant bulundu."));
+      continue;
+    }
+    // A listing variant the seller linked by hand is that local variant: it is neither queued
+    // again nor created a second time.
+    const std::optional<std::string> link_key = variant_link_key(
+        listing.barcode, listing.stock_code, external_product_id(listing), listing.product_main_id);
+    const std::optional<LinkedLocalVariant> linked =
+        link_key ? find_variant_link(db, account.marketplace_id, *link_key, listing.barcode)
+                 : std::nullopt;
+    if (linked) {
+      ++result.auto_matched_variants;
+      sync(linked->product_id, listing, "manual_matched", kManualMatchMessage);
+      result.items.push_back(build_import_item(listing, "auto_matched", linked->product_id,
+                                               linked->variant_id,
+                                               "Manuel eşleştirme ile bağlı local ürün bulundu."));
       continue;
     }
     if (!source) {

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "core/database/embedded_migrations.h"
@@ -24,9 +25,6 @@ using database::query_int64;
 using shared::optional_field;
 using shared::optional_json;
 using shared::required_field;
-
-constexpr const char* kManualMatchMessage =
-    "Yayındaki ürün manuel olarak local ürün havuzuna bağlandı.";
 
 // The migration that made the table and its four indexes: run again for a database that lost it.
 constexpr std::int64_t kLinksMigrationVersion = 22;
@@ -68,17 +66,45 @@ std::vector<MarketplaceVariantLinkDto> account_links(SQLite::Database& db,
   return read_links(db, account);
 }
 
-// The first identifier of the listing that is not blank, trimmed.
-std::optional<std::string> listing_identifier(
-    const SavePublishedProductManualMatchRequest& request) {
-  for (const auto* candidate : {&request.marketplace_product_id, &request.product_main_id,
-                                &request.barcode, &request.sku}) {
+std::optional<std::string> first_not_blank(
+    std::initializer_list<const std::optional<std::string>*> candidates) {
+  for (const auto* candidate : candidates) {
     if (auto trimmed = shared::trimmed_non_empty(*candidate)) return trimmed;
   }
   return std::nullopt;
 }
 
+// The listing's own id for its publication record: the first identifier that is not blank.
+std::optional<std::string> listing_identifier(
+    const SavePublishedProductManualMatchRequest& request) {
+  return first_not_blank(
+      {&request.marketplace_product_id, &request.product_main_id, &request.barcode, &request.sku});
+}
+
 }  // namespace
+
+std::optional<std::string> variant_link_key(const std::optional<std::string>& barcode,
+                                            const std::optional<std::string>& sku,
+                                            const std::optional<std::string>& listing_id,
+                                            const std::optional<std::string>& product_main_id) {
+  return first_not_blank({&barcode, &sku, &listing_id, &product_main_id});
+}
+
+std::optional<LinkedLocalVariant> find_variant_link(SQLite::Database& db,
+                                                    std::int64_t marketplace_id,
+                                                    const std::string& key,
+                                                    const std::optional<std::string>& barcode) {
+  SQLite::Statement query(db, R"(
+    SELECT l.product_id, l.variant_id
+    FROM marketplace_variant_links l
+    JOIN products p ON p.id = l.product_id
+    WHERE l.marketplace_id = ?1 AND (l.external_product_id = ?2 OR l.barcode = ?3)
+    ORDER BY l.external_product_id = ?2 DESC, l.updated_at DESC, l.id DESC
+    LIMIT 1)");
+  database::bind_values(query, marketplace_id, key, shared::trimmed_non_empty(barcode));
+  if (!query.executeStep()) return std::nullopt;
+  return LinkedLocalVariant{query.getColumn(0).getInt64(), optional_int64(query.getColumn(1))};
+}
 
 void from_json(const nlohmann::json& in, ListMarketplaceVariantLinksRequest& request) {
   request.account_id = required_field<std::int64_t>(in, "account_id");
@@ -192,7 +218,9 @@ SavePublishedProductManualMatchResult save_published_product_manual_match(
         request.local_product_id);
   }
   const std::optional<std::string> external_id = listing_identifier(request);
-  if (!external_id) {
+  const std::optional<std::string> link_key = variant_link_key(
+      request.barcode, request.sku, request.marketplace_product_id, request.product_main_id);
+  if (!external_id || !link_key) {
     throw UserError(
         "Pazaryeri ürün kimliği bulunamadı. Barkod, SKU veya Trendyol ürün id bilgisi gerekli.");
   }
@@ -220,18 +248,24 @@ SavePublishedProductManualMatchResult save_published_product_manual_match(
       status = 'active',
       last_synced_at = excluded.last_synced_at,
       updated_at = excluded.updated_at)");
+  const std::optional<std::string> barcode = shared::trimmed_non_empty(request.barcode);
   database::bind_values(upsert, account.marketplace_id, account.marketplace_code,
-                        account.account_id, request.local_product_id, variant_id, *external_id,
+                        account.account_id, request.local_product_id, variant_id, *link_key,
                         variant_id ? std::optional(std::to_string(*variant_id)) : std::nullopt,
-                        shared::trimmed_non_empty(request.marketplace_product_name),
-                        shared::trimmed_non_empty(request.barcode),
+                        shared::trimmed_non_empty(request.marketplace_product_name), barcode,
                         shared::trimmed_non_empty(request.sku), now);
   upsert.exec();
+  // A link written under the listing's shared id before its variants were linked apart now
+  // gives way to the variant's own link.
+  database::execute(sql, R"(
+    DELETE FROM marketplace_variant_links
+    WHERE marketplace_id = ?1 AND barcode = ?2 AND external_product_id != ?3)",
+                    account.marketplace_id, barcode, *link_key);
   record_marketplace_product_sync(
       sql, {request.local_product_id, account.marketplace_id, account.marketplace_code,
             *external_id, "manual_matched", kManualMatchMessage, now, nullptr});
   transaction.commit();
-  return {request.local_product_id, variant_id, *external_id, kManualMatchMessage};
+  return {request.local_product_id, variant_id, *link_key, kManualMatchMessage};
 }
 
 }  // namespace kalvento::core::marketplace_accounts

@@ -16,6 +16,10 @@ namespace kalvento::core::marketplace_accounts {
 // and, where known, one of its variants: one link per listing and marketplace. All of them live in
 // the profile's own database, also in a profile that reads a main catalog.
 
+// What a product's publication record says of a listing linked by hand.
+inline constexpr const char* kManualMatchMessage =
+    "Yayındaki ürün manuel olarak local ürün havuzuna bağlandı.";
+
 struct ListMarketplaceVariantLinksRequest {
   std::int64_t account_id = 0;
 };
@@ -82,8 +86,30 @@ std::vector<MarketplaceVariantLinkDto> list_marketplace_variant_links(
 std::vector<MarketplaceVariantLinkDto> delete_marketplace_variant_link(
     const database::PoolHandle& db, const DeleteMarketplaceVariantLinkRequest& request);
 
-// Links the listing to the local product and variant (rewriting the listing's one link) and marks
-// the product matched by hand on the marketplace, both or neither.
+// The key of a listing variant's link: its barcode, else its stock code, else the listing's own id
+// or main product id, the first not blank, trimmed. The variants of one listing share the
+// listing's ids, so the barcode comes first and each variant keeps a link of its own.
+std::optional<std::string> variant_link_key(const std::optional<std::string>& barcode,
+                                            const std::optional<std::string>& sku,
+                                            const std::optional<std::string>& listing_id,
+                                            const std::optional<std::string>& product_main_id);
+
+struct LinkedLocalVariant {
+  std::int64_t product_id = 0;
+  std::optional<std::int64_t> variant_id;
+};
+
+// The local product and variant that a link made by hand ties a listing variant of the marketplace
+// to: the link under the variant's key, or one that recorded its barcode; none when the product is
+// gone.
+std::optional<LinkedLocalVariant> find_variant_link(SQLite::Database& db,
+                                                    std::int64_t marketplace_id,
+                                                    const std::string& key,
+                                                    const std::optional<std::string>& barcode);
+
+// Links the listing variant to the local product and variant (rewriting the variant's one link)
+// and marks the product matched by hand on the marketplace, both or neither. The publication
+// record keeps the listing's own id; the answer names the link's key.
 SavePublishedProductManualMatchResult save_published_product_manual_match(
     const database::PoolHandle& db, const SavePublishedProductManualMatchRequest& request);
 

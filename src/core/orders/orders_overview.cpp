@@ -5,7 +5,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_provider.h"
-#include "core/marketplaces/local_results.h"
+#include "core/invoices/link_delivery.h"
 #include "core/shared/json_fields.h"
 
 namespace kalvento::core::orders {
@@ -18,15 +18,15 @@ constexpr std::size_t kRecentRows = 20;
 
 std::int64_t count(SQLite::Database& db, const char* sql) { return db.execAndGet(sql).getInt64(); }
 
-// A link recorded "submitted" whose message is an adapter's locally made result was prepared only.
-constexpr const char* kPreparedLink = R"(
-  v.marketplace_submission_status = 'submitted'
-  AND instr(COALESCE(v.marketplace_submission_message, ''), ?2) > 0)";
+std::int64_t count(SQLite::Statement& query) {
+  query.executeStep();
+  return query.getColumn(0).getInt64();
+}
 
 // Both lists: ?1 the row count, ?2 the words of a prepared link, ?3 the test provider's code.
 void bind_invoice_marks(SQLite::Statement& query) {
   query.bind(1, static_cast<std::int64_t>(kRecentRows));
-  query.bind(2, std::string(marketplaces::kLocallyPreparedLinkWords));
+  invoices::bind_prepared_link_words(query, 2);
   query.bind(3, invoices::kMockProviderCode);
 }
 
@@ -53,7 +53,7 @@ std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
     LEFT JOIN marketplace_order_items i ON i.order_id = o.id
     GROUP BY o.id
     ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC)",
-                                          kPreparedLink));
+                                          invoices::link_prepared_condition(2)));
   bind_invoice_marks(query);
   std::vector<OrderSummaryDto> orders;
   while (query.executeStep()) {
@@ -78,7 +78,7 @@ std::vector<InvoiceSummaryDto> recent_invoices(SQLite::Database& db) {
     JOIN marketplaces m ON m.id = o.marketplace_id
     ORDER BY COALESCE(v.issued_at, v.updated_at) DESC, v.id DESC
     LIMIT ?1)",
-                                          kPreparedLink));
+                                          invoices::link_prepared_condition(2)));
   bind_invoice_marks(query);
   std::vector<InvoiceSummaryDto> invoices;
   while (query.executeStep()) {
@@ -153,14 +153,30 @@ OrdersInvoicesOverviewDto orders_invoices_overview(const database::PoolHandle& d
   // waits for its marketplace, until the step that claimed it ends.
   overview.draft_invoice_count =
       count(*connection, "SELECT COUNT(*) FROM invoices WHERE status IN ('draft', 'issuing')");
+  // Waiting for the marketplace means what the link batch would send: a link only prepared
+  // locally waits only once its marketplace sends live; until then it is neither waiting nor sent.
   overview.pending_marketplace_submission_count = count(*connection, R"(
     SELECT COUNT(*) FROM invoices
     WHERE status IN ('issued', 'sending') AND document_url IS NOT NULL
       AND invoice_number IS NOT NULL
       AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted')");
-  overview.submitted_invoice_count =
-      count(*connection,
-            "SELECT COUNT(*) FROM invoices WHERE marketplace_submission_status = 'submitted'");
+  if (const std::string live = invoices::live_invoice_marketplaces(*connection); live != "[]") {
+    SQLite::Statement prepared(*connection,
+                               fmt::format(R"(
+      SELECT COUNT(*) FROM invoices v
+      JOIN marketplace_orders o ON o.id = v.order_id
+      WHERE v.status IN ('issued', 'sending') AND v.document_url IS NOT NULL
+        AND v.invoice_number IS NOT NULL
+        AND {})",
+                                           invoices::link_prepared_for_live_condition(1, 2)));
+    invoices::bind_prepared_link_words(prepared, 1);
+    prepared.bind(2, live);
+    overview.pending_marketplace_submission_count += count(prepared);
+  }
+  SQLite::Statement sent(*connection, fmt::format("SELECT COUNT(*) FROM invoices WHERE {}",
+                                                  invoices::link_sent_condition(1)));
+  invoices::bind_prepared_link_words(sent, 1);
+  overview.submitted_invoice_count = count(sent);
   overview.recent_orders = recent_orders(*connection);
   overview.recent_invoices = recent_invoices(*connection);
   return overview;

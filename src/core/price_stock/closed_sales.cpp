@@ -61,4 +61,10 @@ bool is_sale_closed(SQLite::Database& db, std::int64_t product_id, std::int64_t 
              .value_or(0) > 0;
 }
 
+std::string sale_closed_sql(std::string_view product_id, std::string_view marketplace_id) {
+  return fmt::format(
+      "EXISTS (SELECT 1 FROM app_settings cs WHERE cs.key = 'closed_sale:' || {} || ':' || {})",
+      product_id, marketplace_id);
+}
+
 }  // namespace kalvento::core::price_stock

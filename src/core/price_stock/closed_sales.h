@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kalvento::core::price_stock {
 
@@ -30,5 +31,10 @@ void close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t mark
 void reopen_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);
 
 bool is_sale_closed(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);
+
+// is_sale_closed as an SQL expression (1 or 0) of a statement's product and marketplace id
+// expressions: the one rule of every list, filter and screen that asks whether a sale is closed.
+// A listing that sold out by itself, not on sale with stock 0, is not closed.
+std::string sale_closed_sql(std::string_view product_id, std::string_view marketplace_id);
 
 }  // namespace kalvento::core::price_stock

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/price_stock/closed_sales.h"
+
 namespace kalvento::core::price_stock {
 
 std::string price_stock_difference_products_sql() {
@@ -15,10 +17,8 @@ std::string price_stock_difference_products_sql() {
       HAVING d.marketplace_sale_price < MIN(v.sale_price) - {0}
           OR d.marketplace_sale_price > MAX(v.sale_price) + {0}
           OR (d.marketplace_stock_quantity <> CAST(TOTAL(v.stock_quantity) AS INTEGER)
-              AND (d.marketplace_stock_quantity > 0
-                   OR LOWER(COALESCE(d.marketplace_listing_status, '')) IN
-                        ('on_sale', 'sale', 'active'))))",
-                     kPriceTolerance);
+              AND NOT {1}))",
+                     kPriceTolerance, sale_closed_sql("d.product_id", "d.marketplace_id"));
 }
 
 }  // namespace kalvento::core::price_stock

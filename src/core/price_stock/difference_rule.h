@@ -10,8 +10,9 @@ inline constexpr double kPriceTolerance = 0.01;
 
 // The ids of the products (a SELECT of `product_id`) with a managed publication whose marketplace
 // price lies outside the variants' price range by more than the tolerance, or whose marketplace
-// stock differs from the variants' total (0 without variants), unless the sale is closed: a
-// listing not on sale with no stock keeps its zero on purpose. Each publication carrying a price
+// stock differs from the variants' total (0 without variants), unless the seller closed the sale
+// (sale_closed_sql), whose zero is kept on purpose; a listing that sold out by itself and has stock
+// again differs. Each publication carrying a price
 // or a stock is compared with its product's variants in one grouped pass; a missing bound or value
 // compares as null, which never passes.
 std::string price_stock_difference_products_sql();

@@ -74,7 +74,7 @@ std::string marketplace_summary() {
       LEFT JOIN marketplaces m ON m.id = pms.marketplace_id
       WHERE pms.product_id IN (SELECT id FROM listed)
       GROUP BY pms.product_id)",
-                     kMarketplaceSummaryColumns);
+                     marketplace_summary_columns());
 }
 
 // The page of products is chosen first and the summaries are then computed for its products
@@ -115,7 +115,8 @@ std::string list_sql(const ProductListRequest& filters) {
            mp.marketplace_last_statuses, mp.marketplace_last_published_at,
            mp.marketplace_sale_prices, mp.marketplace_stock_quantities,
            mp.marketplace_currencies, mp.marketplace_listing_statuses,
-           mp.marketplace_managed_flags, mp.marketplace_last_seen_at,
+           mp.marketplace_managed_flags, mp.marketplace_sale_closed_flags,
+           mp.marketplace_last_seen_at,
            p.last_seen_at, p.updated_at
     FROM listed
     JOIN products p ON p.id = listed.id
@@ -158,8 +159,8 @@ ProductListItemDto read_list_item(const SQLite::Statement& row) {
   item.currency = optional_text(row.getColumn(25));
   if (item.currency) item.currency = shared::currency_code(*item.currency);
   item.marketplace = read_marketplace_summary(row, 26);
-  item.last_seen_at = optional_text(row.getColumn(37));
-  item.updated_at = row.getColumn(38).getString();
+  item.last_seen_at = optional_text(row.getColumn(38));
+  item.updated_at = row.getColumn(39).getString();
   return item;
 }
 

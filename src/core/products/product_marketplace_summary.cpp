@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/database/sql_values.h"
+#include "core/price_stock/closed_sales.h"
 
 namespace kalvento::core::products {
 
@@ -13,7 +14,9 @@ using database::optional_text;
 
 // Distinct lists skip nulls; the per-record lists keep one element per record ("-" for a null,
 // "1" for a null managed flag) so that their positions line up.
-const char* const kMarketplaceSummaryColumns = R"(
+const std::string& marketplace_summary_columns() {
+  static const std::string columns =
+      fmt::format(R"(
   COUNT(DISTINCT pms.marketplace_id) AS marketplace_sync_count,
   GROUP_CONCAT(DISTINCT pms.marketplace_code) AS marketplace_codes,
   GROUP_CONCAT(DISTINCT m.name) AS marketplace_names,
@@ -27,7 +30,11 @@ const char* const kMarketplaceSummaryColumns = R"(
   GROUP_CONCAT(COALESCE(pms.marketplace_listing_status, '-'), ',')
     AS marketplace_listing_statuses,
   GROUP_CONCAT(COALESCE(CAST(pms.is_managed AS TEXT), '1'), ',') AS marketplace_managed_flags,
-  MAX(pms.marketplace_last_seen_at) AS marketplace_last_seen_at)";
+  GROUP_CONCAT(CAST({} AS TEXT), ',') AS marketplace_sale_closed_flags,
+  MAX(pms.marketplace_last_seen_at) AS marketplace_last_seen_at)",
+                  price_stock::sale_closed_sql("pms.product_id", "pms.marketplace_id"));
+  return columns;
+}
 
 ProductMarketplaceSummary read_marketplace_summary(const SQLite::Statement& row, int first_column) {
   int column = first_column;
@@ -42,6 +49,7 @@ ProductMarketplaceSummary read_marketplace_summary(const SQLite::Statement& row,
   summary.marketplace_currencies = optional_text(row.getColumn(column++));
   summary.marketplace_listing_statuses = optional_text(row.getColumn(column++));
   summary.marketplace_managed_flags = optional_text(row.getColumn(column++));
+  summary.marketplace_sale_closed_flags = optional_text(row.getColumn(column++));
   summary.marketplace_last_seen_at = optional_text(row.getColumn(column++));
   return summary;
 }
@@ -60,7 +68,7 @@ void apply_profile_marketplace_overlay(const ProfileScope& profile,
           LEFT JOIN marketplaces m ON m.id = pms.marketplace_id
           WHERE pms.product_id IN ({})
           GROUP BY pms.product_id)",
-                         kMarketplaceSummaryColumns, database::placeholders(items.size())));
+                         marketplace_summary_columns(), database::placeholders(items.size())));
     for (std::size_t i = 0; i < items.size(); ++i) {
       query.bind(static_cast<int>(i + 1), items[i].id);
     }

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <string>
 #include <vector>
 
 #include "core/products/product_records.h"
@@ -12,7 +13,7 @@ namespace kalvento::core::products {
 // The grouped columns of a product's publication summary over `product_marketplace_syncs pms`
 // left-joined to `marketplaces m`, in ProductMarketplaceSummary's order. The product list and the
 // overlay both select them, so a summary means the same from either database.
-extern const char* const kMarketplaceSummaryColumns;
+const std::string& marketplace_summary_columns();
 
 // Reads the summary columns starting at `first_column`.
 ProductMarketplaceSummary read_marketplace_summary(const SQLite::Statement& row, int first_column);

@@ -24,6 +24,7 @@ void put_summary(nlohmann::ordered_json& out, const ProductMarketplaceSummary& s
   out["marketplace_currencies"] = optional_json(summary.marketplace_currencies);
   out["marketplace_listing_statuses"] = optional_json(summary.marketplace_listing_statuses);
   out["marketplace_managed_flags"] = optional_json(summary.marketplace_managed_flags);
+  out["marketplace_sale_closed_flags"] = optional_json(summary.marketplace_sale_closed_flags);
   out["marketplace_last_seen_at"] = optional_json(summary.marketplace_last_seen_at);
 }
 

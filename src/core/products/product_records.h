@@ -36,6 +36,7 @@ struct ProductMarketplaceSummary {
   OptionalText marketplace_currencies;
   OptionalText marketplace_listing_statuses;
   OptionalText marketplace_managed_flags;
+  OptionalText marketplace_sale_closed_flags;  // per record, "1" where the seller closed the sale
   OptionalText marketplace_last_seen_at;
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_queue.h"
+#include "core/price_stock/closed_sales.h"
 
 namespace kalvento::core::publishing {
 namespace {
@@ -89,16 +90,18 @@ using SyncKey = std::pair<std::int64_t, std::int64_t>;  // product id, marketpla
 std::map<SyncKey, MarketplacePublicationCellDto> read_syncs(
     SQLite::Database& db, const std::vector<MarketplacePublicationProductDto>& products,
     const std::vector<MarketplacePublicationColumnDto>& columns) {
-  SQLite::Statement query(db, fmt::format(R"(
+  SQLite::Statement query(
+      db,
+      fmt::format(R"(
         SELECT id, product_id, marketplace_id, external_product_id, marketplace_sale_price,
                marketplace_stock_quantity, marketplace_currency, marketplace_listing_status,
                marketplace_last_seen_at, is_managed, last_publish_status, last_publish_message,
                last_published_at, last_price_stock_status, last_price_stock_message,
-               last_price_stock_synced_at, updated_at
+               last_price_stock_synced_at, updated_at, {}
         FROM product_marketplace_syncs
         WHERE product_id IN ({}) AND marketplace_id IN ({}))",
-                                          database::placeholders(products.size()),
-                                          database::placeholders(columns.size())));
+                  price_stock::sale_closed_sql("product_id", "marketplace_id"),
+                  database::placeholders(products.size()), database::placeholders(columns.size())));
   int index = 0;
   for (const auto& product : products) query.bind(++index, product.product_id);
   for (const auto& column : columns) query.bind(++index, column.marketplace_id);
@@ -122,6 +125,7 @@ std::map<SyncKey, MarketplacePublicationCellDto> read_syncs(
     cell.last_price_stock_message = text(14);
     cell.last_price_stock_synced_at = text(15);
     cell.updated_at = text(16);
+    cell.sale_closed = query.getColumn(17).getInt() != 0;
     syncs.emplace(SyncKey{query.getColumn(1).getInt64(), query.getColumn(2).getInt64()},
                   std::move(cell));
   }

@@ -35,6 +35,7 @@ void to_json(ordered_json& out, const ProductMarketplaceSyncDto& sync) {
       {"marketplace_listing_status", optional_json(sync.marketplace_listing_status)},
       {"marketplace_last_seen_at", optional_json(sync.marketplace_last_seen_at)},
       {"is_managed", sync.is_managed},
+      {"sale_closed", sync.sale_closed},
       {"management_note", optional_json(sync.management_note)},
       {"management_updated_at", optional_json(sync.management_updated_at)},
       {"last_publish_status", optional_json(sync.last_publish_status)},
@@ -90,6 +91,7 @@ void to_json(ordered_json& out, const MarketplacePublicationCellDto& cell) {
   out["marketplace_listing_status"] = optional_json(cell.marketplace_listing_status);
   out["marketplace_last_seen_at"] = optional_json(cell.marketplace_last_seen_at);
   out["is_managed"] = cell.is_managed;
+  out["sale_closed"] = cell.sale_closed;
   out["last_publish_status"] = optional_json(cell.last_publish_status);
   out["last_publish_message"] = optional_json(cell.last_publish_message);
   out["last_published_at"] = optional_json(cell.last_published_at);

@@ -40,6 +40,7 @@ struct ProductMarketplaceSyncDto {
   std::optional<std::string> last_price_stock_batch_status;
   std::optional<std::string> last_price_stock_batch_checked_at;
   std::string updated_at;
+  bool sale_closed = false;  // the seller closed the sale (price_stock::is_sale_closed)
 };
 
 // One publish result of a marketplace with its product.
@@ -94,6 +95,7 @@ struct MarketplacePublicationCellDto {
   std::optional<std::string> marketplace_listing_status;
   std::optional<std::string> marketplace_last_seen_at;
   std::int64_t is_managed = 1;
+  bool sale_closed = false;  // the seller closed the sale (price_stock::is_sale_closed)
   std::optional<std::string> last_publish_status;
   std::optional<std::string> last_publish_message;
   std::optional<std::string> last_published_at;

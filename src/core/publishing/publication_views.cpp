@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/database/sql_values.h"
+#include "core/price_stock/closed_sales.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
@@ -24,7 +25,9 @@ constexpr int kProductSyncLimit = 50;
 constexpr std::int64_t kDefaultPublishSyncLimit = 100;
 constexpr std::int64_t kMaxPublishSyncLimit = 500;
 
-constexpr const char* kSyncColumns = R"(
+const std::string& sync_columns() {
+  static const std::string columns =
+      fmt::format(R"(
   SELECT s.id, s.product_id, s.marketplace_id, m.name, s.marketplace_code, s.external_product_id,
          s.marketplace_sale_price, s.marketplace_stock_quantity, s.marketplace_currency,
          s.marketplace_listing_status, s.marketplace_last_seen_at, s.is_managed,
@@ -32,38 +35,43 @@ constexpr const char* kSyncColumns = R"(
          s.last_publish_message, s.last_published_at, s.last_publish_batch_id,
          s.last_publish_batch_status, s.last_publish_batch_checked_at, s.last_price_stock_status,
          s.last_price_stock_message, s.last_price_stock_synced_at, s.last_price_stock_batch_id,
-         s.last_price_stock_batch_status, s.last_price_stock_batch_checked_at, s.updated_at
-  FROM product_marketplace_syncs s JOIN marketplaces m ON m.id = s.marketplace_id)";
+         s.last_price_stock_batch_status, s.last_price_stock_batch_checked_at, s.updated_at, {}
+  FROM product_marketplace_syncs s JOIN marketplaces m ON m.id = s.marketplace_id)",
+                  price_stock::sale_closed_sql("s.product_id", "s.marketplace_id"));
+  return columns;
+}
 
 ProductMarketplaceSyncDto read_sync(const SQLite::Statement& row) {
   const auto text = [&](int column) { return optional_text(row.getColumn(column)); };
-  return {row.getColumn(0).getInt64(),
-          row.getColumn(1).getInt64(),
-          row.getColumn(2).getInt64(),
-          row.getColumn(3).getString(),
-          row.getColumn(4).getString(),
-          text(5),
-          optional_double(row.getColumn(6)),
-          optional_int64(row.getColumn(7)),
-          text(8),
-          text(9),
-          text(10),
-          row.getColumn(11).getInt64(),
-          text(12),
-          text(13),
-          text(14),
-          text(15),
-          text(16),
-          text(17),
-          text(18),
-          text(19),
-          text(20),
-          text(21),
-          text(22),
-          text(23),
-          text(24),
-          text(25),
-          row.getColumn(26).getString()};
+  ProductMarketplaceSyncDto sync{row.getColumn(0).getInt64(),
+                                 row.getColumn(1).getInt64(),
+                                 row.getColumn(2).getInt64(),
+                                 row.getColumn(3).getString(),
+                                 row.getColumn(4).getString(),
+                                 text(5),
+                                 optional_double(row.getColumn(6)),
+                                 optional_int64(row.getColumn(7)),
+                                 text(8),
+                                 text(9),
+                                 text(10),
+                                 row.getColumn(11).getInt64(),
+                                 text(12),
+                                 text(13),
+                                 text(14),
+                                 text(15),
+                                 text(16),
+                                 text(17),
+                                 text(18),
+                                 text(19),
+                                 text(20),
+                                 text(21),
+                                 text(22),
+                                 text(23),
+                                 text(24),
+                                 text(25),
+                                 row.getColumn(26).getString()};
+  sync.sale_closed = row.getColumn(27).getInt() != 0;
+  return sync;
 }
 
 struct PublishedProduct {
@@ -85,7 +93,7 @@ std::optional<database::PooledConnection> separate_catalog_connection(
 std::vector<ProductMarketplaceSyncDto> list_product_marketplace_syncs(
     const database::PoolHandle& profile_db, std::int64_t product_id) {
   database::PooledConnection db = profile_db->acquire();
-  SQLite::Statement query(*db, std::string(kSyncColumns) + R"(
+  SQLite::Statement query(*db, sync_columns() + R"(
     WHERE s.product_id = ?1 ORDER BY s.updated_at DESC, s.id DESC LIMIT ?2)");
   database::bind_values(query, product_id, kProductSyncLimit);
   std::vector<ProductMarketplaceSyncDto> syncs;
@@ -164,7 +172,7 @@ ProductMarketplaceSyncDto update_product_marketplace_management(
                         request.sync_id);
   if (update.exec() == 0) throw UserError("Pazaryeri yayın kaydı bulunamadı.");
 
-  SQLite::Statement query(*db, std::string(kSyncColumns) + " WHERE s.id = ?1 LIMIT 1");
+  SQLite::Statement query(*db, sync_columns() + " WHERE s.id = ?1 LIMIT 1");
   query.bind(1, request.sync_id);
   if (!query.executeStep()) database::throw_row_not_found();
   return read_sync(query);

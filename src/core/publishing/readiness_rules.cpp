@@ -84,10 +84,16 @@ ProductReadinessRules::ProductReadinessRules(SQLite::Database& catalog,
       mapped_category_(catalog, R"(
         SELECT marketplace_category_id FROM category_mappings
         WHERE marketplace_id = ?1 AND source_category_path = ?2 AND is_active = 1 LIMIT 1)"),
+      // 1: usable (or no cached catalog to judge by), 0: not in the catalog, 2: not a leaf, which
+      // the marketplace refuses to list a product under.
       category_in_catalog_(catalog, R"(
-        SELECT NOT EXISTS (SELECT 1 FROM marketplace_categories WHERE marketplace_id = ?1)
-            OR EXISTS (SELECT 1 FROM marketplace_categories
-                       WHERE marketplace_id = ?1 AND marketplace_category_id = ?2))"),
+        SELECT CASE
+          WHEN NOT EXISTS (SELECT 1 FROM marketplace_categories WHERE marketplace_id = ?1) THEN 1
+          ELSE COALESCE((SELECT CASE WHEN is_leaf = 1 THEN 1 ELSE 2 END
+                         FROM marketplace_categories
+                         WHERE marketplace_id = ?1 AND marketplace_category_id = ?2
+                         LIMIT 1), 0)
+        END)"),
       // An attribute with several active mappings gives one row per mapping; each is checked.
       required_attributes_(catalog, R"(
         SELECT mca.marketplace_attribute_id, mca.name, mca.is_variant_attribute,
@@ -242,9 +248,17 @@ ProductReadinessRules::Evaluation ProductReadinessRules::evaluate_product_readin
       const std::string category_id = mapped_category_.getColumn(0).getString();
       mapped_category_.reset();
       database::bind_values(category_in_catalog_, marketplace_.id, category_id);
-      if (!count_above_zero(category_in_catalog_)) {
+      category_in_catalog_.executeStep();
+      const std::int64_t category_state = category_in_catalog_.getColumn(0).getInt64();
+      category_in_catalog_.reset();
+      if (category_state == 0) {
         messages.push_back(fmt::format(
             "Pazaryeri kategori eşleşmesi geçersiz: {} pazaryeri kataloğunda yok.", category_id));
+      } else if (category_state == 2) {
+        messages.push_back(fmt::format(
+            "Pazaryeri kategori eşleşmesi geçersiz: {} yaprak kategori değil. Ürünü en alt "
+            "kategoriye eşleştirin.",
+            category_id));
       }
       add_required_attribute_messages(category_id, product, variants, messages);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/catalog_commands.h"
+#include "support/catalog_scoring.h"
 #include "support/user_error_text.h"
 
 namespace kalvento::core::import {
@@ -19,6 +20,65 @@ class LocalCatalogLinksTest : public kalvento::testing::CatalogCommandsTest {
 
   XmlCatalogMappingRecord decision(std::optional<std::int64_t> target, std::int64_t create_new) {
     return {"", target, std::nullopt, create_new};
+  }
+
+  // The candidates as one record's links would read them afresh: the local entries the cached
+  // Trendyol catalog knows, else every active one, by id.
+  std::vector<CatalogCandidateRow> fresh_candidates(const char* marketplace_sql,
+                                                    const char* local_sql) {
+    auto read = [&](const char* sql) {
+      SQLite::Statement query(*connection_, sql);
+      std::vector<CatalogCandidateRow> rows;
+      while (query.executeStep()) {
+        rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
+      }
+      return rows;
+    };
+    std::vector<CatalogCandidateRow> rows = read(marketplace_sql);
+    return rows.empty() ? read(local_sql) : rows;
+  }
+
+  // Links the value and checks the link against scoring every fresh candidate: the best from
+  // the threshold, else the entry keyed by the value.
+  void expect_scored_link(const std::string& value, MatchRules rules) {
+    const bool brand = rules == MatchRules::Name;
+    const std::vector<CatalogCandidateRow> candidates =
+        brand
+            ? fresh_candidates(R"sql(
+SELECT DISTINCT lb.id, mb.name FROM marketplace_brands mb
+JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
+JOIN local_brands lb ON lb.normalized_name = mb.normalized_name AND lb.is_active = 1
+WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> '' ORDER BY lb.id, mb.name)sql",
+                               "SELECT id, name FROM local_brands WHERE is_active = 1 ORDER BY id")
+            : fresh_candidates(R"sql(
+SELECT DISTINCT lc.id, c.label
+FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE mc.full_path END
+               AS label
+      FROM marketplace_categories mc
+      JOIN marketplaces m ON m.id = mc.marketplace_id AND m.code = 'trendyol'
+      WHERE mc.is_leaf = 1) c
+JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
+WHERE TRIM(COALESCE(c.label, '')) <> '' ORDER BY lc.id, c.label)sql",
+                               "SELECT id, full_path FROM local_categories WHERE is_active = 1 "
+                               "ORDER BY id");
+    const auto best = kalvento::testing::scored_best(value, candidates, rules);
+    const LocalCatalogLink link = brand ? links_.resolve_local_brand(value, {}, now_)
+                                        : links_.resolve_local_category(value, {}, now_);
+    if (best && best->score >= (brand ? 60 : 90)) {
+      EXPECT_EQ(link.id, best->id) << value;
+      EXPECT_EQ(link.name, best->label) << value;
+      return;
+    }
+    std::string path;
+    for (const std::string& level : split_category_path(value)) {
+      path += (path.empty() ? "" : " > ") + level;
+    }
+    EXPECT_EQ(link.name, brand ? value : path) << value;
+    const std::string key = normalize_catalog_match_value(link.name);
+    EXPECT_EQ(std::to_string(link.id),
+              brand ? row("SELECT id FROM local_brands WHERE normalized_name = '" + key + "'")
+                    : row("SELECT id FROM local_categories WHERE normalized_path = '" + key + "'"))
+        << value;
   }
 
   database::PooledConnection connection_;
@@ -102,6 +162,73 @@ TEST_F(LocalCatalogLinksTest, OptionValuesKeepTheFormWrittenLast) {
   EXPECT_EQ(row("SELECT o.name || '|' || v.value FROM local_option_values v JOIN local_options o "
                 "ON o.id = v.option_id WHERE v.normalized_value = 'xl'"),
             "Beden|XL");
+}
+
+// Many local brands and categories, some inactive; feed values linked one after another, the
+// entries that earlier ones created (or made active again) among the candidates of later ones.
+TEST_F(LocalCatalogLinksTest, LinksAreWhatScoringEveryFreshCandidateGives) {
+  const std::vector<std::string> words = {"Yıldız", "Deniz",   "Moda",  "Tekstil", "Ev",
+                                          "Kuzey",  "Işık",    "Çınar", "Lale",    "Güneş",
+                                          "Ege",    "Marmara", "Toros", "Nazar",   "Boğaziçi"};
+  SQLite::Statement brand(*connection_, R"sql(
+INSERT OR IGNORE INTO local_brands (name, normalized_name, is_active, created_at, updated_at)
+VALUES (?1, ?2, ?3, 't', 't'))sql");
+  SQLite::Statement category(*connection_, R"sql(
+INSERT OR IGNORE INTO local_categories (name, full_path, normalized_path, is_active, created_at,
+                                        updated_at)
+VALUES (?1, ?2, ?3, ?4, 't', 't'))sql");
+  int n = 0;
+  for (const std::string& first : words) {
+    for (const std::string& second : words) {
+      const std::string name = first == second ? first : first + " " + second;
+      const int active = ++n % 7 == 0 ? 0 : 1;
+      brand.reset();
+      brand.bind(1, name);
+      brand.bind(2, normalize_catalog_match_value(name));
+      brand.bind(3, active);
+      brand.exec();
+      const std::string path = first + " > " + second + (n % 3 == 0 ? " Giyim" : "");
+      category.reset();
+      category.bind(1, second);
+      category.bind(2, path);
+      category.bind(3, normalize_catalog_match_value(path));
+      category.bind(4, active);
+      category.exec();
+    }
+  }
+  const std::vector<std::string> brand_values = {"Deniz Moda",
+                                                 "DENİZ MODA",
+                                                 "Moda",
+                                                 "Kuzey Yıldızı",
+                                                 "KUZEY YILDIZI",
+                                                 "Yıldız Ev Tekstil",
+                                                 "Ege Toros",
+                                                 "Lale Lale",
+                                                 "Yeni Marka",
+                                                 "yeni",
+                                                 "Marka",
+                                                 "Nazar Boncuk",
+                                                 "Ç",
+                                                 "Ege"};
+  for (const std::string& value : brand_values) expect_scored_link(value, MatchRules::Name);
+
+  // Once the cached Trendyol catalog knows some local brands, they are the candidates; a new
+  // local brand that it knows joins them.
+  exec(R"(
+    INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name)
+      VALUES (1, '1', 'DENIZ MODA', 'deniz moda'), (1, '2', 'Ege Toros', 'ege toros'),
+             (1, '3', 'Çınar Ağaç', 'cinar agac'), (1, '4', 'ÇINAR AĞAÇ', 'cinar agac');)");
+  links_.forget();
+  for (const std::string& value : {"deniz", "Ege", "Çınar Ağaç", "çınar", "Lale Moda", "Moda"}) {
+    expect_scored_link(value, MatchRules::Name);
+  }
+
+  const std::vector<std::string> category_values = {
+      "Ev > Moda",     "EV > MODA GİYİM",  "Giyim > Kadın > Elbise",
+      "Giyim > Kadın", "Kadın > Elbise",   "Elbise",
+      "Toros > Ege",   "Lale/Lale | Lale", "Deniz > Işık Giyim",
+      "Yıldız",        "Yeni > Kategori",  "Kategori"};
+  for (const std::string& value : category_values) expect_scored_link(value, MatchRules::Category);
 }
 
 }  // namespace

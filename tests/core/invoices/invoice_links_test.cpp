@@ -65,8 +65,35 @@ TEST_F(InvoiceLinksTest, WithoutALiveAccountTheAdapterAnswersLocallyAndTheOrderI
                 "FROM invoices"),
             "issued|submitted|" + sent.message);
   EXPECT_EQ(row("SELECT invoice_status FROM marketplace_orders"), "submitted");
-  EXPECT_EQ(user_error_text([&] { submit(1); }), "Fatura pazaryerine zaten gönderilmiş.");
+  // Nothing was sent: sending again only prepares it again, and a batch leaves it for live mode.
+  EXPECT_TRUE(submit(1).link_prepared_locally);
+  EXPECT_EQ(batch().submitted_count, 0u);
   EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST_F(InvoiceLinksTest, APreparedLinkGoesOutOnceSubmissionIsLiveAndThenCountsAsSent) {
+  add_issued(1);
+  add_issued(2);
+  EXPECT_EQ(batch().message,
+            "2 fatura linki hazırlandı; canlı gönderim kapalı olduğu için pazaryerine "
+            "gönderilmedi.");
+  fake.route({"POST", kLinkPath}, FakeReply{200, R"({"message":"tamam"})"});
+  live_account();
+
+  const InvoiceMarketplaceSubmissionResultDto one = submit(1);
+  EXPECT_FALSE(one.link_prepared_locally);
+  const InvoiceMarketplaceSubmissionBatchResultDto rest = batch();
+  EXPECT_EQ(rest.message, "1 fatura pazaryerine gönderildi.");
+  ASSERT_EQ(rest.invoices.size(), 1u);
+  EXPECT_EQ(rest.invoices[0].invoice_id, 2);
+
+  const auto requests = fake.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(json::parse(requests[0].body)["invoice_id"], 1);
+  EXPECT_EQ(json::parse(requests[1].body)["invoice_id"], 2);
+  EXPECT_EQ(user_error_text([&] { submit(1); }), "Fatura pazaryerine zaten gönderilmiş.");
+  EXPECT_EQ(batch().submitted_count, 0u);
+  EXPECT_EQ(fake.requests().size(), 2u);
 }
 
 TEST(InvoiceLinkOutcomeTest, EveryAdaptersLocalResultReadsAsPreparedAndALiveOneAsSent) {
@@ -100,6 +127,19 @@ TEST(InvoiceLinkOutcomeTest, TheBatchMessageNamesPreparedLinksApartFromSentOnes)
   for (const auto& c : cases) {
     EXPECT_EQ(submission_batch_message(c.sent, c.prepared), c.message);
   }
+}
+
+TEST_F(InvoiceLinksTest, APreparedLinkThatFailsLiveLeavesItsOrderIssued) {
+  add_issued(1);
+  add_issued(2);
+  batch();
+  fake.route({"POST", kLinkPath}, FakeReply{500, R"({"message":"bakımda"})"});
+  live_account();
+
+  EXPECT_NE(user_error_text([&] { submit(1); }), "");
+  EXPECT_EQ(rows("SELECT v.marketplace_submission_status, o.invoice_status FROM invoices v "
+                 "JOIN marketplace_orders o ON o.id = v.order_id ORDER BY v.id"),
+            (Texts{"failed|issued", "submitted|submitted"}));
 }
 
 TEST_F(InvoiceLinksTest, RefusalsWriteNothingAndTheBatchSkipsThem) {

@@ -251,6 +251,39 @@ TEST_F(PublishedListingImportTest, ProductsWithVariantsAreReadUntilTheCountedPro
   EXPECT_EQ(page_queries().size(), 201u);
 }
 
+TEST_F(PublishedListingImportTest, AVariantLinkedByHandIsMatchedAndNeverCreatedAgain) {
+  serve({.products = 1, .variants = 2});
+  const std::int64_t local = insert_product("Keten Elbise");
+  exec(
+      fmt::format("INSERT INTO product_variants (id, product_id, sku, created_at, updated_at) "
+                  "VALUES (40, {}, 'EL-40', 't', 't')",
+                  local));
+  ok("save_published_product_manual_match", request({{"account_id", 1},
+                                                     {"marketplace_product_id", "p0"},
+                                                     {"barcode", "B0-0"},
+                                                     {"local_product_id", local},
+                                                     {"local_variant_id", 40}}));
+  const auto outcomes = [](const ImportPublishedProductsResult& result) {
+    Texts list;
+    for (const auto& item : result.items) {
+      list.push_back(fmt::format("{} {} {}", *item.barcode, item.status,
+                                 item.local_variant_id ? *item.local_variant_id : 0));
+    }
+    return list;
+  };
+
+  EXPECT_EQ(outcomes(import(false)), (Texts{"B0-0 auto_matched 40", "B0-1 manual_review 0"}));
+  const ImportPublishedProductsResult created = import(true);
+  EXPECT_EQ(created.auto_matched_variants, 1u);
+  EXPECT_EQ(created.created_variants, 1u);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants WHERE barcode = 'B0-0'"), "0");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_variants WHERE barcode = 'B0-1'"), "1");
+  EXPECT_EQ(row(fmt::format("SELECT last_publish_status FROM product_marketplace_syncs WHERE "
+                            "product_id = {}",
+                            local)),
+            "manual_matched");
+}
+
 TEST_F(PublishedListingImportTest, PagesFinishingOutOfOrderKeepThePageOrder) {
   // Two tasks; the first page answers last.
   serve({.products = 600, .delay = [](std::size_t page) { return page == 0 ? 300ms : 0ms; }});

@@ -60,7 +60,7 @@ TEST_F(VariantLinksTest, AManualMatchLinksTheChosenOrFirstVariantAndMarksTheProd
   EXPECT_EQ(saved, (ordered_json{
                        {"product_id", dress},
                        {"variant_id", 3},
-                       {"external_product_id", "ty-1"},
+                       {"external_product_id", "868"},
                        {"message", "Yayındaki ürün manuel olarak local ürün havuzuna bağlandı."}}));
   EXPECT_EQ(row("SELECT marketplace_code, marketplace_account_id, variant_id, external_variant_id, "
                 "marketplace_product_name, barcode, sku, match_source, status FROM "
@@ -114,6 +114,35 @@ TEST_F(VariantLinksTest, MatchingTheSameListingAgainRewritesItsOneLink) {
       rows("SELECT product_id, last_publish_status FROM product_marketplace_syncs ORDER BY "
            "product_id"),
       (Texts{fmt::format("{}|manual_matched", dress), fmt::format("{}|manual_matched", shirt)}));
+}
+
+TEST_F(VariantLinksTest, EachVariantOfOneListingIsLinkedOnItsOwn) {
+  // A link written under the listing's shared id before, for barcode ...1000.
+  exec(fmt::format(R"(
+    INSERT INTO marketplace_variant_links (marketplace_id, marketplace_code, product_id,
+      external_product_id, barcode, created_at, updated_at)
+    VALUES (1, 'trendyol', {}, 'ty-1', '8680001000', 't', 't'))",
+                   dress));
+  const auto variant = [&](const std::string& barcode, int variant_id) {
+    return match({{"marketplace_product_id", "ty-1"},
+                  {"barcode", barcode},
+                  {"local_variant_id", variant_id}});
+  };
+  ok("save_published_product_manual_match", variant("8680001000", 7));
+  ok("save_published_product_manual_match", variant("8680001001", 3));
+
+  EXPECT_EQ(rows("SELECT external_product_id, variant_id, barcode FROM marketplace_variant_links "
+                 "ORDER BY external_product_id"),
+            (Texts{"8680001000|7|8680001000", "8680001001|3|8680001001"}));
+  database::PooledConnection db = profile().db->acquire();
+  for (const auto& [barcode, expected] :
+       std::vector<std::pair<std::string, std::int64_t>>{{"8680001000", 7}, {"8680001001", 3}}) {
+    const auto linked = find_variant_link(*db, 1, barcode, barcode);
+    ASSERT_TRUE(linked) << barcode;
+    EXPECT_EQ(linked->variant_id, expected) << barcode;
+  }
+  EXPECT_FALSE(find_variant_link(*db, 1, "8680001002", "8680001002"));
+  EXPECT_FALSE(find_variant_link(*db, 2, "8680001000", "8680001000")) << "another marketplace";
 }
 
 TEST_F(VariantLinksTest, TheListShowsTheAccountsLinksAndDeletingOneAnswersTheRest) {

@@ -121,6 +121,28 @@ TEST_F(OrdersOverviewTest, MarksTestInvoicesAndLinksThatWereOnlyPrepared) {
                            "2 test=true prepared=false", "1 test=true prepared=true"}));
 }
 
+TEST_F(OrdersOverviewTest, APreparedLinkIsNotSentAndWaitsOnlyForALiveMarketplace) {
+  for (int k = 1; k <= 2; ++k) {
+    add_order(k, "2026-01-01T00:00:00+00:00", "2026-01-01T00:00:00+00:00", "submitted");
+    add_invoice(k, k, "issued", "DV-1", "https://e.test/1", "submitted");
+  }
+  exec(
+      "UPDATE invoices SET marketplace_submission_message = 'opencart: Generic fatura link "
+      "payload''u hazırlandı: invoice_id=1' WHERE id = 1");
+  const auto counts = [&] {
+    const OrdersInvoicesOverviewDto overview = orders_invoices_overview(profile().db);
+    return fmt::format("sent={} waiting={}", overview.submitted_invoice_count,
+                       overview.pending_marketplace_submission_count);
+  };
+  EXPECT_EQ(counts(), "sent=1 waiting=0");
+
+  exec(
+      "INSERT INTO marketplace_accounts (marketplace_id, name, settings, is_active, created_at, "
+      "updated_at) VALUES (3, 'Opencart', '{\"invoice_submission_mode\":\"live\"}', 1, 't', "
+      "'t')");
+  EXPECT_EQ(counts(), "sent=1 waiting=1");
+}
+
 TEST_F(OrdersOverviewTest, InvoicesHeldByARunningStepCountWhereTheyWait) {
   add_order(1, "2026-01-01T00:00:00+00:00", "2026-01-01T00:00:00+00:00", "draft_created");
   add_order(2, "2026-01-02T00:00:00+00:00", "2026-01-02T00:00:00+00:00", "issued");

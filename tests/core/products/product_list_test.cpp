@@ -128,8 +128,8 @@ TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
       {{.marketplace_status = "not_sent"}, {6, 4}},
       {{.marketplace_status = " Published "}, {3, 1}},
       {{.marketplace_status = "price_stock_pending"}, {2, 1}},
-      // Product 3's only record holds no stock and no listing status: a closed sale, no difference.
-      {{.marketplace_status = "price_stock_diff"}, {}},
+      // Product 3's only record holds no stock against a total of -1; no decision closed its sale.
+      {{.marketplace_status = "price_stock_diff"}, {3}},
       {{.marketplace_status = "managed"}, {5, 3, 2, 1}},
       {{.marketplace_status = "unmanaged"}, {1}},
       {{.marketplace_status = "error"}, {5, 2}},
@@ -168,17 +168,44 @@ TEST_F(ProductListTest, PriceStockDiffComparesManagedRecordsWithTheVariants) {
     const Ids ids = listed_ids({.marketplace_status = "price_stock_diff"});
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), c.listed);
   }
+}
 
-  // A closed sale's zero stock is no difference; a listing on sale with none is one.
-  for (const auto& [status, listed] : {std::pair{"'not_on_sale'", false}, std::pair{"NULL", false},
-                                       std::pair{"'ON_SALE'", true}}) {
-    SCOPED_TRACE(status);
-    exec(std::string("UPDATE product_marketplace_syncs SET marketplace_sale_price = NULL, "
-                     "marketplace_stock_quantity = 0, is_managed = 1, "
-                     "marketplace_listing_status = ") +
-         status + " WHERE id = 1");
+// Only the seller's recorded decision closes a sale: its zero stock is no difference, while a
+// listing that sold out by itself differs as soon as the shop has stock again.
+TEST_F(ProductListTest, PriceStockDiffTakesOnlyTheSellersDecisionForAClosedSale) {
+  const struct {
+    const char* name;
+    int local_stock;
+    bool closed;
+    bool listed;
+  } cases[] = {
+      {"closed by the seller", 0, true, false},
+      {"sold out, synced at 0", 0, false, false},
+      {"sold out, restocked to 40", 40, false, true},
+      {"closed by the seller, restocked to 40", 40, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(fmt::format(R"(
+      UPDATE product_marketplace_syncs SET marketplace_sale_price = NULL,
+        marketplace_stock_quantity = 0, marketplace_listing_status = 'not_on_sale', is_managed = 1
+      WHERE id = 1;
+      UPDATE product_variants SET stock_quantity = CASE id WHEN 1 THEN {} ELSE 0 END
+      WHERE product_id = 1;
+      DELETE FROM app_settings WHERE key GLOB 'closed_sale:*';)",
+                     c.local_stock));
+    if (c.closed) {
+      exec(
+          "INSERT INTO app_settings (key, value, created_at, updated_at) "
+          "VALUES ('closed_sale:1:1', '9', 't', 't')");
+    }
     const Ids ids = listed_ids({.marketplace_status = "price_stock_diff"});
-    EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), listed);
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 1) != ids.end(), c.listed);
+    for (const auto& row : list()) {
+      if (row["id"] != 1) continue;
+      const std::string flags = row["marketplace_sale_closed_flags"];
+      EXPECT_EQ(flags.find('1') != std::string::npos, c.closed) << flags;
+    }
   }
 }
 
@@ -224,6 +251,7 @@ TEST_F(ProductListTest, RowsCarryBothSummariesInTheirKeyOrder) {
                       "marketplace_currencies",
                       "marketplace_listing_statuses",
                       "marketplace_managed_flags",
+                      "marketplace_sale_closed_flags",
                       "marketplace_last_seen_at",
                       "last_seen_at",
                       "updated_at",
@@ -265,6 +293,7 @@ TEST_F(ProductListTest, RowsCarryBothSummariesInTheirKeyOrder) {
                           {"marketplace_currencies", "TRY,-"},
                           {"marketplace_listing_statuses", "on_sale,-"},
                           {"marketplace_managed_flags", "1,0"},
+                          {"marketplace_sale_closed_flags", "0,0"},
                           {"marketplace_last_seen_at", "2024-03-01T00:00:00+00:00"},
                           {"last_seen_at", "seen-1"},
                           {"updated_at", "2024-01-01T00:00:01+00:00"}})

@@ -112,7 +112,8 @@ TEST_F(ReadinessCheckTest, AMappedIdOutsideTheCachedCatalogIsReportedAsItsMappin
       "INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, is_active) "
       "VALUES ";
   const std::string categories =
-      "INSERT INTO marketplace_categories (marketplace_id, marketplace_category_id, name) VALUES ";
+      "INSERT INTO marketplace_categories (marketplace_id, marketplace_category_id, name, is_leaf) "
+      "VALUES ";
   const struct {
     std::string change;
     Texts messages;
@@ -126,9 +127,13 @@ TEST_F(ReadinessCheckTest, AMappedIdOutsideTheCachedCatalogIsReportedAsItsMappin
       {brands + "(1, '77', 'Marka', 0), (1, '78', 'Başka', 1)",
        {"Pazaryeri marka eşleşmesi geçersiz: 77 pazaryeri kataloğunda yok."}},
       {brands + "(2, '78', 'Başka', 1)", {}},
-      {categories + "(1, '412', 'Gömlek')",
+      {categories + "(1, '412', 'Gömlek', 1)",
        {"Pazaryeri kategori eşleşmesi geçersiz: 411 pazaryeri kataloğunda yok."}},
-      {categories + "(1, '411', 'Tişört')", {}},
+      {categories + "(1, '411', 'Tişört', 1)", {}},
+      // A parent category: the marketplace lists products only under the deepest ones.
+      {categories + "(1, '411', 'Giyim', 0), (1, '412', 'Tişört', 1)",
+       {"Pazaryeri kategori eşleşmesi geçersiz: 411 yaprak kategori değil. Ürünü en alt "
+        "kategoriye eşleştirin."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);

@@ -40,6 +40,8 @@ export interface ProductListItemDto {
   marketplace_currencies: string | null;
   marketplace_listing_statuses: string | null;
   marketplace_managed_flags: string | null;
+  /** Per publication, in the order of the other lists: "1" when the seller closed the sale. */
+  marketplace_sale_closed_flags: string | null;
   marketplace_last_seen_at: string | null;
   last_seen_at: string | null;
   updated_at: string;

@@ -96,6 +96,8 @@ export interface ProductMarketplaceSyncDto {
   marketplace_last_seen_at: string | null;
   /** 1 managed, 0 left out of the program's management (price and stock are not sent). */
   is_managed: number;
+  /** The seller closed the sale: price and stock jobs and sends put stock 0 until it is opened. */
+  sale_closed: boolean;
   management_note: string | null;
   management_updated_at: string | null;
   last_publish_status: string | null;
@@ -171,6 +173,8 @@ export interface MarketplacePublicationCellDto extends MarketplacePublicationCol
   marketplace_listing_status: string | null;
   marketplace_last_seen_at: string | null;
   is_managed: number;
+  /** The seller closed the sale: price and stock jobs and sends put stock 0 until it is opened. */
+  sale_closed: boolean;
   last_publish_status: string | null;
   last_publish_message: string | null;
   last_published_at: string | null;

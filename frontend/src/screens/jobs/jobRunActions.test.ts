@@ -36,6 +36,14 @@ const batch = (processed: number, message = "2 job calistirildi. 0 XML kontrol j
   runs: [],
 });
 const runCalls = () => backEnd.calls.filter((call) => call.command === "run_due_jobs");
+/** What a run that took jobs reads again, sorted. */
+const RELOADS_AFTER_JOBS_RAN = [
+  "list_jobs",
+  "list_products",
+  "list_suppliers",
+  "list_xml_sources",
+  "orders_invoices_overview",
+];
 const reloads = () => backEnd.commands().filter((command) => command !== "run_due_jobs" && command !== "run_next_job");
 
 describe("the automatic worker", () => {
@@ -61,7 +69,7 @@ describe("the automatic worker", () => {
     expect(jobPanelStore.get().isRunningJob).toBe(false);
   });
 
-  it("reloads products and orders after a run that processed jobs, and the report's changes on it", async () => {
+  it("reloads products, orders and feed sources after a run that processed jobs, and the report's changes on it", async () => {
     backEnd.answer("run_due_jobs", batch(2));
     const stop = startAutoJobWorker("xml-sources");
     await vi.advanceTimersByTimeAsync(0);
@@ -69,7 +77,7 @@ describe("the automatic worker", () => {
     expect(jobPanelStore.get().lastJobMessage).toEqual(
       info("Otomatik worker: 2 job calistirildi. 0 XML kontrol job'u planlandı."),
     );
-    expect(reloads().sort()).toEqual(["list_jobs", "list_products", "orders_invoices_overview"]);
+    expect(reloads().sort()).toEqual(RELOADS_AFTER_JOBS_RAN);
     backEnd.calls.length = 0;
     const onReport = startAutoJobWorker("xml-price-stock");
     await vi.advanceTimersByTimeAsync(0);
@@ -77,7 +85,9 @@ describe("the automatic worker", () => {
     expect(reloads().sort()).toEqual([
       "list_jobs",
       "list_products",
+      "list_suppliers",
       "list_xml_price_stock_changes",
+      "list_xml_sources",
       "orders_invoices_overview",
     ]);
   });
@@ -122,7 +132,7 @@ describe("the run handlers", () => {
     await handleRunNextJob();
     expect(jobPanelStore.get()).toMatchObject({ lastJobMessage: info("Sipariş import tamamlandı"), isRunningJob: false });
     expect(feedSourceStore.get().formMessage).toEqual(info("Job #3: success"));
-    expect(reloads().sort()).toEqual(["list_jobs", "list_products", "orders_invoices_overview"]);
+    expect(reloads().sort()).toEqual(RELOADS_AFTER_JOBS_RAN);
   });
 
   it("shows a failed run's text in the danger tone and says when nothing is due", async () => {

@@ -5,7 +5,7 @@ import type { ViewKey } from "../../lib/frame/views";
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
-import { setFeedMessage } from "../../lib/state/feedSourceState";
+import { loadFeedSources, setFeedMessage } from "../../lib/state/feedSourceState";
 import { jobListStore, loadJobs } from "../../lib/state/jobListState";
 import { loadProducts } from "../../lib/state/productListState";
 import { loadOrdersOverview } from "../orders-invoices";
@@ -38,8 +38,14 @@ function clearMessages(): void {
   setFeedMessage(null);
 }
 
+// A run that took jobs reloads what they change; the feed source cards say whether an import
+// still waits or runs.
 async function reloadAfterRun(jobsRan: boolean): Promise<void> {
-  await Promise.all([loadJobs(), loadProducts(), ...(jobsRan ? [loadOrdersOverview()] : [])]);
+  await Promise.all([
+    loadJobs(),
+    loadProducts(),
+    ...(jobsRan ? [loadOrdersOverview(), loadFeedSources()] : []),
+  ]);
 }
 
 /** "Sıradaki Job": runs the next due job, if any. */
@@ -138,6 +144,7 @@ async function runWorkerTick(view: ViewKey, isTornDown: () => boolean): Promise<
       await Promise.all([
         loadProducts(),
         loadOrdersOverview(),
+        loadFeedSources(),
         ...(view === "xml-price-stock" ? [loadPriceStockChanges()] : []),
       ]);
     }

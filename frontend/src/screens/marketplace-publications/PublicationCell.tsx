@@ -3,6 +3,8 @@ import type {
   MarketplacePublicationCellDto,
   MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
+import { useStoreState } from "../../lib/store";
+import { jobPanelStore } from "../jobs";
 import { CellActions } from "./CellActions";
 import {
   cellHeadline,
@@ -30,6 +32,7 @@ export function PublicationCell({ product, cell, singleKey, onRemove }: Publicat
   const priceDifferent = cellPriceDifference(product, cell);
   const stockDifferent = cellStockDifference(product, cell);
   const unmanaged = linked && !isManagedCell(cell);
+  const { isAutoJobWorkerEnabled } = useStoreState(jobPanelStore);
   return (
     <div className={`publication-marketplace-cell ${cellTone(product, cell)}`}>
       <div className="publication-cell-head">
@@ -63,7 +66,7 @@ export function PublicationCell({ product, cell, singleKey, onRemove }: Publicat
           )}
         </>
       ) : (
-        <p className="publication-cell-note">{unsentNote(cell)}</p>
+        <p className="publication-cell-note">{unsentNote(cell, isAutoJobWorkerEnabled)}</p>
       )}
       <CellActions
         product={product}

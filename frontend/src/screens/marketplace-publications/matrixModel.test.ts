@@ -41,6 +41,7 @@ function cell(
     marketplace_listing_status: null,
     marketplace_last_seen_at: null,
     is_managed: 1,
+    sale_closed: false,
     last_publish_status: null,
     last_publish_message: null,
     last_published_at: null,
@@ -91,12 +92,15 @@ describe("a matrix cell", () => {
     );
   });
 
+  // Only the seller's decision closes a sale: a listing that sold out by itself and is back in
+  // stock locally differs.
   it.each([
-    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, false],
-    [{ marketplace_listing_status: null, marketplace_stock_quantity: 0 }, false],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, sale_closed: true }, false],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }, true],
+    [{ marketplace_listing_status: null, marketplace_stock_quantity: 0 }, true],
     [{ marketplace_listing_status: "on_sale", marketplace_stock_quantity: 0 }, true],
     [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 2 }, true],
-    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, marketplace_sale_price: 90 }, true],
+    [{ marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, marketplace_sale_price: 90, sale_closed: true }, true],
   ])("closed or open, %j differs: %s", (fields, differs) => {
     const one = linked(TRENDYOL, fields);
     expect(cellDifference(matrixProduct(1, [one]), one)).toBe(differs);
@@ -108,7 +112,7 @@ describe("a matrix cell", () => {
     [linked(TRENDYOL, { marketplace_stock_quantity: 1 }), "danger"],
     [linked(TRENDYOL, { last_publish_status: "failed" }), "danger"],
     [linked(TRENDYOL, { last_price_stock_status: "failed" }), "danger"],
-    [linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 }), "success"],
+    [linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, sale_closed: true }), "success"],
     [linked(TRENDYOL), "success"],
   ])("has the tone %#", (one, tone) => {
     expect(cellTone(matrixProduct(1, [one]), one)).toBe(tone);
@@ -126,8 +130,13 @@ describe("a matrix cell", () => {
   });
 
   it("names the queued send of a product not sent yet", () => {
-    expect(unsentNote(cell(TRENDYOL))).toBe("Bu ürün bu pazaryerine henüz gönderilmedi.");
-    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }))).toBe("Gönderim kuyrukta: Job #7.");
+    expect(unsentNote(cell(TRENDYOL), false)).toBe("Bu ürün bu pazaryerine henüz gönderilmedi.");
+    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }), true)).toBe(
+      "Gönderim kuyrukta: Job #7. Otomatik worker açık; sıradaki turda çalıştırılacak.",
+    );
+    expect(unsentNote(cell(TRENDYOL, { publish_job_id: 7 }), false)).toBe(
+      "Gönderim kuyrukta: Job #7. Otomatik worker kapalı; kendiliğinden çalışmaz. XML Kaynakları ekranındaki İşlem Durumu panelinden çalıştırın veya Otomatik Worker'ı açın.",
+    );
   });
 });
 
@@ -204,7 +213,7 @@ describe("a cell's last operation", () => {
 });
 
 describe("a closed sale in the matrix", () => {
-  const closed = linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0 });
+  const closed = linked(TRENDYOL, { marketplace_listing_status: "not_on_sale", marketplace_stock_quantity: 0, sale_closed: true });
   const matrix: MarketplacePublicationMatrixDto = { columns: [TRENDYOL], products: [matrixProduct(1, [closed])] };
 
   it("is counted and shown as closed, never as a price or stock difference", () => {

@@ -14,6 +14,7 @@ import type {
   MarketplacePublicationMatrixDto,
   MarketplacePublicationProductDto,
 } from "../../lib/records/publishing";
+import { queuedWorkNote } from "../jobs";
 
 type Product = MarketplacePublicationProductDto;
 type Cell = MarketplacePublicationCellDto;
@@ -43,9 +44,9 @@ export function isOnSale(product: Pick<Product, "total_stock">, cell: Cell): boo
 export const cellPriceDifference = (product: Product, cell: Cell) =>
   hasPriceDifference(product, cell.marketplace_sale_price);
 
-/** A closed sale holds no stock on purpose: its zero is no difference. */
+/** A sale the seller closed holds no stock on purpose: its zero is no difference. */
 export const cellStockDifference = (product: Product, cell: Cell) =>
-  hasStockDifference(product, cell.marketplace_stock_quantity, cell.marketplace_listing_status);
+  hasStockDifference(product, cell.marketplace_stock_quantity, cell.sale_closed);
 
 export const cellDifference = (product: Product, cell: Cell) =>
   cellPriceDifference(product, cell) || cellStockDifference(product, cell);
@@ -177,10 +178,13 @@ export function cellHeadline(cell: Cell): string {
   return "Bağlı";
 }
 
-/** The line of a cell that was never sent: waiting in the queue, or not sent yet. */
-export function unsentNote(cell: Cell): string {
+/**
+ * The line of a cell that was never sent: waiting in the queue, with who will run its job, or not
+ * sent yet.
+ */
+export function unsentNote(cell: Cell, isAutoJobWorkerEnabled: boolean): string {
   return isQueuedForPublish(cell)
-    ? `Gönderim kuyrukta: Job #${cell.publish_job_id}.`
+    ? `Gönderim kuyrukta: Job #${cell.publish_job_id}. ${queuedWorkNote(isAutoJobWorkerEnabled)}`
     : "Bu ürün bu pazaryerine henüz gönderilmedi.";
 }
 

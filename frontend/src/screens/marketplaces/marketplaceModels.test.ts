@@ -145,12 +145,21 @@ describe("the import result as the tab shows it", () => {
       item({ barcode: "868" }),
       item({ sku: "SKU" }),
       item({ name: "Adsız" }),
+      item({ marketplace_product_id: "ty-1" }),
       ...Array.from({ length: 56 }, () => item({})),
     ];
     const queue = manualQueue(result(items, items.length));
-    expect(queue.total).toBe(60);
+    expect(queue.total).toBe(61);
     expect(queue.rows).toHaveLength(50);
-    expect(queue.rows.slice(0, 4).map((row) => row.key)).toEqual(["ty-1", "868", "SKU", "Adsız-3"]);
+    expect(queue.rows.slice(0, 5).map((row) => row.key)).toEqual(["868", "868-1", "SKU", "Adsız-3", "ty-1"]);
+  });
+
+  it("gives each variant of one listing a row of its own", () => {
+    const variants = ["8680001000", "8680001001"].map((barcode) =>
+      item({ marketplace_product_id: "ty-9", product_main_id: "PM-9", barcode }),
+    );
+    const keys = manualQueue(result(variants, 2)).rows.map((row) => row.key);
+    expect(keys).toEqual(["8680001000", "8680001001"]);
   });
 
   it("writes and reads back the local product candidates", () => {

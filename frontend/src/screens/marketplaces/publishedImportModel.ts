@@ -10,9 +10,12 @@ export const RESULT_ROWS_SHOWN = 250;
 export const QUEUE_ROWS_SHOWN = 50;
 export const CANDIDATES_OFFERED = 500;
 
-/** A queue row's key: its marketplace id, else barcode, else SKU, else its name and position. */
-export function queueRowKey(item: PublishedProductImportItem, position: number): string {
-  return item.marketplace_product_id ?? item.barcode ?? item.sku ?? `${item.name}-${position}`;
+/**
+ * A queue row's key: its barcode, else SKU, else its marketplace id, else its name and position.
+ * The variants of one listing share the listing's id, so each is told apart by its own codes.
+ */
+function queueRowKey(item: PublishedProductImportItem, position: number): string {
+  return item.barcode ?? item.sku ?? item.marketplace_product_id ?? `${item.name}-${position}`;
 }
 
 export interface QueueRow {
@@ -26,12 +29,15 @@ export function manualQueue(result: ImportPublishedProductsResult): {
   total: number;
 } {
   const items = result.items.filter((item) => item.status === "manual_review");
-  return {
-    rows: items
-      .slice(0, QUEUE_ROWS_SHOWN)
-      .map((item, position) => ({ key: queueRowKey(item, position), item })),
-    total: items.length,
-  };
+  // Each row keeps its own candidate and saved match: a key seen before takes its position too.
+  const seen = new Set<string>();
+  const rows = items.slice(0, QUEUE_ROWS_SHOWN).map((item, position) => {
+    const code = queueRowKey(item, position);
+    const key = seen.has(code) ? `${code}-${position}` : code;
+    seen.add(key);
+    return { key, item };
+  });
+  return { rows, total: items.length };
 }
 
 export interface Reconciliation {

@@ -152,6 +152,7 @@ describe("the invoice row's action", () => {
     [{ status: "issued", marketplace_submission_status: null }, "Gönder", true],
     [{ status: "issued", marketplace_submission_status: "failed" }, "Gönder", true],
     [{ status: "issued", marketplace_submission_status: "submitted" }, "Gönder", false],
+    [{ status: "issued", marketplace_submission_status: "submitted", link_prepared_locally: true }, "Gönder", true],
     [{ status: "pending_provider" }, "Gönder", false],
   ])("%j", (fields, label, enabled) => {
     expect(invoiceRowAction(invoice(fields))).toMatchObject({ label, enabled });

@@ -135,7 +135,10 @@ export function progressFigures(progress: ImportProgress): string {
   return `%${formatCount(Math.round(progress.percent))} · ${formatCount(progress.current)} / ${formatCount(progress.total)}`;
 }
 
-/** The one action of an invoice row: issue a draft, otherwise send its link. */
+/**
+ * The one action of an invoice row: issue a draft, otherwise send its link. A link only prepared
+ * while submission was not live never reached the marketplace, so it can still be sent.
+ */
 export function invoiceRowAction(invoice: InvoiceSummaryDto): {
   kind: "issue" | "submit";
   label: string;
@@ -145,7 +148,9 @@ export function invoiceRowAction(invoice: InvoiceSummaryDto): {
   return {
     kind: "submit",
     label: "Gönder",
-    enabled: invoice.status === "issued" && invoice.marketplace_submission_status !== "submitted",
+    enabled:
+      invoice.status === "issued" &&
+      (invoice.marketplace_submission_status !== "submitted" || invoice.link_prepared_locally),
   };
 }
 

@@ -44,7 +44,7 @@ function PublicationCard({ store, frame, record, product, isBusy }: PublicationC
   const stockDifferent = hasStockDifference(
     product,
     record.marketplace_stock_quantity ?? null,
-    record.marketplace_listing_status ?? null,
+    record.sale_closed,
   );
   const withBatch = hasBatchId(record);
   return (

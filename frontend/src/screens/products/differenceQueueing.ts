@@ -27,11 +27,7 @@ async function differingRecords(product: ProductListItemDto): Promise<Publicatio
     (record) =>
       record.is_managed === 1 &&
       (hasPriceDifference(product, record.marketplace_sale_price) ||
-        hasStockDifference(
-          product,
-          record.marketplace_stock_quantity,
-          record.marketplace_listing_status,
-        )),
+        hasStockDifference(product, record.marketplace_stock_quantity, record.sale_closed)),
   );
 }
 

@@ -61,6 +61,7 @@ describe("the marketplace summaries", () => {
       marketplace_currencies: "USD,-",
       marketplace_listing_statuses: "-,on_sale",
       marketplace_managed_flags: "0",
+      marketplace_sale_closed_flags: "1,0",
     });
     expect(marketplaceEntries(product)).toEqual([
       {
@@ -71,6 +72,7 @@ describe("the marketplace summaries", () => {
         currency: "USD",
         listingStatus: "",
         managed: false,
+        saleClosed: true,
         priceDifference: false,
         stockDifference: false,
       },
@@ -82,6 +84,7 @@ describe("the marketplace summaries", () => {
         currency: "TRY",
         listingStatus: "on_sale",
         managed: true,
+        saleClosed: false,
         priceDifference: false,
         stockDifference: true,
       },
@@ -98,6 +101,15 @@ describe("the marketplace summaries", () => {
   ] as const)("find a managed difference for %s: %s", (_case, entries, expected) => {
     const product = publishedItem(1, entries.map((entry) => [...entry]));
     expect(hasManagedDifference(product)).toBe(expected);
+  });
+
+  it("find no stock difference where the seller closed the sale", () => {
+    const closed = publishedItem(1, [["trendyol", "11", "0", "1"]], {
+      marketplace_listing_statuses: "not_on_sale",
+      marketplace_sale_closed_flags: "1",
+    });
+    expect(hasManagedDifference(closed)).toBe(false);
+    expect(hasManagedDifference({ ...closed, marketplace_sale_closed_flags: "0" })).toBe(true);
   });
 
   it("find no difference without codes", () => {

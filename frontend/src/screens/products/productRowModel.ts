@@ -28,6 +28,8 @@ export interface MarketplaceEntry {
   /** Empty when the marketplace reported none. */
   listingStatus: string;
   managed: boolean;
+  /** The seller closed the sale on this marketplace. */
+  saleClosed: boolean;
   priceDifference: boolean;
   stockDifference: boolean;
 }
@@ -42,9 +44,11 @@ export function marketplaceEntries(product: ProductListItemDto): MarketplaceEntr
   const currencies = splitSummaryList(product.marketplace_currencies);
   const listingStatuses = splitSummaryList(product.marketplace_listing_statuses);
   const managedFlags = splitSummaryList(product.marketplace_managed_flags);
+  const closedFlags = splitSummaryList(product.marketplace_sale_closed_flags);
   return splitSummaryList(product.marketplace_codes).map((code, i) => {
     const salePrice = parseSummaryNumber(prices[i]);
     const stock = parseSummaryNumber(stocks[i]);
+    const saleClosed = closedFlags[i] === "1";
     return {
       code,
       name: names[i] ?? code,
@@ -53,8 +57,9 @@ export function marketplaceEntries(product: ProductListItemDto): MarketplaceEntr
       currency: presentOr(currencies[i], "TRY"),
       listingStatus: presentOr(listingStatuses[i], ""),
       managed: managedFlags[i] !== "0",
+      saleClosed,
       priceDifference: hasPriceDifference(product, salePrice),
-      stockDifference: hasStockDifference(product, stock, presentOr(listingStatuses[i], "") || null),
+      stockDifference: hasStockDifference(product, stock, saleClosed),
     };
   });
 }

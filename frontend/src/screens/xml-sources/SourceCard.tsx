@@ -44,7 +44,7 @@ function ActionButton({ source, action, busy, handlers }: Omit<SourceCardProps, 
 
 /** One feed source: its state and recommended action, its figures, and its detail panel when open. */
 export function SourceCard({ source, expanded, highlighted, busy, handlers }: SourceCardProps) {
-  const action = recommendedAction(source);
+  const action = recommendedAction(source, busy.isAutoJobWorkerEnabled);
   const importing = busy.isImportingSourceId === source.id;
   const deleteBlocked = busy.isAnalyzing || busy.isDeleting || importing;
   const address = source.source_url || source.file_path || "-";

@@ -2,7 +2,7 @@ import { useEffect, useRef } from "react";
 import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { useStoreState } from "../../lib/store";
 import { MessageLine } from "../../components/MessageLine";
-import { JobQueuePanel } from "../jobs";
+import { JobQueuePanel, jobPanelStore } from "../jobs";
 import { openPriceStockReportForSource } from "../xml-price-stock";
 import { closeXmlSourceHealth, openXmlSourceHealth, runHealthAction } from "./healthActions";
 import { HealthPanel } from "./HealthPanel";
@@ -69,6 +69,7 @@ export function XmlSourcesScreen() {
   const importing = useStoreState(importStore);
   const health = useStoreState(healthStore);
   const dialogs = useStoreState(sourceDialogStore);
+  const jobPanel = useStoreState(jobPanelStore);
   const listRef = useRef<HTMLElement>(null);
   const listed = listedSources(feeds.xmlSources);
   const metrics = sourceMetrics(listed);
@@ -114,6 +115,7 @@ export function XmlSourcesScreen() {
     isLoadingXmlSourceHealth: health.isLoadingXmlSourceHealth,
     isSavingMissingPolicy: dialogs.isSavingMissingPolicy,
     isDeleting: dialogs.isDeletingXmlSource || dialogs.isDeletingXmlSourceProducts,
+    isAutoJobWorkerEnabled: jobPanel.isAutoJobWorkerEnabled,
   };
   const metricCards: ReadonlyArray<[string, number, string]> = [
     ["XML tedarikçisi", metrics.suppliers, "En az bir XML kaynağı bağlı tedarikçi"],

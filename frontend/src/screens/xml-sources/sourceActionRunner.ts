@@ -4,6 +4,7 @@ import { openPriceStockReportForSource } from "../xml-price-stock";
 import { openXmlSourceHealth } from "./healthActions";
 import { handleImportXmlSource } from "./importActions";
 import {
+  followQueuedImports,
   followRunningImports,
   handleEnqueueXmlPriceStockCheck,
 } from "./sourceActions";
@@ -14,6 +15,9 @@ export function runRecommendedAction(action: SourceAction, source: XmlSource): v
   switch (action) {
     case "follow-jobs":
       followRunningImports();
+      return;
+    case "follow-queue":
+      followQueuedImports();
       return;
     case "health":
       void openXmlSourceHealth(source);

@@ -1,5 +1,5 @@
 // The handlers of the source cards: the card that is open, queueing a price and stock check now,
-// following a running import in the job panel, and leading to the products of a source.
+// following a running or waiting import in the job panel, and leading to the products of a source.
 import { setActiveView } from "../../lib/frame/frameState";
 import { invokeCommand } from "../../lib/ipc";
 import { failure, info } from "../../lib/notice";
@@ -51,6 +51,11 @@ export async function handleEnqueueXmlPriceStockCheck(sourceId: number): Promise
 /** The running state's action: the job panel shows the running feed imports. */
 export function followRunningImports(): void {
   setJobPanelFilters("import_xml", "running");
+}
+
+/** The queued state's action: the job panel shows the feed imports waiting for a run. */
+export function followQueuedImports(): void {
+  setJobPanelFilters("import_xml", "pending");
 }
 
 /**

@@ -11,12 +11,13 @@ const idle: ScreenBusy = {
   isLoadingXmlSourceHealth: false,
   isSavingMissingPolicy: false,
   isDeleting: false,
+  isAutoJobWorkerEnabled: false,
 };
 
 const ready = xmlSourceRecord(1, { product_count: 4 });
 const flags = (source: XmlSource, busy: Partial<ScreenBusy>) => {
-  const action = recommendedAction(source);
   const state = { ...idle, ...busy };
+  const action = recommendedAction(source, state.isAutoJobWorkerEnabled);
   return [isActionDisabled(action, source, state), actionButtonLabel(action, source, state)];
 };
 
@@ -30,7 +31,8 @@ describe("the recommended action's button", () => {
     ["another import running", xmlSourceRecord(1), { isImportingSourceId: 2 }, [false, "Ürünleri Aktar"]],
     ["a health report loading", xmlSourceRecord(1, { last_import_status: "failed" }), { isLoadingXmlSourceHealth: true }, [true, "Sorunları İncele"]],
     ["an analysis running", xmlSourceRecord(1, { catalog_pending_count: 2, product_count: 2 }), { isAnalyzing: true }, [true, "Eşleştirmeleri Tamamla"]],
-    ["a running import job", xmlSourceRecord(1, { active_import_job_count: 1 }), { isAnalyzing: true, isImportingSourceId: 1 }, [false, "İşlem durumunu takip et"]],
+    ["a running import job", xmlSourceRecord(1, { active_import_job_count: 1, active_import_job_status: "running" }), { isAnalyzing: true, isImportingSourceId: 1 }, [false, "İşlem durumunu takip et"]],
+    ["a queued import job", xmlSourceRecord(1, { active_import_job_count: 1, active_import_job_status: "pending" }), { isAnalyzing: true }, [false, "Bekleyen işi göster"]],
   ])("%s", (_, source, busy, expected) => {
     expect(flags(source, busy)).toEqual(expected);
   });

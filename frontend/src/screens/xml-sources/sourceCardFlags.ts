@@ -10,6 +10,8 @@ export interface ScreenBusy {
   isSavingMissingPolicy: boolean;
   /** Either delete dialog's action is running. */
   isDeleting: boolean;
+  /** The automatic worker runs queued work; without it, queued work waits for the job panel. */
+  isAutoJobWorkerEnabled: boolean;
 }
 
 /** Whether the recommended action's button is off for this source. */

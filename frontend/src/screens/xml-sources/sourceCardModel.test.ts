@@ -29,7 +29,8 @@ describe("the listed sources and their metrics", () => {
 
 describe("the recommended action: the first rule that holds", () => {
   it.each([
-    ["a queued import job", { active_import_job_count: 1 }, "running", "İşlem durumunu takip et", "follow-jobs"],
+    ["a queued import job", { active_import_job_count: 1, active_import_job_status: "pending" }, "warning", "Bekleyen işi göster", "follow-queue"],
+    ["a running import job", { active_import_job_count: 2, active_import_job_status: "running" }, "running", "İşlem durumunu takip et", "follow-jobs"],
     ["a running job status alone", { active_import_job_status: "running" }, "running", "İşlem durumunu takip et", "follow-jobs"],
     [
       "a failed import with pending matches (rule 2 wins)",
@@ -45,19 +46,32 @@ describe("the recommended action: the first rule that holds", () => {
     ["waiting changes", { product_count: 3, pending_price_stock_changes: 1, queued_price_stock_changes: 2 }, "warning", "Değişimleri Gör", "price-stock"],
     ["nothing to do", { product_count: 3 }, "ready", "Şimdi Kontrol Et", "check"],
   ] as const)("%s", (_, fields, tone, actionLabel, action) => {
-    expect(recommendedAction(source(1, fields))).toMatchObject({ tone, actionLabel, action });
+    expect(recommendedAction(source(1, fields), false)).toMatchObject({ tone, actionLabel, action });
+  });
+
+  it("says who runs a queued import: the automatic worker, or the seller in the job panel", () => {
+    const queued = source(1, { active_import_job_count: 1, active_import_job_status: "pending" });
+    expect(recommendedAction(queued, true)).toMatchObject({
+      label: "Kuyrukta",
+      detail: "Otomatik worker açık; sıradaki turda çalıştırılacak.",
+    });
+    expect(recommendedAction(queued, false)).toMatchObject({
+      label: "Kuyrukta",
+      detail:
+        "Otomatik worker kapalı; kendiliğinden çalışmaz. XML Kaynakları ekranındaki İşlem Durumu panelinden çalıştırın veya Otomatik Worker'ı açın.",
+    });
   });
 
   it("writes the counts of its detail lines in Turkish form", () => {
-    expect(recommendedAction(source(1, { catalog_pending_count: 1234, product_count: 9 })).detail).toBe(
+    expect(recommendedAction(source(1, { catalog_pending_count: 1234, product_count: 9 }), false).detail).toBe(
       "1.234 kategori, marka veya seçenek eşleşmesi onay bekliyor.",
     );
     expect(
-      recommendedAction(source(1, { product_count: 9, pending_price_stock_changes: 1000, queued_price_stock_changes: 500 })).detail,
+      recommendedAction(source(1, { product_count: 9, pending_price_stock_changes: 1000, queued_price_stock_changes: 500 }), false).detail,
     ).toBe("1.500 fiyat/stok değişimi işlem bekliyor.");
-    expect(recommendedAction(source(1, { product_count: 9 })).detail).toBe("Aktarım ve eşleştirme durumu hazır görünüyor.");
+    expect(recommendedAction(source(1, { product_count: 9 }), false).detail).toBe("Aktarım ve eşleştirme durumu hazır görünüyor.");
     expect(
-      recommendedAction(source(1, { product_count: 9, last_price_stock_checked_at: "kısa süre önce" })).detail,
+      recommendedAction(source(1, { product_count: 9, last_price_stock_checked_at: "kısa süre önce" }), false).detail,
     ).toBe("Son fiyat/stok kontrolü: kısa süre önce");
   });
 });

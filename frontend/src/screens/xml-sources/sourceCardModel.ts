@@ -6,6 +6,7 @@ import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount } from "../../lib/numberFormat";
 import type { XmlSource } from "../../lib/records/feedSources";
 import { jobStateLabel, priceStockPolicyLabel } from "../../lib/labels";
+import { queuedWorkNote } from "../jobs";
 
 const present = (text: string | null) => text !== null && text.trim() !== "";
 
@@ -34,7 +35,14 @@ export function sourceMetrics(listed: readonly XmlSource[]): SourceMetrics {
 export type ActionTone = "running" | "danger" | "warning" | "setup" | "ready";
 
 /** What the action button does. */
-export type SourceAction = "follow-jobs" | "health" | "catalog" | "import" | "price-stock" | "check";
+export type SourceAction =
+  | "follow-jobs"
+  | "follow-queue"
+  | "health"
+  | "catalog"
+  | "import"
+  | "price-stock"
+  | "check";
 
 export interface RecommendedAction {
   tone: ActionTone;
@@ -45,9 +53,12 @@ export interface RecommendedAction {
   action: SourceAction;
 }
 
-/** The first rule that holds decides the source's state. */
-export function recommendedAction(source: XmlSource): RecommendedAction {
-  if (source.active_import_job_count > 0 || source.active_import_job_status === "running") {
+/**
+ * The first rule that holds decides the source's state. An import reads as running only while one
+ * runs; one that waits says who will run it.
+ */
+export function recommendedAction(source: XmlSource, isAutoJobWorkerEnabled: boolean): RecommendedAction {
+  if (source.active_import_job_status === "running") {
     return {
       tone: "running",
       label: "Aktarım sürüyor",
@@ -55,6 +66,16 @@ export function recommendedAction(source: XmlSource): RecommendedAction {
       detail: "Bu kaynak için çalışan veya bekleyen aktarım işi var.",
       actionLabel: "İşlem durumunu takip et",
       action: "follow-jobs",
+    };
+  }
+  if (source.active_import_job_count > 0) {
+    return {
+      tone: "warning",
+      label: "Kuyrukta",
+      title: "Aktarım kuyrukta bekliyor",
+      detail: queuedWorkNote(isAutoJobWorkerEnabled),
+      actionLabel: "Bekleyen işi göster",
+      action: "follow-queue",
     };
   }
   if (
