@@ -24,10 +24,11 @@ constexpr int kNumberOverflowError = 406;
 
 // What the decoded values of a call may take in memory, as a multiple of the call's text, and
 // the least every call may take whatever its size. A value costs far more than its text (an empty
-// string, three characters in an array, takes some seventy bytes), so a call of many small values
-// is refused before it takes more than this.
+// string, three characters in an array, takes some seventy bytes; a small record, ten times its
+// text), so a large call of many small values is refused before it takes more than this; any
+// call the page makes (lists of records, an image's bytes) stays well inside it.
 constexpr std::size_t kMemoryPerTextByte = 4;
-constexpr std::size_t kLeastMemory = 1024 * 1024;
+constexpr std::size_t kLeastMemory = 64 * 1024 * 1024;
 
 // What the allocator adds to every block it hands out.
 constexpr std::size_t kBlockOverhead = 16;
@@ -39,9 +40,6 @@ std::size_t outside_chars(const std::string& text) {
   constexpr std::size_t kInlineChars = 15;
   return text.size() > kInlineChars ? heap_block(text.capacity() + 1) : 0;
 }
-
-// The next capacity of a full vector, as the standard library grows it.
-std::size_t grown_capacity(std::size_t size) { return std::max<std::size_t>(1, 2 * size); }
 
 // Builds the value as the library's own reader does, with the differences above.
 class CallBuilder : public nlohmann::json_sax<json> {
@@ -155,11 +153,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
 
   bool add_byte(std::uint64_t number) {
     if (skipped_ > 0) return true;
-    if (bytes_->size() == bytes_->capacity()) {
-      const std::size_t grown = grown_capacity(bytes_->size());
-      if (!take_memory(grown - bytes_->capacity())) return false;
-      bytes_->reserve(grown);
-    }
+    if (!take_memory(1)) return false;
     bytes_->push_back(static_cast<std::uint8_t>(number));
     return true;
   }
@@ -204,15 +198,11 @@ class CallBuilder : public nlohmann::json_sax<json> {
       root_ = std::move(item);
       placed = &root_;
     } else if (stack_.back()->is_array()) {
-      // Growth is counted before it happens, so a refused call never doubles an array first.
-      auto& elements = stack_.back()->get_ref<json::array_t&>();
-      if (elements.size() == elements.capacity()) {
-        const std::size_t grown = grown_capacity(elements.size());
-        if (!take_memory((grown - elements.capacity()) * sizeof(json))) return false;
-        elements.reserve(grown);
-      }
-      elements.push_back(std::move(item));
-      placed = &elements.back();
+      // An element's slot; the room an array keeps for growing is left out, so that a long list
+      // of plain numbers is never refused for it.
+      if (!take_memory(sizeof(json))) return false;
+      stack_.back()->push_back(std::move(item));
+      placed = &stack_.back()->back();
     } else {
       *object_element_ = std::move(item);
       placed = object_element_;

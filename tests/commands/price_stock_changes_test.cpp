@@ -142,6 +142,30 @@ TEST_F(PriceStockChangesTest, AChangeShowsItsValuesJobAndMarketplaces) {
   EXPECT_EQ(dto["queued_job_attempt_count"], nullptr);
 }
 
+// Each listed change carries the summary of its own product, whichever products the list leaves
+// out.
+TEST_F(PriceStockChangesTest, EachListedChangeSummarisesItsOwnProductsMarketplaces) {
+  for (int id = 1; id <= 4; ++id) product(id, 1);
+  listed(1, 2, "failed", "Red");
+  listed(1, 1, "success");
+  listed(2, 2);
+  listed(4, 1, "success");
+  change(4, "price", "pending", 1);
+  change(1, "price", "pending", 2);
+  change(2, "stock", "pending", 3);
+  change(3, "stock", "pending", 4);
+  for (int minute = 10; minute < 30; ++minute) change(3, "price", "completed", minute);
+  const ordered_json list = changes({{"status", "pending"}});
+  Texts summaries;
+  for (const auto& dto : list) {
+    summaries.push_back(dto["product_id"].dump() + ": " + dto["marketplace_summary"].dump() + " " +
+                        dto["last_price_stock_status"].dump());
+  }
+  EXPECT_EQ(summaries, (Texts{"3: null null", "2: \"Pazarama: durum yok\" null",
+                              "1: \"Trendyol: success | Pazarama: failed - Red\" \"success\"",
+                              "4: \"Trendyol: success\" \"success\""}));
+}
+
 TEST_F(PriceStockChangesTest, HistoryListsTheNewestHundredEvents) {
   product(1, 1);
   const int id = change(1, "price", "queued", 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -95,10 +96,10 @@ std::string call_of(std::string_view key, std::size_t count,
   return text + (key.empty() ? "}}" : "]}}");
 }
 
-// Decoding a call takes at most four times its text in memory: a call of many tiny values, which
-// would take twenty times that and more, is refused, and ordinary large calls are decoded.
+// Decoding a large call takes at most four times its text in memory: a call of many tiny values,
+// which would take twenty times that and more, is refused, and ordinary calls are decoded.
 TEST(CallJsonTest, DecodedValuesTakeABoundedMultipleOfTheText) {
-  constexpr std::size_t kCount = 2'000'000;
+  constexpr std::size_t kCount = 5'000'000;
   const auto same = [](const char* element) {
     return [element](std::size_t) { return std::string(element); };
   };
@@ -114,12 +115,15 @@ TEST(CallJsonTest, DecodedValuesTakeABoundedMultipleOfTheText) {
        call_of("", kCount, [](std::size_t i) { return fmt::format(R"("{}":0)", i); }), false},
       {"an image's bytes", call_of("bytes", kCount, same("255")), true},
       {"product ids",
-       call_of("product_ids", kCount / 4,
+       call_of("product_ids", kCount / 2,
                [](std::size_t i) { return std::to_string(100'000 + i); }),
        true},
+      {"small records",
+       call_of("items", kCount / 50,
+               [](std::size_t i) { return fmt::format(R"({{"id":{},"on":true}})", i); }),
+       true},
       {"long texts",
-       call_of("names", kCount / 200,
-               [](std::size_t) { return '"' + std::string(200, 'a') + '"'; }),
+       call_of("names", kCount / 50, [](std::size_t) { return '"' + std::string(200, 'a') + '"'; }),
        true},
   };
   for (const auto& c : cases) {
@@ -128,7 +132,8 @@ TEST(CallJsonTest, DecodedValuesTakeABoundedMultipleOfTheText) {
     try {
       const json value = decode_call_json(c.text);
       EXPECT_TRUE(c.decoded);
-      EXPECT_LE(heap_in_use() - before, 4 * c.text.size());
+      // Small calls may take up to 64 MiB, whatever their text.
+      EXPECT_LE(heap_in_use() - before, std::max<std::size_t>(64 << 20, 4 * c.text.size()));
     } catch (const CallJsonError& error) {
       EXPECT_FALSE(c.decoded);
       EXPECT_STREQ(error.what(), "İstek okunamadı: boyutuna göre çok fazla değer taşıyor.");

@@ -48,12 +48,24 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   marketplaces::MarketplaceProductPayload product = publishing::build_marketplace_product_payload(
       context.profile, payload.product_id, payload.marketplace_id);
+  // Sending a product again does not open a sale the seller closed: its stock goes as 0, as
+  // every price and stock job of the publication sends it.
+  const bool sale_closed =
+      price_stock::is_sale_closed(*db, payload.product_id, payload.marketplace_id);
+  if (sale_closed) {
+    for (marketplaces::MarketplaceProductVariantPayload& variant : product.variants) {
+      variant.stock_quantity = 0;
+    }
+  }
+  // The listing the marketplace takes on: what later price and stock differences compare with.
+  const price_stock::MarketplaceLiveSnapshot snapshot =
+      price_stock::product_payload_snapshot(product);
 
   const marketplaces::MarketplaceSubmissionResult result =
       adapter->submit_product(account, std::move(product));
   const bool batched = result.batch_request_id.has_value();
   record_publish_sync(context.profile, *db, payload.product_id, payload.marketplace_id,
-                      result.marketplace_code, result.external_product_id,
+                      result.marketplace_code, result.external_product_id, snapshot,
                       batched ? "pending" : "success", result.message, result.batch_request_id,
                       batched ? std::optional<std::string>("submitted") : std::nullopt);
   if (batched) {
@@ -61,11 +73,12 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
                                     std::string(job_queue::kPublishProductJob),
                                     *result.batch_request_id, 1);
   }
-  return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}", payload.product_id,
+  return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}{}", payload.product_id,
                      result.marketplace_code, result.message,
                      result.external_product_id
                          ? fmt::format(" Harici ürün id: {}.", *result.external_product_id)
-                         : std::string());
+                         : std::string(),
+                     sale_closed ? price_stock::kClosedSaleStockNote : "");
 }
 
 std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job) {
@@ -120,7 +133,7 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   }
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
-                     sale_closed ? " Satış kapalı olduğu için stok 0 gönderildi." : "");
+                     sale_closed ? price_stock::kClosedSaleStockNote : "");
 }
 
 std::string run_check_marketplace_batch_job(const JobContext& context, const JobDto& job) {

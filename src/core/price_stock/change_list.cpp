@@ -25,9 +25,37 @@ std::optional<std::string> text_filter(const std::optional<std::string>& value) 
   return trimmed;
 }
 
-// Each filter is skipped when its parameter is NULL. The marketplace summary has one part per
-// sync record of the product; its five "last" keys are each the greatest value over them.
+// Each filter is skipped when its parameter is NULL. The changes are listed first, so that the
+// marketplace summaries are built for the listed products alone, not for every product with a
+// sync record. A summary has one part per sync record of the product; its five "last" keys are
+// each the greatest value over them.
 constexpr const char* kSelectChanges = R"sql(
+WITH listed AS MATERIALIZED (
+  SELECT c.id, c.product_id
+  FROM product_changes c
+  JOIN products p ON p.id = c.product_id
+  WHERE (?1 IS NULL OR p.xml_source_id = ?1) AND (?2 IS NULL OR c.status = ?2)
+    AND (?3 IS NULL OR c.change_type = ?3)
+  ORDER BY c.detected_at DESC, c.id DESC
+  LIMIT ?4),
+summaries AS (
+  SELECT product_id,
+         group_concat(part, ' | ') AS marketplace_summary,
+         MAX(last_price_stock_status) AS last_price_stock_status,
+         MAX(last_price_stock_message) AS last_price_stock_message,
+         MAX(last_price_stock_batch_id) AS last_price_stock_batch_id,
+         MAX(last_price_stock_batch_status) AS last_price_stock_batch_status,
+         MAX(last_price_stock_synced_at) AS last_price_stock_synced_at
+  FROM (SELECT y.product_id, y.last_price_stock_status, y.last_price_stock_message,
+               y.last_price_stock_batch_id, y.last_price_stock_batch_status,
+               y.last_price_stock_synced_at,
+               m.name || ': ' || COALESCE(y.last_price_stock_status, 'durum yok')
+                 || COALESCE(' / batch ' || y.last_price_stock_batch_status, '')
+                 || COALESCE(' - ' || y.last_price_stock_message, '') AS part
+        FROM product_marketplace_syncs y JOIN marketplaces m ON m.id = y.marketplace_id
+        WHERE y.product_id IN (SELECT product_id FROM listed)
+        ORDER BY y.product_id, y.marketplace_id, y.id)
+  GROUP BY product_id)
 SELECT c.id, p.xml_source_id, s.name AS xml_source_name, sp.name AS supplier_name,
        c.product_id, p.name AS product_name, c.variant_id, v.sku, v.barcode,
        v.external_variant_code, c.change_type,
@@ -48,33 +76,15 @@ SELECT c.id, p.xml_source_id, s.name AS xml_source_name, sp.name AS supplier_nam
        CASE WHEN j.id IS NOT NULL THEN j.updated_at ELSE c.queued_job_updated_at END
          AS queued_job_updated_at,
        j.attempt_count AS queued_job_attempt_count, j.max_attempts AS queued_job_max_attempts
-FROM product_changes c
+FROM listed l
+JOIN product_changes c ON c.id = l.id
 JOIN products p ON p.id = c.product_id
 LEFT JOIN product_variants v ON v.id = c.variant_id
 LEFT JOIN xml_sources s ON s.id = p.xml_source_id
 LEFT JOIN suppliers sp ON sp.id = s.supplier_id
 LEFT JOIN jobs j ON j.id = c.queued_job_id
-LEFT JOIN (
-  SELECT product_id,
-         group_concat(part, ' | ') AS marketplace_summary,
-         MAX(last_price_stock_status) AS last_price_stock_status,
-         MAX(last_price_stock_message) AS last_price_stock_message,
-         MAX(last_price_stock_batch_id) AS last_price_stock_batch_id,
-         MAX(last_price_stock_batch_status) AS last_price_stock_batch_status,
-         MAX(last_price_stock_synced_at) AS last_price_stock_synced_at
-  FROM (SELECT y.product_id, y.last_price_stock_status, y.last_price_stock_message,
-               y.last_price_stock_batch_id, y.last_price_stock_batch_status,
-               y.last_price_stock_synced_at,
-               m.name || ': ' || COALESCE(y.last_price_stock_status, 'durum yok')
-                 || COALESCE(' / batch ' || y.last_price_stock_batch_status, '')
-                 || COALESCE(' - ' || y.last_price_stock_message, '') AS part
-        FROM product_marketplace_syncs y JOIN marketplaces m ON m.id = y.marketplace_id
-        ORDER BY y.product_id, y.marketplace_id, y.id)
-  GROUP BY product_id) ms ON ms.product_id = c.product_id
-WHERE (?1 IS NULL OR p.xml_source_id = ?1) AND (?2 IS NULL OR c.status = ?2)
-  AND (?3 IS NULL OR c.change_type = ?3)
-ORDER BY c.detected_at DESC, c.id DESC
-LIMIT ?4)sql";
+LEFT JOIN summaries ms ON ms.product_id = c.product_id
+ORDER BY c.detected_at DESC, c.id DESC)sql";
 
 XmlPriceStockChangeDto change_from_row(const SQLite::Statement& row) {
   using database::integer_column;
