@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 42> kIndexes{{
+constexpr std::array<WorkloadIndex, 43> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -118,6 +118,10 @@ constexpr std::array<WorkloadIndex, 42> kIndexes{{
     // and the list's missing-mapping filters.
     {"idx_products_brand", "products", "brand"},
     {"idx_products_category_path", "products", "category_path"},
+    // The active local brands by name, as the catalog matching and the feed health report read
+    // them, from the index alone rather than sorted from the table each time (200,000 brands:
+    // 0.39 s sorted, 0.04 s from the index).
+    {"idx_local_brands_active_name", "local_brands", "is_active, name, id"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

@@ -84,7 +84,7 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
                                                             std::uint64_t previous_product_count) {
   MissingProductSummary summary;
   summary.previous_product_count = previous_product_count;
-  summary.xml_product_count = feed.reached;
+  summary.xml_product_count = feed.read;
   if (previous_product_count == 0) {
     summary.message = "İlk import olduğu için eksik ürün kontrolü uygulanmadı.";
     return summary;
@@ -94,19 +94,20 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
     summary.message = "XML boş geldiği için eksik ürünlerde otomatik işlem yapılmadı.";
     return summary;
   }
-  if (feed.reached == 0) {
+  if (feed.reached_products == 0) {
     summary.safety_blocked = true;
     summary.message =
         "XML'deki kayıtların hiçbiri kataloğa aktarılamadığı için eksik ürünlerde otomatik işlem "
         "yapılmadı.";
     return summary;
   }
-  // Only the records that reached the catalog count: a feed most of whose records failed has
-  // dropped as far as the catalog can tell.
+  // Products against products, and only those that records reached: a feed most of whose
+  // records failed has dropped as far as the catalog can tell, and one that lists each variant
+  // as a row of its own has not grown by its rows.
   const double threshold = source.missing_drop_threshold_percent;
   const double floor_count =
       std::floor(static_cast<double>(previous_product_count) * (1.0 - threshold / 100.0));
-  if (floor_count > static_cast<double>(feed.reached)) {
+  if (floor_count > static_cast<double>(feed.reached_products)) {
     summary.safety_blocked = true;
     summary.message = fmt::format(
         "XML ürün sayısı önceki başarılı import'a göre %{:.0f}+ düştüğü için otomatik pasife "

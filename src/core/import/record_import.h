@@ -30,6 +30,7 @@ enum class RecordImportOutcome {
 struct RecordImport {
   RecordImportOutcome outcome = RecordImportOutcome::Created;
   std::vector<std::string> warnings;
+  std::optional<std::int64_t> product_id;  // the product written; none when skipped
 };
 
 // The steps of a record's import that need no database, done ahead of the writing: the identity
@@ -42,7 +43,8 @@ struct PreparedRecordImport {
   std::string name;
   NormalizedRecord product;
   std::vector<NormalizedRecord> variants;
-  std::vector<VariantRow> variant_rows;     // one per variant; the product's own without variants
+  // One per variant, the product's own without variants, with the mapped fields each lacks.
+  std::vector<VariantRow> variant_rows;
   std::vector<std::string> variant_hashes;  // one per nested variant
   std::vector<std::string> image_urls;      // the product's own images
 };

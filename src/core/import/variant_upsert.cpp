@@ -23,18 +23,38 @@ void bind_options(SQLite::Statement& statement, int first, const VariantRow& val
   }
 }
 
-// Places in overwritten_values, and the columns of a found row (variant_row_where) they come
-// from.
+// Places in overwritten_values; a found row (variant_row_where) holds each at kFirstRowValue
+// on.
+constexpr std::size_t kSku = 0;
+constexpr std::size_t kBarcode = 1;
 constexpr std::size_t kSalePrice = 3;
 constexpr std::size_t kCalculatedPrice = 4;
 constexpr std::size_t kStock = 7;
-constexpr int kRowSalePrice = 8;
-constexpr int kRowCalculatedPrice = 9;
+constexpr int kFirstRowValue = 5;
 
-// "{field} okunamadı: '{text}'; kayıtlı değer korundu.", a long text cut short.
-std::string kept_value_warning(std::string_view field, std::string_view text) {
-  return fmt::format("{} okunamadı: '{}'; kayıtlı değer korundu.", field,
-                     marketplaces::truncate_for_error(text));
+// "{field} okunamadı: '{text}'; …", a long text cut short: the stored value was kept, or the new
+// variant took `fallback`.
+std::string unreadable_value_warning(std::string_view field, std::string_view text,
+                                     std::string_view fallback) {
+  return fmt::format("{} okunamadı: '{}'; {}.", field, marketplaces::truncate_for_error(text),
+                     fallback);
+}
+
+// The warnings of a new variant's values that the record could not give.
+std::vector<std::string> new_variant_warnings(const VariantRow& values) {
+  std::vector<std::string> warnings;
+  if (values.unreadable_sale_price) {
+    warnings.push_back(
+        unreadable_value_warning("Fiyat", *values.unreadable_sale_price, "fiyat boş bırakıldı"));
+  }
+  if (values.unreadable_stock) {
+    warnings.push_back(
+        unreadable_value_warning("Stok", *values.unreadable_stock, "stok 0 yazıldı"));
+  }
+  for (const MissingMappedField& field : values.missing_fields) {
+    warnings.push_back(missing_field_warning(field, false));
+  }
+  return warnings;
 }
 
 // What an update writes into a found variant's row besides its times and missing marks, in the
@@ -257,16 +277,34 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
                                                 found->getColumn(3).getInt64()};
     price_stock::VariantPriceStock after = values.price_stock;
     std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
-    if (values.unreadable_sale_price) {
+    const auto keep_stored = [&](std::size_t place) {
+      overwritten[place] = database::column_value(found->getColumn(kFirstRowValue + place));
+    };
+    const auto keep_price = [&] {
       after.sale_price = before.sale_price;
-      overwritten[kSalePrice] = database::column_value(found->getColumn(kRowSalePrice));
-      overwritten[kCalculatedPrice] = database::column_value(found->getColumn(kRowCalculatedPrice));
-      upserted.warnings.push_back(kept_value_warning("Fiyat", *values.unreadable_sale_price));
+      keep_stored(kSalePrice);
+      keep_stored(kCalculatedPrice);
+    };
+    const auto keep_stock = [&] {
+      after.stock_quantity = before.stock_quantity;
+      keep_stored(kStock);
+    };
+    if (values.unreadable_sale_price) {
+      keep_price();
+      upserted.warnings.push_back(unreadable_value_warning(
+          "Fiyat", *values.unreadable_sale_price, "kayıtlı değer korundu"));
     }
     if (values.unreadable_stock) {
-      after.stock_quantity = before.stock_quantity;
-      overwritten[kStock] = before.stock_quantity;
-      upserted.warnings.push_back(kept_value_warning("Stok", *values.unreadable_stock));
+      keep_stock();
+      upserted.warnings.push_back(
+          unreadable_value_warning("Stok", *values.unreadable_stock, "kayıtlı değer korundu"));
+    }
+    for (const MissingMappedField& field : values.missing_fields) {
+      if (field.target == "sale_price") keep_price();
+      if (field.target == "stock_quantity") keep_stock();
+      if (field.target == "sku") keep_stored(kSku);
+      if (field.target == "barcode") keep_stored(kBarcode);
+      upserted.warnings.push_back(missing_field_warning(field, true));
     }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
@@ -292,7 +330,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   insert_.bind(19, now);
   insert_.exec();
   if (product == RowAge::New) note_new_product_variant(values);
-  return {{db_.getLastInsertRowid(), true}, {}};
+  return {{db_.getLastInsertRowid(), true}, new_variant_warnings(values)};
 }
 
 void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/import/missing_mapped_fields.h"
 #include "core/import/normalized_record.h"
 #include "core/price_stock/change_rows.h"
 
@@ -34,6 +35,9 @@ struct VariantRow {
   // number: a variant that exists keeps its stored value in its place.
   std::optional<std::string> unreadable_sale_price;
   std::optional<std::string> unreadable_stock;
+  // The mapped price, SKU, barcode or stock the record lacks (set by the caller, who knows the
+  // mappings): a variant that exists keeps its stored value for each.
+  std::vector<MissingMappedField> missing_fields;
 };
 
 // Values taken as the record holds them (not trimmed); the defaults: option names "Renk" and
@@ -47,7 +51,7 @@ struct UpsertedRow {
 };
 
 // A variant's row, with what the record could not say about it: "Fiyat okunamadı: '…'; kayıtlı
-// değer korundu." for each value whose stored one was kept.
+// değer korundu." for each value whose stored one was kept, and the like for a new variant.
 struct UpsertedVariant {
   UpsertedRow row;
   std::vector<std::string> warnings;
@@ -71,7 +75,8 @@ class VariantWriter {
   // records a price or stock change of a found one as a pending `product_changes` row, and
   // overwrites it with the record's values (clearing its missing marks; its status stays) or
   // inserts a new one. A found variant keeps the sale price or stock whose text the feed has
-  // but cannot read, with a warning; a new one takes none and 0 for them.
+  // but cannot read, and each missing mapped field, with a warning; a new one takes none and 0
+  // for them, with a warning as well.
   UpsertedVariant upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
                                  const std::string& data_hash, const std::string& now);
 

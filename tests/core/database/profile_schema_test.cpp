@@ -132,6 +132,7 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "related_entity_id)",
           "  index idx_jobs_status_priority_created unique=0 origin=c (status, priority, "
           "created_at, id)",
+          "  index idx_local_brands_active_name unique=0 origin=c (is_active, name, id)",
           "  index idx_marketplace_attribute_values_attribute unique=0 origin=c (marketplace_id, "
           "marketplace_attribute_id)",
           "  index idx_marketplace_brands_brand_id unique=0 origin=c (marketplace_id, "
