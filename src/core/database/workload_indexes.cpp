@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "core/invoices/link_delivery.h"
+
 namespace kalvento::core::database {
 namespace {
 
@@ -95,6 +97,11 @@ constexpr std::array<WorkloadIndex, 44> kIndexes{{
     {"idx_invoices_awaiting_submission", "invoices", "status",
      "document_url IS NOT NULL AND invoice_number IS NOT NULL "
      "AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'"},
+    // The links recorded "submitted" that were only prepared, which the overview takes from the
+    // sent ones (at 300,000 invoices, 100,000 of them recorded "submitted": 48 to 63 ms reading
+    // each one's message, under 1 ms from this index).
+    {"idx_invoices_prepared_links", "invoices", "marketplace_submission_status",
+     invoices::kLinkPreparedCondition},
     // The job panel's newest 100 of 100,000 jobs (339 ms before, 13 ms after).
     {"idx_jobs_created", "jobs", "created_at"},
     // A marketplace's publish log, 500 of 300,000 records newest first (293 ms before, 40 ms

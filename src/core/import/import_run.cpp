@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
 #include "core/database/wal_checkpointer.h"
 #include "core/database/write_turns.h"
@@ -267,7 +268,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
       item.status = "failed";
-      item.message = error.what();
+      item.message = database::failure_text(error);
     }
     return item;
   }
@@ -297,7 +298,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     } catch (const std::exception& error) {
       undo_record();
       item.status = "failed";
-      item.message = error.what();
+      item.message = database::failure_text(error);
       return std::nullopt;
     }
   }
@@ -438,7 +439,7 @@ ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_
                              previous_products, listed_items);
   } catch (const std::exception& error) {
     // No batch stays "running": whatever ended the run ends its batch, with the same text.
-    const std::string message = error.what();
+    const std::string message = database::failure_text(error);
     try {
       mark_import_batch_failed(db, batch_id, message);
     } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <map>
@@ -98,8 +99,16 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
       marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
-  const std::vector<price_stock::SyncPriceStockVariantRow> variants =
+  std::vector<price_stock::SyncPriceStockVariantRow> variants =
       catalog_variants(context.profile, *db, payload.product_id, zero_stock);
+  // A job for the variants that left a feed sends those alone: the others stay on sale.
+  const bool some_variants = !payload.variant_ids.empty();
+  if (some_variants) {
+    std::erase_if(variants, [&](const price_stock::SyncPriceStockVariantRow& variant) {
+      return std::find(payload.variant_ids.begin(), payload.variant_ids.end(), variant.id) ==
+             payload.variant_ids.end();
+    });
+  }
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
   const std::map<std::int64_t, std::optional<double>> previous_prices =
       payload.scope == "stock_only"
@@ -107,8 +116,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
           : std::map<std::int64_t, std::optional<double>>{};
   marketplaces::MarketplacePriceStockPayload request = price_stock::build_price_stock_payload(
       payload.product_id, variants, previous_prices, zero_stock);
-  const price_stock::MarketplaceLiveSnapshot snapshot =
-      price_stock::price_stock_payload_snapshot(request);
+  // What a few variants were sent says nothing of the listing as a whole.
+  std::optional<price_stock::MarketplaceLiveSnapshot> snapshot;
+  if (!some_variants) snapshot = price_stock::price_stock_payload_snapshot(request);
 
   const marketplaces::MarketplaceSyncResult result =
       adapter->sync_price_stock(account, std::move(request));

@@ -125,6 +125,8 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "source_category_path)",
           "  index idx_import_batches_source_started unique=0 origin=c (xml_source_id, started_at)",
           "  index idx_invoices_awaiting_submission unique=0 origin=c (status) of some rows",
+          "  index idx_invoices_prepared_links unique=0 origin=c (marketplace_submission_status) "
+          "of some rows",
           "  index idx_invoices_recent unique=0 origin=c (<expression>)",
           "  index idx_invoices_submission unique=0 origin=c (marketplace_submission_status)",
           "  index idx_jobs_created unique=0 origin=c (created_at)",

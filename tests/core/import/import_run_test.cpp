@@ -624,8 +624,8 @@ TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
     for (int n = 1; n <= count; ++n) {
       for (const char* size : {"38", "40", "42"}) {
         rows.push_back(
-            fmt::format("<Grup>G{0:02}</Grup><Sku>G{0:02}-{1}</Sku><Ad>Ürün {0}</Ad>"
-                        "<Fiyat>100</Fiyat><Stok>12</Stok><Beden>{1}</Beden>",
+            fmt::format("<Grup>G{0:02}</Grup><Sku>G{0:02}-{1}</Sku><Barkod>869{0:02}{1}</Barkod>"
+                        "<Ad>Ürün {0}</Ad><Fiyat>100</Fiyat><Stok>12</Stok><Beden>{1}</Beden>",
                         n, size));
       }
     }
@@ -657,6 +657,8 @@ TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
     return rows;
   };
   const std::string none_seen = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
+  Texts without_42 = sized(1);
+  without_42.pop_back();
 
   const struct {
     const char* name;
@@ -679,6 +681,10 @@ TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
        "INSERT INTO xml_rejected_options (xml_source_id, option_name, normalized_option_name, "
        "created_at, updated_at) SELECT MAX(id), 'Beden', 'beden', 't', 't' FROM xml_sources",
        10, none_seen, false, Texts{"active|active|12|10"}, 0},
+      {"a published product drops one of its three sizes", sized(1), without_42, nullptr, 2,
+       "0 ürün / 1 varyant XML'de görülmedi. 0 ürün pasife alındı, 1 varyantın stoğu "
+       "sıfırlandı, 1 pazaryeri stok güncelleme job'u kuyruğa alındı.",
+       false, Texts{"active|active|12|2", "active|passive|0|1"}, 1},
       {"a placeholder barcode protects no product", placeholder(10), placeholder(5, 5), nullptr, 5,
        "5 ürün / 5 varyant XML'de görülmedi. 5 ürün pasife alındı, 5 varyantın stoğu "
        "sıfırlandı, 5 pazaryeri stok güncelleme job'u kuyruğa alındı.",
@@ -714,6 +720,59 @@ TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
                               source)),
               std::to_string(c.jobs));
   }
+}
+
+// A published product whose feed drops one of its sizes goes on selling the others: the
+// marketplace is sent stock 0 for that size alone, once.
+TEST_F(ImportRunTest, APublishedProductKeepsSellingTheSizesStillInTheFeed) {
+  auto sizes = [](std::initializer_list<const char*> listed) {
+    Texts rows;
+    for (const char* size : listed) {
+      rows.push_back(fmt::format("<Grup>G1</Grup><Sku>G1-{0}</Sku><Barkod>8691{0}</Barkod>"
+                                 "<Ad>Ürün</Ad><Fiyat>100</Fiyat><Stok>12</Stok>"
+                                 "<Beden>{0}</Beden>",
+                                 size));
+    }
+    return rows;
+  };
+  const auto feed = flat_feed("sizes.xml", sizes({"38", "40", "42"}));
+  const std::int64_t source = file_source(feed, kRowMappings);
+  import(source);
+  live_account(kalvento::testing::kGenericShop);
+  exec(R"(
+    UPDATE xml_sources SET missing_grace_days = 0;
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (1, 3, 'opencart', 't', 't');)");
+  flat_feed("sizes.xml", sizes({"38", "40"}));
+  later();
+  EXPECT_EQ(import(source)["missing_summary"]["marketplace_jobs_queued"], 1);
+  EXPECT_EQ(row("SELECT payload FROM jobs"),
+            R"({"force_stock_zero":true,"marketplace_id":3,"product_id":1,"variant_ids":[3]})");
+
+  const auto run = step();
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->job.status, "success") << run->message;
+  std::vector<json> sent;
+  for (const auto& request : fake.requests()) {
+    if (request.path == "/products/price-stock") sent.push_back(json::parse(request.body));
+  }
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["variants"], json::array({{{"variant_id", 3},
+                                               {"sku", "G1-42"},
+                                               {"barcode", "869142"},
+                                               {"sale_price", 100.0},
+                                               {"currency", "TRY"},
+                                               {"stock_quantity", 0}}}));
+  EXPECT_EQ(rows("SELECT option_2_value, status, stock_quantity FROM product_variants ORDER BY id"),
+            (Texts{"38|active|12", "40|active|12", "42|passive|0"}));
+
+  // The same feed again: the size that left is zeroed already, and nothing is sent again.
+  later();
+  const ordered_json again = import(source);
+  EXPECT_EQ(again["missing_summary"]["stock_zero_variants"], 0);
+  EXPECT_EQ(again["missing_summary"]["marketplace_jobs_queued"], 0);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE job_type = 'sync_price_stock'"), "1");
 }
 
 // A feed in windows-1254 that does not say so: its Turkish letters cannot be read. The run says
