@@ -263,6 +263,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
         throw;
       }
       run(release_);
+      importer_.keep_record();
       if (product_id) reached_products_.insert(*product_id);
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
@@ -308,6 +309,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     run(rollback_);
     // What it remembered of the dictionary may have been rolled back with the record.
     importer_.forget();
+    importer_.drop_record();
   }
 
   static ImportItemResult with_outcome(ImportItemResult item, const char* status,

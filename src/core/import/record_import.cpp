@@ -112,8 +112,10 @@ RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepar
     const std::string& hash = prepared.variants.empty() ? product_hash : prepared.variant_hashes[i];
     UpsertedVariant variant =
         variants_.upsert_variant(product.id, age_of(product), values, hash, now);
-    variants_.upsert_variant_image(product.id, variant.row.id, age_of(variant.row),
-                                   values.image_url, now);
+    if (!variant.repeated) {
+      variants_.upsert_variant_image(product.id, variant.row.id, age_of(variant.row),
+                                     values.image_url, now);
+    }
     if (variant.row.created) result.outcome = RecordImportOutcome::Created;
     for (std::string& warning : variant.warnings) {
       if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==

@@ -65,6 +65,11 @@ class RecordImporter {
   // and after a record's writes were rolled back.
   void forget() { links_.forget(); }
 
+  // The record's writes stand (committed with its block) or were rolled back: what it wrote
+  // counts as the run's, or not.
+  void keep_record() { variants_.keep_record_variants(); }
+  void drop_record() { variants_.drop_record_variants(); }
+
   // The product writer, whose lookup also tells which product a record that failed names.
   ProductWriter& products() { return products_; }
 

@@ -256,6 +256,17 @@ void VariantWriter::note_new_product_variant(const VariantRow& inserted) {
   new_product_keys_.insert(std::string(kAnyVariant));
 }
 
+bool VariantWriter::written_by_run(std::int64_t variant_id) const {
+  return run_variants_.contains(variant_id) ||
+         std::find(record_variants_.begin(), record_variants_.end(), variant_id) !=
+             record_variants_.end();
+}
+
+void VariantWriter::keep_record_variants() {
+  run_variants_.insert(record_variants_.begin(), record_variants_.end());
+  record_variants_.clear();
+}
+
 UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
                                               const VariantRow& values,
                                               const std::string& data_hash,
@@ -272,6 +283,14 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
 
   if (found != nullptr) {
     UpsertedVariant upserted{{found->getColumn(0).getInt64(), false}, {}};
+    if (written_by_run(upserted.row.id)) {
+      found->tryReset();
+      upserted.warnings.push_back(
+          "Bu varyant XML'de daha önceki bir kayıtta da var; ilk kaydın değerleri kullanıldı.");
+      upserted.repeated = true;
+      return upserted;
+    }
+    record_variants_.push_back(upserted.row.id);
     const price_stock::VariantPriceStock before{database::optional_double(found->getColumn(1)),
                                                 found->getColumn(2).getString(),
                                                 found->getColumn(3).getInt64()};
@@ -291,8 +310,8 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
     };
     if (values.unreadable_sale_price) {
       keep_price();
-      upserted.warnings.push_back(unreadable_value_warning(
-          "Fiyat", *values.unreadable_sale_price, "kayıtlı değer korundu"));
+      upserted.warnings.push_back(unreadable_value_warning("Fiyat", *values.unreadable_sale_price,
+                                                           "kayıtlı değer korundu"));
     }
     if (values.unreadable_stock) {
       keep_stock();
@@ -330,6 +349,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   insert_.bind(19, now);
   insert_.exec();
   if (product == RowAge::New) note_new_product_variant(values);
+  record_variants_.push_back(db_.getLastInsertRowid());
   return {{db_.getLastInsertRowid(), true}, new_variant_warnings(values)};
 }
 

@@ -59,6 +59,7 @@ void ensure_search_length(std::string_view text) {
 
 SearchPatterns search_patterns(std::string_view query) {
   SearchPatterns patterns{"%", "*"};
+  bool like_is_exact = true;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(query.data());
   const auto length = static_cast<std::int32_t>(query.size());
   for (std::int32_t i = 0; i < length;) {
@@ -77,6 +78,7 @@ SearchPatterns search_patterns(std::string_view query) {
       append_utf8(patterns.like, c);
     } else {
       patterns.like += '_';
+      like_is_exact = false;
     }
     if (forms.size() > 1 || c == '*' || c == '?' || c == '[') {
       patterns.glob += '[';
@@ -88,6 +90,9 @@ SearchPatterns search_patterns(std::string_view query) {
   }
   patterns.like += '%';
   patterns.glob += '*';
+  // Where LIKE left no letter open it is the whole test, and the GLOB that passes every text
+  // costs nothing.
+  if (like_is_exact) patterns.glob = "*";
   return patterns;
 }
 

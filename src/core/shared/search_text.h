@@ -20,7 +20,8 @@ void ensure_search_length(std::string_view text);
 // other text. A "%" or "_" typed by the user keeps its meaning of any run of characters and of
 // one character. A column matches when it passes both: `like`, which SQLite checks fast, lets
 // through every text `glob` can match (a letter LIKE cannot fold stands there as "_"), and the
-// exact test `glob` then runs on those few texts only.
+// exact test `glob` then runs on those few texts only. A query whose letters LIKE folds alone
+// (ASCII letters other than "i" and "I", digits, marks) has "*" for `glob`.
 struct SearchPatterns {
   std::string like;
   std::string glob;

@@ -722,6 +722,24 @@ TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
   }
 }
 
+// A feed that lists one variant twice with two prices: the first listing decides, once per run,
+// so an unchanged feed records no change on its next run.
+TEST_F(ImportRunTest, AVariantListedTwiceIsDecidedOnceARun) {
+  const auto feed = flat_feed("twice.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>100</Fiyat><Stok>5</Stok>",
+                                            "<Kod>A</Kod><Ad>A</Ad><Fiyat>120</Fiyat><Stok>7</Stok>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const ordered_json result = import(source);
+    EXPECT_EQ(result["items"][1]["message"],
+              "Ürün güncellendi. Bu varyant XML'de daha önceki bir kayıtta da var; ilk kaydın "
+              "değerleri kullanıldı.");
+    EXPECT_EQ(rows("SELECT sale_price, stock_quantity FROM product_variants"), Texts{"100.0|5"});
+    EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
+    later();
+  }
+}
+
 // A published product whose feed drops one of its sizes goes on selling the others: the
 // marketplace is sent stock 0 for that size alone, once.
 TEST_F(ImportRunTest, APublishedProductKeepsSellingTheSizesStillInTheFeed) {

@@ -42,6 +42,8 @@ TEST(SearchPatterns, IgnoreLetterCaseByTurkishRules) {
       {"deri*", "Deri Çanta", false},  // GLOB's own marks are plain characters
       {"[a]", "kod [a]", true},
       {"a?", "ab", false},
+      {"KOD-7", "kod-7 seri", true},  // LIKE alone decides
+      {"kod-7", "KOD-8", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.query) + " / " + c.text);
