@@ -20,11 +20,13 @@
 #include "support/feed_source.h"
 #include "support/in_process_app.h"
 #include "support/process_memory.h"
+#include "support/profile_counts.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kalvento::bench::count;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -74,13 +76,6 @@ VALUES (?1, ?2, 't', 't'))sql");
     brand.exec();
   }
   transaction.commit();
-}
-
-std::int64_t count(const fs::path& db_path, const char* sql) {
-  SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
-  SQLite::Statement query(db, sql);
-  query.executeStep();
-  return query.getColumn(0).getInt64();
 }
 
 template <typename Call>

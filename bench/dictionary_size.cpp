@@ -25,12 +25,14 @@
 #include "support/feed_generator.h"
 #include "support/feed_source.h"
 #include "support/in_process_app.h"
+#include "support/profile_counts.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kalvento::bench::count;
 
 constexpr int kProducts = 1'000;
 constexpr int kFeedBrands = 100;
@@ -96,13 +98,6 @@ SELECT id, ?1, ?2, ?3 FROM marketplaces WHERE code = 'trendyol')sql");
     }
   }
   transaction.commit();
-}
-
-std::int64_t count(const fs::path& db_path, const char* sql) {
-  SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
-  SQLite::Statement query(db, sql);
-  query.executeStep();
-  return query.getColumn(0).getInt64();
 }
 
 // The brand each product got, in product order.

@@ -13,8 +13,6 @@
 //
 // `feed_import 1m` runs the same at 1,000,000 products after the 100,000 (slow: about 1 GB of
 // feed, written twice); `feed_import variants` runs only the last part.
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
 #include <atomic>
@@ -31,12 +29,14 @@
 #include "support/feed_generator.h"
 #include "support/feed_source.h"
 #include "support/in_process_app.h"
+#include "support/profile_counts.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kalvento::bench::count;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kVariantsPerProduct = 3;
@@ -55,13 +55,6 @@ struct Size {
 };
 
 double mib(double bytes) { return bytes / (1024 * 1024); }
-
-std::int64_t count(const fs::path& db_path, const char* sql) {
-  SQLite::Database db(db_path.string(), SQLite::OPEN_READONLY);
-  SQLite::Statement query(db, sql);
-  query.executeStep();
-  return query.getColumn(0).getInt64();
-}
 
 std::uintmax_t size_or_zero(const fs::path& path) {
   std::error_code error;

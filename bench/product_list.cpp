@@ -261,6 +261,9 @@ void run_size(const Size& size, const fs::path& scratch) {
       list("query \" Ürün 4242 \"", {{"query", " Ürün 4242 "}}),
       list("query \"tişört\" (matches all)", {{"query", "tişört"}}),
       list("query \"zzz-yok\" (matches none)", {{"query", "zzz-yok"}}),
+      // Letter case by Turkish rules: "TİŞÖRT" finds "Tişört", "ışıklı" is in no product.
+      list("query \"TİŞÖRT\" (Turkish case, matches all)", {{"query", "TİŞÖRT"}}),
+      list("query \"ışıklı şapka\" (Turkish letters, matches none)", {{"query", "ışıklı şapka"}}),
       list("query \"Kaynak 3\" (a source's name)", {{"query", "Kaynak 3"}}),
       list("status passive", {{"status", "passive"}}),
       list("status active", {{"status", "active"}}),

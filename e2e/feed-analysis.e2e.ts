@@ -86,7 +86,7 @@ test("simulate_xml_template previews products with variants and warnings", async
     },
   });
   expect(truncated.products).toHaveLength(2);
-  expect(truncated.warnings).toEqual(["XML 6. satırda okunamadı: Premature end of data in tag Ad"]);
+  expect(truncated.warnings).toEqual(["XML 6. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti"]);
 });
 
 test("a hostile feed answers its error at once and no feed file stays behind", async () => {

@@ -1,30 +1,65 @@
-// The field proposal on two more feed shapes a seller meets: variants under option elements
-// (<UrunSecenek><Secenek> with Renk and Beden) and one row per variant (color and size beside the
-// group code). Each time colour and size land on the option values and the codes, stock and price
-// on their own targets; accepting the proposal as it stands imports variants that carry their
-// options.
+// The field proposal on more feed shapes a seller meets: variants under option elements
+// (<UrunSecenek><Secenek> with Renk and Beden, and <Secenekler><Secenek> that also carry a
+// variation id), one row per variant (color and size beside the group code) and an RSS shopping
+// feed (g:id, g:gtin, g:product_type). Each time colour and size land on the option values and the
+// codes, stock and price on their own targets; accepting the proposal as it stands imports
+// variants that carry their codes and options, under the categories the feed names.
 import { expect, test } from "vitest";
 import { feedServerSession } from "./support/feedServer";
 import { expectTexts, MINIMUM_WINDOW, openPageSession, openScreen, screenshotPath } from "./support/page";
-import { optionElementFeed, sampleProducts, variantRowFeed } from "./support/supplierFeed";
+import {
+  optionElementFeed,
+  sampleProducts,
+  shoppingRssFeed,
+  variantRowFeed,
+  variationOptionFeed,
+} from "./support/supplierFeed";
 
 const PRODUCTS = 12;
 const VARIANTS = 2;
+const FEED_PRODUCTS = sampleProducts(PRODUCTS, VARIANTS);
 
-const supplier = feedServerSession((origin) => {
-  const products = sampleProducts(PRODUCTS, VARIANTS);
-  return {
-    "secenekli.xml": optionElementFeed(products, origin),
-    "satirlar.xml": variantRowFeed(products, origin),
-    "secenekler-eslesmedi.xml": optionElementFeed(products, origin),
-  };
+const supplier = feedServerSession((origin) => ({
+  "secenekli.xml": optionElementFeed(FEED_PRODUCTS, origin),
+  "satirlar.xml": variantRowFeed(FEED_PRODUCTS, origin),
+  "secenekler-eslesmedi.xml": optionElementFeed(FEED_PRODUCTS, origin),
+  "varyasyonlu.xml": variationOptionFeed(FEED_PRODUCTS, origin),
+  "alisveris.xml": shoppingRssFeed(FEED_PRODUCTS, origin),
+}));
+const session = openPageSession({
+  viewport: MINIMUM_WINDOW,
+  timeout: 15_000,
+  async prepare(app) {
+    // One last level under two branches: only the feed's whole path tells them apart.
+    for (const levels of [["Ayakkabı", "Erkek", "Gömlek"], ["Giyim", "Erkek", "Gömlek"]]) {
+      let parentId: number | null = null;
+      for (const name of levels) {
+        const categories: LocalCategory[] = await app.invoke<LocalCategory[]>("save_local_category", {
+          request: { parent_id: parentId, name },
+        });
+        parentId = categories.find((entry) => entry.name === name && entry.parent_id === parentId)!.id;
+      }
+    }
+  },
 });
-const session = openPageSession({ viewport: MINIMUM_WINDOW, timeout: 15_000 });
 
 const dialog = () => session.opened.page.getByRole("dialog", { name: "XML Ürün Şablonu" });
 const primary = (name: string) => dialog().getByRole("button", { name, exact: true });
 
+interface LocalCategory {
+  id: number;
+  parent_id: number | null;
+  name: string;
+}
+
+interface Product {
+  id: number;
+  group_code: string | null;
+  category_path: string | null;
+}
+
 interface Variant {
+  external_variant_code: string | null;
   option_1_name: string | null;
   option_1_value: string | null;
   option_2_name: string | null;
@@ -91,14 +126,20 @@ async function importWithOptions(sourceName: string): Promise<Variant[]> {
   return variants;
 }
 
-/** The variants of every product imported from the source with that name. */
-async function importedVariants(sourceName: string): Promise<Variant[]> {
+/** Every product imported from the source with that name. */
+async function importedProducts(sourceName: string): Promise<Product[]> {
   const sources = await session.app.invoke<Array<{ id: number; name: string }>>("list_xml_sources");
   const source = sources.find((entry) => entry.name === sourceName)!;
-  const products = await session.app.invoke<Array<{ id: number }>>("list_products", {
+  const products = await session.app.invoke<Product[]>("list_products", {
     request: { query: null, status: null, marketplace_status: null, xml_source_id: source.id, issue_filter: null },
   });
   expect(products).toHaveLength(PRODUCTS);
+  return products;
+}
+
+/** The variants of every product imported from the source with that name. */
+async function importedVariants(sourceName: string): Promise<Variant[]> {
+  const products = await importedProducts(sourceName);
   const variants: Variant[] = [];
   for (const product of products) {
     variants.push(...(await session.app.invoke<Variant[]>("list_product_variants", { productId: product.id })));
@@ -163,5 +204,72 @@ test("one row per variant: color and size are proposed as the option values", as
   for (const variant of await importWithOptions("127.0.0.1 / satirlar.xml")) {
     expect(variant.barcode).toMatch(/^867\d+$/);
   }
+  expect(session.opened.pageErrors).toEqual([]);
+});
+
+/** Each product of the source sits in the category its feed names, by its product code. */
+async function expectFeedCategories(sourceName: string): Promise<void> {
+  const products = await importedProducts(sourceName);
+  expect(Object.fromEntries(products.map((product) => [product.group_code, product.category_path]))).toEqual(
+    Object.fromEntries(FEED_PRODUCTS.map((product) => [product.code, product.category])),
+  );
+}
+
+/** The names of the local options, none of them named by a number or a code. */
+async function localOptionNames(): Promise<string[]> {
+  const options = await session.app.invoke<Array<{ name: string }>>("list_local_options");
+  const names = options.map((option) => option.name).sort();
+  expect(names.filter((name) => /\d/.test(name))).toEqual([]);
+  return names;
+}
+
+test("a variation id under option elements is proposed as the variant code, never as an option name", async () => {
+  const options = await localOptionNames();
+  await scan("Varyasyonlu Tedarik", "varyasyonlu.xml");
+  expect(
+    await proposed(["Tedarikçi varyant kodu", "Seçenek 1 adı", "Seçenek 2 adı", "Seçenek 1", "Seçenek 2", "SKU", "Barkod"]),
+  ).toEqual({
+    "Tedarikçi varyant kodu": "/Urunler/Urun/Secenekler/Secenek/VaryasyonID",
+    "Seçenek 1 adı": "",
+    "Seçenek 2 adı": "",
+    "Seçenek 1": "/Urunler/Urun/Secenekler/Secenek/Renk",
+    "Seçenek 2": "/Urunler/Urun/Secenekler/Secenek/Beden",
+    SKU: "/Urunler/Urun/Secenekler/Secenek/StokKodu",
+    Barkod: "/Urunler/Urun/Secenekler/Secenek/Barkod",
+  });
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-variation-id") });
+
+  for (const variant of await importWithOptions("127.0.0.1 / varyasyonlu.xml")) {
+    expect(variant.external_variant_code).toMatch(/^5001\d\d$/);
+    expect(variant.sku).toMatch(/^TD-\d{5}-\d$/);
+    expect(variant.barcode).toMatch(/^866\d+$/);
+  }
+  await expectFeedCategories("127.0.0.1 / varyasyonlu.xml");
+  expect(await localOptionNames()).toEqual(options);
+});
+
+test("an RSS shopping feed: g:gtin is proposed as the barcode, g:id as the SKU, g:product_type as the category", async () => {
+  const options = await localOptionNames();
+  await scan("Alisveris Tedarik", "alisveris.xml");
+  expect(
+    await proposed(["Barkod", "GTIN / EAN", "SKU", "Grup kodu", "Kategori", "Seçenek 1", "Seçenek 2", "Seçenek 1 adı"]),
+  ).toEqual({
+    Barkod: "/rss/channel/item/g:gtin",
+    "GTIN / EAN": "",
+    SKU: "/rss/channel/item/g:id",
+    "Grup kodu": "/rss/channel/item/g:item_group_id",
+    Kategori: "/rss/channel/item/g:product_type",
+    "Seçenek 1": "/rss/channel/item/g:color",
+    "Seçenek 2": "/rss/channel/item/g:size",
+    "Seçenek 1 adı": "",
+  });
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-shopping-rss") });
+
+  for (const variant of await importWithOptions("127.0.0.1 / alisveris.xml")) {
+    expect(variant.sku).toMatch(/^TD-\d{5}-\d$/);
+    expect(variant.barcode).toMatch(/^865\d+$/);
+  }
+  await expectFeedCategories("127.0.0.1 / alisveris.xml");
+  expect(await localOptionNames()).toEqual(options);
   expect(session.opened.pageErrors).toEqual([]);
 });

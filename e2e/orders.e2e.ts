@@ -218,7 +218,8 @@ test("a job failing on the marketplace ends Hatalı after its attempts and can b
 test("the automatic worker runs at once and then every 30 seconds", async () => {
   const page = await session.browser.newPage({ viewport: WIDE_WINDOW });
   try {
-    await page.clock.install();
+    const start = Date.now();
+    await page.clock.install({ time: start });
     const runs: string[] = [];
     page.on("request", (request) => {
       if (request.url().endsWith("/ipc/run_due_jobs")) runs.push(request.postData() ?? "");
@@ -226,6 +227,8 @@ test("the automatic worker runs at once and then every 30 seconds", async () => 
     await page.goto(session.app.url);
     await pageHeading(page, "Operasyon Merkezi").waitFor();
     await openScreen(page, "XML Kaynakları");
+    // The page's time moves only as the test moves it, however long the machine takes meanwhile.
+    await page.clock.pauseAt(start + 60 * 60_000);
     const panel = jobPanel(page);
     await panel.getByRole("checkbox", { name: "Otomatik Worker" }).check();
     await panel.getByText(/^Son otomatik kontrol: \d{2}:\d{2}:\d{2}$/).waitFor();

@@ -66,7 +66,7 @@ test("the search and status filters narrow the list as they change", async () =>
   await waitForNames(["Deri Cüzdan"]);
   await search.fill("");
   await page.getByLabel("Durum").selectOption("passive");
-  await table().getByText("Henüz import edilmiş ürün yok.").waitFor();
+  await table().getByText("Arama veya filtrelerle eşleşen ürün yok.").waitFor();
   await page.getByLabel("Durum").selectOption("");
   await waitForNames(["Seramik Kupa", "Deri Cüzdan", "Keten Gömlek"]);
 });
@@ -140,7 +140,7 @@ test("the variant list shows the product's variants", async () => {
     "Renk: Beyaz",
     "20",
     "1.399,50 TL",
-    "active",
+    "Aktif",
     "Düzenle",
   ]);
   await expectTexts(dialog.getByRole("row").filter({ hasText: "KG-2" }), ["Renk: Siyah", "5"]);

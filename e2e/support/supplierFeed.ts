@@ -1,8 +1,8 @@
 // Supplier feeds in the shapes Turkish suppliers commonly send. The main one: <Urunler><Urun> with a
 // product code, a name and description in CDATA, brand, category path, VAT, currency, images and
 // nested <Varyantlar><Varyant> rows with colour, size, barcode, stock code, a comma-decimal price
-// and stock. Beside it the same products with their variants under option elements, and as one
-// row per variant.
+// and stock. Beside it the same products with their variants under option elements (with and
+// without a variation id), as one row per variant, and as an RSS shopping feed.
 
 export interface FeedVariant {
   color: string;
@@ -114,22 +114,30 @@ export function supplierFeed(products: readonly FeedProduct[], imageOrigin: stri
  * stock code, barcode, stock, sale price, colour and size, as many Turkish shop exports write them.
  */
 export function optionElementFeed(products: readonly FeedProduct[], imageOrigin: string): string {
-  const items = products.map((product) => {
-    const options = product.variants
-      .map(
-        (variant, j) =>
-          `<Secenek><StokKodu>${product.code}-${j}</StokKodu><Barkod>868${product.code.slice(3)}${j}</Barkod>` +
-          `<StokAdedi>${variant.stock}</StokAdedi><SatisFiyati>${feedPrice(variant.price)}</SatisFiyati>` +
-          `<Renk>${variant.color}</Renk><Beden>${variant.size}</Beden></Secenek>`,
-      )
-      .join("");
-    return (
-      `<Urun>${identity(product)}` +
-      `<Marka>${product.brand}</Marka><Kategori><![CDATA[${product.category}]]></Kategori>` +
-      `${pictures(product, imageOrigin)}<UrunSecenek>${options}</UrunSecenek></Urun>`
-    );
-  });
-  return urunler(items);
+  return urunler(
+    products.map((product) =>
+      optionListProduct(product, imageOrigin, product.category, "UrunSecenek", (variant, j) =>
+        `<Secenek><StokKodu>${product.code}-${j}</StokKodu><Barkod>868${product.code.slice(3)}${j}</Barkod>` +
+        `<StokAdedi>${variant.stock}</StokAdedi><SatisFiyati>${feedPrice(variant.price)}</SatisFiyati>` +
+        `<Renk>${variant.color}</Renk><Beden>${variant.size}</Beden></Secenek>`,
+      ),
+    ),
+  );
+}
+
+/** A product element with its code, name, brand, category and pictures, its variants in the list. */
+function optionListProduct(
+  product: FeedProduct,
+  imageOrigin: string,
+  category: string,
+  list: string,
+  option: (variant: FeedVariant, index: number) => string,
+): string {
+  return (
+    `<Urun>${identity(product)}` +
+    `<Marka>${product.brand}</Marka><Kategori><![CDATA[${category}]]></Kategori>` +
+    `${pictures(product, imageOrigin)}<${list}>${product.variants.map(option).join("")}</${list}></Urun>`
+  );
 }
 
 /**
@@ -149,4 +157,47 @@ export function variantRowFeed(products: readonly FeedProduct[], imageOrigin: st
     ),
   );
   return `<?xml version="1.0" encoding="utf-8"?>\n<products>\n${rows.join("\n")}\n</products>\n`;
+}
+
+/**
+ * The same products with an option list whose elements each carry the variant's variation id (a
+ * number from 500100 on), stock code, barcode, stock, sale price, VAT, currency, colour and size;
+ * the category levels are joined by "/".
+ */
+export function variationOptionFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  let variationId = 500100;
+  return urunler(
+    products.map((product) =>
+      optionListProduct(product, imageOrigin, product.category.split(" > ").join("/"), "Secenekler", (variant, j) =>
+        `<Secenek><VaryasyonID>${variationId++}</VaryasyonID><StokKodu>${product.code}-${j}</StokKodu>` +
+        `<Barkod>866${product.code.slice(3)}${j}</Barkod><StokAdedi>${variant.stock}</StokAdedi>` +
+        `<SatisFiyati>${feedPrice(variant.price)}</SatisFiyati><KdvOrani>20</KdvOrani>` +
+        `<ParaBirimi>TRY</ParaBirimi><Renk>${variant.color}</Renk><Beden>${variant.size}</Beden></Secenek>`,
+      ),
+    ),
+  );
+}
+
+/**
+ * The same products as an RSS shopping feed, one item per variant: g:id is the variant's stock code,
+ * g:item_group_id its product's code, g:gtin its barcode and g:product_type the category path,
+ * beside the title, link, image, brand, a price with its currency ("130.90 TRY"), colour, size
+ * and a stock element.
+ */
+export function shoppingRssFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  const items = products.flatMap((product) =>
+    product.variants.map(
+      (variant, j) =>
+        `<item><g:id>${product.code}-${j}</g:id><g:item_group_id>${product.code}</g:item_group_id>` +
+        `<g:title><![CDATA[${product.name}]]></g:title><g:link>${imageOrigin}/urun/${product.code}</g:link>` +
+        `<g:image_link>${imageOrigin}/img/${product.code}-0.jpg</g:image_link><g:brand>${product.brand}</g:brand>` +
+        `<g:price>${variant.price.toFixed(2)} TRY</g:price><g:gtin>865${product.code.slice(3)}${j}</g:gtin>` +
+        `<g:color>${variant.color}</g:color><g:size>${variant.size}</g:size>` +
+        `<g:product_type><![CDATA[${product.category}]]></g:product_type><stock>${variant.stock}</stock></item>`,
+    ),
+  );
+  return (
+    `<?xml version="1.0" encoding="utf-8"?>\n<rss version="2.0" xmlns:g="http://base.google.com/ns/1.0">` +
+    `<channel><title>Mağaza</title>\n${items.join("\n")}\n</channel></rss>\n`
+  );
 }

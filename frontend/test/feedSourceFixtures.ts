@@ -43,6 +43,7 @@ export function xmlSourceRecord(id: number, fields: Partial<XmlSource> = {}): Xm
     last_import_created_items: 0,
     last_import_updated_items: 0,
     last_import_skipped_items: 0,
+    last_import_message: null,
     created_at: "2025-03-07T08:00:00Z",
     updated_at: "2025-03-07T08:00:00Z",
     ...fields,
@@ -61,6 +62,7 @@ export function importResultRecord(fields: Partial<ImportResult> = {}): ImportRe
     skipped_items: 0,
     product_node_path: "/Urunler/Urun",
     first_error_message: null,
+    warnings: [],
     items: [],
     items_note: null,
     missing_summary: {

@@ -18,22 +18,24 @@ namespace exports = core::exports;
 
 namespace {
 
-// An export reads the running profile's own database and writes into its own exports folder.
+// An export reads the catalog the running profile reads (its own, or its main catalog profile's,
+// as the product pool does) and writes into the profile's own exports folder.
 
 ordered_json export_products_csv(const CommandContext& context, const json& args) {
   const auto folder = exports::export_folder(context.profile.database_path);
   const auto request = optional_request_arg<exports::ProductCsvExportRequest>(args);
   const auto filter = exports::export_filter(request);
+  const core::database::PoolHandle catalog = context.profile.catalog_db();
   const std::string export_profile =
       core::shared::trimmed_non_empty(request.profile).value_or("standard");
   if (export_profile == "standard") {
-    return exports::CsvExporter(context.profile.db, folder).export_products(filter);
+    return exports::CsvExporter(catalog, folder).export_products(filter);
   }
   if (export_profile == "opencart") {
-    return exports::OpencartExporter(context.profile.db, folder).export_products(filter);
+    return exports::OpencartExporter(catalog, folder).export_products(filter);
   }
   if (export_profile == "woocommerce") {
-    return exports::WoocommerceExporter(context.profile.db, folder).export_products(filter);
+    return exports::WoocommerceExporter(catalog, folder).export_products(filter);
   }
   throw UserError(fmt::format("Desteklenmeyen export profili: {}", export_profile));
 }
@@ -41,7 +43,7 @@ ordered_json export_products_csv(const CommandContext& context, const json& args
 ordered_json export_products_xlsx(const CommandContext& context, const json& args) {
   const auto folder = exports::export_folder(context.profile.database_path);
   const auto request = optional_request_arg<exports::ProductCsvExportRequest>(args);
-  return exports::XlsxExporter(context.profile.db, folder)
+  return exports::XlsxExporter(context.profile.catalog_db(), folder)
       .export_products(exports::export_filter(request));
 }
 

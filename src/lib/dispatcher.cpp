@@ -2,12 +2,12 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <asio/post.hpp>
 #include <cstdio>
 
 #include "core/database/connection.h"
+#include "core/database/failure_text.h"
 #include "lib/command_table.h"
 #include "platform/call_json.h"
 #include "platform/user_error.h"
@@ -25,15 +25,6 @@ CommandReply unexpected_failure(std::string_view command, std::string text) {
   fmt::print(stderr, "Kalvento Desktop: {} failed: {}\n", command, text);
   std::fflush(stderr);
   return CommandReply::failure(std::move(text));
-}
-
-// The database stayed locked by another writer past the wait of its connection, or no connection
-// of the pool became free: nothing is wrong but the moment.
-constexpr const char* kBusyText =
-    "Katalog şu anda başka bir işlemle meşgul. Lütfen biraz sonra tekrar deneyin.";
-
-bool is_busy(const SQLite::Exception& error) {
-  return error.getErrorCode() == SQLITE_BUSY || error.getErrorCode() == SQLITE_LOCKED;
 }
 
 }  // namespace
@@ -112,10 +103,12 @@ CommandReply run_command(const CommandSpec& spec, const CommandContext& context,
     return unexpected_failure(
         spec.name, fmt::format("command {} missing required key {}", spec.name, missing.key()));
   } catch (const SQLite::Exception& error) {
-    if (is_busy(error)) return CommandReply::failure(kBusyText);
+    if (core::database::is_busy_failure(error)) {
+      return CommandReply::failure(core::database::failure_text(error));
+    }
     return unexpected_failure(spec.name, error.what());
-  } catch (const core::database::PoolTimeout&) {
-    return CommandReply::failure(kBusyText);
+  } catch (const core::database::PoolTimeout& timeout) {
+    return CommandReply::failure(core::database::failure_text(timeout));
   } catch (const ArgumentError& invalid) {
     return unexpected_failure(
         spec.name, platform::invalid_argument_text(spec.name, invalid.key(), invalid.what()));

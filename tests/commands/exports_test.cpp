@@ -148,7 +148,7 @@ TEST_F(ExportCommandsTest, FiltersKeepMatchingLinesOfEachLayout) {
       {{{"query", "tedarik"}}, 3, 0},
       {{{"query", "besleme"}}, 3, 0},
       {{{"query", "Ku%a"}}, 1, 1},
-      {{{"query", "TİŞÖRT"}}, 0, 0},
+      {{{"query", "TİŞÖRT"}}, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record.dump());
@@ -342,18 +342,24 @@ TEST_F(ExportCommandsTest, TheNextExportRemovesStagingFilesOfKilledRuns) {
   ::close(holder);
 }
 
-// An export reads the running profile's own database, also in a profile that reads a main
-// catalog, and writes into that profile's own folder.
-TEST_F(ExportCommandsTest, MainCatalogProfileExportsItsOwnDatabaseIntoItsOwnFolder) {
+// A profile that reads a main catalog exports the catalog its product pool lists, into its own
+// folder.
+TEST_F(ExportCommandsTest, MainCatalogProfileExportsTheMainCatalogIntoItsOwnFolder) {
   exec(kCatalog);
+  const std::string main_csv = exported("export_products_csv", json::object(), 3,
+                                        "dorvale-products");
   run_main_catalog_profile();
   const std::string own_db = ok("database_status", json::object())["path"];
   const auto answer = ok("export_products_csv", json::object());
-  EXPECT_EQ(answer["exported_rows"], 0);
-  EXPECT_EQ(fs::path(answer["file_path"].get<std::string>()).parent_path(),
-            fs::path(own_db).parent_path() / "exports");
-  EXPECT_EQ(ok("export_products_xlsx", json::object())["exported_rows"], 0);
-  EXPECT_FALSE(fs::exists(exports_dir()));
+  EXPECT_EQ(answer["exported_rows"], 3);
+  const fs::path file = answer["file_path"].get<std::string>();
+  EXPECT_EQ(file.parent_path(), fs::path(own_db).parent_path() / "exports");
+  EXPECT_EQ(kalvento::testing::file_bytes(file), main_csv);
+  EXPECT_EQ(ok("export_products_xlsx", json::object())["exported_rows"], 3);
+  for (const char* layout : {"opencart", "woocommerce"}) {
+    EXPECT_GT(ok("export_products_csv", request({{"profile", layout}}))["exported_rows"], 0)
+        << layout;
+  }
 }
 
 }  // namespace

@@ -180,12 +180,13 @@ TEST_F(FeedSourcesCommandsTest, ASourceListsWithItsLiveCounts) {
       ('import_xml', 'running', 'xml_source', 1, '2024-01-02', 't'),
       ('import_xml', 'failed', 'xml_source', 1, '2024-01-03', 't');
     INSERT INTO import_batches (xml_source_id, status, total_items, imported_items, failed_items,
-                                created_items, updated_items, skipped_items, started_at,
-                                created_at) VALUES
-      (1, 'success', 9, 9, 0, 9, 0, 0, '2024-01-01T00:00:00+00:00', 't'),
-      (1, 'failed', 7, 4, 2, 1, 3, 1, '2024-02-01T00:00:00+00:00', 't');)");
+                                created_items, updated_items, skipped_items, error_message,
+                                started_at, created_at) VALUES
+      (1, 'success', 9, 9, 0, 9, 0, 0, NULL, '2024-01-01T00:00:00+00:00', 't'),
+      (1, 'failed', 7, 4, 2, 1, 3, 1, 'Aktarım yarıda kaldı; uygulama kapandı.',
+       '2024-02-01T00:00:00+00:00', 't');)");
   const ordered_json dto = ok("list_xml_sources", json::object())[0];
-  EXPECT_EQ(dto.size(), 41u);
+  EXPECT_EQ(dto.size(), 42u);
   EXPECT_EQ(
       dto.dump(),
       R"({"id":1,"supplier_id":1,"supplier_name":"Tedarikçi","name":"Besleme",)"
@@ -206,6 +207,7 @@ TEST_F(FeedSourcesCommandsTest, ASourceListsWithItsLiveCounts) {
       R"("last_import_total_items":7,"last_import_imported_items":4,)"
       R"("last_import_failed_items":2,"last_import_created_items":1,)"
       R"("last_import_updated_items":3,"last_import_skipped_items":1,)"
+      R"("last_import_message":"Aktarım yarıda kaldı; uygulama kapandı.",)"
       R"("created_at":"2024-03-01T10:00:00+00:00","updated_at":"2024-03-01T10:00:00+00:00"})");
 
   // A fresh source has every count 0 and no batch; one whose supplier row is gone is not listed.

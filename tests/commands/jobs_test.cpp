@@ -1,3 +1,4 @@
+#include <SQLiteCpp/Database.h>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -301,6 +302,21 @@ TEST_F(JobCommandsTest, TheQueueCommandsAnswerInTheirShapes) {
   EXPECT_EQ(batch["runs"][0]["job"]["id"], 1);
   EXPECT_EQ(ok("list_jobs", json::object()).size(), 1u);
   EXPECT_EQ(ok("clear_jobs", json::object()).dump(), R"({"deleted_count":1})");
+}
+
+// A product of a batch that meets a catalog locked by another writer gets the same Turkish text as
+// a single command would, not the database's own words.
+TEST_F(JobCommandsTest, ABusyCatalogReadsAsTheBusyTextInABatchRow) {
+  readiness(7, kTrendyol);
+  SQLite::Database holder(db_path().string(), SQLite::OPEN_READWRITE);
+  holder.exec("BEGIN EXCLUSIVE");
+  const ordered_json batch = ok("enqueue_publish_products_batch",
+                                request({{"product_ids", {7}}, {"marketplace_id", kTrendyol}}));
+  holder.exec("ROLLBACK");
+  EXPECT_EQ(batch["failures"].dump(),
+            R"([{"product_id":7,"error":"Katalog şu anda başka bir işlemle meşgul. Lütfen biraz )"
+            R"(sonra tekrar deneyin."}])");
+  EXPECT_EQ(job_count(), 0u);
 }
 
 }  // namespace

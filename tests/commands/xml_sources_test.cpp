@@ -223,7 +223,7 @@ TEST_F(XmlSourcesCommandsTest, SimulatesAnUnsavedTemplateOnAFeedUrl) {
                   {"limit", 10}}));
   EXPECT_EQ(truncated["products"].size(), 2u);
   EXPECT_EQ(truncated["warnings"],
-            json::array({"XML 6. satırda okunamadı: Premature end of data in tag Ad"}));
+            json::array({"XML 6. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti"}));
   EXPECT_EQ(
       truncated["products"][0]["warnings"],
       json::array({"Ürün görseli bulunamadı.", "Bazı varyantlarda satış fiyatı boş veya sıfır.",

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { job } from "../../test/productFixtures";
 import { formatJobPayload, parseJobPayload } from "./jobPayload";
 import {
+  databaseStatusLabel,
   jobStateLabel,
   jobStatusLabel,
   jobStatusTone,
@@ -36,6 +37,11 @@ describe("shared labels", () => {
     expect(priceStockScopeLabel("stock_only")).toBe("sadece stok");
     expect(priceStockScopeLabel("price_stock")).toBe("fiyat+stok");
     expect(priceStockScopeLabel("other")).toBe("other");
+  });
+
+  it("names the database's ready state and leaves other words as they are", () => {
+    expect(databaseStatusLabel("ready")).toBe("Veritabanı hazır");
+    expect(databaseStatusLabel("migrating")).toBe("migrating");
   });
 
   it("calls only the mode server a server connection", () => {

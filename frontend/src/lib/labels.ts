@@ -2,6 +2,11 @@
 import { type JobPayload, parseJobPayload } from "./jobPayload";
 import type { JobRecord } from "./records/jobs";
 
+/** The database status word of `database_status` ("ready" once the profile's database answers). */
+export function databaseStatusLabel(status: string): string {
+  return status === "ready" ? "Veritabanı hazır" : status;
+}
+
 /** The connection mode of the membership: "server" or anything else (local). */
 export function syncModeLabel(mode: string | null | undefined): string {
   return mode === "server" ? "Sunucu modu" : "Yerel mod";

@@ -13,6 +13,11 @@ export const STATUS_CHOICES: Choices = [
   ["passive", "Pasif"],
 ];
 
+/** A stored product or variant status in words; a word of no choice is shown as it is. */
+export function statusLabel(status: string): string {
+  return STATUS_CHOICES.find(([value]) => value === status)?.[1] ?? status;
+}
+
 export const CARGO_PAYMENT_CHOICES: Choices = [
   ["", "Seçilmedi"],
   ["seller_pays", "Satıcı öder"],

@@ -1,5 +1,6 @@
 #include "core/catalog/dictionary_text.h"
 
+#include "core/import/catalog_matching.h"
 #include "core/shared/search_text.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
@@ -7,16 +8,11 @@
 namespace kalvento::core::catalog {
 
 std::string dictionary_key(std::string_view text) {
-  return shared::default_lowercase(shared::trim_whitespace(text));
+  return import::normalize_catalog_match_value(shared::trim_whitespace(text));
 }
 
-std::string normalize_key(std::string_view text) {
-  std::string joined;
-  for (const std::string_view word : shared::split_whitespace(text)) {
-    if (!joined.empty()) joined += ' ';
-    joined += word;
-  }
-  return shared::default_lowercase(joined);
+std::string marketplace_name_key(std::string_view text) {
+  return shared::default_lowercase(shared::trim_whitespace(text));
 }
 
 DictionarySearch dictionary_search(std::string_view query) {
@@ -24,7 +20,8 @@ DictionarySearch dictionary_search(std::string_view query) {
   shared::ensure_search_length(key);
   std::string contains = "%" + key + "%";
   std::string prefix = key + "%";
-  return {std::move(key), std::move(contains), std::move(prefix)};
+  return {std::move(key), std::move(contains), std::move(prefix),
+          shared::search_patterns(shared::trim_whitespace(query))};
 }
 
 }  // namespace kalvento::core::catalog

@@ -92,10 +92,9 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
                                                std::string_view query) {
   const DictionarySearch search = dictionary_search(query);
   database::PooledConnection connection = db->acquire();
-  // lower() and LIKE fold ASCII letters only; the name condition finds rows whose key was made
-  // by another writer's normalisation.
+  // The name condition finds rows whose key an older rule made.
   SQLite::Statement select(*connection, std::string(kBrandColumns) + R"(
-      AND (b.normalized_name LIKE ?1 OR lower(b.name) LIKE ?2)
+      AND (b.normalized_name LIKE ?1 OR (b.name LIKE ?2 AND b.name GLOB ?5))
     GROUP BY b.id
     ORDER BY CASE WHEN b.normalized_name = ?3 THEN 0
                   WHEN b.normalized_name LIKE ?4 THEN 1
@@ -103,9 +102,10 @@ std::vector<LocalBrandDto> search_local_brands(const database::PoolHandle& db,
              b.name ASC, b.id ASC
     LIMIT 40)");
   select.bind(1, search.contains);
-  select.bind(2, search.contains);
+  select.bind(2, search.name.like);
   select.bind(3, search.key);
   select.bind(4, search.prefix);
+  select.bind(5, search.name.glob);
   return read_brands(select);
 }
 

@@ -161,7 +161,8 @@ std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle
   const DictionarySearch search = dictionary_search(query);
   database::PooledConnection connection = db->acquire();
   SQLite::Statement select(*connection, std::string(kCategoryColumns) + R"(
-      AND (c.normalized_path LIKE ?1 OR lower(c.full_path) LIKE ?2 OR lower(c.name) LIKE ?3)
+      AND (c.normalized_path LIKE ?1 OR (c.full_path LIKE ?2 AND c.full_path GLOB ?3)
+           OR (c.name LIKE ?2 AND c.name GLOB ?3))
     GROUP BY c.id
     ORDER BY CASE WHEN c.normalized_path = ?4 THEN 0
                   WHEN c.normalized_path LIKE ?5 THEN 1
@@ -169,8 +170,8 @@ std::vector<LocalCategoryDto> search_local_categories(const database::PoolHandle
              c.full_path ASC, c.id ASC
     LIMIT 40)");
   select.bind(1, search.contains);
-  select.bind(2, search.contains);
-  select.bind(3, search.contains);
+  select.bind(2, search.name.like);
+  select.bind(3, search.name.glob);
   select.bind(4, search.key);
   select.bind(5, search.prefix);
   return read_categories(select);

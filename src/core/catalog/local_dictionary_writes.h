@@ -34,9 +34,8 @@ struct LocalCategoryEntry {
 };
 
 // The one writer of new and reactivated rows of the local dictionary (brands, categories, options
-// and option values), on the caller's connection and inside the caller's transaction. Each
-// caller keys its texts by its own rule (dictionary_text.h, or the feed matching's normalisation),
-// so every text comes with its key. A statement is prepared on its first use and kept, so one
+// and option values), on the caller's connection and inside the caller's transaction. Every text
+// comes with its key, made by the dictionary's one rule (dictionary_text.h). A statement is prepared on its first use and kept, so one
 // writer serves a whole import; each is reset after its use, so none holds back a commit.
 class LocalDictionaryWriter {
  public:

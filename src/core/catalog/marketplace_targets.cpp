@@ -55,7 +55,7 @@ std::string resolve_marketplace_category_id(SQLite::Database& db, std::int64_t m
     SELECT marketplace_category_id, name, full_path FROM marketplace_categories
     WHERE marketplace_id = ?1)");
   query.bind(1, marketplace_id);
-  const std::string key = dictionary_key(typed);
+  const std::string key = marketplace_name_key(typed);
   bool any_cached = false;
   std::set<std::string> named;
   while (query.executeStep()) {
@@ -63,8 +63,8 @@ std::string resolve_marketplace_category_id(SQLite::Database& db, std::int64_t m
     const std::string id = query.getColumn(0).getString();
     if (id == typed) return typed;
     const auto full_path = database::optional_text(query.getColumn(2));
-    if (dictionary_key(query.getColumn(1).getString()) == key ||
-        (full_path && dictionary_key(*full_path) == key)) {
+    if (marketplace_name_key(query.getColumn(1).getString()) == key ||
+        (full_path && marketplace_name_key(*full_path) == key)) {
       named.insert(id);
     }
   }

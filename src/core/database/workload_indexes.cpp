@@ -7,11 +7,13 @@
 #include <array>
 #include <string>
 
+#include "core/invoices/link_delivery.h"
+
 namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 42> kIndexes{{
+constexpr std::array<WorkloadIndex, 44> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -95,6 +97,11 @@ constexpr std::array<WorkloadIndex, 42> kIndexes{{
     {"idx_invoices_awaiting_submission", "invoices", "status",
      "document_url IS NOT NULL AND invoice_number IS NOT NULL "
      "AND COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'"},
+    // The links recorded "submitted" that were only prepared, which the overview takes from the
+    // sent ones (at 300,000 invoices, 100,000 of them recorded "submitted": 48 to 63 ms reading
+    // each one's message, under 1 ms from this index).
+    {"idx_invoices_prepared_links", "invoices", "marketplace_submission_status",
+     invoices::kLinkPreparedCondition},
     // The job panel's newest 100 of 100,000 jobs (339 ms before, 13 ms after).
     {"idx_jobs_created", "jobs", "created_at"},
     // A marketplace's publish log, 500 of 300,000 records newest first (293 ms before, 40 ms
@@ -118,6 +125,10 @@ constexpr std::array<WorkloadIndex, 42> kIndexes{{
     // and the list's missing-mapping filters.
     {"idx_products_brand", "products", "brand"},
     {"idx_products_category_path", "products", "category_path"},
+    // The active local brands by name, as the catalog matching and the feed health report read
+    // them, from the index alone rather than sorted from the table each time (200,000 brands:
+    // 0.39 s sorted, 0.04 s from the index).
+    {"idx_local_brands_active_name", "local_brands", "is_active, name, id"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

@@ -20,13 +20,14 @@ inline constexpr std::size_t kExportChunkRows = 1000;
 // `product_variants pv` and whatever else the layout reads, then the filter every layout shares,
 // ordered by product and variant id. The filter keeps the product's status ?1 and looks for the
 // search pattern ?2 in the product's name, brand, category path and codes and in the variant's SKU
-// and barcode, and in the columns of `more_searched` ("OR <column> LIKE ?2" terms).
+// and barcode, and in the columns of `more_searched` ("OR (<column> LIKE ?2 AND <column> GLOB ?3)"
+// terms).
 std::string export_rows_sql(std::string_view columns_and_joins,
                             std::string_view more_searched = {});
 
-// Binds the filter to a layout's row query: ?1 the status, ?2 the search pattern, each NULL when
-// absent. The pattern is "%<query>%" with the query as typed, so "%" and "_" in it act as
-// wildcards.
+// Binds the filter to a layout's row query: ?1 the status, ?2 and ?3 the search's LIKE and GLOB
+// patterns, each NULL when absent. They are the product list's (shared::search_patterns): the
+// query anywhere, letter case ignored by Turkish rules, "%" and "_" in it acting as wildcards.
 void bind_export_filter(SQLite::Statement& statement, const ProductCsvExportFilter& filter);
 
 // Runs a layout's row query `sql` as one statement on one connection and hands its lines, read

@@ -22,7 +22,7 @@ const std::string kStandardRowsSql = export_rows_sql(R"(
     JOIN suppliers s ON s.id = p.supplier_id
     JOIN xml_sources xs ON xs.id = p.xml_source_id
     LEFT JOIN product_variants pv ON pv.product_id = p.id)",
-                                                     "OR s.name LIKE ?2 OR xs.name LIKE ?2");
+                                                     "OR (s.name LIKE ?2 AND s.name GLOB ?3) OR (xs.name LIKE ?2 AND xs.name GLOB ?3)");
 
 ProductCsvRow read_standard_row(const SQLite::Statement& statement) {
   return {

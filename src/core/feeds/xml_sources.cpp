@@ -80,6 +80,8 @@ SELECT s.id, s.supplier_id, sp.name AS supplier_name, s.name, s.source_type, s.s
                  ORDER BY b.started_at DESC, b.id DESC LIMIT 1), 0) AS last_import_updated_items,
        COALESCE((SELECT b.skipped_items FROM import_batches b WHERE b.xml_source_id = s.id
                  ORDER BY b.started_at DESC, b.id DESC LIMIT 1), 0) AS last_import_skipped_items,
+       (SELECT b.error_message FROM import_batches b WHERE b.xml_source_id = s.id
+        ORDER BY b.started_at DESC, b.id DESC LIMIT 1) AS last_import_message,
        s.created_at, s.updated_at
 FROM xml_sources s
 JOIN suppliers sp ON sp.id = s.supplier_id
@@ -131,6 +133,7 @@ XmlSourceDto source_from_row(const SQLite::Statement& row) {
   source.last_import_created_items = integer_column(row, "last_import_created_items");
   source.last_import_updated_items = integer_column(row, "last_import_updated_items");
   source.last_import_skipped_items = integer_column(row, "last_import_skipped_items");
+  source.last_import_message = optional_text_column(row, "last_import_message");
   source.created_at = text_column(row, "created_at");
   source.updated_at = text_column(row, "updated_at");
   return source;
@@ -187,6 +190,7 @@ void to_json(nlohmann::ordered_json& out, const XmlSourceDto& source) {
          {"last_import_created_items", source.last_import_created_items},
          {"last_import_updated_items", source.last_import_updated_items},
          {"last_import_skipped_items", source.last_import_skipped_items},
+         {"last_import_message", optional_json(source.last_import_message)},
          {"created_at", source.created_at},
          {"updated_at", source.updated_at}};
 }

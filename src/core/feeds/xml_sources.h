@@ -54,6 +54,8 @@ struct XmlSourceDto {
   std::int64_t last_import_created_items = 0;
   std::int64_t last_import_updated_items = 0;
   std::int64_t last_import_skipped_items = 0;
+  // The last batch's failure, or the warnings of one that ran through.
+  std::optional<std::string> last_import_message;
   std::string created_at;
   std::string updated_at;
 };

@@ -29,6 +29,7 @@ void add_position(std::vector<std::vector<std::uint32_t>>& index,
 CatalogCandidateIndex::CatalogCandidateIndex(std::vector<CatalogCandidateRow> rows,
                                              MatchRules rules)
     : rules_(rules), rows_(std::move(rows)) {
+  texts_.reserve(rows_.size());
   by_compared_.reserve(rows_.size());
   same_compared_before_.reserve(rows_.size());
   for (std::size_t position = 0; position < rows_.size(); ++position) {
@@ -52,7 +53,7 @@ void CatalogCandidateIndex::add_text(std::uint32_t position) {
   same_compared_before_.push_back(kNone);
   const std::string& key = compared(text);
   if (!key.empty()) {
-    const auto [last, added] = by_compared_.try_emplace(key, position);
+    const auto [last, added] = by_compared_.try_emplace(std::hash<std::string>{}(key), position);
     if (!added) {
       same_compared_before_[position] = last->second;
       last->second = position;
@@ -119,11 +120,12 @@ std::vector<CatalogCandidateIndex::Scored> CatalogCandidateIndex::scored_above_z
   for (std::size_t start = 0; start < key.size(); ++start) {
     const std::size_t longest = std::min(longest_compared_, key.size() - start);
     for (std::size_t length = 1; length <= longest; ++length) {
-      const auto last = by_compared_.find(std::string_view(key).substr(start, length));
+      const std::string_view part = std::string_view(key).substr(start, length);
+      const auto last = by_compared_.find(std::hash<std::string_view>{}(part));
       if (last == by_compared_.end()) continue;
       for (std::uint32_t position = last->second; position != kNone;
            position = same_compared_before_[position]) {
-        reach(position);
+        if (compared(texts_[position]) == part) reach(position);
       }
     }
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,13 +34,6 @@ class CatalogCandidateIndex {
     std::int64_t score = 0;
   };
 
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-
   // Every candidate scoring above 0 with the value, in no particular order.
   std::vector<Scored> scored_above_zero(std::string_view value);
   // The numbers of the words that contain `part`.
@@ -54,14 +46,14 @@ class CatalogCandidateIndex {
   MatchRules rules_;
   MatchWords words_;
   std::vector<CatalogCandidateRow> rows_;
-  std::deque<MatchText> texts_;  // by position; a deque keeps the keys of by_compared_ in place
+  std::vector<MatchText> texts_;                          // by position
   std::vector<std::vector<std::uint32_t>> by_full_word_;  // positions by word number
   // Positions by word number, of the candidates whose leaf is not their whole text (the others
   // are found by their whole text's words).
   std::vector<std::vector<std::uint32_t>> by_leaf_word_;
-  // The last position with each compared text, and before each position, the one before it
-  // with the same compared text (or kNone).
-  std::unordered_map<std::string_view, std::uint32_t, Hash, std::equal_to<>> by_compared_;
+  // The last position whose compared text has a given hash, and before each position, the one
+  // before it with the same hash (or none).
+  std::unordered_map<std::size_t, std::uint32_t> by_compared_;
   std::vector<std::uint32_t> same_compared_before_;
   std::size_t longest_compared_ = 0;
   // Word numbers by the word's three-byte pieces, for the words numbered so far.

@@ -40,15 +40,19 @@ WHERE id = ?3)sql");
 }
 
 void close_import_batch(const database::PoolHandle& db, std::int64_t batch_id,
-                        const ImportResult& counts, const std::optional<std::string>& error_message,
+                        const ImportResult& counts, const std::optional<std::string>& failure,
                         const std::string& finished_at) {
+  std::optional<std::string> message = failure;
+  for (const std::string& warning : counts.warnings) {
+    message = message ? *message + " " + warning : warning;
+  }
   database::PooledConnection connection = db->acquire();
   SQLite::Statement update(*connection, R"sql(
 UPDATE import_batches
 SET status = ?1, total_items = ?2, imported_items = ?3, failed_items = ?4, created_items = ?5,
     updated_items = ?6, skipped_items = ?7, finished_at = ?8, error_message = ?9
 WHERE id = ?10)sql");
-  const bool failed = counts.failed_items > 0 || error_message.has_value();
+  const bool failed = counts.failed_items > 0 || failure.has_value();
   update.bind(1, failed ? "failed" : "success");
   update.bind(2, static_cast<std::int64_t>(counts.total_items));
   update.bind(3, static_cast<std::int64_t>(counts.imported_items));
@@ -57,7 +61,7 @@ WHERE id = ?10)sql");
   update.bind(6, static_cast<std::int64_t>(counts.updated_items));
   update.bind(7, static_cast<std::int64_t>(counts.skipped_items));
   update.bind(8, finished_at);
-  database::bind_optional(update, 9, error_message);
+  database::bind_optional(update, 9, message);
   update.bind(10, batch_id);
   update.exec();
 }

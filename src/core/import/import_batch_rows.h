@@ -23,10 +23,11 @@ std::int64_t insert_import_batch(const database::PoolHandle& db, std::int64_t so
 void mark_import_batch_failed(const database::PoolHandle& db, std::int64_t batch_id,
                               const std::string& message);
 
-// Ends a batch that ran through with the run's counts, finished at `finished_at`: "failed" with
-// `error_message` when given or when a record failed, "success" otherwise.
+// Ends a batch that ran through with the run's counts, finished at `finished_at`: "failed" when
+// `failure` is given or a record failed, "success" otherwise. Its message holds the failure and
+// the run's warnings, so that a source's last batch tells what went wrong even when it succeeded.
 void close_import_batch(const database::PoolHandle& db, std::int64_t batch_id,
-                        const ImportResult& counts, const std::optional<std::string>& error_message,
+                        const ImportResult& counts, const std::optional<std::string>& failure,
                         const std::string& finished_at);
 
 // Fails every batch still "running" with "Aktarım yarıda kaldı; uygulama kapandı.", finished at

@@ -59,6 +59,7 @@ nlohmann::ordered_json to_json(const ImportResult& result) {
           {"skipped_items", result.skipped_items},
           {"product_node_path", result.product_node_path},
           {"first_error_message", optional_json(result.first_error_message)},
+          {"warnings", result.warnings},
           {"items", std::move(items)},
           {"items_note", optional_json(result.items_note)},
           {"missing_summary", to_json(result.missing_summary)},

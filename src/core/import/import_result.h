@@ -59,6 +59,9 @@ struct ImportResult {
   std::uint64_t skipped_items = 0;
   std::string product_node_path;
   std::optional<std::string> first_error_message;
+  // What the run could read only in part, for the whole feed (each record's own warnings are in
+  // its item's message).
+  std::vector<std::string> warnings;
   std::vector<ImportItemResult> items;
   // Says that `items` lists only some of the records, which and why; none when it lists all.
   std::optional<std::string> items_note;

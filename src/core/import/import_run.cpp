@@ -6,17 +6,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
+#include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
 #include "core/database/wal_checkpointer.h"
 #include "core/database/write_turns.h"
 #include "core/import/catalog_mapping_set.h"
+#include "core/import/damaged_text.h"
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
 #include "core/import/import_item_list.h"
+#include "core/import/missing_mapped_fields.h"
 #include "core/import/missing_products.h"
 #include "core/import/named_products.h"
 #include "core/import/nested_variants.h"
@@ -145,11 +150,12 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     begin();
     while (std::optional<PreparedRecord> record = records.next()) {
       ++result.total_items;
+      damaged_fields_ += record->damaged_fields;
       ImportItemResult item = import_record(*record);
-      if (item.status == "failed") {
-        if (!first_failure_) first_failure_ = item.message;
-        named_.add(record->import.product, record->import.variants);
-      }
+      if (item.status == "failed" && !first_failure_) first_failure_ = item.message;
+      // A record that did not reach the catalog still lists what it names.
+      if (item.status != "success") named_.add(record->import.product, record->import.variants);
+      if (item.status == "success") count_missing_fields(record->import.variant_rows);
       records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;
       if (item.status == "skipped") ++result.skipped_items;
@@ -168,14 +174,37 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     listed_.move_into(result);
   }
 
-  // The source's products that failed records name.
+  // The source's products that failed or skipped records name.
   const std::set<std::int64_t>& named_products() const { return named_.ids(); }
+  // The warnings of the mapped fields that records which reached the catalog lacked, each with
+  // the count of such records.
+  std::vector<std::string> missing_field_warnings() const {
+    std::vector<std::string> warnings;
+    for (const auto& [field, records] : missing_fields_) {
+      warnings.push_back(missing_field_run_warning(field, records));
+    }
+    return warnings;
+  }
+  // How many fields of the records read held text that could not be decoded.
+  std::size_t damaged_fields() const { return damaged_fields_; }
+  // How many products the records that reached the catalog were written to.
+  std::uint64_t reached_products() const { return reached_products_.size(); }
   // The text of the first record that failed, whether or not its raw row was stored.
   const std::optional<std::string>& first_failure() const { return first_failure_; }
   // The price and stock jobs queued with the changes of the run.
   std::uint64_t price_stock_jobs_queued() const { return price_stock_jobs_queued_; }
 
  private:
+  void count_missing_fields(const std::vector<VariantRow>& variants) {
+    std::set<const MissingMappedField*> seen;
+    for (const VariantRow& variant : variants) {
+      for (const MissingMappedField& field : variant.missing_fields) {
+        const auto counted = missing_fields_.try_emplace(field, 0).first;
+        if (seen.insert(&counted->first).second) ++counted->second;
+      }
+    }
+  }
+
   void begin() {
     block_.emplace(*connection_, SQLite::TransactionBehavior::IMMEDIATE);
     block_started_ = std::chrono::steady_clock::now();
@@ -206,11 +235,12 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   // The raw row is written last, with its outcome; nobody sees the block before its commit.
   ImportItemResult import_record(PreparedRecord& record) {
     const NormalizedRecord& normalized = record.normalized;
+    std::optional<std::int64_t> product_id;
     ImportItemResult item = import_item_result_from_normalized("pending", normalized, std::nullopt);
     try {
       const std::string now = shared::now_rfc3339();
       run(savepoint_);
-      settle(item, record.import, now);
+      product_id = settle(item, record.import, now);
       try {
         insert_raw_.tryReset();
         insert_raw_.bind(1, batch_id_);
@@ -233,17 +263,21 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
         throw;
       }
       run(release_);
+      importer_.keep_record();
+      if (product_id) reached_products_.insert(*product_id);
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
       item.status = "failed";
-      item.message = error.what();
+      item.message = database::failure_text(error);
     }
     return item;
   }
 
-  // Imports the record inside the open savepoint; a failure undoes what it wrote.
-  void settle(ImportItemResult& item, PreparedRecordImport& prepared, const std::string& now) {
+  // Imports the record inside the open savepoint; a failure undoes what it wrote. Answers the
+  // product written.
+  std::optional<std::int64_t> settle(ImportItemResult& item, PreparedRecordImport& prepared,
+                                     const std::string& now) {
     try {
       const RecordImport imported = importer_.import_prepared_record(prepared, now);
       switch (imported.outcome) {
@@ -261,10 +295,12 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       for (const std::string& warning : imported.warnings) {
         item.message->append(" ").append(warning);
       }
+      return imported.product_id;
     } catch (const std::exception& error) {
       undo_record();
       item.status = "failed";
-      item.message = error.what();
+      item.message = database::failure_text(error);
+      return std::nullopt;
     }
   }
 
@@ -273,6 +309,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     run(rollback_);
     // What it remembered of the dictionary may have been rolled back with the record.
     importer_.forget();
+    importer_.drop_record();
   }
 
   static ImportItemResult with_outcome(ImportItemResult item, const char* status,
@@ -298,6 +335,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   const price_stock::PriceStockPolicy price_stock_policy_;
   std::uint64_t price_stock_jobs_queued_ = 0;
   NamedProducts named_;
+  std::unordered_set<std::int64_t> reached_products_;
+  std::size_t damaged_fields_ = 0;
+  std::map<MissingMappedField, std::size_t> missing_fields_;  // records lacking each
   std::optional<std::string> first_failure_;
   SQLite::Statement insert_raw_;
   SQLite::Statement savepoint_;
@@ -334,11 +374,15 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     }
     walk_error = extractor.error();
     reach.named_products = loop.named_products();
+    reach.reached_products = loop.reached_products();
     first_failure = loop.first_failure();
+    result.warnings = loop.missing_field_warnings();
+    if (loop.damaged_fields() > 0) {
+      result.warnings.push_back(damaged_text_warning(loop.damaged_fields()));
+    }
     price_stock_jobs_queued = loop.price_stock_jobs_queued();
   }
   reach.read = result.total_items;
-  reach.reached = result.imported_items;
   if (result.total_items == 0) {
     throw UserError(walk_error ? walk_error->message() : kNoRecordText);
   }
@@ -397,7 +441,7 @@ ImportResult import_xml_source_internal(const ProfileScope& profile, std::int64_
                              previous_products, listed_items);
   } catch (const std::exception& error) {
     // No batch stays "running": whatever ended the run ends its batch, with the same text.
-    const std::string message = error.what();
+    const std::string message = database::failure_text(error);
     try {
       mark_import_batch_failed(db, batch_id, message);
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/import/damaged_text.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -107,12 +108,14 @@ void LocalCatalogLinker::forget() {
 void LocalCatalogLinker::resolve_local_catalog_links(NormalizedRecord& record,
                                                      const XmlCatalogMappingSet& approved,
                                                      const std::string& now) {
-  if (const auto brand = normalized_value(record, "brand")) {
+  // A damaged text names nothing of the dictionary: it would only add a wrong entry.
+  if (const auto brand = normalized_value(record, "brand"); brand && !is_damaged_text(*brand)) {
     const LocalCatalogLink link = resolve_local_brand(*brand, approved.brands, now);
     record.insert_or_assign("local_brand_id", std::to_string(link.id));
     record.insert_or_assign("brand", link.name);
   }
-  if (const auto category = normalized_value(record, "category_path")) {
+  if (const auto category = normalized_value(record, "category_path");
+      category && !is_damaged_text(*category)) {
     const LocalCatalogLink link = resolve_local_category(*category, approved.categories, now);
     record.insert_or_assign("local_category_id", std::to_string(link.id));
     record.insert_or_assign("category_path", link.name);
@@ -222,9 +225,9 @@ void LocalCatalogLinker::ensure_local_options(const std::vector<NormalizedRecord
   for (const NormalizedRecord& variant : variants) {
     for (int slot = 1; slot <= 3; ++slot) {
       const auto name = normalized_value(variant, option_name_key(slot));
-      if (!name) continue;
+      if (!name || is_damaged_text(*name)) continue;
       const auto value = normalized_value(variant, option_value_key(slot));
-      if (!value) continue;
+      if (!value || is_damaged_text(*value)) continue;
       ensure_local_option_value(ensure_local_option(*name, now), *value, now);
     }
   }

@@ -49,7 +49,7 @@ class LocalCatalogLinker {
 
   void forget();
 
-  // Links the record's brand, then its category, when present and not blank: sets
+  // Links the record's brand, then its category, when present, not blank and not damaged: sets
   // `local_brand_id` (decimal digits) and `brand` (the local name), `local_category_id` and
   // `category_path` (the local full path).
   void resolve_local_catalog_links(NormalizedRecord& record, const XmlCatalogMappingSet& approved,
@@ -61,8 +61,8 @@ class LocalCatalogLinker {
                                           const XmlCatalogMappingMap& approved,
                                           const std::string& now);
 
-  // Adds each nested variant's option names and values (trimmed; a slot lacking either is
-  // skipped) to the dictionary.
+  // Adds each nested variant's option names and values (trimmed; a slot lacking either, or with
+  // damaged text, is skipped) to the dictionary.
   void ensure_local_options(const std::vector<NormalizedRecord>& variants, const std::string& now);
 
   // The brand keyed by the trimmed name, created or renamed to it and made active.

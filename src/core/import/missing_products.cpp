@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,26 +41,64 @@ int run_statement(SQLite::Database& db, const std::string& sql, std::int64_t sou
   return statement.exec();
 }
 
-std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, std::int64_t source_id,
-                                    const std::string& cutoff, const std::string& now,
-                                    const std::string& named) {
+// The variants of each product that a run zeroed.
+using ZeroedVariants = std::map<std::int64_t, std::vector<std::int64_t>>;
+
+// Zeroes the source's variants missing beyond grace (making them passive when the switch says
+// so), except those of products the feed names and those already zeroed by an earlier run:
+// these stay at 0 and need nothing sent again.
+ZeroedVariants zero_missing_variants(const database::PoolHandle& pool,
+                                     const XmlSourceRecord& source, const std::string& cutoff,
+                                     const std::string& now, const std::string& named) {
+  database::PooledConnection db = pool->acquire();
+  SQLite::Statement zero(*db, R"sql(
+UPDATE product_variants
+SET stock_quantity = 0, status = CASE WHEN ?3 = 1 THEN 'passive' ELSE status END,
+    updated_at = ?4
+WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
+  AND product_id NOT IN (SELECT value FROM json_each(?5))
+  AND missing_since IS NOT NULL AND missing_since <= ?2
+  AND (stock_quantity <> 0 OR (?3 = 1 AND status <> 'passive'))
+RETURNING product_id, id)sql");
+  zero.bind(1, source.id);
+  zero.bind(2, cutoff);
+  zero.bind(3, source.missing_auto_passive);
+  zero.bind(4, now);
+  zero.bind(5, named);
+  ZeroedVariants zeroed;
+  while (zero.executeStep()) {
+    zeroed[zero.getColumn(0).getInt64()].push_back(zero.getColumn(1).getInt64());
+  }
+  for (auto& [product, variants] : zeroed) std::sort(variants.begin(), variants.end());
+  return zeroed;
+}
+
+// Queues a stock-zero job per marketplace of each product with zeroed variants: for the whole
+// product when all its variants left the feed, else for the zeroed variants alone, so that the
+// sizes still in the feed stay on sale. Answers the jobs inserted.
+std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, const ZeroedVariants& zeroed,
+                                    const std::string& cutoff, const std::string& now) {
   std::vector<price_stock::MissingStockZeroMarketplaceJobTarget> targets;
   {
     database::PooledConnection db = pool->acquire();
-    SQLite::Statement query(*db, R"sql(
-SELECT DISTINCT p.id, s.marketplace_id
-FROM products p JOIN product_marketplace_syncs s ON s.product_id = p.id
-WHERE p.xml_source_id = ?1
-  AND p.id NOT IN (SELECT value FROM json_each(?3))
-  AND EXISTS (SELECT 1 FROM product_variants v
-              WHERE v.product_id = p.id AND v.missing_since IS NOT NULL
-                AND v.missing_since <= ?2)
-ORDER BY p.id, s.marketplace_id)sql");
-    query.bind(1, source_id);
-    query.bind(2, cutoff);
-    query.bind(3, named);
-    while (query.executeStep()) {
-      targets.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64()});
+    SQLite::Statement remaining(*db, R"sql(
+SELECT COUNT(*) FROM product_variants
+WHERE product_id = ?1 AND (missing_since IS NULL OR missing_since > ?2))sql");
+    SQLite::Statement marketplaces(*db, R"sql(
+SELECT DISTINCT marketplace_id FROM product_marketplace_syncs WHERE product_id = ?1
+ORDER BY marketplace_id)sql");
+    for (const auto& [product, variants] : zeroed) {
+      remaining.tryReset();
+      remaining.bind(1, product);
+      remaining.bind(2, cutoff);
+      remaining.executeStep();
+      const bool whole_product = remaining.getColumn(0).getInt64() == 0;
+      marketplaces.tryReset();
+      marketplaces.bind(1, product);
+      while (marketplaces.executeStep()) {
+        targets.push_back({product, marketplaces.getColumn(0).getInt64(),
+                           whole_product ? std::vector<std::int64_t>{} : variants});
+      }
     }
   }
   std::uint64_t queued = 0;
@@ -84,7 +123,7 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
                                                             std::uint64_t previous_product_count) {
   MissingProductSummary summary;
   summary.previous_product_count = previous_product_count;
-  summary.xml_product_count = feed.reached;
+  summary.xml_product_count = feed.read;
   if (previous_product_count == 0) {
     summary.message = "İlk import olduğu için eksik ürün kontrolü uygulanmadı.";
     return summary;
@@ -94,19 +133,20 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
     summary.message = "XML boş geldiği için eksik ürünlerde otomatik işlem yapılmadı.";
     return summary;
   }
-  if (feed.reached == 0) {
+  if (feed.reached_products == 0) {
     summary.safety_blocked = true;
     summary.message =
         "XML'deki kayıtların hiçbiri kataloğa aktarılamadığı için eksik ürünlerde otomatik işlem "
         "yapılmadı.";
     return summary;
   }
-  // Only the records that reached the catalog count: a feed most of whose records failed has
-  // dropped as far as the catalog can tell.
+  // Products against products, and only those that records reached: a feed most of whose
+  // records failed has dropped as far as the catalog can tell, and one that lists each variant
+  // as a row of its own has not grown by its rows.
   const double threshold = source.missing_drop_threshold_percent;
   const double floor_count =
       std::floor(static_cast<double>(previous_product_count) * (1.0 - threshold / 100.0));
-  if (floor_count > static_cast<double>(feed.reached)) {
+  if (floor_count > static_cast<double>(feed.reached_products)) {
     summary.safety_blocked = true;
     summary.message = fmt::format(
         "XML ürün sayısı önceki başarılı import'a göre %{:.0f}+ düştüğü için otomatik pasife "
@@ -164,25 +204,9 @@ WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
   const auto grace = std::chrono::days(std::max<std::int64_t>(source.missing_grace_days, 0));
   const std::string cutoff = shared::rfc3339_utc(shared::now() - grace);
   if (source.missing_send_stock_zero == 1) {
-    {
-      database::PooledConnection db = pool->acquire();
-      SQLite::Statement zero(*db, R"sql(
-UPDATE product_variants
-SET stock_quantity = 0, status = CASE WHEN ?3 = 1 THEN 'passive' ELSE status END,
-    updated_at = ?4
-WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
-  AND product_id NOT IN (SELECT value FROM json_each(?5))
-  AND missing_since IS NOT NULL AND missing_since <= ?2)sql");
-      zero.bind(1, source.id);
-      zero.bind(2, cutoff);
-      zero.bind(3, source.missing_auto_passive);
-      zero.bind(4, now);
-      zero.bind(5, named);
-      summary.stock_zero_variants = static_cast<std::uint64_t>(zero.exec());
-    }
-    if (summary.stock_zero_variants > 0) {
-      summary.marketplace_jobs_queued = queue_stock_zero_jobs(pool, source.id, cutoff, now, named);
-    }
+    const ZeroedVariants zeroed = zero_missing_variants(pool, source, cutoff, now, named);
+    for (const auto& [product, variants] : zeroed) summary.stock_zero_variants += variants.size();
+    summary.marketplace_jobs_queued = queue_stock_zero_jobs(pool, zeroed, cutoff, now);
   }
   if (source.missing_auto_passive == 1) {
     database::PooledConnection db = pool->acquire();

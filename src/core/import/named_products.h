@@ -14,8 +14,9 @@
 namespace kalvento::core::import {
 
 // The source's products that the feed names in records which did not reach the catalog: the
-// product the product writer finds for it, and every product of the source with a variant
-// that a variant key finds. The feed still lists them, so they are not missing from it.
+// product the product writer finds for it, and the product of the source with a variant that a
+// variant key finds. The feed still lists them, so they are not missing from it. A key that
+// several products share (a placeholder such as barcode "0") tells nothing and names none.
 class NamedProducts {
  public:
   NamedProducts(SQLite::Database& db, std::int64_t source_id, ProductWriter& products);
@@ -27,9 +28,9 @@ class NamedProducts {
   const std::set<std::int64_t>& ids() const { return ids_; }
 
  private:
-  // The products with a variant that the variant's first key finds, as stored.
+  // The product with a variant that the variant's first key finds, as stored, when only one has.
   void add_variant_product(const NormalizedRecord& variant);
-  void add_found(SQLite::Statement& query, const std::string& value);
+  void add_sole(SQLite::Statement& query, const std::string& value);
 
   const std::int64_t source_id_;
   ProductWriter& products_;

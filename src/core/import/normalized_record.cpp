@@ -40,7 +40,10 @@ void settle_separators(std::string& text) {
   const bool has_dot = text.find('.') != std::string::npos;
   const bool has_comma = text.find(',') != std::string::npos;
   if (has_dot && has_comma) {
-    std::erase(text, '.');
+    // The separator that comes last is the decimal one, whichever way the supplier writes:
+    // «1.234,56» and «1,234.56» both group thousands with the other.
+    const char decimal = text[text.find_last_of(".,")];
+    std::erase(text, decimal == ',' ? '.' : ',');
     std::replace(text.begin(), text.end(), ',', '.');
     return;
   }

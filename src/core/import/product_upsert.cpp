@@ -2,6 +2,7 @@
 
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
+#include "core/import/damaged_text.h"
 #include "core/import/found_row.h"
 
 namespace kalvento::core::import {
@@ -30,8 +31,28 @@ std::vector<database::SqlValue> product_values(const NormalizedRecord& record,
   return row;
 }
 
+// Places in product_values of the texts a feed gives, each with the place of the link that goes
+// with it (or its own).
+constexpr std::pair<std::size_t, std::size_t> kProductTexts[] = {
+    {0, 0}, {1, 1},   {2, 4},   {3, 5},   {6, 6},   {7, 7},
+    {8, 8}, {11, 11}, {12, 12}, {13, 13}, {14, 14}, {15, 15}};
+// The column of a found row (product_row_where) that holds product_values[0].
+constexpr int kFirstValueColumn = 2;
+
+// A found product keeps each stored text, with its link, where the feed's text is damaged.
+void keep_stored_over_damaged_text(std::vector<database::SqlValue>& values,
+                                   const SQLite::Statement& found) {
+  for (const auto& [text, link] : kProductTexts) {
+    const auto* feed_text = std::get_if<std::string>(&values[text]);
+    if (feed_text == nullptr || !is_damaged_text(*feed_text)) continue;
+    values[text] = database::column_value(found.getColumn(kFirstValueColumn + text));
+    values[link] = database::column_value(found.getColumn(kFirstValueColumn + link));
+  }
+}
+
 // A found product's row as the upsert compares it: the id, whether its missing marks are clear,
-// then the columns an update overwrites, in the order of product_values. Each identity lookup
+// then the columns an update overwrites, in the order of product_values; a second row tells that
+// the key is shared. Each identity lookup
 // adds its key column, whose own index finds the row: the "+" keeps the planner from walking the
 // source's index instead, which would read every product of the source.
 std::string product_row_where(std::string_view key_column) {
@@ -41,7 +62,7 @@ SELECT id, missing_since IS NULL AND missing_count = 0 AND missing_last_checked_
        option_1_name, option_2_name, option_3_name, warranty_period_months, shipping_time_days,
        cargo_company, cargo_payment_type, product_condition, origin_country, gtin, data_hash
 FROM products WHERE +xml_source_id = ?1 AND )sql") +
-         std::string(key_column) + " = ?2 ORDER BY id LIMIT 1";
+         std::string(key_column) + " = ?2 ORDER BY id LIMIT 2";
 }
 
 // The lookup stepped onto the source's first product with the key, or reset and null.
@@ -101,13 +122,15 @@ SQLite::Statement* ProductWriter::find_product(std::int64_t source_id,
   return lookup(by_name_, source_id, name);
 }
 
-std::optional<std::int64_t> ProductWriter::find_product_id(std::int64_t source_id,
-                                                           const NormalizedRecord& record,
-                                                           const std::string& name) {
+std::optional<std::int64_t> ProductWriter::find_sole_product_id(std::int64_t source_id,
+                                                                const NormalizedRecord& record,
+                                                                const std::string& name) {
   SQLite::Statement* found = find_product(source_id, record, name);
   if (found == nullptr) return std::nullopt;
   const std::int64_t id = found->getColumn(0).getInt64();
+  const bool shared = found->executeStep();
   found->tryReset();
+  if (shared) return std::nullopt;
   return id;
 }
 
@@ -116,9 +139,10 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
                                           const std::string& data_hash, const std::string& now) {
   // The statement stays on the row, to be compared with the record.
   SQLite::Statement* found = find_product(source.id, record, name);
-  const std::vector<database::SqlValue> values = product_values(record, name, data_hash);
+  std::vector<database::SqlValue> values = product_values(record, name, data_hash);
   if (found != nullptr) {
     const std::int64_t id = found->getColumn(0).getInt64();
+    keep_stored_over_damaged_text(values, *found);
     const FoundRow row = compare_found_row(*found, 1, values);
     found->tryReset();
     write_found_row(update_, touch_, values, row, now, id);

@@ -20,16 +20,16 @@ class ProductWriter {
  public:
   explicit ProductWriter(SQLite::Database& db);
 
-  // The source's product that the record with that name is written to, if there is one: found by
-  // exactly one key, the group code, else the external product code, else the exact name; lowest
-  // id first.
-  std::optional<std::int64_t> find_product_id(std::int64_t source_id,
-                                              const NormalizedRecord& record,
-                                              const std::string& name);
+  // The source's product that the record with that name would be written to, when its key names
+  // that product alone: the key is the group code, else the external product code, else the
+  // exact name. A key that several products share (a placeholder such as "0") names none.
+  std::optional<std::int64_t> find_sole_product_id(std::int64_t source_id,
+                                                   const NormalizedRecord& record,
+                                                   const std::string& name);
 
-  // Overwrites the fields of the product `find_product_id` finds with the record's, clearing its
-  // missing marks (its identity, status and creation time stay), or inserts it. A row that
-  // already holds every value only has its times written.
+  // Overwrites the fields of the source's first product (lowest id) with the record's key (as
+  // above) with the record's, clearing its missing marks (its identity, status and creation time
+  // stay), or inserts it. A row that already holds every value only has its times written.
   UpsertedRow upsert_product(const XmlSourceRecord& source, const NormalizedRecord& record,
                              const std::string& name, const std::string& data_hash,
                              const std::string& now);
@@ -41,7 +41,7 @@ class ProductWriter {
                              const std::vector<std::string>& urls, const std::string& now);
 
  private:
-  // The lookup of `find_product_id` stepped onto the product's row, or null.
+  // The lookup of the record's key stepped onto the first product's row, or null.
   SQLite::Statement* find_product(std::int64_t source_id, const NormalizedRecord& record,
                                   const std::string& name);
 

@@ -42,6 +42,7 @@ bool XmlRecordExtractor::under_product() const {
 void XmlRecordExtractor::start_element(std::string_view name,
                                        std::span<const XmlAttribute> attributes) {
   push(name);
+  element_text_ = false;
   if (path_ == product_path_) {
     record_.emplace();
     walk_.want_text(true);
@@ -54,10 +55,14 @@ void XmlRecordExtractor::empty_element(std::string_view name,
                                        std::span<const XmlAttribute> attributes) {
   push(name);
   insert_attributes(attributes);
+  mark_blank();
   pop();
 }
 
 void XmlRecordExtractor::end_element() {
+  if (!element_text_) mark_blank();
+  // Its parent holds an element, which is enough to say that the parent is written.
+  element_text_ = true;
   if (variant_path_ && path_ == *variant_path_ && variant_) {
     // A variant element outside every product is dropped.
     if (record_) record_->add_variant(std::move(*variant_));
@@ -74,6 +79,7 @@ void XmlRecordExtractor::end_element() {
 void XmlRecordExtractor::text(std::string_view text) {
   // Text directly inside the product element belongs to no field.
   if (!under_product() || shared::trim_whitespace(text).empty()) return;
+  element_text_ = true;
   if (record_) record_->insert(path_, std::string(text));
   if (variant_) variant_->insert(path_, std::string(text));
 }
@@ -82,6 +88,12 @@ void XmlRecordExtractor::oversized_text() {
   if (!under_product()) return;
   if (record_) record_->mark_oversized(path_);
   if (variant_) variant_->mark_oversized(path_);
+}
+
+void XmlRecordExtractor::mark_blank() {
+  if (!under_product()) return;
+  if (record_) record_->mark_blank(path_);
+  if (variant_) variant_->mark_blank(path_);
 }
 
 void XmlRecordExtractor::insert_attributes(std::span<const XmlAttribute> attributes) {

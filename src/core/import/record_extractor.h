@@ -49,6 +49,8 @@ class XmlRecordExtractor : private XmlEvents {
   void pop();
   bool under_product() const;
   void insert_attributes(std::span<const XmlAttribute> attributes);
+  // Notes the innermost open element as written without text.
+  void mark_blank();
 
   std::unique_ptr<FeedStream> stream_;
   const std::string product_path_;
@@ -59,6 +61,7 @@ class XmlRecordExtractor : private XmlEvents {
   std::optional<XmlRecord> variant_;
   std::deque<XmlRecord> completed_;
   std::string key_;
+  bool element_text_ = false;  // the innermost element (or its last child) had text
   XmlWalk walk_;  // last: it reads the stream into the members above
 };
 

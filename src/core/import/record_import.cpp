@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/import/missing_mapped_fields.h"
 #include "core/import/nested_variants.h"
 #include "core/import/record_normalization.h"
 #include "core/products/product_field_rules.h"
@@ -71,9 +72,13 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
   }
   prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
   if (prepared.rejected) return prepared;
-  if (prepared.variants.empty()) prepared.variant_rows.push_back(variant_row(prepared.product));
+  const auto add_variant_row = [&](const NormalizedRecord& variant) {
+    VariantRow& row = prepared.variant_rows.emplace_back(variant_row(variant));
+    row.missing_fields = missing_mapped_fields(variant, feed_record, mappings);
+  };
+  if (prepared.variants.empty()) add_variant_row(prepared.product);
   for (const NormalizedRecord& variant : prepared.variants) {
-    prepared.variant_rows.push_back(variant_row(variant));
+    add_variant_row(variant);
     prepared.variant_hashes.push_back(data_hash(variant));
   }
   prepared.image_urls = collect_product_image_urls(prepared.product);
@@ -99,15 +104,18 @@ RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepar
   products_.upsert_product_images(product.id, age_of(product), prepared.image_urls, now);
 
   RecordImport result{product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated,
-                      {}};
+                      {},
+                      product.id};
   for (std::size_t i = 0; i < prepared.variant_rows.size(); ++i) {
     const VariantRow& values = prepared.variant_rows[i];
     // A product without nested variants is its own variant, with the product's fingerprint.
     const std::string& hash = prepared.variants.empty() ? product_hash : prepared.variant_hashes[i];
     UpsertedVariant variant =
         variants_.upsert_variant(product.id, age_of(product), values, hash, now);
-    variants_.upsert_variant_image(product.id, variant.row.id, age_of(variant.row),
-                                   values.image_url, now);
+    if (!variant.repeated) {
+      variants_.upsert_variant_image(product.id, variant.row.id, age_of(variant.row),
+                                     values.image_url, now);
+    }
     if (variant.row.created) result.outcome = RecordImportOutcome::Created;
     for (std::string& warning : variant.warnings) {
       if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==

@@ -30,6 +30,7 @@ enum class RecordImportOutcome {
 struct RecordImport {
   RecordImportOutcome outcome = RecordImportOutcome::Created;
   std::vector<std::string> warnings;
+  std::optional<std::int64_t> product_id;  // the product written; none when skipped
 };
 
 // The steps of a record's import that need no database, done ahead of the writing: the identity
@@ -42,7 +43,8 @@ struct PreparedRecordImport {
   std::string name;
   NormalizedRecord product;
   std::vector<NormalizedRecord> variants;
-  std::vector<VariantRow> variant_rows;     // one per variant; the product's own without variants
+  // One per variant, the product's own without variants, with the mapped fields each lacks.
+  std::vector<VariantRow> variant_rows;
   std::vector<std::string> variant_hashes;  // one per nested variant
   std::vector<std::string> image_urls;      // the product's own images
 };
@@ -62,6 +64,11 @@ class RecordImporter {
   // Forgets what it remembers of the dictionary: when another connection may have changed it,
   // and after a record's writes were rolled back.
   void forget() { links_.forget(); }
+
+  // The record's writes stand (committed with its block) or were rolled back: what it wrote
+  // counts as the run's, or not.
+  void keep_record() { variants_.keep_record_variants(); }
+  void drop_record() { variants_.drop_record_variants(); }
 
   // The product writer, whose lookup also tells which product a record that failed names.
   ProductWriter& products() { return products_; }

@@ -1,5 +1,6 @@
 #include "core/import/record_pipeline.h"
 
+#include "core/import/damaged_text.h"
 #include "core/import/record_normalization.h"
 #include "core/shared/hashing.h"
 
@@ -29,6 +30,7 @@ void PreparedRecords::read_all() {
       prepared.normalized = normalize_record(*record, mappings_);
       prepared.raw_payload = record->raw_payload_json();
       prepared.payload_hash = shared::sha256_hex(prepared.raw_payload);
+      prepared.damaged_fields = damaged_field_count(*record);
       prepared.import =
           prepare_record_import(*record, prepared.normalized, mappings_, rejected_options_);
       std::vector<PreparedRecord> spent;

@@ -24,6 +24,7 @@ struct PreparedRecord {
   NormalizedRecord normalized;
   std::string raw_payload;  // the XmlRecord's JSON
   std::string payload_hash;
+  std::size_t damaged_fields = 0;  // fields whose text could not be decoded
   PreparedRecordImport import;
 };
 

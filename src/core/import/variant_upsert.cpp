@@ -23,18 +23,38 @@ void bind_options(SQLite::Statement& statement, int first, const VariantRow& val
   }
 }
 
-// Places in overwritten_values, and the columns of a found row (variant_row_where) they come
-// from.
+// Places in overwritten_values; a found row (variant_row_where) holds each at kFirstRowValue
+// on.
+constexpr std::size_t kSku = 0;
+constexpr std::size_t kBarcode = 1;
 constexpr std::size_t kSalePrice = 3;
 constexpr std::size_t kCalculatedPrice = 4;
 constexpr std::size_t kStock = 7;
-constexpr int kRowSalePrice = 8;
-constexpr int kRowCalculatedPrice = 9;
+constexpr int kFirstRowValue = 5;
 
-// "{field} okunamadı: '{text}'; kayıtlı değer korundu.", a long text cut short.
-std::string kept_value_warning(std::string_view field, std::string_view text) {
-  return fmt::format("{} okunamadı: '{}'; kayıtlı değer korundu.", field,
-                     marketplaces::truncate_for_error(text));
+// "{field} okunamadı: '{text}'; …", a long text cut short: the stored value was kept, or the new
+// variant took `fallback`.
+std::string unreadable_value_warning(std::string_view field, std::string_view text,
+                                     std::string_view fallback) {
+  return fmt::format("{} okunamadı: '{}'; {}.", field, marketplaces::truncate_for_error(text),
+                     fallback);
+}
+
+// The warnings of a new variant's values that the record could not give.
+std::vector<std::string> new_variant_warnings(const VariantRow& values) {
+  std::vector<std::string> warnings;
+  if (values.unreadable_sale_price) {
+    warnings.push_back(
+        unreadable_value_warning("Fiyat", *values.unreadable_sale_price, "fiyat boş bırakıldı"));
+  }
+  if (values.unreadable_stock) {
+    warnings.push_back(
+        unreadable_value_warning("Stok", *values.unreadable_stock, "stok 0 yazıldı"));
+  }
+  for (const MissingMappedField& field : values.missing_fields) {
+    warnings.push_back(missing_field_warning(field, false));
+  }
+  return warnings;
 }
 
 // What an update writes into a found variant's row besides its times and missing marks, in the
@@ -236,6 +256,17 @@ void VariantWriter::note_new_product_variant(const VariantRow& inserted) {
   new_product_keys_.insert(std::string(kAnyVariant));
 }
 
+bool VariantWriter::written_by_run(std::int64_t variant_id) const {
+  return run_variants_.contains(variant_id) ||
+         std::find(record_variants_.begin(), record_variants_.end(), variant_id) !=
+             record_variants_.end();
+}
+
+void VariantWriter::keep_record_variants() {
+  run_variants_.insert(record_variants_.begin(), record_variants_.end());
+  record_variants_.clear();
+}
+
 UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge product,
                                               const VariantRow& values,
                                               const std::string& data_hash,
@@ -252,21 +283,47 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
 
   if (found != nullptr) {
     UpsertedVariant upserted{{found->getColumn(0).getInt64(), false}, {}};
+    if (written_by_run(upserted.row.id)) {
+      found->tryReset();
+      upserted.warnings.push_back(
+          "Bu varyant XML'de daha önceki bir kayıtta da var; ilk kaydın değerleri kullanıldı.");
+      upserted.repeated = true;
+      return upserted;
+    }
+    record_variants_.push_back(upserted.row.id);
     const price_stock::VariantPriceStock before{database::optional_double(found->getColumn(1)),
                                                 found->getColumn(2).getString(),
                                                 found->getColumn(3).getInt64()};
     price_stock::VariantPriceStock after = values.price_stock;
     std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
-    if (values.unreadable_sale_price) {
+    const auto keep_stored = [&](std::size_t place) {
+      overwritten[place] = database::column_value(found->getColumn(kFirstRowValue + place));
+    };
+    const auto keep_price = [&] {
       after.sale_price = before.sale_price;
-      overwritten[kSalePrice] = database::column_value(found->getColumn(kRowSalePrice));
-      overwritten[kCalculatedPrice] = database::column_value(found->getColumn(kRowCalculatedPrice));
-      upserted.warnings.push_back(kept_value_warning("Fiyat", *values.unreadable_sale_price));
+      keep_stored(kSalePrice);
+      keep_stored(kCalculatedPrice);
+    };
+    const auto keep_stock = [&] {
+      after.stock_quantity = before.stock_quantity;
+      keep_stored(kStock);
+    };
+    if (values.unreadable_sale_price) {
+      keep_price();
+      upserted.warnings.push_back(unreadable_value_warning("Fiyat", *values.unreadable_sale_price,
+                                                           "kayıtlı değer korundu"));
     }
     if (values.unreadable_stock) {
-      after.stock_quantity = before.stock_quantity;
-      overwritten[kStock] = before.stock_quantity;
-      upserted.warnings.push_back(kept_value_warning("Stok", *values.unreadable_stock));
+      keep_stock();
+      upserted.warnings.push_back(
+          unreadable_value_warning("Stok", *values.unreadable_stock, "kayıtlı değer korundu"));
+    }
+    for (const MissingMappedField& field : values.missing_fields) {
+      if (field.target == "sale_price") keep_price();
+      if (field.target == "stock_quantity") keep_stock();
+      if (field.target == "sku") keep_stored(kSku);
+      if (field.target == "barcode") keep_stored(kBarcode);
+      upserted.warnings.push_back(missing_field_warning(field, true));
     }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
@@ -292,7 +349,8 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   insert_.bind(19, now);
   insert_.exec();
   if (product == RowAge::New) note_new_product_variant(values);
-  return {{db_.getLastInsertRowid(), true}, {}};
+  record_variants_.push_back(db_.getLastInsertRowid());
+  return {{db_.getLastInsertRowid(), true}, new_variant_warnings(values)};
 }
 
 void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,

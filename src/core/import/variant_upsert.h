@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/import/missing_mapped_fields.h"
 #include "core/import/normalized_record.h"
 #include "core/price_stock/change_rows.h"
 
@@ -34,6 +35,9 @@ struct VariantRow {
   // number: a variant that exists keeps its stored value in its place.
   std::optional<std::string> unreadable_sale_price;
   std::optional<std::string> unreadable_stock;
+  // The mapped price, SKU, barcode or stock the record lacks (set by the caller, who knows the
+  // mappings): a variant that exists keeps its stored value for each.
+  std::vector<MissingMappedField> missing_fields;
 };
 
 // Values taken as the record holds them (not trimmed); the defaults: option names "Renk" and
@@ -47,10 +51,12 @@ struct UpsertedRow {
 };
 
 // A variant's row, with what the record could not say about it: "Fiyat okunamadı: '…'; kayıtlı
-// değer korundu." for each value whose stored one was kept.
+// değer korundu." for each value whose stored one was kept, and the like for a new variant.
 struct UpsertedVariant {
   UpsertedRow row;
   std::vector<std::string> warnings;
+  // The run wrote the variant from an earlier record: this record left it as it was.
+  bool repeated = false;
 };
 
 // Whether a row was inserted by the record being imported: such a row has no images yet.
@@ -71,15 +77,23 @@ class VariantWriter {
   // records a price or stock change of a found one as a pending `product_changes` row, and
   // overwrites it with the record's values (clearing its missing marks; its status stays) or
   // inserts a new one. A found variant keeps the sale price or stock whose text the feed has
-  // but cannot read, with a warning; a new one takes none and 0 for them.
+  // but cannot read, and each missing mapped field, with a warning; a new one takes none and 0
+  // for them, with a warning as well. A variant the run already wrote from an earlier record is
+  // left as that record wrote it, with a warning: a feed that lists a variant twice decides its
+  // values once per run, by its first listing.
   UpsertedVariant upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
                                  const std::string& data_hash, const std::string& now);
 
-  // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
-  // as image 0; no URL, or a blank one, leaves the variant's images alone.
   // The products whose variants got a price or stock change since the last call.
   std::set<std::int64_t> take_changed_products() { return changes_.take_changed_products(); }
 
+  // The variants the current record wrote count as written by the run once its writes stand;
+  // they are forgotten when its writes are rolled back.
+  void keep_record_variants();
+  void drop_record_variants() { record_variants_.clear(); }
+
+  // Points the variant's first image (lowest sort order, then id) at the trimmed URL, or adds it
+  // as image 0; no URL, or a blank one, leaves the variant's images alone.
   void upsert_variant_image(std::int64_t product_id, std::int64_t variant_id, RowAge variant,
                             const std::optional<std::string>& image_url, const std::string& now);
 
@@ -87,6 +101,8 @@ class VariantWriter {
   // Whether the lookup of `values` could find a variant of a product inserted by the record
   // being imported: only those the record inserted itself are there.
   bool may_exist_in_new_product(std::int64_t product_id, const VariantRow& values) const;
+  // Whether the run, this record included, has written the variant already.
+  bool written_by_run(std::int64_t variant_id) const;
   // Keeps the keys under which a later lookup finds a variant just inserted into a new product.
   void note_new_product_variant(const VariantRow& inserted);
 
@@ -120,6 +136,9 @@ class VariantWriter {
   // lookup may find them under, so that a product of many variants is not walked per variant.
   std::int64_t new_product_id_ = 0;
   std::unordered_set<std::string> new_product_keys_;
+
+  std::unordered_set<std::int64_t> run_variants_;  // written by earlier records of the run
+  std::vector<std::int64_t> record_variants_;      // written by the current record
 };
 
 }  // namespace kalvento::core::import

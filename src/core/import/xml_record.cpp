@@ -73,6 +73,13 @@ void XmlRecord::mark_oversized(std::string_view path) {
   if (!oversized_) oversized_.emplace(path);
 }
 
+void XmlRecord::mark_blank(std::string_view path) { blank_paths_.emplace_back(path); }
+
+bool XmlRecord::writes(std::string_view path) const {
+  return value(path) != nullptr ||
+         std::find(blank_paths_.begin(), blank_paths_.end(), path) != blank_paths_.end();
+}
+
 const std::string* XmlRecord::get_by_suffix_excluding(
     std::string_view suffix, std::span<const std::string_view> excluded_segments) const {
   for (const XmlField& field : fields_) {

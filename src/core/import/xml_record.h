@@ -38,6 +38,11 @@ class XmlRecord {
   void insert(std::string_view path, std::string text);
   // Notes a text of the path that was too long to keep.
   void mark_oversized(std::string_view path);
+  // Notes an element of the path that holds no text (empty, or blanks only): it has no value,
+  // but the feed writes it.
+  void mark_blank(std::string_view path);
+  // Whether the feed writes the path here, with a value or blank.
+  bool writes(std::string_view path) const;
   // The first path marked oversized, or null: the record is not whole.
   const std::string* oversized_field() const { return oversized_ ? &*oversized_ : nullptr; }
   void add_variant(XmlRecord variant) { variants_.push_back(std::move(variant)); }
@@ -69,6 +74,7 @@ class XmlRecord {
   std::unordered_map<std::string, std::size_t, PathHash, std::equal_to<>> index_;
   std::vector<XmlRecord> variants_;
   std::optional<std::string> oversized_;
+  std::vector<std::string> blank_paths_;
 };
 
 // "XML alanı 1 MB sınırını aşıyor: {path}": why a record with an oversized field is refused.

@@ -9,8 +9,8 @@
 #include <new>
 #include <system_error>
 
+#include "core/import/xml_error_text.h"
 #include "core/shared/ascii_case.h"
-#include "core/shared/trim.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -140,7 +140,7 @@ void XmlWalk::feed(std::string_view bytes, bool last) {
       xmlParseChunk(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? 1 : 0);
   xmlSetStructuredErrorFunc(structured_context, structured);
   xmlSetGenericErrorFunc(generic_context, generic);
-  if (result != 0 && !stopped_ && parser_->instate == XML_PARSER_EOF) fail("encoder error");
+  if (result != 0 && !stopped_ && parser_->instate == XML_PARSER_EOF) fail(kUndecodableBytesText);
   if (error_ || stopped_ || parser_->instate == XML_PARSER_EOF) done_ = true;
 }
 
@@ -295,15 +295,14 @@ void XmlWalk::on_error(void* context, xmlErrorPtr error) {
   auto& walk = *static_cast<XmlWalk*>(context);
   if (walk.stopped_ || error == nullptr || error->level != XML_ERR_FATAL) return;
   if (walk.error_) return;
-  std::string detail(shared::trim_whitespace(
-      error->message != nullptr ? std::string_view(error->message) : std::string_view()));
-  // At the end of its input the push parser calls every unfinished document "Extra content at
-  // the end of the document"; the reading parser's words say what happened.
+  std::string detail = xml_error_text(*error);
+  // At the end of its input the push parser calls every unfinished document "extra content at
+  // the end of the document"; what happened is that the feed ended early.
   if (walk.ending_ && error->code == XML_ERR_DOCUMENT_END) {
     if (walk.parser_->nameNr > 0 && walk.parser_->name != nullptr) {
-      detail = fmt::format("Premature end of data in tag {}", text_of(walk.parser_->name));
+      detail = unfinished_element_text(text_of(walk.parser_->name));
     } else if (!walk.root_seen_) {
-      detail = "Document is empty";
+      detail = kEmptyDocumentText;
     }
   }
   // A decoder's error carries no line of its own.

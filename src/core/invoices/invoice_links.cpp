@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_batch.h"
 #include "core/invoices/invoice_provider.h"
@@ -101,11 +102,10 @@ void record_failed_attempt(SQLite::Database& db, std::int64_t invoice_id,
     SET status = 'issued', marketplace_submission_status = 'failed',
         marketplace_submission_message = ?1, updated_at = ?2
     WHERE id = ?3 AND status = ?4 AND {})",
-                                           link_not_sent_condition(5)));
+                                           link_not_sent_condition()));
   const std::string now = shared::now_rfc3339();
   database::bind_values(update, message, now, invoice_id,
                         stage == AttemptStage::Claimed ? "sending" : "issued");
-  bind_prepared_link_words(update, 5);
   if (update.exec() == 0) return;
   // A link only prepared had moved its order to "submitted"; failing to send it for real leaves
   // the order issued, unless another of its links did reach the marketplace.
@@ -114,9 +114,8 @@ void record_failed_attempt(SQLite::Database& db, std::int64_t invoice_id,
     WHERE id = (SELECT order_id FROM invoices WHERE id = ?2) AND invoice_status = 'submitted'
       AND NOT EXISTS (SELECT 1 FROM invoices
                       WHERE order_id = marketplace_orders.id AND {}))",
-                                          link_sent_condition(3)));
+                                          link_sent_condition()));
   database::bind_values(order, now, invoice_id);
-  bind_prepared_link_words(order, 3);
   order.exec();
 }
 
@@ -125,9 +124,8 @@ bool claim_for_sending(SQLite::Database& db, std::int64_t invoice_id) {
   SQLite::Statement claim(db, fmt::format(R"(
     UPDATE invoices SET status = 'sending'
     WHERE id = ?1 AND status = 'issued' AND {})",
-                                          link_not_sent_condition(2)));
+                                          link_not_sent_condition()));
   claim.bind(1, invoice_id);
-  bind_prepared_link_words(claim, 2);
   return claim.exec() == 1;
 }
 
@@ -260,7 +258,8 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
     return Failure{FailureKind::Transient, refused.what()};
   } catch (const std::exception& failed) {
     database::PooledConnection connection = db->acquire();
-    record_failed_attempt(*connection, invoice_id, failed.what(), AttemptStage::Claimed);
+    record_failed_attempt(*connection, invoice_id, database::failure_text(failed),
+                          AttemptStage::Claimed);
     throw;
   }
   try {
@@ -269,7 +268,8 @@ shared::Outcome<InvoiceMarketplaceSubmissionResultDto> try_submit_invoice_to_mar
     // The marketplace may hold the link already; the invoice says so rather than stay claimed.
     try {
       database::PooledConnection connection = db->acquire();
-      record_failed_attempt(*connection, invoice_id, failed.what(), AttemptStage::Claimed);
+      record_failed_attempt(*connection, invoice_id, database::failure_text(failed),
+                            AttemptStage::Claimed);
     } catch (const std::exception&) {
     }
     throw;
@@ -296,10 +296,9 @@ InvoiceMarketplaceSubmissionBatchResultDto submit_issued_invoices_to_marketplace
         AND {}
       ORDER BY v.updated_at ASC, v.id ASC
       LIMIT ?1)",
-                                                     link_awaiting_marketplace_condition(2, 3)));
+                                                     link_awaiting_marketplace_condition(2)));
     query.bind(1, invoice_batch_size(limit));
-    bind_prepared_link_words(query, 2);
-    query.bind(3, live_invoice_marketplaces(*connection));
+    query.bind(2, live_invoice_marketplaces(*connection));
     while (query.executeStep()) invoice_ids.push_back(query.getColumn(0).getInt64());
   }
   InvoiceMarketplaceSubmissionBatchResultDto batch;

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/sql_values.h"
-#include "core/marketplaces/local_results.h"
 #include "core/marketplaces/marketplace_settings.h"
 #include "platform/user_error.h"
 
@@ -24,37 +23,26 @@ bool sends_invoice_links_live(const std::optional<std::string>& settings) {
   }
 }
 
-std::string link_not_sent_condition(int words_parameter) {
-  return fmt::format(R"((COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted'
-    OR instr(COALESCE(marketplace_submission_message, ''), ?{}) > 0))",
-                     words_parameter);
+std::string link_sent_condition() {
+  return fmt::format("(marketplace_submission_status = 'submitted' AND NOT {})",
+                     kLinkPreparedCondition);
 }
 
-std::string link_prepared_condition(int words_parameter) {
-  return fmt::format(R"((marketplace_submission_status = 'submitted'
-    AND instr(COALESCE(marketplace_submission_message, ''), ?{}) > 0))",
-                     words_parameter);
-}
-
-std::string link_sent_condition(int words_parameter) {
-  return fmt::format(R"((marketplace_submission_status = 'submitted'
-    AND instr(COALESCE(marketplace_submission_message, ''), ?{}) = 0))",
-                     words_parameter);
-}
-
-std::string link_prepared_for_live_condition(int words_parameter, int live_parameter) {
-  return fmt::format("({} AND o.marketplace_id IN (SELECT value FROM json_each(?{})))",
-                     link_prepared_condition(words_parameter), live_parameter);
-}
-
-std::string link_awaiting_marketplace_condition(int words_parameter, int live_parameter) {
+std::string link_not_sent_condition() {
   return fmt::format(
       "(COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted' OR {})",
-      link_prepared_for_live_condition(words_parameter, live_parameter));
+      kLinkPreparedCondition);
 }
 
-void bind_prepared_link_words(SQLite::Statement& statement, int parameter) {
-  statement.bind(parameter, std::string(marketplaces::kLocallyPreparedLinkWords));
+std::string link_prepared_for_live_condition(int live_parameter) {
+  return fmt::format("({} AND o.marketplace_id IN (SELECT value FROM json_each(?{})))",
+                     kLinkPreparedCondition, live_parameter);
+}
+
+std::string link_awaiting_marketplace_condition(int live_parameter) {
+  return fmt::format(
+      "(COALESCE(marketplace_submission_status, 'not_submitted') != 'submitted' OR {})",
+      link_prepared_for_live_condition(live_parameter));
 }
 
 std::string live_invoice_marketplaces(SQLite::Database& db) {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/marketplaces/local_results.h"
 
 namespace kalvento::core::invoices {
 
@@ -21,24 +22,50 @@ bool is_locally_prepared_link(std::string_view submission_message);
 // read are left to the adapter, which refuses them with its own text.
 bool sends_invoice_links_live(const std::optional<std::string>& settings);
 
-// SQL conditions on an `invoices` row, their columns unqualified; the caller binds
-// ?{words_parameter} with bind_prepared_link_words.
-//   link_prepared: recorded "submitted" but only prepared;
+// The same test in SQL, on an `invoices` row with its columns unqualified. The words are written
+// into the text, so that the workload index of prepared links, made on exactly this condition,
+// finds them without reading every sent invoice.
+inline constexpr std::string_view kLinkPreparedCondition =
+    "(marketplace_submission_status = 'submitted' "
+    "AND instr(COALESCE(marketplace_submission_message, ''), "
+    "'fatura link payload''u hazırlandı') > 0)";
+
+namespace detail {
+// Whether `sql` holds `words` as an SQL text literal's content (each quote doubled).
+constexpr bool quotes_words(std::string_view sql, std::string_view words) {
+  for (std::size_t start = 0; start < sql.size(); ++start) {
+    std::size_t at = start;
+    bool found = true;
+    for (const char c : words) {
+      const std::size_t width = c == '\'' ? 2 : 1;
+      if (sql.substr(at, width) != std::string_view(c == '\'' ? "''" : &c, width)) {
+        found = false;
+        break;
+      }
+      at += width;
+    }
+    if (found) return true;
+  }
+  return false;
+}
+}  // namespace detail
+
+static_assert(detail::quotes_words(kLinkPreparedCondition, marketplaces::kLocallyPreparedLinkWords),
+              "the SQL test of a prepared link must carry the adapters' prepared link words");
+
+// Further SQL conditions on an `invoices` row, their columns unqualified:
 //   link_sent: recorded "submitted" and really sent;
 //   link_not_sent: never sent, failed, or only prepared.
-std::string link_prepared_condition(int words_parameter);
-std::string link_sent_condition(int words_parameter);
-std::string link_not_sent_condition(int words_parameter);
+std::string link_sent_condition();
+std::string link_not_sent_condition();
 
 // A link only prepared for a marketplace that sends links live now: it is to be sent for real.
 // The invoice's order is `o`; ?{live_parameter} is bound to live_invoice_marketplaces.
-std::string link_prepared_for_live_condition(int words_parameter, int live_parameter);
+std::string link_prepared_for_live_condition(int live_parameter);
 
 // The links a batch sends: not yet recorded "submitted", or only prepared for a marketplace that
-// sends links live now; parameters as above.
-std::string link_awaiting_marketplace_condition(int words_parameter, int live_parameter);
-
-void bind_prepared_link_words(SQLite::Statement& statement, int parameter);
+// sends links live now; the parameter as above.
+std::string link_awaiting_marketplace_condition(int live_parameter);
 
 // The ids of the marketplaces whose newest active account sends invoice links live, as the text of
 // a JSON array ("[]" when none does).

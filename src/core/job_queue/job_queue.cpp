@@ -161,11 +161,28 @@ std::int64_t clear_jobs(const database::PoolHandle& db) {
   return deleted;
 }
 
-void requeue_running_jobs(SQLite::Database& db, const std::string& now) {
+void release_running_jobs(SQLite::Database& db, const std::string& now,
+                          const std::string& publish_note) {
   std::vector<std::int64_t> ids;
+  std::vector<std::int64_t> publish_ids;
   {
-    SQLite::Statement running(db, "SELECT id FROM jobs WHERE status = 'running' ORDER BY id");
-    while (running.executeStep()) ids.push_back(running.getColumn(0).getInt64());
+    SQLite::Statement running(
+        db,
+        "SELECT id, job_type = 'publish_product' FROM jobs WHERE status = 'running' ORDER BY id");
+    while (running.executeStep()) {
+      (running.getColumn(1).getInt() ? publish_ids : ids)
+          .push_back(running.getColumn(0).getInt64());
+    }
+  }
+  // A product create or update cut off in flight may have reached the marketplace: sent again
+  // blindly, it could be listed twice. Price and stock jobs send absolute values and may run again.
+  for (const std::int64_t id : publish_ids) {
+    database::execute(db, R"sql(
+UPDATE jobs SET status = 'failed', locked_at = NULL, locked_by = NULL, error_message = ?1,
+                next_run_at = NULL, updated_at = ?2
+WHERE id = ?3 AND status = 'running')sql",
+                      publish_note, now, id);
+    insert_app_log(db, "warn", kJobLogSource, fmt::format("Job #{} failed", id), publish_note);
   }
   for (const std::int64_t id : ids) {
     database::execute(db, R"sql(

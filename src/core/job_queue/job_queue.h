@@ -86,8 +86,11 @@ void requeue_failed_job(SQLite::Database& db, std::int64_t job_id);
 std::int64_t clear_jobs(const database::PoolHandle& db);
 
 // Every running job goes back to pending with its lock cleared and its attempts as they were,
-// with one "warn" log row each. Runs in the caller's transaction.
-void requeue_running_jobs(SQLite::Database& db, const std::string& now);
+// with one "warn" log row each; a running `publish_product` job fails instead, unlocked, with
+// `publish_note` as its error and log row, and stays retryable by hand. Runs in the caller's
+// transaction.
+void release_running_jobs(SQLite::Database& db, const std::string& now,
+                          const std::string& publish_note);
 
 // The deletions of the jobs of a product, and of a feed source, that go with it (?1 is its id).
 inline constexpr const char* kDeleteJobsOfProductSql =

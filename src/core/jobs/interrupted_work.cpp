@@ -13,6 +13,10 @@
 namespace kalvento::core::jobs {
 namespace {
 
+// What an interrupted send tells the seller: it may or may not have arrived.
+constexpr const char* kInterruptedSendNote =
+    "Gönderim yarım kaldı; pazaryerinde kontrol edip tekrar gönderin.";
+
 void release_invoice_claims(SQLite::Database& db, const std::string& now) {
   database::execute(db,
                     "UPDATE invoices SET status = 'draft', updated_at = ?1 "
@@ -22,8 +26,7 @@ void release_invoice_claims(SQLite::Database& db, const std::string& now) {
 UPDATE invoices SET status = 'issued', marketplace_submission_status = 'failed',
                     marketplace_submission_message = ?1, updated_at = ?2
 WHERE status = 'sending')sql",
-                    std::string("Gönderim yarım kaldı; pazaryerinde kontrol edip tekrar gönderin."),
-                    now);
+                    std::string(kInterruptedSendNote), now);
 }
 
 }  // namespace
@@ -32,7 +35,7 @@ void recover_interrupted_work(const database::PoolHandle& db) {
   const std::string now = shared::now_rfc3339();
   database::PooledConnection connection = db->acquire();
   SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  job_queue::requeue_running_jobs(*connection, now);
+  job_queue::release_running_jobs(*connection, now, kInterruptedSendNote);
   release_invoice_claims(*connection, now);
   import::fail_stranded_import_batches(*connection, now);
   transaction.commit();

@@ -31,7 +31,9 @@ SyncPriceStockJobPayload parse(const json& in, SyncPriceStockJobPayload*) {
   return {required_field<std::int64_t>(in, "product_id"),
           required_field<std::int64_t>(in, "marketplace_id"),
           optional_field<bool>(in, "force_stock_zero").value_or(false),
-          optional_field<std::string>(in, "scope").value_or(default_price_stock_scope())};
+          optional_field<std::string>(in, "scope").value_or(default_price_stock_scope()),
+          optional_field<std::vector<std::int64_t>>(in, "variant_ids")
+              .value_or(std::vector<std::int64_t>{})};
 }
 
 CheckMarketplaceBatchJobPayload parse(const json& in, CheckMarketplaceBatchJobPayload*) {
@@ -92,9 +94,9 @@ std::string payload_text(const PublishProductJobPayload& payload) {
 }
 
 std::string payload_text(const SyncPriceStockJobPayload& payload) {
-  return price_stock::sync_price_stock_payload({payload.product_id, payload.marketplace_id},
-                                               payload.force_stock_zero, payload.scope,
-                                               price_stock::PayloadKeyOrder::Record);
+  return price_stock::sync_price_stock_payload(
+      {payload.product_id, payload.marketplace_id, payload.variant_ids}, payload.force_stock_zero,
+      payload.scope, price_stock::PayloadKeyOrder::Record);
 }
 
 std::string payload_text(const CheckMarketplaceBatchJobPayload& payload) {

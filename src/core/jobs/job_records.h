@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalvento::core::jobs {
 
@@ -71,6 +72,8 @@ struct SyncPriceStockJobPayload {
   std::int64_t marketplace_id = 0;
   bool force_stock_zero = false;
   std::string scope = "price_stock";
+  // The only variants to send; empty: every variant of the product.
+  std::vector<std::int64_t> variant_ids = {};
 };
 
 struct CheckMarketplaceBatchJobPayload {

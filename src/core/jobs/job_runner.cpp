@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "core/database/failure_text.h"
 #include "core/job_queue/job_log.h"
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
@@ -53,7 +54,7 @@ RunOutcome execute(const JobContext& context, const JobDto& job) {
     if (!handler) throw UserError(fmt::format("Desteklenmeyen job tipi: {}", job.job_type));
     return {true, (*handler)(context, job)};
   } catch (const std::exception& error) {
-    return {false, error.what()};
+    return {false, database::failure_text(error)};
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <map>
@@ -48,12 +49,24 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
   marketplaces::MarketplaceProductPayload product = publishing::build_marketplace_product_payload(
       context.profile, payload.product_id, payload.marketplace_id);
+  // Sending a product again does not open a sale the seller closed: its stock goes as 0, as
+  // every price and stock job of the publication sends it.
+  const bool sale_closed =
+      price_stock::is_sale_closed(*db, payload.product_id, payload.marketplace_id);
+  if (sale_closed) {
+    for (marketplaces::MarketplaceProductVariantPayload& variant : product.variants) {
+      variant.stock_quantity = 0;
+    }
+  }
+  // The listing the marketplace takes on: what later price and stock differences compare with.
+  const price_stock::MarketplaceLiveSnapshot snapshot =
+      price_stock::product_payload_snapshot(product);
 
   const marketplaces::MarketplaceSubmissionResult result =
       adapter->submit_product(account, std::move(product));
   const bool batched = result.batch_request_id.has_value();
   record_publish_sync(context.profile, *db, payload.product_id, payload.marketplace_id,
-                      result.marketplace_code, result.external_product_id,
+                      result.marketplace_code, result.external_product_id, snapshot,
                       batched ? "pending" : "success", result.message, result.batch_request_id,
                       batched ? std::optional<std::string>("submitted") : std::nullopt);
   if (batched) {
@@ -61,11 +74,12 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
                                     std::string(job_queue::kPublishProductJob),
                                     *result.batch_request_id, 1);
   }
-  return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}", payload.product_id,
+  return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}{}", payload.product_id,
                      result.marketplace_code, result.message,
                      result.external_product_id
                          ? fmt::format(" Harici ürün id: {}.", *result.external_product_id)
-                         : std::string());
+                         : std::string(),
+                     sale_closed ? price_stock::kClosedSaleStockNote : "");
 }
 
 std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job) {
@@ -85,8 +99,16 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
       marketplace_accounts::build_marketplace_context(*db, context.keyring, payload.marketplace_id);
   const auto adapter = marketplaces::marketplace_adapter_for(account.marketplace_code);
 
-  const std::vector<price_stock::SyncPriceStockVariantRow> variants =
+  std::vector<price_stock::SyncPriceStockVariantRow> variants =
       catalog_variants(context.profile, *db, payload.product_id, zero_stock);
+  // A job for the variants that left a feed sends those alone: the others stay on sale.
+  const bool some_variants = !payload.variant_ids.empty();
+  if (some_variants) {
+    std::erase_if(variants, [&](const price_stock::SyncPriceStockVariantRow& variant) {
+      return std::find(payload.variant_ids.begin(), payload.variant_ids.end(), variant.id) ==
+             payload.variant_ids.end();
+    });
+  }
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
   const std::map<std::int64_t, std::optional<double>> previous_prices =
       payload.scope == "stock_only"
@@ -94,8 +116,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
           : std::map<std::int64_t, std::optional<double>>{};
   marketplaces::MarketplacePriceStockPayload request = price_stock::build_price_stock_payload(
       payload.product_id, variants, previous_prices, zero_stock);
-  const price_stock::MarketplaceLiveSnapshot snapshot =
-      price_stock::price_stock_payload_snapshot(request);
+  // What a few variants were sent says nothing of the listing as a whole.
+  std::optional<price_stock::MarketplaceLiveSnapshot> snapshot;
+  if (!some_variants) snapshot = price_stock::price_stock_payload_snapshot(request);
 
   const marketplaces::MarketplaceSyncResult result =
       adapter->sync_price_stock(account, std::move(request));
@@ -120,7 +143,7 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   }
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
-                     sale_closed ? " Satış kapalı olduğu için stok 0 gönderildi." : "");
+                     sale_closed ? price_stock::kClosedSaleStockNote : "");
 }
 
 std::string run_check_marketplace_batch_job(const JobContext& context, const JobDto& job) {

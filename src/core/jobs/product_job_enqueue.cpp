@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_types.h"
 #include "core/jobs/job_guards.h"
@@ -100,7 +101,7 @@ EnqueuePublishProductsBatchResult enqueue_publish_products_batch(
       result.job_ids.push_back(
           enqueue_publish_product_job(*connection, product_id, request.marketplace_id));
     } catch (const std::exception& error) {
-      result.failures.push_back({product_id, error.what()});
+      result.failures.push_back({product_id, database::failure_text(error)});
     }
   }
   result.queued_count = static_cast<std::int64_t>(result.job_ids.size());

@@ -44,22 +44,38 @@ SnapshotColumns snapshot_columns(
           snapshot->listing_status, now};
 }
 
+// The snapshot columns of an upsert's update: a write without a snapshot keeps the stored one.
+constexpr const char* kKeepSnapshotUnlessGiven = R"sql(
+  marketplace_sale_price = COALESCE(excluded.marketplace_sale_price,
+                                    product_marketplace_syncs.marketplace_sale_price),
+  marketplace_stock_quantity = COALESCE(excluded.marketplace_stock_quantity,
+                                        product_marketplace_syncs.marketplace_stock_quantity),
+  marketplace_currency = COALESCE(excluded.marketplace_currency,
+                                  product_marketplace_syncs.marketplace_currency),
+  marketplace_listing_status = COALESCE(excluded.marketplace_listing_status,
+                                        product_marketplace_syncs.marketplace_listing_status),
+  marketplace_last_seen_at = COALESCE(excluded.marketplace_last_seen_at,
+                                      product_marketplace_syncs.marketplace_last_seen_at))sql";
+
 }  // namespace
 
 void record_publish_sync(const ProfileScope& profile, SQLite::Database& db, std::int64_t product_id,
                          std::int64_t marketplace_id, const std::string& marketplace_code,
                          const std::optional<std::string>& external_product_id,
+                         const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot,
                          const std::string& status, const std::string& message,
                          const std::optional<std::string>& batch_id,
                          const std::optional<std::string>& batch_status) {
   const std::string now = shared::now_rfc3339();
-  write_publication(profile, db, [&](SQLite::Database& target) {
-    database::execute(target, R"sql(
+  const SnapshotColumns seen = snapshot_columns(snapshot, now);
+  static const std::string sql = fmt::format(R"sql(
 INSERT INTO product_marketplace_syncs (
   product_id, marketplace_id, marketplace_code, external_product_id, last_publish_status,
   last_publish_message, last_published_at, last_publish_batch_id, last_publish_batch_status,
-  last_publish_batch_checked_at, created_at, updated_at)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?7, ?7)
+  last_publish_batch_checked_at, marketplace_sale_price, marketplace_stock_quantity,
+  marketplace_currency, marketplace_listing_status, marketplace_last_seen_at, created_at,
+  updated_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?7, ?7)
 ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
   marketplace_code = excluded.marketplace_code,
   external_product_id = COALESCE(excluded.external_product_id,
@@ -71,10 +87,14 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
                                    product_marketplace_syncs.last_publish_batch_id),
   last_publish_batch_status = COALESCE(excluded.last_publish_batch_status,
                                        product_marketplace_syncs.last_publish_batch_status),
-  last_publish_batch_checked_at = excluded.last_publish_batch_checked_at,
+  last_publish_batch_checked_at = excluded.last_publish_batch_checked_at,{},
   updated_at = excluded.updated_at)sql",
-                      product_id, marketplace_id, marketplace_code, external_product_id, status,
-                      message, now, batch_id, batch_status, batch_checked_at(batch_id, now));
+                                             kKeepSnapshotUnlessGiven);
+  write_publication(profile, db, [&](SQLite::Database& target) {
+    database::execute(target, sql.c_str(), product_id, marketplace_id, marketplace_code,
+                      external_product_id, status, message, now, batch_id, batch_status,
+                      batch_checked_at(batch_id, now), seen.sale_price, seen.stock_quantity,
+                      seen.currency, seen.listing_status, seen.seen_at);
   });
 }
 
@@ -87,8 +107,7 @@ void record_price_stock_sync(const ProfileScope& profile, SQLite::Database& db,
                              const std::optional<std::string>& batch_status) {
   const std::string now = shared::now_rfc3339();
   const SnapshotColumns seen = snapshot_columns(snapshot, now);
-  write_publication(profile, db, [&](SQLite::Database& target) {
-    database::execute(target, R"sql(
+  static const std::string sql = fmt::format(R"sql(
 INSERT INTO product_marketplace_syncs (
   product_id, marketplace_id, marketplace_code, last_price_stock_status, last_price_stock_message,
   last_price_stock_synced_at, last_price_stock_batch_id, last_price_stock_batch_status,
@@ -105,21 +124,14 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
                                        product_marketplace_syncs.last_price_stock_batch_id),
   last_price_stock_batch_status = COALESCE(excluded.last_price_stock_batch_status,
                                            product_marketplace_syncs.last_price_stock_batch_status),
-  last_price_stock_batch_checked_at = excluded.last_price_stock_batch_checked_at,
-  marketplace_sale_price = COALESCE(excluded.marketplace_sale_price,
-                                    product_marketplace_syncs.marketplace_sale_price),
-  marketplace_stock_quantity = COALESCE(excluded.marketplace_stock_quantity,
-                                        product_marketplace_syncs.marketplace_stock_quantity),
-  marketplace_currency = COALESCE(excluded.marketplace_currency,
-                                  product_marketplace_syncs.marketplace_currency),
-  marketplace_listing_status = COALESCE(excluded.marketplace_listing_status,
-                                        product_marketplace_syncs.marketplace_listing_status),
-  marketplace_last_seen_at = COALESCE(excluded.marketplace_last_seen_at,
-                                      product_marketplace_syncs.marketplace_last_seen_at),
+  last_price_stock_batch_checked_at = excluded.last_price_stock_batch_checked_at,{},
   updated_at = excluded.updated_at)sql",
-                      product_id, marketplace_id, marketplace_code, status, message, now, batch_id,
-                      batch_status, batch_checked_at(batch_id, now), seen.sale_price,
-                      seen.stock_quantity, seen.currency, seen.listing_status, seen.seen_at);
+                                             kKeepSnapshotUnlessGiven);
+  write_publication(profile, db, [&](SQLite::Database& target) {
+    database::execute(target, sql.c_str(), product_id, marketplace_id, marketplace_code, status,
+                      message, now, batch_id, batch_status, batch_checked_at(batch_id, now),
+                      seen.sale_price, seen.stock_quantity, seen.currency, seen.listing_status,
+                      seen.seen_at);
   });
 }
 
@@ -130,7 +142,7 @@ void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
                          std::int64_t product_id, std::int64_t marketplace_id) {
   if (operation == job_queue::kPublishProductJob) {
     record_publish_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
-                        status, message, batch_id, batch_status);
+                        std::nullopt, status, message, batch_id, batch_status);
   } else if (operation == job_queue::kSyncPriceStockJob) {
     record_price_stock_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
                             status, message, batch_id, batch_status);

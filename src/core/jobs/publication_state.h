@@ -18,10 +18,12 @@ namespace kalvento::core::jobs {
 // upsert at the current time; values a write does not carry (an external id, a batch id or
 // status, a snapshot) keep what the row holds.
 
-// A publish outcome; the batch check time is now when a batch id is given, else cleared.
+// A publish outcome, with the snapshot of what was sent when there is one; the batch check time
+// is now when a batch id is given, else cleared.
 void record_publish_sync(const ProfileScope& profile, SQLite::Database& db, std::int64_t product_id,
                          std::int64_t marketplace_id, const std::string& marketplace_code,
                          const std::optional<std::string>& external_product_id,
+                         const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot,
                          const std::string& status, const std::string& message,
                          const std::optional<std::string>& batch_id,
                          const std::optional<std::string>& batch_status);

@@ -39,14 +39,14 @@ OptionColumns option_columns(const PublishedMarketplaceProduct& listing) {
   return columns;
 }
 
-// The listing's brand as a local brand, keyed by normalize_key; a brand already under that key is
-// kept as it is, also when it is passive.
+// The listing's brand as a local brand under the dictionary's key; a brand already under that key
+// is kept as it is, also when it is passive.
 std::optional<std::int64_t> ensure_local_brand(catalog::LocalDictionaryWriter& dictionary,
                                                const std::optional<std::string>& brand,
                                                const std::string& now) {
   const auto name = shared::trimmed_non_empty(brand);
   if (!name) return std::nullopt;
-  return dictionary.write_brand(*name, catalog::normalize_key(*name), now,
+  return dictionary.write_brand(*name, catalog::dictionary_key(*name), now,
                                 catalog::DictionaryConflict::Keep);
 }
 
@@ -62,7 +62,7 @@ std::optional<std::int64_t> ensure_local_category(catalog::LocalDictionaryWriter
                                ? *whole
                                : std::string(shared::trim_whitespace(whole->substr(last + 1)));
   return dictionary.write_category(
-      {std::nullopt, leaf.empty() ? *whole : leaf, *whole, catalog::normalize_key(*whole)}, now,
+      {std::nullopt, leaf.empty() ? *whole : leaf, *whole, catalog::dictionary_key(*whole)}, now,
       catalog::DictionaryConflict::Keep);
 }
 

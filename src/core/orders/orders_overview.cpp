@@ -23,11 +23,10 @@ std::int64_t count(SQLite::Statement& query) {
   return query.getColumn(0).getInt64();
 }
 
-// Both lists: ?1 the row count, ?2 the words of a prepared link, ?3 the test provider's code.
+// Both lists: ?1 the row count, ?2 the test provider's code.
 void bind_invoice_marks(SQLite::Statement& query) {
   query.bind(1, static_cast<std::int64_t>(kRecentRows));
-  invoices::bind_prepared_link_words(query, 2);
-  query.bind(3, invoices::kMockProviderCode);
+  query.bind(2, invoices::kMockProviderCode);
 }
 
 // The newest orders are chosen first, through the index on their order time, and only their
@@ -45,7 +44,7 @@ std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
            o.gross_total, o.currency, o.ordered_at, o.updated_at, COUNT(i.id),
            COALESCE(SUM(CASE WHEN i.product_id IS NOT NULL OR i.variant_id IS NOT NULL
                              THEN 1 ELSE 0 END), 0),
-           EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND v.provider_code = ?3),
+           EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND v.provider_code = ?2),
            EXISTS (SELECT 1 FROM invoices v WHERE v.order_id = o.id AND {})
     FROM recent
     CROSS JOIN marketplace_orders o ON o.id = recent.id
@@ -53,7 +52,7 @@ std::vector<OrderSummaryDto> recent_orders(SQLite::Database& db) {
     LEFT JOIN marketplace_order_items i ON i.order_id = o.id
     GROUP BY o.id
     ORDER BY COALESCE(o.ordered_at, o.updated_at) DESC, o.id DESC)",
-                                          invoices::link_prepared_condition(2)));
+                                          invoices::kLinkPreparedCondition));
   bind_invoice_marks(query);
   std::vector<OrderSummaryDto> orders;
   while (query.executeStep()) {
@@ -72,13 +71,13 @@ std::vector<InvoiceSummaryDto> recent_invoices(SQLite::Database& db) {
   SQLite::Statement query(db, fmt::format(R"(
     SELECT v.id, v.order_id, m.name, o.marketplace_order_id, v.provider_code, v.invoice_type,
            v.invoice_number, v.status, v.marketplace_submission_status, v.issued_at, v.updated_at,
-           COALESCE(v.provider_code = ?3, 0), {}
+           COALESCE(v.provider_code = ?2, 0), {}
     FROM invoices v
     JOIN marketplace_orders o ON o.id = v.order_id
     JOIN marketplaces m ON m.id = o.marketplace_id
     ORDER BY COALESCE(v.issued_at, v.updated_at) DESC, v.id DESC
     LIMIT ?1)",
-                                          invoices::link_prepared_condition(2)));
+                                          invoices::kLinkPreparedCondition));
   bind_invoice_marks(query);
   std::vector<InvoiceSummaryDto> invoices;
   while (query.executeStep()) {
@@ -168,15 +167,17 @@ OrdersInvoicesOverviewDto orders_invoices_overview(const database::PoolHandle& d
       WHERE v.status IN ('issued', 'sending') AND v.document_url IS NOT NULL
         AND v.invoice_number IS NOT NULL
         AND {})",
-                                           invoices::link_prepared_for_live_condition(1, 2)));
-    invoices::bind_prepared_link_words(prepared, 1);
-    prepared.bind(2, live);
+                                           invoices::link_prepared_for_live_condition(1)));
+    prepared.bind(1, live);
     overview.pending_marketplace_submission_count += count(prepared);
   }
-  SQLite::Statement sent(*connection, fmt::format("SELECT COUNT(*) FROM invoices WHERE {}",
-                                                  invoices::link_sent_condition(1)));
-  invoices::bind_prepared_link_words(sent, 1);
-  overview.submitted_invoice_count = count(sent);
+  // Sent: every link recorded "submitted" less those only prepared, each counted from its index.
+  const std::string prepared_links =
+      fmt::format("SELECT COUNT(*) FROM invoices WHERE {}", invoices::kLinkPreparedCondition);
+  overview.submitted_invoice_count =
+      count(*connection,
+            "SELECT COUNT(*) FROM invoices WHERE marketplace_submission_status = 'submitted'") -
+      count(*connection, prepared_links.c_str());
   overview.recent_orders = recent_orders(*connection);
   overview.recent_invoices = recent_invoices(*connection);
   return overview;

@@ -13,6 +13,9 @@ namespace kalvento::core::price_stock {
 // as the close did: a job queued earlier and retried later, or one queued by a feed import, must
 // not put the listing back on sale against the seller's last decision.
 //
+// A publish of a closed sale sends stock 0 as well: sending the product again is no decision to
+// open the sale, which stays the seller's explicit act.
+//
 // The decision is one `app_settings` row per product and marketplace, "closed_sale:{product
 // id}:{marketplace id}", kept apart from the publication row, whose listing columns the
 // marketplace's answers and the listing import overwrite.
@@ -31,6 +34,10 @@ void close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t mark
 void reopen_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);
 
 bool is_sale_closed(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);
+
+// The end of the message of a job that sent stock 0 because the sale is closed.
+inline constexpr std::string_view kClosedSaleStockNote =
+    " Satış kapalı olduğu için stok 0 gönderildi.";
 
 // is_sale_closed as an SQL expression (1 or 0) of a statement's product and marketplace id
 // expressions: the one rule of every list, filter and screen that asks whether a sale is closed.

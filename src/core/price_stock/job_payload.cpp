@@ -12,6 +12,7 @@ std::string payload_text(const MissingStockZeroMarketplaceJobTarget& target, boo
                   {"marketplace_id", target.marketplace_id},
                   {"force_stock_zero", force_stock_zero}};
   if (scope) payload["scope"] = *scope;
+  if (!target.variant_ids.empty()) payload["variant_ids"] = target.variant_ids;
   return payload.dump();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalvento::core::price_stock {
 
@@ -11,6 +12,9 @@ namespace kalvento::core::price_stock {
 struct MissingStockZeroMarketplaceJobTarget {
   std::int64_t product_id = 0;
   std::int64_t marketplace_id = 0;
+  // The only variants the job sends, when only some of the product's variants left its feed;
+  // empty: every variant.
+  std::vector<std::int64_t> variant_ids;
 };
 
 // The key order of a `sync_price_stock` payload text. The feed side writes its keys in
@@ -20,7 +24,8 @@ struct MissingStockZeroMarketplaceJobTarget {
 // order the jobs already queued by it were written in.
 enum class PayloadKeyOrder { Alphabetical, Record };
 
-// The payload of a `sync_price_stock` job as compact JSON, `scope` only when one is given.
+// The payload of a `sync_price_stock` job as compact JSON, `scope` only when one is given and
+// `variant_ids` only when the target names variants.
 std::string sync_price_stock_payload(const MissingStockZeroMarketplaceJobTarget& target,
                                      bool force_stock_zero, std::optional<std::string_view> scope,
                                      PayloadKeyOrder order);

@@ -22,6 +22,20 @@ std::string required_code(const std::optional<std::string>& value, const char* l
   return std::move(*code);
 }
 
+template <typename Variant>
+MarketplaceLiveSnapshot sent_variants_snapshot(const std::vector<Variant>& variants) {
+  MarketplaceLiveSnapshot snapshot;
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const Variant& variant = variants[i];
+    snapshot.sale_price =
+        i == 0 ? variant.sale_price : std::min(snapshot.sale_price, variant.sale_price);
+    snapshot.stock_quantity += variant.stock_quantity;
+  }
+  if (!variants.empty()) snapshot.currency = variants.front().currency;
+  snapshot.listing_status = snapshot.stock_quantity < 1 ? "not_on_sale" : "on_sale";
+  return snapshot;
+}
+
 }  // namespace
 
 std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(SQLite::Database& catalog_db,
@@ -82,16 +96,12 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
 
 MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload) {
-  MarketplaceLiveSnapshot snapshot;
-  for (std::size_t i = 0; i < payload.variants.size(); ++i) {
-    const auto& variant = payload.variants[i];
-    snapshot.sale_price =
-        i == 0 ? variant.sale_price : std::min(snapshot.sale_price, variant.sale_price);
-    snapshot.stock_quantity += variant.stock_quantity;
-  }
-  if (!payload.variants.empty()) snapshot.currency = payload.variants.front().currency;
-  snapshot.listing_status = snapshot.stock_quantity < 1 ? "not_on_sale" : "on_sale";
-  return snapshot;
+  return sent_variants_snapshot(payload.variants);
+}
+
+MarketplaceLiveSnapshot product_payload_snapshot(
+    const marketplaces::MarketplaceProductPayload& payload) {
+  return sent_variants_snapshot(payload.variants);
 }
 
 }  // namespace kalvento::core::price_stock

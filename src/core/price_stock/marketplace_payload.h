@@ -22,8 +22,8 @@ struct SyncPriceStockVariantRow {
   std::int64_t stock_quantity = 0;
 };
 
-// What a price and stock submission leaves on the marketplace: the lowest price, the total
-// stock, the first variant's currency and whether the listing is on sale.
+// What a submission leaves on the marketplace: the lowest price, the total stock, the first
+// variant's currency and whether the listing is on sale.
 struct MarketplaceLiveSnapshot {
   double sale_price = 0;
   std::int64_t stock_quantity = 0;
@@ -50,7 +50,12 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
     std::int64_t product_id, const std::vector<SyncPriceStockVariantRow>& variants,
     const std::map<std::int64_t, std::optional<double>>& previous_prices, bool force_stock_zero);
 
+// What a submission leaves on the marketplace, from the variants it sent: the lowest price, the
+// total stock, the first variant's currency, and "on_sale" when the total is at least 1, else
+// "not_on_sale".
 MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload);
+MarketplaceLiveSnapshot product_payload_snapshot(
+    const marketplaces::MarketplaceProductPayload& payload);
 
 }  // namespace kalvento::core::price_stock

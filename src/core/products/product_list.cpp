@@ -22,28 +22,29 @@ using database::optional_text;
 constexpr int kListLimit = 200;
 constexpr int kVariantLimit = 500;
 
-// The parameters of the filters that compare a value: ?1 status, ?2 feed source, ?3 pattern.
-// Every other filter is a fixed condition chosen by its name. Status and source are marked with a
-// unary plus so that the planner walks the list order (see list_sql) rather than their own
-// indexes, which would make it sort every product of a common status or source. The supplier's
-// and the feed source's names are matched once per supplier and source, not once per product.
+// The parameters of the filters that compare a value: ?1 status, ?2 feed source, ?3 and ?4 the
+// search's LIKE and GLOB patterns (shared::search_patterns), which together ignore letter case by
+// Turkish rules where LIKE alone folds ASCII letters only. Every other filter is a fixed condition
+// chosen by its name. Status and source are marked with a unary plus so that the planner walks the
+// list order (see list_sql) rather than their own indexes, which would make it sort every product
+// of a common status or source. The supplier's and the feed source's names are matched once per
+// supplier and source, not once per product.
 constexpr const char* kStatusCondition = "+p.status = ?1";
 constexpr const char* kSourceCondition = "+p.xml_source_id = ?2";
 constexpr const char* kQueryCondition = R"((
-  p.name LIKE ?3 OR p.brand LIKE ?3 OR p.category_path LIKE ?3
-  OR p.external_product_code LIKE ?3 OR p.group_code LIKE ?3
-  OR p.supplier_id IN (SELECT id FROM suppliers WHERE name LIKE ?3)
-  OR p.xml_source_id IN (SELECT id FROM xml_sources WHERE name LIKE ?3)))";
+  (p.name LIKE ?3 AND p.name GLOB ?4) OR (p.brand LIKE ?3 AND p.brand GLOB ?4)
+  OR (p.category_path LIKE ?3 AND p.category_path GLOB ?4)
+  OR (p.external_product_code LIKE ?3 AND p.external_product_code GLOB ?4)
+  OR (p.group_code LIKE ?3 AND p.group_code GLOB ?4)
+  OR p.supplier_id IN (SELECT id FROM suppliers WHERE name LIKE ?3 AND name GLOB ?4)
+  OR p.xml_source_id IN (SELECT id FROM xml_sources WHERE name LIKE ?3 AND name GLOB ?4)))";
 
-// The request as the list reads it: texts trimmed (blank is absent), the pattern wrapped in
-// wildcards, the two named checks lower-cased.
+// The request as the list reads it: texts trimmed (blank is absent), the two named checks
+// lower-cased.
 ProductListRequest normalized(const ProductListRequest& request) {
   ProductListRequest out;
   out.query = shared::trimmed_non_empty(request.query);
-  if (out.query) {
-    shared::ensure_search_length(*out.query);
-    out.query = "%" + *out.query + "%";
-  }
+  if (out.query) shared::ensure_search_length(*out.query);
   out.status = shared::trimmed_non_empty(request.status);
   out.marketplace_status = shared::trimmed_non_empty(request.marketplace_status);
   if (out.marketplace_status) {
@@ -175,7 +176,11 @@ std::vector<ProductListItemDto> list_products(const ProfileScope& profile,
     SQLite::Statement query(*db, list_sql(filters));
     if (filters.status) query.bind(1, *filters.status);
     if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
-    if (filters.query) query.bind(3, *filters.query);
+    if (filters.query) {
+      const shared::SearchPatterns search = shared::search_patterns(*filters.query);
+      query.bind(3, search.like);
+      query.bind(4, search.glob);
+    }
     while (query.executeStep()) items.push_back(read_list_item(query));
   }
   apply_profile_marketplace_overlay(profile, items);

@@ -105,12 +105,16 @@ ProductVariantValues checked_variant_values(const CreateProductVariantRequest& r
   return values;
 }
 
+// The variant takes its product's option names; a product without any leaves the variant its own,
+// since a feed import keeps the names it reads on the variants only.
 void update_variant_row(SQLite::Database& db, const UpdateProductVariantRequest& request,
                         const ProductVariantValues& values, const std::string& now) {
   SQLite::Statement update(db, R"(
     UPDATE product_variants SET
-      external_variant_code = ?1, sku = ?2, barcode = ?3, option_1_name = ?4, option_1_value = ?5,
-      option_2_name = ?6, option_2_value = ?7, option_3_name = ?8, option_3_value = ?9,
+      external_variant_code = ?1, sku = ?2, barcode = ?3,
+      option_1_name = CASE WHEN ?22 THEN option_1_name ELSE ?4 END, option_1_value = ?5,
+      option_2_name = CASE WHEN ?22 THEN option_2_name ELSE ?6 END, option_2_value = ?7,
+      option_3_name = CASE WHEN ?22 THEN option_3_name ELSE ?8 END, option_3_value = ?9,
       purchase_price = ?10, sale_price = ?11, calculated_price = ?12, currency = ?13,
       tax_rate = ?14, stock_quantity = ?15, weight = ?16, desi = ?17, status = ?18,
       updated_at = ?19
@@ -134,6 +138,10 @@ void update_variant_row(SQLite::Database& db, const UpdateProductVariantRequest&
   update.bind(19, now);
   update.bind(20, request.id);
   update.bind(21, request.product_id);
+  const bool product_has_no_names =
+      std::none_of(values.option_names.begin(), values.option_names.end(),
+                   [](const auto& name) { return name.has_value(); });
+  update.bind(22, product_has_no_names ? 1 : 0);
   update.exec();
 }
 

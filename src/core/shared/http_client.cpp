@@ -263,10 +263,12 @@ std::string describe_failure(const HttpRequest& request, CURL* handle, CURLcode 
   const bool connected = connect_time > 0 || request_size > 0;
   // The host last asked, which after a redirect is not the request's own.
   const std::string host = host_of(url != nullptr ? url : request.url);
-  return transport_failure_text({code, raw, host, connected,
-                                 connected
-                                     ? request.total_timeout
-                                     : std::min(request.connect_timeout, request.total_timeout)});
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  return transport_failure_text(
+      {code, raw, host, connected,
+       connected ? request.total_timeout : std::min(request.connect_timeout, request.total_timeout),
+       status != 0, request.max_redirects});
 }
 
 // Sends `request` on `handle`, a fresh one or one reset since its last request.

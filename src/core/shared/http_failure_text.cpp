@@ -38,6 +38,10 @@ bool is_tls_failure(int code) {
 std::string transport_failure_text(const TransportFailure& failure) {
   switch (failure.curl_code) {
     case CURLE_OPERATION_TIMEDOUT:
+      if (failure.answering) {
+        return fmt::format("zaman aşımı: {} sunucusundan gelen yanıt {} içinde tamamlanmadı",
+                           failure.host, duration_text(failure.allowed));
+      }
       return failure.connected ? fmt::format("zaman aşımı: {} sunucusu {} içinde cevap vermedi",
                                              failure.host, duration_text(failure.allowed))
                                : fmt::format("zaman aşımı: {} sunucusuna {} içinde bağlanılamadı",
@@ -47,6 +51,22 @@ std::string transport_failure_text(const TransportFailure& failure) {
                          failure.host);
     case CURLE_COULDNT_RESOLVE_HOST:
       return fmt::format("sunucu adı bulunamadı: {}", failure.host);
+    case CURLE_TOO_MANY_REDIRECTS:
+      return fmt::format(
+          "çok fazla yönlendirme: {} yönlendirmeden sonra adres hâlâ başka bir adrese gösteriyor",
+          failure.max_redirects);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      // Only a redirect gets here: the address itself was checked before sending.
+      return "yönlendirme http veya https olmayan bir adrese gidiyor; yalnızca http ve https "
+             "adresleri desteklenir";
+    case CURLE_PARTIAL_FILE:
+      return fmt::format(
+          "yanıt yarıda kesildi: {} sunucusu yanıtın tamamını göndermeden bağlantıyı kapattı",
+          failure.host);
+    case CURLE_GOT_NOTHING:
+      return fmt::format("{} sunucusu boş yanıt verdi", failure.host);
+    case CURLE_RECV_ERROR:
+      return fmt::format("{} sunucusundan yanıt alınırken bağlantı koptu", failure.host);
     case CURLE_PEER_FAILED_VERIFICATION:
       return fmt::format("{} sunucusunun TLS sertifikası doğrulanamadı", failure.host);
     default:

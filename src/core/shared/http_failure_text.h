@@ -7,8 +7,9 @@
 namespace kalvento::core::shared {
 
 // The user's words for the transport failures that come up again and again: a time-out, a
-// connection refused, an unknown host name and a failed TLS handshake. Every other failure keeps
-// libcurl's own description (`raw`). The texts stand inside the callers' Turkish frames
+// connection refused, an unknown host name, a failed TLS handshake, too many redirects or one to
+// another scheme, an answer cut short and an empty answer. Every other failure keeps libcurl's
+// own description (`raw`). The texts stand inside the callers' Turkish frames
 // ("Pazaryeri HTTP istegi basarisiz: {}"), so they start in lower case and end without a stop.
 struct TransportFailure {
   int curl_code = 0;
@@ -19,6 +20,10 @@ struct TransportFailure {
   // The time the request was given: the shorter of its connect and whole time-outs before a
   // connection stood, the whole time-out after.
   std::chrono::milliseconds allowed{0};
+  // Whether the server's answer had begun: a time-out then cut a transfer, not a silence.
+  bool answering = false;
+  // The redirects the request was allowed to follow.
+  long max_redirects = 0;
 };
 
 std::string transport_failure_text(const TransportFailure& failure);
@@ -27,8 +32,7 @@ std::string transport_failure_text(const TransportFailure& failure);
 // user or password written into the address (typed, or named by a redirect).
 inline constexpr const char* kUnsupportedSchemeText =
     "yalnızca http ve https adresleri desteklenir";
-inline constexpr const char* kCredentialsInUrlText =
-    "adreste kullanıcı adı veya parola bulunamaz";
+inline constexpr const char* kCredentialsInUrlText = "adreste kullanıcı adı veya parola bulunamaz";
 
 // The refusal to send credentials over plain http to another machine.
 inline constexpr const char* kPlainHttpCredentialsText =

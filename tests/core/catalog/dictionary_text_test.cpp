@@ -5,18 +5,20 @@
 namespace kalvento::core::catalog {
 namespace {
 
-TEST(DictionaryKey, TrimsAndLowerCasesWithoutTurkishRulesOrFolding) {
+TEST(DictionaryKey, TrimsFoldsTurkishLettersAndJoinsWords) {
   const struct {
     std::string_view text;
     std::string_view key;
   } cases[] = {
       {"  Adidas  ", "adidas"},
-      {"\t\u00a0Nike\u3000\n", "nike"},    // tab, NBSP, ideographic space, line break
-      {"Koton  Jeans", "koton  jeans"},    // inner runs stay
-      {"IŞIK", "işik"},                    // "I" is "i", never the dotless "ı"
-      {"İpek", "i\u0307pek"},              // "İ" keeps its dot as U+0307
-      {"ÇAĞ Kırmızı", "çağ kırmızı"},      // no ASCII folding
-      {"Giyim > KADIN", "giyim > kadin"},  // a path is one text
+      {"\t\u00a0Nike\u3000\n", "nike"},         // tab, NBSP, ideographic space, line break
+      {"Koton  Jeans", "koton jeans"},              // inner runs become one blank
+      {"IŞIK", "isik"},                             // "I" and "ı" meet on "i"
+      {"İpek", "ipek"},                             // "İ" loses its dot
+      {"ÇAĞ Kırmızı", "cag kirmizi"},               // Turkish letters folded
+      {"Marka Şen", "marka sen"},                   // the key the feed import stores
+      {"Işıklı Şenol Tekstil", "isikli senol tekstil"},
+      {"Giyim > KADIN", "giyim kadin"},             // a path is one text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -24,16 +26,11 @@ TEST(DictionaryKey, TrimsAndLowerCasesWithoutTurkishRulesOrFolding) {
   }
 }
 
-TEST(NormalizeKey, AlsoCollapsesInnerWhiteSpace) {
-  EXPECT_EQ(normalize_key("  Ev   Tekstili "), "ev tekstili");
-  EXPECT_EQ(normalize_key("İç\u00a0 Giyim"), "i\u0307ç giyim");
-}
-
-TEST(DictionarySearch, PatternsKeepTheUsersWildcards) {
-  const DictionarySearch search = dictionary_search("  A_B% ");
-  EXPECT_EQ(search.key, "a_b%");
-  EXPECT_EQ(search.contains, "%a_b%%");
-  EXPECT_EQ(search.prefix, "a_b%%");
+TEST(DictionarySearch, PatternsKeepTheUsersPercentSign) {
+  const DictionarySearch search = dictionary_search("  Şen% ");
+  EXPECT_EQ(search.key, "sen%");
+  EXPECT_EQ(search.contains, "%sen%%");
+  EXPECT_EQ(search.prefix, "sen%%");
 
   const DictionarySearch empty = dictionary_search(" ");
   EXPECT_EQ(empty.contains, "%%");

@@ -71,35 +71,34 @@ TEST_F(LocalOptionsTest, ANewProfileListsTheSeededOptionsAndValues) {
   EXPECT_EQ(values(999), ordered_json::array());
 }
 
-// The seed's keys fold Turkish letters and the dictionary's do not: a save meets a seeded row
-// only when the two keys agree.
-TEST_F(LocalOptionsTest, SavesMeetSeededRowsOnlyByTheSameKey) {
+// The seed's keys fold Turkish letters as the dictionary's do: a save of a seeded text, in any
+// letter case, meets the seeded row.
+TEST_F(LocalOptionsTest, SavesMeetSeededRowsByTheFoldedKey) {
   const std::int64_t renk = option_id("renk");
   ordered_json saved = save_local_option(profile(), {" renk "});
   EXPECT_EQ(saved.back()["name"], "renk");
   EXPECT_EQ(saved.back()["id"], renk);
   EXPECT_EQ(saved.back()["value_count"], 10);
 
-  saved = save_local_option(profile(), {"Ağırlık"});
-  EXPECT_EQ(column(saved, "name")[0], "Ağırlık");
-  EXPECT_EQ(column(saved, "name")[1], "Ağırlık");
-  EXPECT_EQ(row("SELECT group_concat(normalized_name, ',') FROM local_options WHERE name = "
-                "'Ağırlık'"),
-            "agirlik,ağırlık");
+  const std::int64_t weight = option_id("agirlik");
+  saved = save_local_option(profile(), {"AĞIRLIK"});
+  EXPECT_EQ(row("SELECT group_concat(id || '|' || normalized_name, ',') FROM local_options "
+                "WHERE name = 'AĞIRLIK'"),
+            std::to_string(weight) + "|agirlik");
 
-  save_value(renk, "Kırmızı");
+  save_value(renk, "KIRMIZI");
   const ordered_json renk_values = save_value(renk, " siyah ");
-  ASSERT_EQ(renk_values.size(), 11u);
-  EXPECT_EQ(column(renk_values, "option_name"), Names(11, "renk"));
-  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'Kırmızı'"), "2");
+  ASSERT_EQ(renk_values.size(), 10u);
+  EXPECT_EQ(column(renk_values, "option_name"), Names(10, "renk"));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'KIRMIZI'"), "1");
   EXPECT_EQ(row("SELECT value, normalized_value, created_at <> updated_at FROM "
                 "local_option_values WHERE normalized_value = 'siyah'"),
             "siyah|siyah|1");
 
   // The same text under another option is another row.
-  save_value(option_id("materyal"), "Kırmızı");
-  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'Kırmızı'"), "3");
-  EXPECT_EQ(values().size(), 33u);
+  save_value(option_id("materyal"), "KIRMIZI");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'KIRMIZI'"), "2");
+  EXPECT_EQ(values().size(), 32u);
 }
 
 TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {

@@ -113,7 +113,7 @@ TEST_F(MappingsTest, ATypedTargetBecomesTheCachedIdItNamesOrIsRefused) {
     INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name,
                                     is_active)
       VALUES (1, '100327', 'Akasya Giyim', 'akasya giyim', 1),
-             (1, '5', 'Çift', 'çift', 1), (1, '6', 'Çift', 'çift', 1),
+             (1, '5', 'Çift', 'cift', 1), (1, '6', 'Çift', 'cift', 1),
              (1, '7', 'Eski', 'eski', 0);
     INSERT INTO marketplace_categories (marketplace_id, marketplace_category_id, name, full_path)
       VALUES (1, '411', 'Tişört', 'Giyim > Tişört'), (1, '412', 'Tişört', 'Çocuk > Tişört');)");

@@ -125,6 +125,8 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "source_category_path)",
           "  index idx_import_batches_source_started unique=0 origin=c (xml_source_id, started_at)",
           "  index idx_invoices_awaiting_submission unique=0 origin=c (status) of some rows",
+          "  index idx_invoices_prepared_links unique=0 origin=c (marketplace_submission_status) "
+          "of some rows",
           "  index idx_invoices_recent unique=0 origin=c (<expression>)",
           "  index idx_invoices_submission unique=0 origin=c (marketplace_submission_status)",
           "  index idx_jobs_created unique=0 origin=c (created_at)",
@@ -132,6 +134,7 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "related_entity_id)",
           "  index idx_jobs_status_priority_created unique=0 origin=c (status, priority, "
           "created_at, id)",
+          "  index idx_local_brands_active_name unique=0 origin=c (is_active, name, id)",
           "  index idx_marketplace_attribute_values_attribute unique=0 origin=c (marketplace_id, "
           "marketplace_attribute_id)",
           "  index idx_marketplace_brands_brand_id unique=0 origin=c (marketplace_id, "

@@ -10,8 +10,8 @@
 namespace kalvento::core::exports {
 namespace {
 
-// Lines come in query order, in chunks of at most 1000; the status and the pattern (the query
-// wrapped in "%", its own wildcards kept) reach the query as ?1 and ?2.
+// Lines come in query order, in chunks of at most 1000; the status and the search's LIKE and GLOB
+// patterns (the query's own wildcards kept) reach the query as ?1, ?2 and ?3.
 TEST(ExportRowsTest, LinesComeInQueryOrderInChunksOfAThousand) {
   kalvento::testing::TempDir dir;
   const auto db = database::connection::connect(dir.path() / "rows.db");
@@ -21,7 +21,8 @@ TEST(ExportRowsTest, LinesComeInQueryOrderInChunksOfAThousand) {
       INSERT INTO line SELECT i, CASE WHEN i % 2 = 0 THEN 'passive' ELSE 'active' END,
                               CASE WHEN i % 4 = 0 THEN 'x50y' ELSE 'x5z' END FROM n;)");
   constexpr const char* kSql = R"(
-    SELECT id FROM line WHERE (?1 IS NULL OR status = ?1) AND (?2 IS NULL OR name LIKE ?2)
+    SELECT id FROM line
+    WHERE (?1 IS NULL OR status = ?1) AND (?2 IS NULL OR (name LIKE ?2 AND name GLOB ?3))
     ORDER BY id DESC)";
   const struct {
     ProductCsvExportFilter filter;

@@ -161,11 +161,11 @@ TEST_F(AfterImportPolicyTest, RowsMissingBeyondGraceAreZeroedMadePassiveAndQueue
                  "JOIN product_variants v ON v.product_id = p.id ORDER BY p.id"),
             (Texts{"active|7|active", "active|7|active", "passive|0|passive"}));
 
-  // With no grace, everything missing goes; a product listed on two marketplaces gets two jobs,
-  // once: the jobs are still pending the next time.
+  // With no grace, everything missing goes, except what an earlier run zeroed already; a
+  // product listed on two marketplaces gets two jobs, once.
   source_.missing_grace_days = 0;
   summary = missing(5, 5);
-  EXPECT_EQ(summary.stock_zero_variants, 3u) << "every variant beyond grace, again";
+  EXPECT_EQ(summary.stock_zero_variants, 2u) << "product 3's variant is zeroed already";
   EXPECT_EQ(summary.marketplace_jobs_queued, 3u);
   EXPECT_EQ(rows("SELECT job_type, status, priority, payload, related_entity_type, "
                  "related_entity_id, next_run_at = created_at FROM jobs ORDER BY id"),

@@ -15,7 +15,7 @@
 
 #include "fakes/fake_http_server.h"
 #include "support/cache_home.h"
-#include "support/catalog_commands.h"
+#include "support/job_queue_test.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
 #include "support/json_columns.h"
@@ -65,7 +65,9 @@ const json kFlatMappings = json::array({
     {{"source_field_path", "/Urunler/Urun/Resim"}, {"target_field", "image_url"}},
 });
 
-class ImportRunTest : public kalvento::testing::CatalogCommandsTest {
+// Feed sources of files on a started profile, with a live marketplace account against the fake
+// marketplace for what the runs queue.
+class ImportRunTest : public kalvento::testing::JobQueueTest {
  protected:
   ImportRunTest() { ok("create_supplier", request({{"name", "Tedarikçi"}})); }
 
@@ -107,11 +109,10 @@ class ImportRunTest : public kalvento::testing::CatalogCommandsTest {
   }
 
   // The next run starts an hour later, so that what it writes is newer than the last run.
-  void later() { clock_.advance(std::chrono::hours(1)); }
+  void later() { clock.advance(std::chrono::hours(1)); }
 
   std::vector<std::filesystem::path> cached_feeds() const { return cache_.cached_feeds(); }
 
-  kalvento::testing::SetClock clock_{kalvento::testing::test_epoch()};
   kalvento::testing::TempDir feeds_dir_;
   kalvento::testing::CacheHome cache_;
   int sources_ = 0;
@@ -124,7 +125,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
       kalvento::testing::keys_of(result),
       ElementsAre("batch_id", "total_items", "imported_items", "failed_items", "created_items",
                   "updated_items", "skipped_items", "product_node_path", "first_error_message",
-                  "items", "items_note", "missing_summary", "price_stock_summary"));
+                  "warnings", "items", "items_note", "missing_summary", "price_stock_summary"));
   EXPECT_EQ(result["items"][0].dump(),
             R"({"status":"success","outcome":"created","product_name":"Basic Tişört",)"
             R"("external_product_code":"NV-100","external_variant_code":null,)"
@@ -133,7 +134,8 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
   EXPECT_EQ(result.dump(),
             R"({"batch_id":1,"total_items":2,"imported_items":2,"failed_items":0,)"
             R"("created_items":2,"updated_items":0,"skipped_items":0,)"
-            R"("product_node_path":"/Urunler/Urun","first_error_message":null,"items":null,)"
+            R"("product_node_path":"/Urunler/Urun","first_error_message":null,"warnings":[],)"
+            R"("items":null,)"
             R"("items_note":null,)"
             R"("missing_summary":{"previous_product_count":0,"xml_product_count":2,)"
             R"("missing_products":0,"missing_variants":0,"passive_products":0,)"
@@ -143,7 +145,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
             R"("marketplace_jobs_queued":0,)"
             R"("message":"Bu importta fiyat/stok değişimi bulunmadı."}})");
 
-  const std::string t = clock_.text();
+  const std::string t = clock.text();
   EXPECT_EQ(rows("SELECT group_code, name, brand, category_path, local_brand_id IS NOT NULL, "
                  "local_category_id IS NOT NULL, option_1_name, status, last_seen_at FROM products "
                  "ORDER BY id"),
@@ -202,7 +204,7 @@ TEST_F(ImportRunTest, AnUnchangedFeedUpdatesEverythingAndRecordsNoChange) {
   EXPECT_EQ(again["missing_summary"]["message"],
             "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.");
   EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
-  EXPECT_EQ(rows("SELECT DISTINCT last_seen_at FROM product_variants"), Texts{clock_.text()});
+  EXPECT_EQ(rows("SELECT DISTINCT last_seen_at FROM product_variants"), Texts{clock.text()});
   EXPECT_EQ(rows("SELECT product_id, variant_id, image_url, sort_order FROM product_images "
                  "ORDER BY variant_id, sort_order"),
             images);
@@ -222,7 +224,7 @@ TEST_F(ImportRunTest, PriceAndStockChangesAreRecordedBeforeTheVariantIsOverwritt
   later();
   flat_feed("first.xml", {
                              "<Kod>A</Kod><Ad>A</Ad><Fiyat>200,00005</Fiyat><Stok>3</Stok>",
-                             "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat>",
+                             "<Kod>B</Kod><Ad>B</Ad><Fiyat>100</Fiyat><Stok> </Stok>",
                              "<Kod>C</Kod><Ad>C</Ad><Fiyat>100</Fiyat><Stok>5</Stok>"
                              "<ParaBirimi>USD</ParaBirimi>",
                              "<Kod>D</Kod><Ad>D</Ad><Fiyat>10</Fiyat><Stok>6</Stok>",
@@ -230,7 +232,7 @@ TEST_F(ImportRunTest, PriceAndStockChangesAreRecordedBeforeTheVariantIsOverwritt
   const ordered_json result = import(source);
   EXPECT_EQ(rows("SELECT p.name, c.change_type, c.old_value, c.new_value, c.status, "
                  "c.detected_at = '" +
-                 clock_.text() +
+                 clock.text() +
                  "' FROM product_changes c "
                  "JOIN products p ON p.id = c.product_id ORDER BY c.id"),
             (Texts{
@@ -386,9 +388,10 @@ TEST_F(ImportRunTest, ALongRunCountsEveryRecordAndListsFailuresFirstUpToTheBound
 // A feed that breaks part-way never empties the catalog: what was read is kept, the rest of the
 // catalog stays as it was, and the batch fails.
 TEST_F(ImportRunTest, AFeedBrokenPartWayKeepsTheRestOfTheCatalog) {
-  const auto feed = flat_feed("truncated.xml", {"<Kod>T-1</Kod><Ad>Birinci</Ad><Stok>4</Stok>",
-                                                "<Kod>T-2</Kod><Ad>İkinci</Ad><Stok>4</Stok>",
-                                                "<Kod>T-3</Kod><Ad>Üçüncü</Ad><Stok>4</Stok>"});
+  const auto feed = flat_feed("truncated.xml",
+                              {"<Kod>T-1</Kod><Ad>Birinci</Ad><Fiyat>10</Fiyat><Stok>4</Stok>",
+                               "<Kod>T-2</Kod><Ad>İkinci</Ad><Fiyat>10</Fiyat><Stok>4</Stok>",
+                               "<Kod>T-3</Kod><Ad>Üçüncü</Ad><Fiyat>10</Fiyat><Stok>4</Stok>"});
   const std::int64_t source = file_source(feed, kFlatMappings);
   import(source);
   exec(R"(
@@ -396,12 +399,15 @@ TEST_F(ImportRunTest, AFeedBrokenPartWayKeepsTheRestOfTheCatalog) {
     INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
                                            created_at, updated_at)
       VALUES (3, 1, 'trendyol', 't', 't');)");
-  std::filesystem::copy_file(feed_fixture("truncated.xml"), feed,
-                             std::filesystem::copy_options::overwrite_existing);
+  write_feed("truncated.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n"
+             "  <Urun><Kod>T-1</Kod><Ad>Birinci</Ad><Fiyat>10</Fiyat><Stok>0</Stok></Urun>\n"
+             "  <Urun><Kod>T-2</Kod><Ad>İkinci</Ad><Fiyat>10</Fiyat><Stok>0</Stok></Urun>\n"
+             "  <Urun><Kod>T-3</Kod><Ad>Üçü\n");
   later();
   const ordered_json result = import(source);
   const std::string broken =
-      "XML 6. satırda okunamadı: Premature end of data in tag Ad; okunan 2 kayıt aktarıldı, "
+      "XML 6. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti; okunan 2 kayıt aktarıldı, "
       "eksik ürün kontrolü uygulanmadı.";
   EXPECT_EQ(result["total_items"], 2);
   EXPECT_EQ(result["first_error_message"], broken);
@@ -425,11 +431,11 @@ TEST_F(ImportRunTest, AFeedWithoutRecordsFailsItsBatch) {
   const std::int64_t broken =
       file_source(write_feed("broken.xml", "<Urunler>\n<Urun><Ad>Yarım"), kFlatMappings);
   EXPECT_EQ(error("import_xml_source", {{"sourceId", broken}}),
-            "XML 2. satırda okunamadı: Premature end of data in tag Ad");
+            "XML 2. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti");
   EXPECT_EQ(rows("SELECT xml_source_id, status, error_message, finished_at FROM import_batches"),
-            (Texts{"1|failed|Secilen urun node path ile kayit bulunamadi.|" + clock_.text(),
-                   "2|failed|XML 2. satırda okunamadı: Premature end of data in tag Ad|" +
-                       clock_.text()}));
+            (Texts{"1|failed|Secilen urun node path ile kayit bulunamadi.|" + clock.text(),
+                   "2|failed|XML 2. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti|" +
+                       clock.text()}));
   EXPECT_EQ(row("SELECT COUNT(*) FROM raw_import_items"), "0");
   EXPECT_EQ(rows("SELECT last_imported_at FROM xml_sources"), (Texts{"NULL", "NULL"}));
 }
@@ -470,6 +476,23 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
     products[n - 1] = product(n, price, stock);
     return products;
   };
+  // The products with the element `from` renamed to `to`, as a supplier does.
+  auto renamed = [](Texts products, const std::string& from, const std::string& to) {
+    for (std::string& text : products) {
+      for (const char* end : {"<", "</"}) {
+        const std::string tag = end + from + ">";
+        text.replace(text.find(tag), tag.size(), end + to + ">");
+      }
+    }
+    return products;
+  };
+  auto missing_warning = [](const std::string& field, const std::string& element, int records) {
+    return fmt::format(
+        "Eşlenen {} alanı (/Urunler/Urun/{}) {} kayıtta yok veya boş geldi; var olan varyantlar "
+        "kayıtlı değerini korudu. Tedarikçi alanın adını değiştirdiyse alan eşleştirmesini "
+        "güncelleyin.",
+        field, element, records);
+  };
   Texts unchanged;
   for (int n = 1; n <= 10; ++n) unchanged.push_back(fmt::format("K{:02}|active|100.0|5", n));
   auto changed = [](Texts rows, int n, const std::string& row) {
@@ -492,40 +515,51 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
     Texts catalog;  // code|status|sale price|stock
     int changes;
     int jobs;
+    Texts warnings;
   } cases[] = {
       {"every record failed", ten(10), 10, "Urun adi eslestirmesi bos geldi.",
        "XML'deki kayıtların hiçbiri kataloğa aktarılamadığı için eksik ürünlerde otomatik işlem "
        "yapılmadı.",
-       true, unchanged, 0, 0},
+       true, unchanged, 0, 0, {}},
       {"most records failed", ten(8), 8, "Urun adi eslestirmesi bos geldi.",
        "XML ürün sayısı önceki başarılı import'a göre %70+ düştüğü için otomatik pasife alma "
        "durduruldu.",
-       true, unchanged, 0, 0},
+       true, unchanged, 0, 0, {}},
       {"a failed record names its product", ten(1), 1, "Urun adi eslestirmesi bos geldi.",
-       none_seen, false, unchanged, 0, 0},
+       none_seen, false, unchanged, 0, 0, {}},
       {"unreadable price and stock keep what is stored",
        with(with(ten(0), 1, "fiyat sorunuz", "Stokta var"), 2, "100", ""), 0, std::nullopt,
-       none_seen, false, changed(unchanged, 2, "K02|active|100.0|0"), 1, 1},
+       none_seen, false, changed(unchanged, 2, "K02|active|100.0|0"), 1, 1, {}},
       {"a new variant takes none and 0", with_new_product, 0, std::nullopt, none_seen, false,
-       with_new_row, 0, 0},
+       with_new_row, 0, 0, {}},
+      {"a renamed price element keeps every price", renamed(ten(0), "Fiyat", "SatisFiyati"), 0,
+       std::nullopt, none_seen, false, unchanged, 0, 0,
+       Texts{missing_warning("Fiyat", "Fiyat", 10)}},
+      {"an emptied or blank price keeps what is stored",
+       with(with(ten(0), 1, "", "5"), 2, "   ", "5"), 0, std::nullopt, none_seen, false,
+       unchanged, 0, 0, Texts{missing_warning("Fiyat", "Fiyat", 2)}},
+      {"a renamed stock element keeps every stock", renamed(ten(0), "Stok", "Miktar"), 0,
+       std::nullopt, none_seen, false, unchanged, 0, 0,
+       Texts{missing_warning("Stok", "Stok", 10)}},
       {"numbers beyond the bounds of manual entry",
        with(with(with(with(ten(0), 1, "100", "5000000000000000000"), 2, "100",
                       "9223372036854775807"),
                  3, "1e308", "5"),
             4, "100", "-5"),
        3, "Stok en fazla 1.000.000.000 olabilir.", none_seen, false,
-       changed(unchanged, 4, "K04|active|100.0|-5"), 1, 1},
+       changed(unchanged, 4, "K04|active|100.0|-5"), 1, 1, {}},
       {"broken XML",
        {},
        0,
-       "XML 4. satırda okunamadı: Premature end of data in tag Ad; okunan 2 kayıt aktarıldı, "
+       "XML 4. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti; okunan 2 kayıt aktarıldı, "
        "eksik ürün kontrolü uygulanmadı.",
-       "XML 4. satırda okunamadı: Premature end of data in tag Ad; okunan 2 kayıt aktarıldı, "
+       "XML 4. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti; okunan 2 kayıt aktarıldı, "
        "eksik ürün kontrolü uygulanmadı.",
        true,
        unchanged,
        0,
-       0},
+       0,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -552,6 +586,7 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
               c.first_error ? ordered_json(*c.first_error) : ordered_json());
     EXPECT_EQ(result["missing_summary"]["message"], c.missing_message);
     EXPECT_EQ(result["missing_summary"]["safety_blocked"], c.safety_blocked);
+    EXPECT_EQ(result["warnings"], ordered_json(c.warnings));
     EXPECT_EQ(rows(fmt::format("SELECT p.external_product_code, p.status, v.sale_price, "
                                "v.stock_quantity FROM products p JOIN product_variants v ON "
                                "v.product_id = p.id WHERE p.xml_source_id = {} ORDER BY p.id",
@@ -566,6 +601,229 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
                               source)),
               std::to_string(c.jobs));
   }
+}
+
+// Mappings of feeds with one row per variant: rows of a product share its group code.
+const json kRowMappings = json::array({
+    {{"source_field_path", "/Urunler/Urun/Grup"}, {"target_field", "group_code"}},
+    {{"source_field_path", "/Urunler/Urun/Sku"}, {"target_field", "sku"}},
+    {{"source_field_path", "/Urunler/Urun/Barkod"}, {"target_field", "barcode"}},
+    {{"source_field_path", "/Urunler/Urun/Ad"}, {"target_field", "name"}},
+    {{"source_field_path", "/Urunler/Urun/Fiyat"}, {"target_field", "sale_price"}},
+    {{"source_field_path", "/Urunler/Urun/Stok"}, {"target_field", "stock_quantity"}},
+    {{"source_field_path", "/Urunler/Urun/Beden"}, {"target_field", "option_2_value"}},
+});
+
+// A run takes away (makes passive, zeroes, queues stock 0 for) only what really left the feed:
+// each case imports its first feed, lists every product on a marketplace, then imports its
+// second feed with no grace days.
+TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
+  // Products G01 … G{count}, each a row per size 38, 40 and 42.
+  auto sized = [](int count) {
+    Texts rows;
+    for (int n = 1; n <= count; ++n) {
+      for (const char* size : {"38", "40", "42"}) {
+        rows.push_back(
+            fmt::format("<Grup>G{0:02}</Grup><Sku>G{0:02}-{1}</Sku><Barkod>869{0:02}{1}</Barkod>"
+                        "<Ad>Ürün {0}</Ad><Fiyat>100</Fiyat><Stok>12</Stok><Beden>{1}</Beden>",
+                        n, size));
+      }
+    }
+    return rows;
+  };
+  // Products G01 … G{count} of one variant each, known only by the placeholder barcode "0";
+  // the product G{unnamed} has its name element renamed, so that its record fails.
+  auto placeholder = [](int count, int unnamed = 0) {
+    Texts rows;
+    for (int n = 1; n <= count; ++n) {
+      const char* name = n == unnamed ? "UrunIsmi" : "Ad";
+      rows.push_back(
+          fmt::format("<Grup>G{0:02}</Grup><Barkod>0</Barkod><{1}>Ürün {0}</{1}>"
+                      "<Fiyat>100</Fiyat><Stok>12</Stok>",
+                      n, name));
+    }
+    return rows;
+  };
+  // Products G01 … G{count} of one variant each; the first `with_size` of them carry a size
+  // ("Beden").
+  auto some_sized = [](int count, int with_size) {
+    Texts rows;
+    for (int n = 1; n <= count; ++n) {
+      rows.push_back(
+          fmt::format("<Grup>G{0:02}</Grup><Sku>S{0:02}</Sku><Ad>Ürün {0}</Ad>"
+                      "<Fiyat>100</Fiyat><Stok>12</Stok>{1}",
+                      n, n <= with_size ? "<Beden>40</Beden>" : ""));
+    }
+    return rows;
+  };
+  const std::string none_seen = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
+  Texts without_42 = sized(1);
+  without_42.pop_back();
+
+  const struct {
+    const char* name;
+    Texts first;
+    Texts second;
+    const char* after_first;  // SQL run between the two imports, or null
+    std::uint64_t read;       // records read by the second run
+    std::string missing_message;
+    bool safety_blocked;
+    Texts catalog;  // product status|variant status|stock|variants
+    int jobs;
+  } cases[] = {
+      {"a feed of rows per variant shrinking from ten products to two", sized(10), sized(2),
+       nullptr, 6,
+       "XML ürün sayısı önceki başarılı import'a göre %70+ düştüğü için otomatik pasife alma "
+       "durduruldu.",
+       true, Texts{"active|active|12|30"}, 0},
+      {"records skipped for a rejected option keep their products", some_sized(10, 3),
+       some_sized(10, 3),
+       "INSERT INTO xml_rejected_options (xml_source_id, option_name, normalized_option_name, "
+       "created_at, updated_at) SELECT MAX(id), 'Beden', 'beden', 't', 't' FROM xml_sources",
+       10, none_seen, false, Texts{"active|active|12|10"}, 0},
+      {"a published product drops one of its three sizes", sized(1), without_42, nullptr, 2,
+       "0 ürün / 1 varyant XML'de görülmedi. 0 ürün pasife alındı, 1 varyantın stoğu "
+       "sıfırlandı, 1 pazaryeri stok güncelleme job'u kuyruğa alındı.",
+       false, Texts{"active|active|12|2", "active|passive|0|1"}, 1},
+      {"a placeholder barcode protects no product", placeholder(10), placeholder(5, 5), nullptr, 5,
+       "5 ürün / 5 varyant XML'de görülmedi. 5 ürün pasife alındı, 5 varyantın stoğu "
+       "sıfırlandı, 5 pazaryeri stok güncelleme job'u kuyruğa alındı.",
+       false, Texts{"active|active|12|5", "passive|passive|0|5"}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = fmt::format("source-{}.xml", sources_ + 1);
+    const std::int64_t source = file_source(flat_feed(file, c.first), kRowMappings);
+    import(source);
+    exec(fmt::format(R"(
+      UPDATE xml_sources SET missing_grace_days = 0 WHERE id = {0};
+      INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                             created_at, updated_at)
+        SELECT id, 1, 'trendyol', 't', 't' FROM products WHERE xml_source_id = {0};)",
+                     source));
+    if (c.after_first != nullptr) exec(c.after_first);
+    flat_feed(file, c.second);
+    later();
+
+    const ordered_json result = import(source);
+    const ordered_json& missing = result["missing_summary"];
+    EXPECT_EQ(missing["message"], c.missing_message);
+    EXPECT_EQ(missing["safety_blocked"], c.safety_blocked);
+    EXPECT_EQ(missing["xml_product_count"], c.read) << "the records read";
+    EXPECT_EQ(rows(fmt::format("SELECT p.status, v.status, v.stock_quantity, COUNT(*) "
+                               "FROM products p JOIN product_variants v ON v.product_id = p.id "
+                               "WHERE p.xml_source_id = {} GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+                               source)),
+              c.catalog);
+    EXPECT_EQ(row(fmt::format("SELECT COUNT(*) FROM jobs j JOIN products p ON p.id = "
+                              "j.related_entity_id WHERE p.xml_source_id = {}",
+                              source)),
+              std::to_string(c.jobs));
+  }
+}
+
+// A feed that lists one variant twice with two prices: the first listing decides, once per run,
+// so an unchanged feed records no change on its next run.
+TEST_F(ImportRunTest, AVariantListedTwiceIsDecidedOnceARun) {
+  const auto feed = flat_feed("twice.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>100</Fiyat><Stok>5</Stok>",
+                                            "<Kod>A</Kod><Ad>A</Ad><Fiyat>120</Fiyat><Stok>7</Stok>"});
+  const std::int64_t source = file_source(feed, kFlatMappings);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const ordered_json result = import(source);
+    EXPECT_EQ(result["items"][1]["message"],
+              "Ürün güncellendi. Bu varyant XML'de daha önceki bir kayıtta da var; ilk kaydın "
+              "değerleri kullanıldı.");
+    EXPECT_EQ(rows("SELECT sale_price, stock_quantity FROM product_variants"), Texts{"100.0|5"});
+    EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
+    later();
+  }
+}
+
+// A published product whose feed drops one of its sizes goes on selling the others: the
+// marketplace is sent stock 0 for that size alone, once.
+TEST_F(ImportRunTest, APublishedProductKeepsSellingTheSizesStillInTheFeed) {
+  auto sizes = [](std::initializer_list<const char*> listed) {
+    Texts rows;
+    for (const char* size : listed) {
+      rows.push_back(fmt::format("<Grup>G1</Grup><Sku>G1-{0}</Sku><Barkod>8691{0}</Barkod>"
+                                 "<Ad>Ürün</Ad><Fiyat>100</Fiyat><Stok>12</Stok>"
+                                 "<Beden>{0}</Beden>",
+                                 size));
+    }
+    return rows;
+  };
+  const auto feed = flat_feed("sizes.xml", sizes({"38", "40", "42"}));
+  const std::int64_t source = file_source(feed, kRowMappings);
+  import(source);
+  live_account(kalvento::testing::kGenericShop);
+  exec(R"(
+    UPDATE xml_sources SET missing_grace_days = 0;
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      VALUES (1, 3, 'opencart', 't', 't');)");
+  flat_feed("sizes.xml", sizes({"38", "40"}));
+  later();
+  EXPECT_EQ(import(source)["missing_summary"]["marketplace_jobs_queued"], 1);
+  EXPECT_EQ(row("SELECT payload FROM jobs"),
+            R"({"force_stock_zero":true,"marketplace_id":3,"product_id":1,"variant_ids":[3]})");
+
+  const auto run = step();
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->job.status, "success") << run->message;
+  std::vector<json> sent;
+  for (const auto& request : fake.requests()) {
+    if (request.path == "/products/price-stock") sent.push_back(json::parse(request.body));
+  }
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["variants"], json::array({{{"variant_id", 3},
+                                               {"sku", "G1-42"},
+                                               {"barcode", "869142"},
+                                               {"sale_price", 100.0},
+                                               {"currency", "TRY"},
+                                               {"stock_quantity", 0}}}));
+  EXPECT_EQ(rows("SELECT option_2_value, status, stock_quantity FROM product_variants ORDER BY id"),
+            (Texts{"38|active|12", "40|active|12", "42|passive|0"}));
+
+  // The same feed again: the size that left is zeroed already, and nothing is sent again.
+  later();
+  const ordered_json again = import(source);
+  EXPECT_EQ(again["missing_summary"]["stock_zero_variants"], 0);
+  EXPECT_EQ(again["missing_summary"]["marketplace_jobs_queued"], 0);
+  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE job_type = 'sync_price_stock'"), "1");
+}
+
+// A feed in windows-1254 that does not say so: its Turkish letters cannot be read. The run says
+// so, and what the catalog already holds is not overwritten with the damaged text.
+TEST_F(ImportRunTest, AFeedInAnUndeclaredEncodingKeepsStoredTextAndSaysSo) {
+  json mappings = kFlatMappings;
+  mappings.push_back({{"source_field_path", "/Urunler/Urun/Marka"}, {"target_field", "brand"}});
+  const auto feed =
+      flat_feed("encoding.xml", {"<Kod>A</Kod><Ad>Işıklı Çanta</Ad><Marka>Koşu</Marka>"
+                                 "<Fiyat>100</Fiyat><Stok>5</Stok>"});
+  const std::int64_t source = file_source(feed, mappings);
+  import(source);
+  later();
+  write_feed("encoding.xml",
+             "<Urunler><Urun><Kod>A</Kod><Ad>I\xFE\xFDkl\xFD \xC7"
+             "anta</Ad><Marka>Ko\xFEu</Marka>"
+             "<Fiyat>100</Fiyat><Stok>5</Stok></Urun><Urun><Kod>B</Kod><Ad>Yeni \xDC"
+             "r\xFC"
+             "n</Ad><Fiyat>50</Fiyat><Stok>1</Stok></Urun></Urunler>");
+  const ordered_json result = import(source);
+  const std::string warning =
+      "XML'de 3 alanda okunamayan karakter (�) var: besleme UTF-8 değil, büyük olasılıkla "
+      "windows-1254 (Türkçe) kodlamasında ve bunu bildirmiyor. Tedarikçiden XML'in ilk satırına "
+      "<?xml version=\"1.0\" encoding=\"windows-1254\"?> yazmasını ya da beslemeyi UTF-8 olarak "
+      "vermesini isteyin. Kayıtlı ürünlerin metinleri bu alanlarla değiştirilmedi.";
+  EXPECT_EQ(result["warnings"], ordered_json::array({warning}));
+  EXPECT_EQ(rows("SELECT status, error_message FROM import_batches ORDER BY id DESC LIMIT 1"),
+            Texts{"success|" + warning});
+  EXPECT_EQ(rows("SELECT external_product_code, name, brand, local_brand_id FROM products "
+                 "ORDER BY id"),
+            (Texts{"A|Işıklı Çanta|Koşu|1", "B|Yeni �r�n|NULL|NULL"}));
+  EXPECT_EQ(rows("SELECT name FROM local_brands"), Texts{"Koşu"});
+  EXPECT_EQ(ok("list_xml_sources", json::object())[0]["last_import_message"], warning);
 }
 
 // A change and the job that sends it are written together: a failure between the two leaves
@@ -639,14 +897,54 @@ TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarnin
   import(source);
   later();
   flat_feed("unreadable.xml",
-            {"<Kod>A</Kod><Ad>A</Ad><Fiyat>fiyat sorunuz</Fiyat><Stok>Stokta var</Stok>"});
+            {"<Kod>A</Kod><Ad>A</Ad><Fiyat>fiyat sorunuz</Fiyat><Stok>Stokta var</Stok>",
+             "<Kod>B</Kod><Ad>B</Ad><Fiyat>fiyat sorunuz</Fiyat><Stok>Stokta var</Stok>"});
   const ordered_json result = import(source);
   EXPECT_EQ(result["items"][0]["status"], "success");
   EXPECT_EQ(result["items"][0]["message"],
             "Ürün güncellendi. Fiyat okunamadı: 'fiyat sorunuz'; kayıtlı değer korundu. Stok "
             "okunamadı: 'Stokta var'; kayıtlı değer korundu.");
-  EXPECT_EQ(rows("SELECT sale_price, calculated_price, stock_quantity FROM product_variants"),
-            Texts{"250.0|NULL|7"});
+  EXPECT_EQ(result["items"][1]["message"],
+            "Yeni ürün aktarıldı. Fiyat okunamadı: 'fiyat sorunuz'; fiyat boş bırakıldı. Stok "
+            "okunamadı: 'Stokta var'; stok 0 yazıldı.");
+  EXPECT_EQ(rows("SELECT sale_price, calculated_price, stock_quantity FROM product_variants "
+                 "ORDER BY id"),
+            (Texts{"250.0|NULL|7", "NULL|NULL|0"}));
+}
+
+// A supplier who renames the elements of the codes leaves each variant its stored SKU and
+// barcode; the run names the mapped fields it missed.
+TEST_F(ImportRunTest, RenamedCodeElementsKeepTheStoredCodes) {
+  const auto sizes = [](const char* sku, const char* barcode) {
+    Texts rows;
+    for (const char* size : {"38", "40"}) {
+      rows.push_back(fmt::format("<Grup>G1</Grup><{0}>G1-{2}</{0}><{1}>869{2}</{1}><Ad>Ürün</Ad>"
+                                 "<Fiyat>100</Fiyat><Stok>12</Stok><Beden>{2}</Beden>",
+                                 sku, barcode, size));
+    }
+    return rows;
+  };
+  const std::int64_t source = file_source(flat_feed("codes.xml", sizes("Sku", "Barkod")),
+                                          kRowMappings);
+  import(source);
+  later();
+  flat_feed("codes.xml", sizes("StokKodu", "EAN"));
+  const ordered_json result = import(source);
+  EXPECT_EQ(rows("SELECT sku, barcode, option_2_value FROM product_variants ORDER BY id"),
+            (Texts{"G1-38|86938|38", "G1-40|86940|40"}));
+  EXPECT_EQ(result["items"][0]["message"],
+            "Ürün güncellendi. SKU alanı (/Urunler/Urun/Sku) kayıtta yok veya boş; kayıtlı değer "
+            "korundu. Barkod alanı (/Urunler/Urun/Barkod) kayıtta yok veya boş; kayıtlı değer "
+            "korundu.");
+  EXPECT_EQ(result["warnings"],
+            ordered_json::array(
+                {"Eşlenen Barkod alanı (/Urunler/Urun/Barkod) 2 kayıtta yok veya boş geldi; var "
+                 "olan varyantlar kayıtlı değerini korudu. Tedarikçi alanın adını değiştirdiyse "
+                 "alan eşleştirmesini güncelleyin.",
+                 "Eşlenen SKU alanı (/Urunler/Urun/Sku) 2 kayıtta yok veya boş geldi; var olan "
+                 "varyantlar kayıtlı değerini korudu. Tedarikçi alanın adını değiştirdiyse alan "
+                 "eşleştirmesini güncelleyin."}));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes"), "0");
 }
 
 // Whatever a feed's nesting, the length of one of its texts or the number of names it uses, each
@@ -809,7 +1107,7 @@ TEST_F(UrlImportRunTest, AFailureAfterTheBatchOpenedClosesItAsFailed) {
       BEGIN SELECT RAISE(ABORT, 'kapanamadı'); END;)");
   EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}), "kapanamadı");
   EXPECT_EQ(rows("SELECT status, error_message, finished_at FROM import_batches"),
-            Texts{"failed|kapanamadı|" + clock_.text()});
+            Texts{"failed|kapanamadı|" + clock.text()});
   EXPECT_EQ(row("SELECT COUNT(*) FROM products"), "2") << "the records stay";
   EXPECT_THAT(cached_feeds(), IsEmpty());
 }

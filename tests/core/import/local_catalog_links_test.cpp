@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/import/catalog_candidates.h"
 #include "support/catalog_commands.h"
 #include "support/catalog_scoring.h"
 #include "support/user_error_text.h"
@@ -23,44 +26,22 @@ class LocalCatalogLinksTest : public kalvento::testing::CatalogCommandsTest {
   }
 
   // The candidates as one record's links would read them afresh: the local entries the cached
-  // Trendyol catalog knows, else every active one, by id.
-  std::vector<CatalogCandidateRow> fresh_candidates(const char* marketplace_sql,
-                                                    const char* local_sql) {
-    auto read = [&](const char* sql) {
-      SQLite::Statement query(*connection_, sql);
-      std::vector<CatalogCandidateRow> rows;
-      while (query.executeStep()) {
-        rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
-      }
-      return rows;
-    };
-    std::vector<CatalogCandidateRow> rows = read(marketplace_sql);
-    return rows.empty() ? read(local_sql) : rows;
+  // Trendyol catalog knows, else every active one; in the order of their ids.
+  std::vector<CatalogCandidateRow> fresh_candidates(MatchRules rules) {
+    std::vector<CatalogCandidateRow> rows = rules == MatchRules::Name
+                                                ? trendyol_brand_candidates(*connection_)
+                                                : trendyol_category_candidates(*connection_);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.id, a.label) < std::tie(b.id, b.label);
+    });
+    return rows;
   }
 
   // Links the value and checks the link against scoring every fresh candidate: the best from
   // the threshold, else the entry keyed by the value.
   void expect_scored_link(const std::string& value, MatchRules rules) {
     const bool brand = rules == MatchRules::Name;
-    const std::vector<CatalogCandidateRow> candidates =
-        brand
-            ? fresh_candidates(R"sql(
-SELECT DISTINCT lb.id, mb.name FROM marketplace_brands mb
-JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
-JOIN local_brands lb ON lb.normalized_name = mb.normalized_name AND lb.is_active = 1
-WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> '' ORDER BY lb.id, mb.name)sql",
-                               "SELECT id, name FROM local_brands WHERE is_active = 1 ORDER BY id")
-            : fresh_candidates(R"sql(
-SELECT DISTINCT lc.id, c.label
-FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE mc.full_path END
-               AS label
-      FROM marketplace_categories mc
-      JOIN marketplaces m ON m.id = mc.marketplace_id AND m.code = 'trendyol'
-      WHERE mc.is_leaf = 1) c
-JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
-WHERE TRIM(COALESCE(c.label, '')) <> '' ORDER BY lc.id, c.label)sql",
-                               "SELECT id, full_path FROM local_categories WHERE is_active = 1 "
-                               "ORDER BY id");
+    const std::vector<CatalogCandidateRow> candidates = fresh_candidates(rules);
     const auto best = kalvento::testing::scored_best(value, candidates, rules);
     const LocalCatalogLink link = brand ? links_.resolve_local_brand(value, {}, now_)
                                         : links_.resolve_local_category(value, {}, now_);

@@ -171,7 +171,7 @@ TEST(XmlRecordExtractor, ReadsTheCorpusAsRecords) {
        R"({"Ad":["Yar\ufffdm \ufffd kod"],"Kod":["\ufffdX"]})", nullptr},
       {"a feed cut inside its third product", "truncated.xml", "/Urunler/Urun", std::nullopt, 2,
        R"({"Kod":["T-1"],"Ad":["Birinci"]})", R"({"Kod":["T-2"],"Ad":["İkinci"]})",
-       "XML 6. satırda okunamadı: Premature end of data in tag Ad"},
+       "XML 6. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti"},
       {"an entity expansion bomb", "entity_bomb.xml", "/Urunler/Urun", std::nullopt, 0, nullptr,
        nullptr, "XML 4. satırda okunamadı: güvenli olmayan ENTITY tanımı"},
       {"no product at all", "no_product.xml", "/Urunler/Urun", std::nullopt, 0, nullptr, nullptr,
@@ -265,7 +265,40 @@ TEST(XmlRecordExtractor, AByteTheDeclaredEncodingLacksEndsTheWalkWithTheDecoders
       extract(std::make_unique<MemoryFeedStream>(feed, false), "/L/P", std::nullopt);
   EXPECT_LE(got.records.size(), 1u);
   ASSERT_TRUE(got.error.has_value());
-  EXPECT_THAT(got.error->message(), HasSubstr("input conversion failed"));
+  EXPECT_EQ(got.error->message(),
+            "XML 1. satırda okunamadı: bazı baytlar belgenin bildirdiği karakter kodlamasıyla "
+            "çözülemiyor");
+}
+
+// Every fault the parser reports reaches the seller in Turkish, inside the line-number frame.
+TEST(XmlRecordExtractor, TellsWhyAFeedCannotBeReadInTheUsersWords) {
+  const std::string long_piece(11'000'000, 'a');
+  const struct {
+    std::string feed;
+    const char* error;
+  } cases[] = {
+      {"", "XML 1. satırda okunamadı: belge boş"},
+      {"<L>\n<P><Ad>x", "XML 2. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti"},
+      {"<L><P></L>", "XML 1. satırda okunamadı: 'P' öğesi 'L' etiketiyle kapatılmış"},
+      {"<L><P b=\"" + long_piece + "\"/></L>",
+       "XML 1. satırda okunamadı: belgede okunabilecek uzunluğu aşan, bölünmeden yazılmış bir "
+       "parça var (bir etiket, öznitelik veya yorum)"},
+      {"<L><!--" + long_piece + "--></L>",
+       "XML 1. satırda okunamadı: belgede okunabilecek uzunluğu aşan, bölünmeden yazılmış bir "
+       "parça var (bir etiket, öznitelik veya yorum)"},
+      {"<L><P>A & B</P></L>",
+       "XML 1. satırda okunamadı: '<' veya '&' işaretinden sonra bir ad bekleniyordu; metin "
+       "içindeki '<' yerine '&lt;', '&' yerine '&amp;' yazılmalı"},
+      {"<L><P>x</P></L><L/>",
+       "XML 1. satırda okunamadı: kök öğe bittikten sonra fazladan içerik var"},
+      {"<L><P a=1/></L>", "XML 1. satırda okunamadı: bir öznitelik değeri tırnakla başlamıyor"},
+  };
+  for (const auto& c : cases) {
+    const Extraction got =
+        extract(std::make_unique<MemoryFeedStream>(c.feed, false), "/L/P", std::nullopt);
+    ASSERT_TRUE(got.error.has_value()) << c.error;
+    EXPECT_EQ(got.error->message(), c.error);
+  }
 }
 
 TEST(XmlRecord, KeepsEveryPathOfALargeRecordInDocumentOrder) {

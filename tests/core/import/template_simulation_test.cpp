@@ -84,7 +84,7 @@ TEST_F(TemplateSimulationTest, WarnsOfAFeedThatEndsEarlyOrYieldsNothing) {
       mappings, std::nullopt);
   EXPECT_EQ(truncated.products.size(), 2u);
   EXPECT_THAT(truncated.warnings,
-              ElementsAre("XML 6. satırda okunamadı: Premature end of data in tag Ad"));
+              ElementsAre("XML 6. satırda okunamadı: 'Ad' öğesi kapanmadan belge bitti"));
 
   const auto nothing = simulate_import_reader(
       reader(), file_source(kalvento::testing::feed_fixture("flat_turkish.xml"), "/Urunler/Yok"),

@@ -167,11 +167,11 @@ TEST(XmlAnalyzer, SaysWhyAFeedWithoutCandidatesHasNone) {
   EXPECT_EQ(empty.sample_bytes, 0);
   EXPECT_THAT(empty.node_candidates, IsEmpty());
   EXPECT_EQ(to_json(empty)["suggested_variant_mode"], "single");
-  EXPECT_EQ(analysis_failure(empty), "XML 1. satırda okunamadı: Document is empty");
+  EXPECT_EQ(analysis_failure(empty), "XML 1. satırda okunamadı: belge boş");
 
   const XmlAnalysis broken = analyze("<L>\n<P><n>1</n></P>\n</X>");
   EXPECT_EQ(analysis_failure(broken),
-            "XML 3. satırda okunamadı: Opening and ending tag mismatch: L line 1 and X");
+            "XML 3. satırda okunamadı: 'L' öğesi 'X' etiketiyle kapatılmış");
   EXPECT_EQ(analysis_failure(analyze("<L><P><n>1</n></P><P", true)),
             "XML'in ilk 64 MB'ında ürün node adayı bulunamadı.");
 

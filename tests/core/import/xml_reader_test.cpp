@@ -135,9 +135,10 @@ TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
   add_redirect_chain(server, 11, "/feed.xml");
 
   EXPECT_EQ(reader().read_sample_from_url(server.base_url() + "/hop/9").bytes, kFeed);
-  EXPECT_THAT(kalvento::testing::error_text(
-                  [&] { reader().read_sample_from_url(server.base_url() + "/hop/10"); }),
-              HasSubstr("Maximum (10) redirects followed"));
+  EXPECT_EQ(kalvento::testing::error_text(
+                [&] { reader().read_sample_from_url(server.base_url() + "/hop/10"); }),
+            "çok fazla yönlendirme: 10 yönlendirmeden sonra adres hâlâ başka bir adrese "
+            "gösteriyor");
   for (const char* url : {"file:///etc/passwd", "dict://127.0.0.1:1/x"}) {
     EXPECT_EQ(kalvento::testing::error_text([&] { reader().read_sample_from_url(url); }),
               shared::kUnsupportedSchemeText);
@@ -146,7 +147,10 @@ TEST_F(XmlReaderTest, FollowsTenRedirectsOverHttpOnly) {
     const std::string failure = kalvento::testing::error_text(
         [&] { reader().read_sample_from_url(server.base_url() + path); });
     EXPECT_THAT(failure, Not(HasSubstr("root:"))) << path;
-    EXPECT_THAT(failure, HasSubstr("not supported")) << path;
+    EXPECT_EQ(failure,
+              "yönlendirme http veya https olmayan bir adrese gidiyor; yalnızca http ve https "
+              "adresleri desteklenir")
+        << path;
   }
 }
 
@@ -180,20 +184,22 @@ TEST_F(XmlReaderTest, CredentialsInARedirectAreRefusedLikeTypedOnes) {
   EXPECT_THAT(files_in(folder_), IsEmpty());
 }
 
-TEST_F(XmlReaderTest, ABodyCutOffOrStalledFailsWithTheClientsText) {
+TEST_F(XmlReaderTest, ABodyCutOffOrStalledSaysTheAnswerDidNotFinish) {
   {
     kalvento::testing::CutOffHttpServer server;
-    EXPECT_THAT(kalvento::testing::error_text([&] {
-                  reader().download_url_to_temp_file(server.base_url() + "/x", FeedExtent::Whole);
-                }),
-                HasSubstr("transfer closed"));
+    EXPECT_EQ(kalvento::testing::error_text([&] {
+                reader().download_url_to_temp_file(server.base_url() + "/x", FeedExtent::Whole);
+              }),
+              "yanıt yarıda kesildi: 127.0.0.1 sunucusu yanıtın tamamını göndermeden "
+              "bağlantıyı kapattı");
     EXPECT_THAT(files_in(folder_), IsEmpty());
   }
   kalvento::testing::CutOffHttpServer server(kalvento::testing::AfterHead::Stall);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_THAT(kalvento::testing::error_text(
-                  [&] { reader(300ms).read_sample_from_url(server.base_url() + "/x"); }),
-              HasSubstr("zaman aşımı: 127.0.0.1 sunucusu"));
+  EXPECT_EQ(kalvento::testing::error_text(
+                [&] { reader(300ms).read_sample_from_url(server.base_url() + "/x"); }),
+            "zaman aşımı: 127.0.0.1 sunucusundan gelen yanıt 300 milisaniye içinde "
+            "tamamlanmadı");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 }
 

@@ -37,14 +37,23 @@ class InterruptedWorkTest : public kalvento::testing::JobQueueTest {
 
 TEST_F(InterruptedWorkTest, RunningJobsAndClaimedInvoicesOfAnEarlierProcessAreReleased) {
   exec(interrupted_rows());
+  exec(R"(
+    INSERT INTO jobs (id, job_type, status, attempt_count, locked_at, locked_by, created_at,
+                      updated_at)
+      VALUES (5, 'publish_product', 'running', 1, 'eski', 'local-worker', 't', 't');)");
   recover_interrupted_work(profile().db);
 
-  EXPECT_EQ(
-      rows("SELECT id, status, attempt_count, locked_at, locked_by, updated_at FROM jobs"),
-      (Texts{fmt::format("1|pending|2|NULL|NULL|{}", clock.text()), "2|pending|0|NULL|NULL|t",
-             fmt::format("3|pending|1|NULL|NULL|{}", clock.text()), "4|failed|3|NULL|NULL|t"}));
+  EXPECT_EQ(rows("SELECT id, status, attempt_count, locked_at, locked_by, updated_at FROM jobs"),
+            (Texts{fmt::format("1|pending|2|NULL|NULL|{}", clock.text()), "2|pending|0|NULL|NULL|t",
+                   fmt::format("3|pending|1|NULL|NULL|{}", clock.text()), "4|failed|3|NULL|NULL|t",
+                   fmt::format("5|failed|1|NULL|NULL|{}", clock.text())}));
+  // A publish cut off in flight may have reached the marketplace: it is not sent again blindly.
+  EXPECT_EQ(row("SELECT error_message, next_run_at FROM jobs WHERE id = 5"),
+            "Gönderim yarım kaldı; pazaryerinde kontrol edip tekrar gönderin.|NULL");
   EXPECT_EQ(rows("SELECT level, source, message, context FROM app_logs ORDER BY id"),
-            (Texts{"warn|job_runner|Job #1 pending|Önceki süreçte yarım kaldı; tekrar kuyruğa "
+            (Texts{"warn|job_runner|Job #5 failed|Gönderim yarım kaldı; pazaryerinde kontrol "
+                   "edip tekrar gönderin.",
+                   "warn|job_runner|Job #1 pending|Önceki süreçte yarım kaldı; tekrar kuyruğa "
                    "alındı.",
                    "warn|job_runner|Job #3 pending|Önceki süreçte yarım kaldı; tekrar kuyruğa "
                    "alındı."}));

@@ -300,10 +300,10 @@ TEST_F(MarketplaceJobHandlersTest, WritesWithoutAValueKeepTheStoredOne) {
   const std::int64_t product = seed_product();
   const ProfileScope scope = profile();
   database::PooledConnection db = scope.db->acquire();
-  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", "EXT-1", "pending", "gönderildi",
-                      "B-9", "submitted");
-  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, "success", "tamam",
-                      std::nullopt, std::nullopt);
+  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", "EXT-1", std::nullopt, "pending",
+                      "gönderildi", "B-9", "submitted");
+  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, std::nullopt,
+                      "success", "tamam", std::nullopt, std::nullopt);
   record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol",
                           price_stock::MarketplaceLiveSnapshot{99.5, 3, "TRY", "on_sale"},
                           "success", "ok", std::nullopt, std::nullopt);

@@ -84,6 +84,44 @@ TEST_F(PublishJobTest, AReadyProductIsSentAndItsBatchCheckedHalfAMinuteLater) {
             "success|COMPLETED");
 }
 
+// A send the marketplace took records what it sent, so that a later price change of the product
+// is a difference the product list shows.
+TEST_F(PublishJobTest, ATakenSendRecordsWhatItSentAndALaterPriceChangeDiffers) {
+  ready(db_path());
+  ok("enqueue_publish_product", {{"productId", kProduct}, {"marketplaceId", kTrendyol}});
+  ASSERT_EQ(step()->job.status, "success");
+  const json body = json::parse(fake.requests().back().body);
+  EXPECT_EQ(body["items"][0]["salePrice"], 100);
+  EXPECT_EQ(body["items"][0]["quantity"], 5);
+  EXPECT_EQ(row("SELECT marketplace_sale_price, marketplace_stock_quantity, marketplace_currency, "
+                "marketplace_listing_status, marketplace_last_seen_at FROM "
+                "product_marketplace_syncs"),
+            "100.0|15|TRY|on_sale|" + clock.text());
+
+  const json differing = {{"request", {{"marketplace_status", "price_stock_diff"}}}};
+  EXPECT_EQ(ok("list_products", differing).size(), 0u);
+  exec("UPDATE product_variants SET sale_price = sale_price + 30");
+  EXPECT_EQ(ok("list_products", differing).size(), 1u);
+}
+
+// Sending the product of a closed sale again sends stock 0 and says so; the sale stays closed.
+TEST_F(PublishJobTest, ASendOfAClosedSaleSendsStockZeroAndSaysSo) {
+  ready(db_path());
+  ok("enqueue_close_marketplace_product_sale",
+     {{"productId", kProduct}, {"marketplaceId", kTrendyol}});
+  ok("enqueue_publish_product", {{"productId", kProduct}, {"marketplaceId", kTrendyol}});
+  const auto sent = step();
+  ASSERT_EQ(sent->job.job_type, "publish_product");
+  EXPECT_THAT(sent->message, HasSubstr("Satış kapalı olduğu için stok 0 gönderildi."));
+  const json body = json::parse(fake.requests().back().body);
+  ASSERT_EQ(body["items"].size(), 3u);
+  for (const json& item : body["items"]) EXPECT_EQ(item["quantity"], 0);
+  EXPECT_EQ(row("SELECT marketplace_stock_quantity, marketplace_listing_status "
+                "FROM product_marketplace_syncs"),
+            "0|not_on_sale");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM app_settings WHERE key = 'closed_sale:1:1'"), "1");
+}
+
 TEST_F(PublishJobTest, TheRunAsksReadinessAgainAndRecordsTheFailure) {
   ready(db_path());
   ok("enqueue_publish_product", {{"productId", kProduct}, {"marketplaceId", kTrendyol}});

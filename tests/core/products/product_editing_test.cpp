@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/database/sql_values.h"
+#include "core/import/local_catalog_links.h"
 #include "core/products/manual_product.h"
 #include "core/products/primary_image.h"
 #include "core/products/variant_editing.h"
@@ -67,7 +70,7 @@ TEST_F(UpdateProductTest, ReplacesEveryEditableColumnAndClearsWhatIsNotSent) {
             "TR|869|1|1|passive");
   EXPECT_EQ(row("SELECT name, full_path, normalized_path, parent_id, is_active FROM "
                 "local_categories"),
-            "Giyim > Kadın|Giyim > Kadın|giyim > kadın|NULL|1");
+            "Giyim > Kadın|Giyim > Kadın|giyim kadin|NULL|1");
 
   update_product(profile(), {.id = id_, .name = "Kazak", .brand = "  "});
   EXPECT_EQ(editable(),
@@ -109,19 +112,92 @@ TEST_F(UpdateProductTest, RefusesInOrderAndWritesNothing) {
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_categories"), "0");
 }
 
-TEST_F(UpdateProductTest, LinksTheExistingLocalBrandByItsDefaultLowerCaseKey) {
+TEST_F(UpdateProductTest, LinksTheExistingLocalBrandByTheDictionaryKey) {
   exec(R"(INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)
-          VALUES (7, 'Işık', 'işik', 0, 'then', 'then'))");
+          VALUES (7, 'Işık', 'isik', 0, 'then', 'then'))");
   update_product(profile(), {.id = id_, .name = "X", .brand = "  IŞIK "});
   EXPECT_EQ(row("SELECT brand, local_brand_id FROM products WHERE id = " + std::to_string(id_)),
             "IŞIK|7");
   EXPECT_EQ(rows("SELECT id, name, is_active, updated_at FROM local_brands"),
             std::vector<std::string>{"7|Işık|0|then"});
 
-  // "I" lower-cases to "i" by the default rules, never to the Turkish dotless letter.
   update_product(profile(), {.id = id_, .name = "X", .brand = "ILIK"});
   EXPECT_EQ(row("SELECT name, normalized_name, is_active FROM local_brands WHERE id <> 7"),
             "ILIK|ilik|1");
+}
+
+// An imported product saved as the edit dialog sends it back: the brand and category texts as
+// listed, the product's (absent) option names, its first variant as loaded.
+TEST_F(UpdateProductTest, SavingAnImportedProductUnchangedAddsNoDictionaryRowAndKeepsOptionNames) {
+  const struct {
+    std::string brand;
+    std::string category;
+    std::vector<std::optional<std::string>> option_names;
+    std::string stored_names;
+  } cases[] = {
+      {"Marka Şen", "Giyim > Kadın", {"Renk", "Beden", std::nullopt}, "Renk|Beden|NULL"},
+      {"Işıklı Şenol Tekstil", "Ev > Işık & Aydınlatma", {"Renk", std::nullopt, "Desen"},
+       "Renk|NULL|Desen"},
+      {"ÇAĞ", "Çanta", {std::nullopt, std::nullopt, std::nullopt}, "NULL|NULL|NULL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.brand);
+    const std::int64_t product = insert_product("Kazak");
+    const std::int64_t variant = product * 10;
+    {
+      // The feed import's own writer makes the dictionary rows and links the product.
+      database::PooledConnection db = profile().db->acquire();
+      import::LocalCatalogLinker linker(*db);
+      const auto brand = linker.ensure_local_brand_by_name(c.brand, "then");
+      const auto category = linker.ensure_local_category_tree(c.category, "then");
+      SQLite::Statement link(*db, R"(
+        UPDATE products SET brand = ?1, local_brand_id = ?2, category_path = ?3,
+                            local_category_id = ?4
+        WHERE id = ?5)");
+      database::bind_values(link, brand.name, brand.id, category.name, category.id, product);
+      link.exec();
+      SQLite::Statement insert(*db, R"(
+        INSERT INTO product_variants (id, product_id, sku, option_1_name, option_1_value,
+                                      option_2_name, option_2_value, option_3_name,
+                                      option_3_value, sale_price, stock_quantity, created_at,
+                                      updated_at)
+        VALUES (?1, ?2, 'S-1', ?3, 'Kırmızı', ?4, 'M', ?5, 'Düz', 10, 3, 'then', 'then'))");
+      database::bind_values(insert, variant, product, c.option_names[0], c.option_names[1],
+                            c.option_names[2]);
+      insert.exec();
+    }
+    const std::string links =
+        row("SELECT local_brand_id, local_category_id FROM products WHERE id = " +
+            std::to_string(product));
+    const std::string brands = row("SELECT COUNT(*) FROM local_brands");
+    const std::string categories = row("SELECT COUNT(*) FROM local_categories");
+
+    const std::string brand = row("SELECT brand FROM products WHERE id = " + std::to_string(product));
+    const std::string category =
+        row("SELECT category_path FROM products WHERE id = " + std::to_string(product));
+    update_product(profile(),
+                   {.id = product, .name = "Kazak", .brand = brand, .category_path = category});
+    UpdateProductVariantRequest unchanged;
+    unchanged.id = variant;
+    unchanged.product_id = product;
+    unchanged.sku = "S-1";
+    unchanged.option_1_value = "Kırmızı";
+    unchanged.option_2_value = "M";
+    unchanged.option_3_value = "Düz";
+    unchanged.sale_price = 10;
+    unchanged.stock_quantity = 3;
+    update_product_variant(profile(), unchanged);
+
+    EXPECT_EQ(row("SELECT local_brand_id, local_category_id FROM products WHERE id = " +
+                  std::to_string(product)),
+              links);
+    EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), brands);
+    EXPECT_EQ(row("SELECT COUNT(*) FROM local_categories"), categories);
+    EXPECT_EQ(row("SELECT option_1_name, option_2_name, option_3_name FROM product_variants "
+                  "WHERE id = " +
+                  std::to_string(variant)),
+              c.stored_names);
+  }
 }
 
 TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCatalog) {

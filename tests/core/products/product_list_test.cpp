@@ -107,16 +107,24 @@ TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
       {{.status = "Active"}, {}},
       {{.xml_source_id = 2}, {4, 3}},
       {{.xml_source_id = 3}, {}},
-      // The query: name, brand, category, codes, supplier and source names; ASCII letters only
-      // ignore their case, and "%" is a wildcard.
+      // The query: name, brand, category, codes, supplier and source names; letter case is
+      // ignored by Turkish rules ("I" is "ı", "İ" is "i"), ASCII "i" and "I" still meet, "%" and
+      // "_" are wildcards and "*" is a plain character.
       {{.query = "  tişört "}, {5, 1}},
+      {{.query = "TİŞÖRT"}, {5, 1}},
+      {{.query = "KIRMIZI"}, {1}},
+      {{.query = "kirmizi"}, {}},
+      {{.query = "DERİ ÇANTA"}, {3}},
+      {{.query = "ikinci"}, {4, 3}},
+      {{.query = "y_n atkı"}, {5}},
+      {{.query = "Deri*"}, {}},
       {{.query = "NOVA"}, {6, 5, 2, 1}},
       {{.query = "beta supply"}, {4, 3}},
       {{.query = "alfa xml"}, {6, 5, 2, 1}},
       {{.query = "kt-1"}, {1}},
       {{.query = "G1"}, {1}},
       {{.query = "Deri%anta"}, {3}},
-      {{.query = "çanta"}, {}},
+      {{.query = "çanta"}, {3}},
       {{.issue_filter = "category_missing"}, {6, 4, 3, 2}},
       {{.issue_filter = "brand_missing"}, {4, 3}},
       {{.issue_filter = " Catalog_Pending "}, {6, 4, 3, 2}},

@@ -69,9 +69,7 @@ TEST(HttpClientTest, RefusesWhatMustNotBeSentBeforeAnythingLeaves) {
   const Case cases[] = {
       {"file scheme", {.url = "file:///etc/passwd"}, kUnsupportedSchemeText},
       {"ftp scheme", {.url = "ftp://127.0.0.1/x"}, kUnsupportedSchemeText},
-      {"user in URL",
-       {.url = "http://user:pass@127.0.0.1:1/x"},
-       kCredentialsInUrlText},
+      {"user in URL", {.url = "http://user:pass@127.0.0.1:1/x"}, kCredentialsInUrlText},
       {"secret over plain http to another host",
        {.url = "http://example.invalid/x", .credentials = Credentials::Carried},
        kPlainHttpCredentialsText},
@@ -124,7 +122,7 @@ TEST(HttpClientTest, CommonTransportFailuresAreToldInTheUsersWords) {
        false},
       {"stalled answer",
        {.url = stalled.base_url() + "/x", .total_timeout = std::chrono::milliseconds(300)},
-       "zaman aşımı: 127.0.0.1 sunucusu 300 milisaniye içinde cevap vermedi",
+       "zaman aşımı: 127.0.0.1 sunucusundan gelen yanıt 300 milisaniye içinde tamamlanmadı",
        true},
   };
   for (const Case& c : cases) {
@@ -145,7 +143,9 @@ TEST(HttpClientTest, AnAnswerCutOffAfterItsHeadIsAResponseError) {
     send_http_request({.url = server.base_url() + "/x"});
     ADD_FAILURE() << "answered";
   } catch (const HttpResponseError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("transfer closed"));
+    EXPECT_STREQ(error.what(),
+                 "yanıt yarıda kesildi: 127.0.0.1 sunucusu yanıtın tamamını göndermeden "
+                 "bağlantıyı kapattı");
   }
 }
 
@@ -215,7 +215,9 @@ TEST(HttpClientTest, FollowsRedirectsOnlyUpToTheLimitAndNeverWithCredentials) {
     send_http_request({.url = server.base_url() + "/hop/3", .max_redirects = 3});
     ADD_FAILURE() << "followed a fifth answer";
   } catch (const HttpError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("Maximum (3) redirects followed"));
+    EXPECT_STREQ(error.what(),
+                 "çok fazla yönlendirme: 3 yönlendirmeden sonra adres hâlâ başka bir adrese "
+                 "gösteriyor");
   }
 
   const std::size_t sent = server.requests().size();

@@ -31,7 +31,27 @@ TEST(HttpFailureText, NamesTheCommonFailuresAndKeepsLibcurlsTextForTheRest) {
        "zaman aşımı: magaza.example sunucusu 30 saniye içinde cevap vermedi"},
       {{CURLE_COULDNT_CONNECT, "Failed to connect to magaza.example port 443", "magaza.example"},
        "bağlantı kurulamadı: magaza.example sunucusu bağlantıyı reddetti veya erişilemiyor"},
-      {{CURLE_GOT_NOTHING, "Empty reply from server", "magaza.example"}, "Empty reply from server"},
+      {{CURLE_OPERATION_TIMEDOUT,
+        "Operation timed out after 300000 milliseconds with 5 bytes "
+        "received",
+        "magaza.example", true, milliseconds(300000), true},
+       "zaman aşımı: magaza.example sunucusundan gelen yanıt 300 saniye içinde tamamlanmadı"},
+      {{CURLE_TOO_MANY_REDIRECTS, "Maximum (10) redirects followed", "magaza.example", true,
+        milliseconds(30000), false, 10},
+       "çok fazla yönlendirme: 10 yönlendirmeden sonra adres hâlâ başka bir adrese gösteriyor"},
+      {{CURLE_UNSUPPORTED_PROTOCOL, "Protocol \"file\" not supported or disabled in libcurl",
+        "magaza.example"},
+       "yönlendirme http veya https olmayan bir adrese gidiyor; yalnızca http ve https adresleri "
+       "desteklenir"},
+      {{CURLE_PARTIAL_FILE, "transfer closed with 95 bytes remaining to read", "magaza.example"},
+       "yanıt yarıda kesildi: magaza.example sunucusu yanıtın tamamını göndermeden bağlantıyı "
+       "kapattı"},
+      {{CURLE_GOT_NOTHING, "Empty reply from server", "magaza.example"},
+       "magaza.example sunucusu boş yanıt verdi"},
+      {{CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", "magaza.example"},
+       "magaza.example sunucusundan yanıt alınırken bağlantı koptu"},
+      {{CURLE_BAD_CONTENT_ENCODING, "Unrecognized content encoding type", "magaza.example"},
+       "Unrecognized content encoding type"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(transport_failure_text(c.failure), c.text) << c.failure.raw;

@@ -59,6 +59,8 @@ export interface XmlSource {
   last_import_created_items: number;
   last_import_updated_items: number;
   last_import_skipped_items: number;
+  /** The last batch's failure, or the warnings of a batch that ran through; null when none. */
+  last_import_message: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -116,6 +118,8 @@ export interface ImportResult {
   skipped_items: number;
   product_node_path: string;
   first_error_message: string | null;
+  /** What the run could read only in part, for the whole feed. */
+  warnings: string[];
   /** At most a bounded number of the records, failures first; the counts cover every record. */
   items: ImportItemResult[];
   /** Says that `items` lists only some of the records; null when it lists them all. */

@@ -58,6 +58,15 @@ describe("the products loader", () => {
     expect(store.get()).toMatchObject({ products: [], selectedProductId: null, isLoading: false });
   });
 
+  it("keeps why the list could not be read until a load succeeds", async () => {
+    backEnd.fail("list_products", "Katalog şu anda başka bir işlemle meşgul.");
+    await loadProducts();
+    expect(store.get().loadError).toEqual(failure("Katalog şu anda başka bir işlemle meşgul."));
+    backEnd.answer("list_products", []);
+    await loadProducts();
+    expect(store.get().loadError).toBeNull();
+  });
+
   it("reads an answer of the wrong shape as an empty list", async () => {
     backEnd.answer("list_products", { rows: [] });
     await loadProducts();

@@ -39,6 +39,8 @@ export interface ProductListState {
   products: ProductListItemDto[];
   filters: ProductFilters;
   isLoading: boolean;
+  /** Why the last list load failed, shown in place of the list; none after a successful load. */
+  loadError: Notice | null;
   selectedProductId: number | null;
   publicationRecords: PublicationRecord[];
   isLoadingPublicationRecords: boolean;
@@ -53,6 +55,7 @@ export function initialProductListState(): ProductListState {
     products: [],
     filters: EMPTY_PRODUCT_FILTERS,
     isLoading: false,
+    loadError: null,
     selectedProductId: null,
     publicationRecords: [],
     isLoadingPublicationRecords: false,
@@ -78,6 +81,11 @@ export function resetProductSelection(): void {
 
 const emptyToNull = (text: string) => (text.trim() === "" ? null : text);
 
+/** Whether the search or any filter narrows the list. */
+export function isListNarrowed(filters: ProductFilters): boolean {
+  return Object.values(productListRequest(filters)).some((value) => value !== null);
+}
+
 export function productListRequest(filters: ProductFilters): ProductListRequest {
   return {
     query: emptyToNull(filters.search),
@@ -99,10 +107,16 @@ export async function loadProducts(): Promise<void> {
     productListStore.update(({ selectedProductId }) => ({
       products: result.value,
       isLoading: false,
+      loadError: null,
       ...(result.value.some((product) => product.id === selectedProductId) ? {} : UNSELECTED),
     }));
   } else {
-    productListStore.update({ products: [], isLoading: false, ...UNSELECTED });
+    productListStore.update({
+      products: [],
+      isLoading: false,
+      loadError: failure(result.error),
+      ...UNSELECTED,
+    });
   }
 }
 

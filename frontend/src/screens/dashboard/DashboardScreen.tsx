@@ -10,7 +10,7 @@ import {
   WalletCards,
 } from "lucide-react";
 import type { ViewKey } from "../../lib/frame/views";
-import { syncModeLabel } from "../../lib/labels";
+import { databaseStatusLabel, syncModeLabel } from "../../lib/labels";
 import { formatCount } from "../../lib/numberFormat";
 import type { DatabaseStatus } from "../../lib/records/database";
 import type { MembershipProfilesOverview } from "../../lib/records/profiles";
@@ -51,7 +51,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
   const profileLine = [
     overview?.membership.owner_name ?? "Kalvento Üyeliği",
     syncModeLabel(overview?.sync_summary.mode),
-    props.databaseStatus?.status ?? "Veritabanı hazırlanıyor",
+    props.databaseStatus ? databaseStatusLabel(props.databaseStatus.status) : "Veritabanı hazırlanıyor",
   ].join(" · ");
 
   return (

@@ -2,7 +2,7 @@ import { frameStore, setActiveView } from "../../lib/frame/frameState";
 import { feedSourceStore } from "../../lib/state/feedSourceState";
 import { jobListStore } from "../../lib/state/jobListState";
 import { marketplaceAccountStore } from "../../lib/state/marketplaceAccountState";
-import { productListStore } from "../../lib/state/productListState";
+import { isListNarrowed, productListStore } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
 import { navigateWithFocus } from "./dashboardNavigation";
 import { DashboardScreen } from "./DashboardScreen";
@@ -10,7 +10,7 @@ import { DashboardScreen } from "./DashboardScreen";
 /** The dashboard with the frame's profile records and the lists it counts. */
 export function DashboardView() {
   const { profileOverview, databaseStatus } = useStoreState(frameStore);
-  const { products } = useStoreState(productListStore);
+  const { products, filters } = useStoreState(productListStore);
   const { xmlSources } = useStoreState(feedSourceStore);
   const { accounts } = useStoreState(marketplaceAccountStore);
   const { jobs } = useStoreState(jobListStore);
@@ -19,6 +19,7 @@ export function DashboardView() {
       profileOverview={profileOverview}
       databaseStatus={databaseStatus}
       products={products}
+      isProductListNarrowed={isListNarrowed(filters)}
       xmlSources={xmlSources}
       marketplaceAccounts={accounts}
       jobs={jobs}

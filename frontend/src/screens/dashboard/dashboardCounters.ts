@@ -1,9 +1,11 @@
 // The dashboard's counters, computed from the shared lists exactly as they were loaded (the
-// product filters and the job list's limit therefore apply).
+// product filters and the job list's limit therefore apply). Where the product list is only part
+// of the catalog, the counters say so, so that no figure of the listed products reads as the
+// catalog's.
 import type { XmlSource } from "../../lib/records/feedSources";
 import type { JobRecord } from "../../lib/records/jobs";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
-import type { ProductListItemDto } from "../../lib/records/products";
+import { PRODUCT_LIST_CAP, type ProductListItemDto } from "../../lib/records/products";
 import { shownJobStatus } from "../jobs";
 
 export interface DashboardCounters {
@@ -11,6 +13,10 @@ export interface DashboardCounters {
   activeProducts: number;
   variants: number;
   totalStock: number;
+  /** The product pool's search or filters narrow the product list. */
+  productsNarrowed: boolean;
+  /** The product figures cover the listed products only: the list is narrowed or at its cap. */
+  productsListedOnly: boolean;
   activeSources: number;
   feedProducts: number;
   openPriceStockChanges: number;
@@ -34,6 +40,8 @@ export interface DashboardLists {
   xmlSources: readonly XmlSource[];
   marketplaceAccounts: readonly MarketplaceAccount[];
   jobs: ReadonlyArray<Pick<JobRecord, "status" | "publication_status">>;
+  /** The product pool's search or filters narrow the product list. */
+  isProductListNarrowed: boolean;
 }
 
 const num = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
@@ -42,7 +50,7 @@ const sum = <T>(rows: readonly T[], pick: (row: T) => unknown) =>
 const count = <T>(rows: readonly T[], holds: (row: T) => boolean) => rows.filter(holds).length;
 
 export function dashboardCounters(lists: DashboardLists): DashboardCounters {
-  const { products, xmlSources, marketplaceAccounts, jobs } = lists;
+  const { products, xmlSources, marketplaceAccounts, jobs, isProductListNarrowed } = lists;
   // Only accounts whose credentials are stored in the profile count as connected; two accounts of
   // one marketplace count once.
   const connectedCodes = new Set(
@@ -70,6 +78,8 @@ export function dashboardCounters(lists: DashboardLists): DashboardCounters {
     activeProducts: count(products, (product) => product.status === "active"),
     variants: sum(products, (product) => product.variant_count),
     totalStock: sum(products, (product) => product.total_stock),
+    productsNarrowed: isProductListNarrowed,
+    productsListedOnly: isProductListNarrowed || products.length >= PRODUCT_LIST_CAP,
     activeSources: count(xmlSources, (source) => source.is_active === 1),
     feedProducts: sum(xmlSources, (source) => source.product_count),
     openPriceStockChanges,

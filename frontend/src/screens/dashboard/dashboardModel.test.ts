@@ -4,7 +4,13 @@ import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
 import { checklistFor, nextActionFor, operationCardsFor, signalsFor, verdictFor } from "./dashboardModel";
 
-const empty: DashboardLists = { products: [], xmlSources: [], marketplaceAccounts: [], jobs: [] };
+const empty: DashboardLists = {
+  products: [],
+  xmlSources: [],
+  marketplaceAccounts: [],
+  jobs: [],
+  isProductListNarrowed: false,
+};
 const job = (id: number, status: string, publication_status: string | null = null) => ({
   id,
   job_type: "import_xml",
@@ -107,6 +113,25 @@ describe("dashboard", () => {
     expect(cards[0].value).toBe("200+");
     expect(checklist[0].text).toBe("200+ ürün bu profilde yönetiliyor.");
     expect(blocks({ products: [product] }).cards[0].value).toBe("1");
+  });
+
+  it.each([
+    ["at its cap", 200, false, "2.000"],
+    ["narrowed by the pool's filters", 3, true, "30"],
+  ])("names the product and stock figures of a list %s as the listed products'", (_case, length, narrowed, stock) => {
+    const product = { status: "active", variant_count: 2, total_stock: 10 };
+    const { cards } = blocks({
+      products: Array.from({ length }, () => product),
+      isProductListNarrowed: narrowed,
+    });
+    expect(cards[0].note).toBe(`Listelenen ürünlerde ${length} aktif · ${length * 2} varyant`);
+    expect(cards[1]).toMatchObject({ value: stock, note: "Listelenen ürünlerin toplam stoğu" });
+  });
+
+  it("says a narrowed list is the filter's, not the profile's products", () => {
+    const product = { status: "active", variant_count: 1, total_stock: 1 };
+    const { checklist } = blocks({ products: [product, product], isProductListNarrowed: true });
+    expect(checklist[0].text).toBe("Ürün havuzunda filtreyle 2 ürün listeleniyor.");
   });
 
   it("names failing price and stock changes when they alone are critical", () => {

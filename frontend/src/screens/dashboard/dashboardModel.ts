@@ -206,7 +206,9 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
     {
       label: "Ürün Havuzu",
       value: productCount(c),
-      note: `${n(c.activeProducts)} aktif ürün · ${n(c.variants)} varyant`,
+      note: c.productsListedOnly
+        ? `Listelenen ürünlerde ${n(c.activeProducts)} aktif · ${n(c.variants)} varyant`
+        : `${n(c.activeProducts)} aktif ürün · ${n(c.variants)} varyant`,
       status: c.products === 0 ? "Başlat" : "Hazır",
       tone: c.products === 0 ? "warning" : "ready",
       icon: "products",
@@ -215,7 +217,9 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
     {
       label: "Stok",
       value: n(c.totalStock),
-      note: "Aktif profil ürün havuzundaki toplam stok",
+      note: c.productsListedOnly
+        ? "Listelenen ürünlerin toplam stoğu"
+        : "Aktif profil ürün havuzundaki toplam stok",
       status: c.totalStock === 0 ? "Kontrol" : "Hazır",
       tone: c.totalStock === 0 ? "warning" : "ready",
       icon: "stock",
@@ -255,7 +259,9 @@ export function checklistFor(c: DashboardCounters): ChecklistRow[] {
       title: noProducts ? "Ürün havuzu boş" : "Ürün havuzu hazır",
       text: noProducts
         ? "Manuel ürün ekleyin veya XML import akışını başlatın."
-        : `${productCount(c)} ürün bu profilde yönetiliyor.`,
+        : c.productsNarrowed
+          ? `Ürün havuzunda filtreyle ${productCount(c)} ürün listeleniyor.`
+          : `${productCount(c)} ürün bu profilde yönetiliyor.`,
       status: noProducts ? "Dikkat" : "Hazır",
       area: "Ürün Havuzu",
       button: noProducts ? "Başlat" : "Aç",

@@ -11,7 +11,7 @@ import {
 } from "./invoiceMarks";
 import { handleCreateDraft } from "./orderActions";
 import { showOrderDetail } from "./orderDetail";
-import { orderTime, orderTitle } from "./ordersModel";
+import { orderStatusLabel, orderTime, orderTitle } from "./ordersModel";
 import type { OrdersState } from "./ordersState";
 
 interface OrderDetailPanelProps {
@@ -36,7 +36,7 @@ export function OrderDetailPanel({ state, selected, busy }: OrderDetailPanelProp
   }
   const facts: Array<[string, string]> = [
     ["Pazaryeri sipariş kodu", selected.marketplace_order_id],
-    ["Sipariş durumu", selected.status],
+    ["Sipariş durumu", orderStatusLabel(selected.status)],
     ["Kalem / eşleşme", `${selected.item_count} kalem · ${selected.matched_item_count} eşleşti`],
     ["Tutar", formatMoney(selected.gross_total, selected.currency)],
     ["Son güncelleme", formatDateTime(selected.updated_at)],

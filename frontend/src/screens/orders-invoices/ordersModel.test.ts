@@ -8,6 +8,7 @@ import {
   invoiceStatusTone,
   orderImportRequest,
   orderPillText,
+  orderStatusLabel,
   orderRowMeta,
   orderTitle,
   progressFigures,
@@ -71,6 +72,19 @@ describe("invoice status words", () => {
   ])("%s", (status, label, tone) => {
     expect(invoiceStatusLabel(status)).toBe(label);
     expect(invoiceStatusTone(status)).toBe(tone);
+  });
+});
+
+describe("order status words", () => {
+  it.each([
+    ["Created", "Oluşturuldu"],
+    ["COMPLETED", "Tamamlandı"],
+    ["Shipped", "Kargoda"],
+    ["Cancelled", "İptal edildi"],
+    ["UnDelivered", "Teslim edilemedi"],
+    ["Paketlendi", "Paketlendi"],
+  ])("%s", (status, label) => {
+    expect(orderStatusLabel(status)).toBe(label);
   });
 });
 

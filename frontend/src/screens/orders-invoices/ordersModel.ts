@@ -36,6 +36,28 @@ export function invoiceStatusTone(status: string | null | undefined): StatusTone
   return INVOICE_STATUSES.get(status)?.tone ?? "pending";
 }
 
+// The order statuses the marketplaces send, by their lower-cased word (Trendyol writes "Created",
+// Pazarama "COMPLETED").
+const ORDER_STATUSES = new Map([
+  ["created", "Oluşturuldu"],
+  ["awaiting", "Onay bekliyor"],
+  ["picking", "Hazırlanıyor"],
+  ["invoiced", "Faturalandı"],
+  ["shipped", "Kargoda"],
+  ["delivered", "Teslim edildi"],
+  ["undelivered", "Teslim edilemedi"],
+  ["completed", "Tamamlandı"],
+  ["cancelled", "İptal edildi"],
+  ["canceled", "İptal edildi"],
+  ["returned", "İade edildi"],
+  ["unsupplied", "Tedarik edilemedi"],
+]);
+
+/** A marketplace's order status in words; a word of no known status is shown as it came. */
+export function orderStatusLabel(status: string): string {
+  return ORDER_STATUSES.get(status.trim().toLowerCase()) ?? status;
+}
+
 export const INVOICE_STATUS_FILTERS: ReadonlyArray<[string, string]> = [
   ["all", "Tüm faturalar"],
   ["pending", "Fatura bekleyen"],

@@ -13,6 +13,7 @@ function render(fields: Partial<ProductPoolScreenProps> = {}): string {
   const props: ProductPoolScreenProps = {
     products: [],
     isLoadingProducts: false,
+    productsLoadError: null,
     filters: EMPTY_PRODUCT_FILTERS,
     onFiltersChange: () => {},
     selectedProductId: null,
@@ -74,6 +75,9 @@ describe("the product pool", () => {
   it.each([
     [{ isLoadingProducts: true, products }, "Ürünler yükleniyor."],
     [{}, "Henüz import edilmiş ürün yok."],
+    [{ filters: { ...EMPTY_PRODUCT_FILTERS, search: "şapka" } }, "Arama veya filtrelerle eşleşen ürün yok."],
+    [{ filters: { ...EMPTY_PRODUCT_FILTERS, issue: "image_missing" } }, "Arama veya filtrelerle eşleşen ürün yok."],
+    [{ productsLoadError: failure("Katalog okunamadı") }, "Ürünler okunamadı: Katalog okunamadı"],
   ])("shows a single row while loading or empty", (fields, row) => {
     const html = render(fields);
     expect(html).toContain(row);

@@ -4,7 +4,11 @@ import type { ViewKey } from "../../lib/frame/views";
 import type { Notice } from "../../lib/notice";
 import type { JobRecord } from "../../lib/records/jobs";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
-import type { FocusRequest, ProductFilters } from "../../lib/state/productListState";
+import {
+  type FocusRequest,
+  isListNarrowed,
+  type ProductFilters,
+} from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
 import { MessageLine } from "../../components/MessageLine";
 import { closeDeleteDialog, confirmDelete, requestDelete } from "./deleteProducts";
@@ -27,6 +31,8 @@ import "./products.css";
 export interface ProductPoolScreenProps {
   products: ProductListItemDto[];
   isLoadingProducts: boolean;
+  /** Why the last list load failed; none after a successful one. */
+  productsLoadError: Notice | null;
   filters: ProductFilters;
   onFiltersChange: (patch: Partial<ProductFilters>) => void;
   selectedProductId: number | null;
@@ -201,6 +207,8 @@ export function ProductPoolScreen(props: ProductPoolScreenProps) {
         pool={pool}
         products={products}
         isLoading={isLoadingProducts}
+        loadError={props.productsLoadError}
+        isNarrowed={isListNarrowed(props.filters)}
         isCatalogReadOnly={readOnly}
         selectedProductId={props.selectedProductId}
         highlightedId={highlightedId}

@@ -1,5 +1,6 @@
 import type { RefObject } from "react";
 import { CappedListHint } from "../../components/CappedListHint";
+import type { Notice } from "../../lib/notice";
 import { formatCappedCount, formatCount } from "../../lib/numberFormat";
 import { PRODUCT_LIST_CAP, type ProductListItemDto } from "../../lib/records/products";
 import type { PoolFrame, PoolState, PoolStore } from "./poolState";
@@ -25,6 +26,10 @@ interface ProductTableProps {
   pool: PoolState;
   products: ProductListItemDto[];
   isLoading: boolean;
+  /** Why the list could not be read, shown in place of the rows. */
+  loadError: Notice | null;
+  /** The search or a filter narrows the list, so an empty one says nothing of the catalog. */
+  isNarrowed: boolean;
   isCatalogReadOnly: boolean;
   selectedProductId: number | null;
   highlightedId: number | null;
@@ -34,6 +39,12 @@ interface ProductTableProps {
   onActivate: (productId: number) => void;
   /** The list's scrolling box. */
   listRef: RefObject<HTMLDivElement | null>;
+}
+
+function emptyListText(loadError: Notice | null, isNarrowed: boolean): string {
+  if (loadError) return `Ürünler okunamadı: ${loadError.text}`;
+  if (isNarrowed) return "Arama veya filtrelerle eşleşen ürün yok.";
+  return "Henüz import edilmiş ürün yok.";
 }
 
 export function ProductTable(props: ProductTableProps) {
@@ -83,8 +94,8 @@ export function ProductTable(props: ProductTableProps) {
             <span role="cell">Ürünler yükleniyor.</span>
           </div>
         ) : products.length === 0 ? (
-          <div className="empty-row" role="row">
-            <span role="cell">Henüz import edilmiş ürün yok.</span>
+          <div className={props.loadError ? "empty-row danger" : "empty-row"} role="row">
+            <span role="cell">{emptyListText(props.loadError, props.isNarrowed)}</span>
           </div>
         ) : (
           products.map((product) => (

@@ -20,6 +20,7 @@ export function ProductsView({ profile }: ViewProps) {
     <ProductPoolScreen
       products={list.products}
       isLoadingProducts={list.isLoading}
+      productsLoadError={list.loadError}
       filters={list.filters}
       onFiltersChange={setProductFilters}
       selectedProductId={list.selectedProductId}

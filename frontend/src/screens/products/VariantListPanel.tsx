@@ -1,5 +1,6 @@
 import { Pencil } from "lucide-react";
 import { formatMoney } from "../../lib/numberFormat";
+import { statusLabel } from "../../lib/productChoices";
 import { useStoreState } from "../../lib/store";
 import { DialogHeader } from "../../components/DialogHeader";
 import { MessageLine } from "../../components/MessageLine";
@@ -37,7 +38,7 @@ export function VariantListPanel({ store, frame, isCatalogReadOnly }: VariantLis
         <span role="cell">
           {variant.sale_price === null ? "-" : formatMoney(variant.sale_price, variant.currency)}
         </span>
-        <span role="cell">{variant.status}</span>
+        <span role="cell">{statusLabel(variant.status)}</span>
         <span role="cell">
           {isCatalogReadOnly ? (
             <span className="muted-text">Salt okunur</span>

@@ -10,7 +10,7 @@ import {
   showAllChanges,
   toggleAllChanges,
 } from "./priceStockActions";
-import { changeCounters, isAllSelected } from "./priceStockModel";
+import { changeCounters, countersScope, isAllSelected } from "./priceStockModel";
 import { CHANGE_LIMIT, loadPriceStockChanges, type PriceStockFocus, priceStockStore } from "./priceStockState";
 import { QueueResultPanel } from "./QueueResultPanel";
 import "./price-stock.css";
@@ -102,6 +102,7 @@ export function PriceStockReportScreen() {
           <small>İşlem süreci</small>
         </div>
       </div>
+      <p className="price-stock-counters-scope">{countersScope(state.changes.length, CHANGE_LIMIT)}</p>
       {band && (
         <div className={`price-stock-band ${band.tone}`} role="status">
           <div>

@@ -173,6 +173,7 @@ describe("the screen", () => {
     expect(html).toContain("<span>Bekleyen</span><strong>2</strong>");
     expect(html).toContain("<span>Hatalı</span><strong>1</strong>");
     expect(html).toContain("<strong>3 / 1</strong>");
+    expect(html).toContain("Sayılar, filtrelerle listelenen 7 değişimi kapsar.");
     expect(html.match(/Tekrar Dene/g)).toHaveLength(1);
     expect(html.match(/disabled=""/g)?.length).toBeGreaterThanOrEqual(4);
   });

@@ -1,10 +1,11 @@
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { changeRow } from "../../../test/priceStockFixtures";
 import type { EnqueueXmlPriceStockChangesResult } from "../../lib/records/priceStockChanges";
 import {
   changeCodes,
   changeCounters,
   changeStatusLabel,
+  countersScope,
   formatPrice,
   formatStock,
   historyReferences,
@@ -22,12 +23,22 @@ import {
   toggleAllSelected,
 } from "./priceStockModel";
 
+// Istanbul keeps UTC+3 all year, so the expected local times do not depend on the date.
+beforeAll(() => {
+  process.env.TZ = "Europe/Istanbul";
+});
+
 const statuses = ["pending", "pending", "failed", "queued", "queued", "queued", "completed"];
 const rows = statuses.map((status, i) => changeRow(i + 1, { status }));
 
 describe("counters and selection", () => {
   it("count the loaded rows by status", () => {
     expect(changeCounters(rows)).toEqual({ pending: 2, failed: 1, queued: 3, completed: 1 });
+  });
+
+  it("say they cover the listed rows, and only the first ones at the row limit", () => {
+    expect(countersScope(7, 300)).toBe("Sayılar, filtrelerle listelenen 7 değişimi kapsar.");
+    expect(countersScope(300, 300)).toBe("Sayılar, filtrelerle listelenen ilk 300 değişimi kapsar.");
   });
 
   it("select only waiting and failed changes, all of them at once, or none", () => {
@@ -86,8 +97,8 @@ describe("the marketplace result", () => {
     [{ marketplace_summary: "Trendyol: success", last_price_stock_message: "m" }, "Trendyol: success"],
     [{ last_price_stock_message: "Stok güncellendi" }, "Stok güncellendi"],
     [{ last_price_stock_batch_id: "b-7" }, "Batch ID: b-7"],
-    [{ processed_at: "2025-03-07T09:00:00+00:00" }, "İşlenme: 2025-03-07T09:00:00+00:00"],
-    [{}, "2025-03-07T08:04:00+00:00"],
+    [{ processed_at: "2025-03-07T09:00:00+00:00" }, "İşlenme: 07.03.2025 12:00"],
+    [{}, "Tespit: 07.03.2025 11:04"],
   ])("detail of %o", (extra, detail) => {
     expect(resultDetail(changeRow(1, extra))).toBe(detail);
   });

@@ -46,6 +46,16 @@ export interface ChangeCounters {
   completed: number;
 }
 
+/**
+ * What the counters cover: the loaded rows, which the filters narrow and the row limit cuts, so
+ * they never read as every change of the catalog (the feed source cards count those).
+ */
+export function countersScope(loaded: number, limit: number): string {
+  return loaded >= limit
+    ? `Sayılar, filtrelerle listelenen ilk ${formatCount(limit)} değişimi kapsar.`
+    : `Sayılar, filtrelerle listelenen ${formatCount(loaded)} değişimi kapsar.`;
+}
+
 export function changeCounters(changes: readonly XmlPriceStockChangeDto[]): ChangeCounters {
   const count = (status: string) => changes.filter((change) => change.status === status).length;
   return { pending: count("pending"), failed: count("failed"), queued: count("queued"), completed: count("completed") };
@@ -131,8 +141,8 @@ export function resultDetail(change: XmlPriceStockChangeDto): string {
   if (change.marketplace_summary) return change.marketplace_summary;
   if (change.last_price_stock_message) return change.last_price_stock_message;
   if (change.last_price_stock_batch_id) return `Batch ID: ${change.last_price_stock_batch_id}`;
-  if (change.processed_at) return `İşlenme: ${change.processed_at}`;
-  return change.detected_at;
+  if (change.processed_at) return `İşlenme: ${formatDateTime(change.processed_at)}`;
+  return `Tespit: ${formatDateTime(change.detected_at)}`;
 }
 
 /** The change's job, its state, attempts, time and message; null without a job. */

@@ -2,8 +2,8 @@ import type { ImportResult } from "../../lib/records/feedSources";
 import { importDetailFigures, importItemRows } from "./importModel";
 
 /**
- * One import's result: figures, first error, the two policies' panels and the item table, with
- * the result's note above it when the list holds only some of the records.
+ * One import's result: figures, first error, the run's warnings, the two policies' panels and the
+ * item table, with the result's note above it when the list holds only some of the records.
  */
 export function ImportDetailView({ result }: { result: ImportResult }) {
   const missing = result.missing_summary;
@@ -35,6 +35,13 @@ export function ImportDetailView({ result }: { result: ImportResult }) {
         <div className="feed-danger-box" role="alert">
           {result.first_error_message}
         </div>
+      )}
+      {result.warnings.length > 0 && (
+        <ul className="feed-warning-box" role="status">
+          {result.warnings.map((warning) => (
+            <li key={warning}>{warning}</li>
+          ))}
+        </ul>
       )}
       <section className={missing.safety_blocked ? "feed-policy-panel blocked" : "feed-policy-panel"}>
         <h3>Eksik ürün politikası{missing.safety_blocked ? " · durduruldu" : ""}</h3>

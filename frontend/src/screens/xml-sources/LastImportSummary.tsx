@@ -21,6 +21,7 @@ export function LastImportSummary({ source }: { source: XmlSource }) {
         </dl>
       )}
       <p>{summary.line}</p>
+      {summary.note && <p className="feed-last-import-note">{summary.note}</p>}
     </div>
   );
 }

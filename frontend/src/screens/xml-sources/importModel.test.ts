@@ -122,6 +122,32 @@ describe("the last-import summary of a card", () => {
       statusLabel: label,
       figures: null,
       line: "Bu XML kaynağı için henüz ürün aktarımı yapılmadı.",
+      note: null,
     });
+  });
+
+  it("shows a batch that failed before counting anything as a failed run, with its reason", () => {
+    expect(
+      lastImportSummary(
+        xmlSourceRecord(1, { last_import_status: "failed", last_import_message: "Aktarım yarıda kaldı; uygulama kapandı." }),
+      ),
+    ).toEqual({
+      statusLabel: "hatalı",
+      figures: null,
+      line: "Son ürün aktarımı hiçbir kayıt işlenmeden sona erdi.",
+      note: "Aktarım yarıda kaldı; uygulama kapandı.",
+    });
+  });
+
+  it("keeps the warning of a batch that ran through", () => {
+    const summary = lastImportSummary(
+      xmlSourceRecord(1, {
+        last_import_status: "success",
+        last_import_total_items: 2,
+        last_import_imported_items: 2,
+        last_import_message: "XML'de 3 alanda okunamayan karakter (�) var",
+      }),
+    );
+    expect(summary.note).toBe("XML'de 3 alanda okunamayan karakter (�) var");
   });
 });

@@ -68,21 +68,29 @@ export interface LastImportSummaryModel {
   /** Null while the source has no import with any count. */
   figures: Figure[] | null;
   line: string;
+  /** The batch's own message: why it failed, or what it could read only in part. */
+  note: string | null;
 }
 
 /**
  * A card's account of the source's last batch. Batches written before the skipped count existed
  * carry 0 there, so the skipped records are what total leaves after the written and failed ones.
+ * A batch that failed before it counted anything (a crash, a feed without records) is a failed
+ * run, not the absence of one.
  */
 export function lastImportSummary(source: XmlSource): LastImportSummaryModel {
   const statusLabel = jobStateLabel(source.last_import_status);
+  const note = source.last_import_message;
   const total = source.last_import_total_items;
   const imported = source.last_import_imported_items;
   const failed = source.last_import_failed_items;
   const created = source.last_import_created_items;
   const updated = source.last_import_updated_items;
   if (Math.max(total, imported, failed, created, updated, source.last_import_skipped_items) <= 0) {
-    return { statusLabel, figures: null, line: "Bu XML kaynağı için henüz ürün aktarımı yapılmadı." };
+    if (source.last_import_status === "failed") {
+      return { statusLabel, figures: null, line: "Son ürün aktarımı hiçbir kayıt işlenmeden sona erdi.", note };
+    }
+    return { statusLabel, figures: null, line: "Bu XML kaynağı için henüz ürün aktarımı yapılmadı.", note: null };
   }
   const skipped = source.last_import_skipped_items || Math.max(0, total - imported - failed);
   const written = imported || created + updated;
@@ -99,5 +107,6 @@ export function lastImportSummary(source: XmlSource): LastImportSummaryModel {
       failed > 0
         ? `${formatCount(failed)} kayıt hata aldı; detay için içe aktarımı tekrar çalıştırıp ilerleme ekranındaki hata listesini kontrol edin.`
         : `${formatCount(written)} kayıt ürün havuzuna yazıldı; ${formatCount(skipped)} kayıt mevcut politika veya veri eksikliği nedeniyle atlandı.`,
+    note,
   };
 }

@@ -96,7 +96,7 @@ describe("proposeFieldMappings", () => {
   ].map((path) => field(path));
 
   it("gives every target a row in list order, the required ones marked", () => {
-    const rows = proposeFieldMappings(FEED);
+    const rows = proposeFieldMappings(FEED, []);
     expect(rows).toHaveLength(30);
     expect(rows.slice(0, 4).map((row) => [row.target_field, row.is_required])).toEqual([
       ["name", true],
@@ -108,7 +108,7 @@ describe("proposeFieldMappings", () => {
   });
 
   it("takes each field once, best target first", () => {
-    const rows = proposeFieldMappings(FEED);
+    const rows = proposeFieldMappings(FEED, []);
     expect(rowOf(rows, "name")).toMatchObject({
       source_field_path: "/Urunler/Urun/Urun_Adi",
       confidence_score: 180,
@@ -121,7 +121,7 @@ describe("proposeFieldMappings", () => {
   });
 
   it("hands the images out again by their numbers after the first pick", () => {
-    const rows = proposeFieldMappings(FEED);
+    const rows = proposeFieldMappings(FEED, []);
     expect(rowOf(rows, "image_url")).toMatchObject({
       source_field_path: "/Urunler/Urun/Resim2",
       confidence_score: 45,
@@ -136,35 +136,38 @@ describe("proposeFieldMappings", () => {
   });
 
   it("never proposes name1 as the variant code", () => {
-    const rows = proposeFieldMappings([field("/Products/Product/Urun_Adi"), field("/Products/Product/name1")]);
+    const rows = proposeFieldMappings([field("/Products/Product/Urun_Adi"), field("/Products/Product/name1")], []);
     expect(rowOf(rows, "external_variant_code").source_field_path).toBe("");
     expect(rowOf(rows, "option_1_name").source_field_path).toBe("/Products/Product/name1");
   });
 
   it("breaks ties by the shorter path", () => {
-    const rows = proposeFieldMappings([field("/Urunler/Urun/Ek/Bilgi/Marka_Adi"), field("/Urunler/Urun/Marka/Ad")]);
+    const rows = proposeFieldMappings([field("/Urunler/Urun/Ek/Bilgi/Marka_Adi"), field("/Urunler/Urun/Marka/Ad")], []);
     expect(rowOf(rows, "brand")).toMatchObject({ source_field_path: "/Urunler/Urun/Marka/Ad", confidence_score: 55 });
   });
 });
 
 describe("proposeFieldMappings order", () => {
   // Each field goes where it scores best: pairs are settled from the highest score down, so a
-  // colour under an option element is not first taken by a target that scores it lower.
-  const SHAPES: Array<[string, string[], Record<string, string>]> = [
+  // colour under an option element is not first taken by a target that scores it lower. A shape
+  // gives its product element, each field's name under it with the field's values on the sample
+  // product (none where the analysis shows none), and the field each target is proposed.
+  const SHAPES: Array<[string, string, Record<string, string[]>, Record<string, string>]> = [
     [
       "options nested under the product",
-      [
-        "/Urunler/Urun/UrunKodu",
-        "/Urunler/Urun/UrunAdi",
-        "/Urunler/Urun/Marka",
-        "/Urunler/Urun/Kategori",
-        "/Urunler/Urun/UrunSecenek/Secenek/StokKodu",
-        "/Urunler/Urun/UrunSecenek/Secenek/Barkod",
-        "/Urunler/Urun/UrunSecenek/Secenek/StokAdedi",
-        "/Urunler/Urun/UrunSecenek/Secenek/SatisFiyati",
-        "/Urunler/Urun/UrunSecenek/Secenek/Renk",
-        "/Urunler/Urun/UrunSecenek/Secenek/Beden",
-      ],
+      "/Urunler/Urun",
+      {
+        UrunKodu: [],
+        UrunAdi: [],
+        Marka: [],
+        Kategori: [],
+        "UrunSecenek/Secenek/StokKodu": [],
+        "UrunSecenek/Secenek/Barkod": [],
+        "UrunSecenek/Secenek/StokAdedi": [],
+        "UrunSecenek/Secenek/SatisFiyati": [],
+        "UrunSecenek/Secenek/Renk": [],
+        "UrunSecenek/Secenek/Beden": [],
+      },
       {
         external_product_code: "UrunKodu",
         name: "UrunAdi",
@@ -183,15 +186,16 @@ describe("proposeFieldMappings order", () => {
     ],
     [
       "variants nested under a variants element",
-      [
-        "/Urunler/Urun/UrunAdi",
-        "/Urunler/Urun/Varyantlar/Varyant/StokKodu",
-        "/Urunler/Urun/Varyantlar/Varyant/Barkod",
-        "/Urunler/Urun/Varyantlar/Varyant/Renk",
-        "/Urunler/Urun/Varyantlar/Varyant/Beden",
-        "/Urunler/Urun/Varyantlar/Varyant/Fiyat",
-        "/Urunler/Urun/Varyantlar/Varyant/Stok",
-      ],
+      "/Urunler/Urun",
+      {
+        UrunAdi: [],
+        "Varyantlar/Varyant/StokKodu": [],
+        "Varyantlar/Varyant/Barkod": [],
+        "Varyantlar/Varyant/Renk": [],
+        "Varyantlar/Varyant/Beden": [],
+        "Varyantlar/Varyant/Fiyat": [],
+        "Varyantlar/Varyant/Stok": [],
+      },
       {
         sku: "Varyantlar/Varyant/StokKodu",
         barcode: "Varyantlar/Varyant/Barkod",
@@ -205,16 +209,17 @@ describe("proposeFieldMappings order", () => {
     ],
     [
       "one row per variant",
-      [
-        "/products/product/group_code",
-        "/products/product/sku",
-        "/products/product/barcode",
-        "/products/product/name",
-        "/products/product/price",
-        "/products/product/stock",
-        "/products/product/color",
-        "/products/product/size",
-      ],
+      "/products/product",
+      {
+        group_code: [],
+        sku: [],
+        barcode: [],
+        name: [],
+        price: [],
+        stock: [],
+        color: [],
+        size: [],
+      },
       {
         group_code: "group_code",
         sku: "sku",
@@ -228,18 +233,120 @@ describe("proposeFieldMappings order", () => {
         purchase_price: "",
       },
     ],
+    [
+      "a variation id beside each variant's codes under option elements",
+      "/Urunler/Urun",
+      {
+        UrunKartiID: ["1001"],
+        UrunAdi: ["Keten Gömlek"],
+        Marka: ["Lino"],
+        Kategori: ["Giyim/Erkek/Gömlek"],
+        "Secenekler/Secenek/VaryasyonID": ["500100", "500101"],
+        "Secenekler/Secenek/StokKodu": ["LKG-1001-KRM-S", "LKG-1001-KRM-M"],
+        "Secenekler/Secenek/Barkod": ["8690001001011", "8690001001012"],
+        "Secenekler/Secenek/StokAdedi": ["5", "0"],
+        "Secenekler/Secenek/SatisFiyati": ["899,90", "899,90"],
+        "Secenekler/Secenek/KdvOrani": ["20", "20"],
+        "Secenekler/Secenek/ParaBirimi": ["TL", "TL"],
+        "Secenekler/Secenek/Renk": ["Kırmızı", "Kırmızı"],
+        "Secenekler/Secenek/Beden": ["S", "M"],
+      },
+      {
+        group_code: "UrunKartiID",
+        name: "UrunAdi",
+        category_path: "Kategori",
+        external_variant_code: "Secenekler/Secenek/VaryasyonID",
+        sku: "Secenekler/Secenek/StokKodu",
+        barcode: "Secenekler/Secenek/Barkod",
+        stock_quantity: "Secenekler/Secenek/StokAdedi",
+        sale_price: "Secenekler/Secenek/SatisFiyati",
+        tax_rate: "Secenekler/Secenek/KdvOrani",
+        currency: "Secenekler/Secenek/ParaBirimi",
+        option_1_value: "Secenekler/Secenek/Renk",
+        option_2_value: "Secenekler/Secenek/Beden",
+        option_1_name: "",
+        option_2_name: "",
+        option_3_name: "",
+        option_3_value: "",
+      },
+    ],
+    [
+      "an RSS shopping feed, one item per variant",
+      "/rss/channel/item",
+      {
+        "g:id": ["GML-1001-KRM-S"],
+        "g:item_group_id": ["GML-1001"],
+        "g:title": ["Oxford Gömlek Kırmızı S"],
+        "g:description": ["Pamuklu oxford gömlek"],
+        "g:link": ["http://127.0.0.1/urun/gml-1001"],
+        "g:image_link": ["http://127.0.0.1/img/gml-1001.jpg"],
+        "g:brand": ["Lino"],
+        "g:price": ["1185.71 TRY"],
+        "g:gtin": ["8690002001011"],
+        "g:color": ["Kırmızı"],
+        "g:size": ["S"],
+        "g:product_type": ["Giyim > Erkek > Gömlek"],
+        stock: ["7"],
+      },
+      {
+        sku: "g:id",
+        group_code: "g:item_group_id",
+        name: "g:title",
+        brand: "g:brand",
+        sale_price: "g:price",
+        barcode: "g:gtin",
+        gtin: "",
+        category_path: "g:product_type",
+        stock_quantity: "stock",
+        image_url: "g:image_link",
+        option_1_value: "g:color",
+        option_2_value: "g:size",
+        option_1_name: "",
+        external_variant_code: "",
+      },
+    ],
+    [
+      "a barcode beside a GTIN",
+      "/Urunler/Urun",
+      { Barkod: ["8690003001011"], GTIN: ["08690003001011"] },
+      { barcode: "Barkod", gtin: "GTIN" },
+    ],
+    [
+      "sizes that look like codes under the variants",
+      "/Urunler/Urun",
+      { "Varyantlar/Varyant/Beden": ["134-140", "146-152"], "Varyantlar/Varyant/Renk": ["Lacivert", "Lacivert"] },
+      { option_1_value: "Varyantlar/Varyant/Renk", option_2_value: "Varyantlar/Varyant/Beden" },
+    ],
   ];
 
-  it.each(SHAPES)("%s: every field on its own target", (_shape, paths, expected) => {
-    const rows = proposeFieldMappings(paths.map((path) => field(path)));
-    const relative = (target: string) =>
-      rowOf(rows, target).source_field_path.split("/").slice(3).join("/");
+  it.each(SHAPES)("%s: every field on its own target", (_shape, node, fields, expected) => {
+    const names = Object.keys(fields);
+    const samples = names.map((name) => ({
+      path: `${node}/${name}`,
+      name: name.split("/").pop()!,
+      value: fields[name][0] ?? "",
+      values: fields[name],
+      repeat_count: fields[name].length,
+    }));
+    const rows = proposeFieldMappings(
+      names.map((name) => ({ path: `${node}/${name}`, name, repeat_count: 1 })),
+      samples.filter((sample) => sample.values.length > 0),
+    );
+    const relative = (target: string) => rowOf(rows, target).source_field_path.slice(node.length + 1);
     const proposed = Object.fromEntries(Object.keys(expected).map((target) => [target, relative(target)]));
     expect(proposed).toEqual(expected);
   });
 
+  it("marks a field proposed from its values alone as one to check", () => {
+    const rows = proposeFieldMappings(
+      [field("/Urunler/Urun/Kod")],
+      [{ path: "/Urunler/Urun/Kod", name: "Kod", value: "GML-1001-S", values: ["GML-1001-S"], repeat_count: 1 }],
+    );
+    expect(rowOf(rows, "sku")).toMatchObject({ source_field_path: "/Urunler/Urun/Kod", confidence_status: "review" });
+  });
+
   it("keeps each pair's own score and settles equal scores in target-list order", () => {
-    const rows = proposeFieldMappings([field("/Urunler/Urun/Secenekler/Secenek/Kod")]);
+    const rows = proposeFieldMappings([field("/Urunler/Urun/Secenekler/Secenek/Kod")], []);
     // The field scores 75 for every option target; the first of them in the list takes it.
     expect(rowOf(rows, "option_1_name")).toMatchObject({
       source_field_path: "/Urunler/Urun/Secenekler/Secenek/Kod",

@@ -1,8 +1,9 @@
 // Which feed field most likely fills which catalog field: the name and image scores, the proposal
 // for a feed without saved mappings, the rows of a saved source and the image pass both end with.
-// Everything here works on the analysis' field candidates alone; nothing is sent anywhere.
+// Everything here works on the analysis' field candidates and sample values; nothing is sent
+// anywhere.
 import { foldSearchText } from "../../../lib/text";
-import type { FieldMappingDto, XmlFieldCandidate } from "../../../lib/records/feedTemplate";
+import type { FieldMappingDto, XmlFieldCandidate, XmlSampleField } from "../../../lib/records/feedTemplate";
 import {
   FIELD_TARGETS,
   IMAGE_TARGETS,
@@ -12,6 +13,13 @@ import {
   targetImageNumber,
   TECHNICAL_WORDS,
 } from "./fieldTargets";
+import {
+  everyValueReads,
+  fieldSampleValues,
+  readsAsCategoryPath,
+  readsAsCode,
+  readsAsName,
+} from "./fieldValueReadings";
 
 export type ConfidenceStatus = "matched" | "review" | "missing";
 
@@ -154,8 +162,27 @@ function candidateTie(a: ScoredPair, b: ScoredPair): number {
   return a.candidate.path.length - b.candidate.path.length || a.index - b.index;
 }
 
-/** Every target with every field that scores above 0 for it, the strongest pair first. */
-function rankedPairs(candidates: readonly XmlFieldCandidate[]): ScoredPair[] {
+type ValuesOf = (candidate: XmlFieldCandidate) => readonly string[];
+
+function namesTarget(candidate: XmlFieldCandidate, target: string): boolean {
+  const name = foldSearchText(candidate.name);
+  return (FOLDED_ALIASES.get(target) ?? []).some((alias) => name.includes(alias));
+}
+
+/**
+ * The sample values rule a field out of the option targets when they show it holds something else.
+ * An option name reads as a name ("Renk"), never as a number or a code. A field of codes, such as
+ * the variation ids (500100) beside the colour under an option element, is no option value unless
+ * its own name says which option it is (a Beden field with sizes such as 140-146).
+ */
+function fitsOptionByValues(candidate: XmlFieldCandidate, target: string, values: readonly string[]): boolean {
+  if (!isOptionTarget(target) || values.length === 0) return true;
+  if (target.endsWith("_name")) return values.every(readsAsName);
+  return !values.every(readsAsCode) || namesTarget(candidate, target);
+}
+
+/** Every target with every field that scores above 0 for it and may fill it, the strongest pair first. */
+function rankedPairs(candidates: readonly XmlFieldCandidate[], valuesOf: ValuesOf): ScoredPair[] {
   const pairs = FIELD_TARGETS.flatMap(({ target }, order) =>
     candidates.map((candidate, index) => ({
       order,
@@ -164,8 +191,55 @@ function rankedPairs(candidates: readonly XmlFieldCandidate[]): ScoredPair[] {
       index,
       score: fieldMatchScore(candidate, target),
     })),
-  ).filter((pair) => pair.score > 0);
+  ).filter((pair) => pair.score > 0 && fitsOptionByValues(pair.candidate, pair.target, valuesOf(pair.candidate)));
   return pairs.sort((a, b) => b.score - a.score || a.order - b.order || candidateTie(a, b));
+}
+
+interface FieldPick {
+  candidate: XmlFieldCandidate;
+  score: number;
+}
+
+/**
+ * A feed's GTIN is the variant barcode that marketplaces ask for, while the GTIN target is one
+ * number per product. So the field the GTIN took becomes the barcode when it fits the barcode too
+ * and no other field became the barcode.
+ */
+function preferBarcodeToGtin(picks: Map<string, FieldPick>): void {
+  const gtin = picks.get("gtin");
+  if (!gtin || picks.has("barcode")) return;
+  const score = fieldMatchScore(gtin.candidate, "barcode");
+  if (score <= 0) return;
+  picks.delete("gtin");
+  picks.set("barcode", { candidate: gtin.candidate, score });
+}
+
+/** The score of a field proposed from its values alone: worth a look, never certain. */
+const VALUE_PROPOSAL_SCORE = 50;
+
+/**
+ * Targets that no field's name won, proposed from the values of a field still free: a field of codes
+ * (an RSS item's g:id, the variant's stock code) becomes the SKU that every variant needs, a field
+ * of category paths (g:product_type) the category.
+ */
+const VALUE_PROPOSALS: ReadonlyArray<{ target: string; reads: (value: string) => boolean }> = [
+  { target: "sku", reads: readsAsCode },
+  { target: "category_path", reads: readsAsCategoryPath },
+];
+
+function proposeFromValues(
+  picks: Map<string, FieldPick>,
+  taken: Set<string>,
+  candidates: readonly XmlFieldCandidate[],
+  valuesOf: ValuesOf,
+): void {
+  for (const { target, reads } of VALUE_PROPOSALS) {
+    if (picks.has(target)) continue;
+    const candidate = candidates.find((entry) => !taken.has(entry.path) && everyValueReads(valuesOf(entry), reads));
+    if (!candidate) continue;
+    picks.set(target, { candidate, score: VALUE_PROPOSAL_SCORE });
+    taken.add(candidate.path);
+  }
 }
 
 function scoredRow(
@@ -221,21 +295,29 @@ export function applyImagePass(
  * The draft rows of a feed without saved mappings, one per target in list order. Fields are handed
  * out pair by pair from the highest score down, each field and each target at most once, so a
  * field lands where it scores best: a colour under an option element goes to the option value
- * that names it rather than to whichever earlier target also gives it a few points.
+ * that names it rather than to whichever earlier target also gives it a few points. The sample
+ * values keep codes off the options, and speak for fields whose names matched nothing.
  */
-export function proposeFieldMappings(candidates: readonly XmlFieldCandidate[]): DraftMappingRow[] {
-  const picks = new Map<string, { path: string; score: number }>();
+export function proposeFieldMappings(
+  candidates: readonly XmlFieldCandidate[],
+  samples: readonly XmlSampleField[],
+): DraftMappingRow[] {
+  const sampleValues = new Map(candidates.map((candidate) => [candidate.path, fieldSampleValues(samples, candidate.path)]));
+  const valuesOf: ValuesOf = (candidate) => sampleValues.get(candidate.path) ?? [];
+  const picks = new Map<string, FieldPick>();
   const taken = new Set<string>();
-  for (const pair of rankedPairs(candidates)) {
+  for (const pair of rankedPairs(candidates, valuesOf)) {
     if (picks.has(pair.target) || taken.has(pair.candidate.path)) continue;
-    picks.set(pair.target, { path: pair.candidate.path, score: pair.score });
+    picks.set(pair.target, { candidate: pair.candidate, score: pair.score });
     taken.add(pair.candidate.path);
   }
+  preferBarcodeToGtin(picks);
+  proposeFromValues(picks, taken, candidates, valuesOf);
   const rows = FIELD_TARGETS.map(({ target, required }) => {
     const pick = picks.get(target);
     return scoredRow(
       {
-        source_field_path: pick?.path ?? "",
+        source_field_path: pick?.candidate.path ?? "",
         target_field: target,
         default_value: "",
         is_required: required,

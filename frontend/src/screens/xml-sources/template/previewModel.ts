@@ -11,6 +11,7 @@ import type {
 } from "../../../lib/records/feedTemplate";
 import type { DraftMappingRow } from "./fieldAutoMapping";
 import { IMAGE_TARGETS, targetLabel } from "./fieldTargets";
+import { fieldSampleValues } from "./fieldValueReadings";
 import { rowHasContent } from "./templateChecks";
 
 /** A previewed product: a simulated one, plus the three fields only the rows can give. */
@@ -52,10 +53,8 @@ export function sampleValue(rows: readonly DraftMappingRow[], samples: Samples, 
 
 /** Every value a row takes on the sample: its field's values, else its one value, else the default. */
 export function sampleValues(row: DraftMappingRow, samples: Samples): string[] {
-  const field = samples.find((entry) => entry.path === row.source_field_path);
-  if (field && field.values.length > 0) return field.values;
-  if (field && field.value !== "") return [field.value];
-  return [row.default_value];
+  const values = fieldSampleValues(samples, row.source_field_path);
+  return values.length > 0 ? values : [row.default_value];
 }
 
 const EMPTY_VARIANT: SimulatedVariant = {

@@ -18,7 +18,7 @@ import { clearForNewAnalysis, templateStore } from "./templateState";
 export const NO_PRODUCT_NODE = "XML içinde ürün node tespit edilemedi.";
 
 function keepAnalysis(analysis: XmlAnalysis): void {
-  templateStore.update({ analysis, rows: proposeFieldMappings(analysis.field_candidates) });
+  templateStore.update({ analysis, rows: proposeFieldMappings(analysis.field_candidates, analysis.sample_fields) });
 }
 
 function setAnalyzing(isAnalyzing: boolean): void {
