@@ -141,7 +141,7 @@ test("a product the marketplace took reads as a success, without an error card",
   await openTrendyolTab(page, "Loglar");
   const row = logRow(page, "Poplin Gömlek");
   await expectTexts(row, [`Ürün #${ids.shirt}`, "Başarılı"]);
-  await expect.poll(() => row.textContent()).toContain("Durum: COMPLETED");
+  await expect.poll(() => row.textContent()).toContain("Durum: Tamamlandı");
   expect(await row.locator(".publish-issue-card").count()).toBe(0);
   expect(await row.getByText("Pazaryeri hatası").count()).toBe(0);
   await noSidewaysScroll(page);
@@ -171,7 +171,7 @@ test("a refused product shows its reason in the job panel; planned jobs are name
   const publishRow = panel.locator(".job-queue-row").filter({ hasText: `#${jobId}` });
   await expectTexts(publishRow, ["Hatalı", "Pazaryeri reddetti"]);
   await publishRow.getByRole("button", { name: "Detay" }).click();
-  await expectTexts(publishRow, ["Pazaryeri sonucu: Hatalı · Batch: COMPLETED"]);
+  await expectTexts(publishRow, ["Pazaryeri sonucu: Hatalı · Batch: Tamamlandı"]);
   await expect.poll(() => publishRow.textContent()).toContain("Marka bulunamadı");
   await noSidewaysScroll(page);
   await publishRow.scrollIntoViewIfNeeded();

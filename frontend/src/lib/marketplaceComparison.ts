@@ -18,12 +18,22 @@ export function isOnSaleStatus(status: string): boolean {
   return ON_SALE_STATUSES.has(status.toLowerCase());
 }
 
+// The listing import's own words for a listing, lower-cased ("onSale", "archived" …), beside the
+// statuses the comparisons above decide by.
+const LISTING_WORDS = new Map([
+  ["onsale", "yayında"],
+  ["notonsale", "satışta değil"],
+  ["archived", "arşivde"],
+  ["blacklisted", "kara listede"],
+  ["locked", "kilitli"],
+  ["ignored", "yönetim dışı"],
+]);
+
 export function listingStatusLabel(status: string): string {
   const lower = status.toLowerCase();
   if (ON_SALE_STATUSES.has(lower)) return "yayında";
   if (NOT_ON_SALE_STATUSES.has(lower)) return "satışta değil";
-  if (lower === "ignored") return "yönetim dışı";
-  return status;
+  return LISTING_WORDS.get(lower) ?? status;
 }
 
 /** A product's local price range and stock, as the list, the matrix and the cards carry them. */

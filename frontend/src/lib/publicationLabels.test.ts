@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  batchStateLabel,
   marketplaceShortCode,
   priceStockStatusLabel,
   publishStatusClass,
@@ -27,12 +28,27 @@ describe("the publication labels", () => {
     ["pending", "Batch bekliyor", "active"],
     ["submitted", "Gönderildi", "active"],
     ["failed", "Hatalı", "danger"],
+    ["matched", "Eşleştirildi", "muted"],
+    ["imported", "İçe aktarıldı", "muted"],
+    ["manual_matched", "Elle eşleştirildi", "muted"],
     ["rejected", "rejected", "muted"],
     ["", "Bilinmiyor", "muted"],
     [null, "Bilinmiyor", "muted"],
   ])("name the publish status %j %s in the tone %s", (status, label, tone) => {
     expect(publishStatusLabel(status)).toBe(label);
     expect(publishStatusClass(status)).toBe(tone);
+  });
+
+  it.each([
+    ["COMPLETED", "Tamamlandı"],
+    ["IN_PROGRESS", "İşleniyor"],
+    ["Processing", "İşleniyor"],
+    ["COMPLETED_WITH_ERRORS", "Hatalarla tamamlandı"],
+    ["submitted", "Gönderildi"],
+    ["failed", "Hatalı"],
+    ["PARTIAL_OK", "PARTIAL_OK"],
+  ])("name the batch state %s %s", (status, label) => {
+    expect(batchStateLabel(status)).toBe(label);
   });
 
   it.each([

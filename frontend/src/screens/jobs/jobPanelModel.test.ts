@@ -25,7 +25,7 @@ const plain = publish(4, {});
 describe("a job whose product the marketplace refused", () => {
   it.each([
     [refused, "failed", "Pazaryeri reddetti", "Kalem sonucu: barkod=8691, durum=FAILED, hata=Marka bulunamadı"],
-    [awaiting, "success", "Pazaryeri sonucu bekleniyor", "Batch bekliyor · Batch: submitted"],
+    [awaiting, "success", "Pazaryeri sonucu bekleniyor", "Batch bekliyor · Batch: Gönderildi"],
     [taken, "success", "Son hareket", null],
     [plain, "success", "Son hareket", null],
   ] as const)("%# shows as %s with the cell %s", (entry, status, title, text) => {
@@ -45,11 +45,11 @@ describe("a job whose product the marketplace refused", () => {
 
   it("gives its details the marketplace's outcome", () => {
     expect(publicationOutcome(refused)).toEqual({
-      title: "Hatalı · Batch: COMPLETED",
+      title: "Hatalı · Batch: Tamamlandı",
       text: "Kalem sonucu: barkod=8691, durum=FAILED, hata=Marka bulunamadı",
     });
     expect(publicationOutcome(taken)).toEqual({
-      title: "Başarılı · Batch: COMPLETED",
+      title: "Başarılı · Batch: Tamamlandı",
       text: "Pazaryeri mesaj döndürmedi.",
     });
     expect(publicationOutcome(plain)).toBeNull();

@@ -3,7 +3,7 @@
 import { formatDateTime, parseTimestamp } from "../../lib/dateFormat";
 import { parseJobPayload } from "../../lib/jobPayload";
 import { priceStockScopeLabel } from "../../lib/labels";
-import { publishStatusLabel } from "../../lib/publicationLabels";
+import { batchStateLabel, publishStatusLabel } from "../../lib/publicationLabels";
 import type { JobRecord } from "../../lib/records/jobs";
 
 export const JOB_TYPE_FILTERS: ReadonlyArray<[string, string]> = [
@@ -77,7 +77,7 @@ export function focusStatusFilter(jobs: readonly JobRecord[]): string {
 /** What the marketplace made of the job's product, as the details show it; none for other jobs. */
 export function publicationOutcome(job: Outcome): { title: string; text: string } | null {
   if (!job.publication_status) return null;
-  const batch = job.publication_batch_status ? ` · Batch: ${job.publication_batch_status}` : "";
+  const batch = job.publication_batch_status ? ` · Batch: ${batchStateLabel(job.publication_batch_status)}` : "";
   return {
     title: `${publishStatusLabel(job.publication_status)}${batch}`,
     text: job.publication_message?.trim() || "Pazaryeri mesaj döndürmedi.",

@@ -1,6 +1,6 @@
 import { RefreshCw, ScanSearch, Send } from "lucide-react";
 import { formatDateTime } from "../../lib/dateFormat";
-import { publishStatusClass, publishStatusLabel } from "../../lib/publicationLabels";
+import { batchStateLabel, publishStatusClass, publishStatusLabel } from "../../lib/publicationLabels";
 import type { MarketplacePublishSyncDto } from "../../lib/records/publishing";
 import {
   handlePublishIssue,
@@ -48,7 +48,7 @@ export function PublishLogRow({ state, row }: RowProps) {
       <div className="publish-log-batch">
         <small>Batch ID</small>
         <strong>{row.last_publish_batch_id || "-"}</strong>
-        <small>{`Durum: ${row.last_publish_batch_status || "-"}${checkedAt}`}</small>
+        <small>{`Durum: ${row.last_publish_batch_status ? batchStateLabel(row.last_publish_batch_status) : "-"}${checkedAt}`}</small>
       </div>
       <div className="publish-log-result">
         <small>Trendyol kayıt</small>

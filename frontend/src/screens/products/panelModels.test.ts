@@ -72,6 +72,15 @@ describe("a publication card", () => {
     expect(withOwnBatch[4]).toEqual(["Fiyat/Stok", "Henüz gönderilmedi"]);
   });
 
+  it("names the marketplace's batch states in Turkish on the card", () => {
+    const values = publicationValues(
+      publication(1, { last_publish_batch_status: "COMPLETED", last_price_stock_batch_status: "IN_PROGRESS" }),
+      listItem(1),
+    );
+    expect(values[1]).toEqual(["Yayın batch durumu", "Tamamlandı"]);
+    expect(values[11]).toEqual(["Fiyat/Stok batch durumu", "İşleniyor"]);
+  });
+
   // The card reads the price/stock status with the same words as its state pill.
   it.each([
     ["success", "Başarılı"],

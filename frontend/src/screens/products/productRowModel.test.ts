@@ -33,7 +33,12 @@ describe("a product row", () => {
     ["not_on_sale", "satışta değil"],
     ["Inactive", "satışta değil"],
     ["ignored", "yönetim dışı"],
-    ["locked", "locked"],
+    ["onSale", "yayında"],
+    ["notOnSale", "satışta değil"],
+    ["archived", "arşivde"],
+    ["blacklisted", "kara listede"],
+    ["locked", "kilitli"],
+    ["PENDING_APPROVAL", "PENDING_APPROVAL"],
   ])("labels the listing status %s as %s", (status, label) => {
     expect(listingStatusLabel(status)).toBe(label);
   });

@@ -2,7 +2,7 @@
 import { formatDateTime } from "../../lib/dateFormat";
 import { formatCount, formatMoney, formatPriceRange } from "../../lib/numberFormat";
 import type { StatusTone } from "../../lib/labels";
-import { publishStatusClass, publishStatusLabel } from "../../lib/publicationLabels";
+import { batchStateLabel, publishStatusClass, publishStatusLabel } from "../../lib/publicationLabels";
 import type { ProductListItemDto, PublicationRecord } from "../../lib/records/products";
 
 /** The card's state pill: the publish status of a managed publication, else "Yönetim dışı". */
@@ -17,6 +17,8 @@ export const isManaged = (record: PublicationRecord) => record.is_managed === 1;
 
 const orDash = (value: string | null | undefined) => value || "-";
 
+const batchStateOrDash = (value: string | null | undefined) => (value ? batchStateLabel(value) : "-");
+
 const timeOrDash = (value: string | null | undefined) => (value ? formatDateTime(value) : "-");
 
 /** The labelled values of a card, in the order they are shown. */
@@ -27,7 +29,7 @@ export function publicationValues(
   const currency = record.marketplace_currency || product.currency || "TRY";
   return [
     ["Son yayın batch", orDash(record.last_publish_batch_id)],
-    ["Yayın batch durumu", orDash(record.last_publish_batch_status)],
+    ["Yayın batch durumu", batchStateOrDash(record.last_publish_batch_status)],
     ["Son yayın kontrolü", timeOrDash(record.last_publish_batch_checked_at)],
     ["Son güncelleme", timeOrDash(record.updated_at)],
     [
@@ -53,7 +55,7 @@ export function publicationValues(
       "Fiyat/Stok batch",
       record.last_price_stock_batch_id || record.last_publish_batch_id || "-",
     ],
-    ["Fiyat/Stok batch durumu", orDash(record.last_price_stock_batch_status)],
+    ["Fiyat/Stok batch durumu", batchStateOrDash(record.last_price_stock_batch_status)],
     ["Yönetim kapsamı", isManaged(record) ? "Kalvento yönetiyor" : "Yönetim dışı"],
   ];
 }

@@ -140,7 +140,7 @@ describe("the marketplace result", () => {
       batch_status: "submitted",
       created_at: "2025-03-07T08:04:00+00:00",
     };
-    expect(historyReferences(entry)).toBe("Job #5 / Batch durum: submitted");
+    expect(historyReferences(entry)).toBe("Job #5 / Batch durum: Gönderildi, sonuç bekleniyor");
     expect(historyReferences({ ...entry, job_id: null, batch_status: null })).toBe("İşlem referansı yok");
   });
 });

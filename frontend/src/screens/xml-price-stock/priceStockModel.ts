@@ -2,6 +2,7 @@
 // and tones of a change's prices, stock, marketplace result, job and history.
 import { formatDateTime } from "../../lib/dateFormat";
 import { jobStatusLabel } from "../../lib/labels";
+import { batchStateLabel } from "../../lib/publicationLabels";
 import { formatCount, formatTurkishDecimal } from "../../lib/numberFormat";
 import type {
   EnqueueXmlPriceStockChangeItem,
@@ -115,7 +116,7 @@ const BATCH_STATUSES = new Map([
 ]);
 
 export function batchStatusLabel(status: string): string {
-  return BATCH_STATUSES.get(status) ?? status;
+  return BATCH_STATUSES.get(status) ?? batchStateLabel(status);
 }
 
 export type ResultTone = "success" | "danger" | "pending" | "muted";
@@ -183,7 +184,7 @@ export function historyReferences(entry: XmlPriceStockChangeHistoryDto): string 
   const parts = [
     entry.job_id !== null ? `Job #${entry.job_id}` : null,
     entry.batch_id ? `Batch ${entry.batch_id}` : null,
-    entry.batch_status ? `Batch durum: ${entry.batch_status}` : null,
+    entry.batch_status ? `Batch durum: ${batchStatusLabel(entry.batch_status)}` : null,
   ].filter((part): part is string => part !== null);
   return parts.length > 0 ? parts.join(" / ") : "İşlem referansı yok";
 }
