@@ -60,7 +60,7 @@ beforeAll(() => {
 
 /** Waits until every command the page sent has been answered. */
 async function commandsSettled(): Promise<void> {
-  await expect.poll(() => pendingIpc.size, { timeout: 30_000 }).toBe(0);
+  await expect.poll(() => pendingIpc.size).toBe(0);
 }
 
 test("publication management says it shows the newest 200 products and how to reach the rest", async () => {

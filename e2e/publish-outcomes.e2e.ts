@@ -235,14 +235,18 @@ test("a brand typed by name is saved as its id; the Trendyol defaults save again
   await pageHeading(page, "Trendyol Yönetimi").waitFor();
   await expect.poll(() => carrier.inputValue()).toBe("17");
   await save("18");
+  // The screen still shows the first save's message from before the visit, so the second save
+  // is awaited where it lands.
+  await expect
+    .poll(() =>
+      runSql(
+        database,
+        `SELECT COUNT(*), json_extract(MAX(settings), '$.default_cargo_company_id')
+         FROM marketplace_accounts WHERE marketplace_id = ${trendyolId}`,
+      ),
+    )
+    .toBe("1|18");
   expect(await defaults.getByText("Hesap adi bos olamaz.").count()).toBe(0);
-  expect(
-    runSql(
-      database,
-      `SELECT COUNT(*), json_extract(MAX(settings), '$.default_cargo_company_id')
-       FROM marketplace_accounts WHERE marketplace_id = ${trendyolId}`,
-    ),
-  ).toBe("1|18");
   await noSidewaysScroll(page);
   await defaults.getByRole("button", { name: "Varsayılanları Kaydet" }).scrollIntoViewIfNeeded();
   await page.screenshot({ path: screenshotPath("outcomes-defaults-saved") });

@@ -138,8 +138,8 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
                                     *result.batch_request_id, 1);
   } else {
     price_stock::mark_price_stock_changes_for_product(
-        *db, payload.product_id, job.id, "completed",
-        "Fiyat/stok değişimi pazaryerine gönderildi.");
+        *db, payload.product_id, job.id, "completed", "Fiyat/stok değişimi pazaryerine gönderildi.",
+        price_stock::sent_values(payload.scope, zero_stock));
   }
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
@@ -172,9 +172,15 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                        kMaxBatchChecks);
   }
   if (payload.operation == job_queue::kSyncPriceStockJob) {
+    // While the sale is closed every submission sent stock 0, and the close kept the previous
+    // prices: the changes wait for the submission that opens the sale.
+    const price_stock::SentValues sent =
+        price_stock::is_sale_closed(*db, payload.product_id, payload.marketplace_id)
+            ? price_stock::SentValues{false, false}
+            : price_stock::SentValues{};
     price_stock::mark_price_stock_changes_for_product(*db, payload.product_id, job.id,
                                                       status == "success" ? "completed" : "failed",
-                                                      result.message);
+                                                      result.message, sent);
     price_stock::insert_price_stock_change_history_for_product(
         *db, payload.product_id, job.id, payload.marketplace_id, "batch_result", status,
         result.message, result.batch_request_id, result.status);

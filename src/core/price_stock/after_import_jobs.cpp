@@ -34,55 +34,55 @@ WHERE p.xml_source_id = ?1 AND c.status = 'pending' AND {}
 
 }  // namespace
 
-import::PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
-    const database::PoolHandle& pool, const import::XmlSourceRecord& source,
-    const std::string& run_started_at, std::uint64_t jobs_queued_by_run){
-    const PriceStockPolicy policy = price_stock_policy_of(source.price_stock_update_policy);
-import::PriceStockChangeSummary summary;
-database::PooledConnection db = pool->acquire();
-{
-  // The run's changes: detected since it started, still pending or handled since then (the run
-  // queues its changes as it writes them).
-  SQLite::Statement count(*db, fmt::format(R"sql(
+core::import::PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
+    const database::PoolHandle& pool, const core::import::XmlSourceRecord& source,
+    const std::string& run_started_at, std::uint64_t jobs_queued_by_run) {
+  const PriceStockPolicy policy = price_stock_policy_of(source.price_stock_update_policy);
+  core::import::PriceStockChangeSummary summary;
+  database::PooledConnection db = pool->acquire();
+  {
+    // The run's changes: detected since it started, still pending or handled since then (the
+    // run queues its changes as it writes them).
+    SQLite::Statement count(*db, fmt::format(R"sql(
 SELECT COUNT(DISTINCT c.product_id), COUNT(*)
 FROM product_changes c JOIN products p ON p.id = c.product_id
 WHERE p.xml_source_id = ?1 AND c.detected_at >= ?2 AND {}
   AND (c.status = 'pending' OR c.processed_at >= ?2))sql",
-                                           policy.change_types));
-  count.bind(1, source.id);
-  count.bind(2, run_started_at);
-  count.executeStep();
-  summary.changed_products = static_cast<std::uint64_t>(count.getColumn(0).getInt64());
-  summary.changed_variants = static_cast<std::uint64_t>(count.getColumn(1).getInt64());
-}
-if (policy.report_only) {
-  if (summary.changed_products == 0) {
+                                             policy.change_types));
+    count.bind(1, source.id);
+    count.bind(2, run_started_at);
+    count.executeStep();
+    summary.changed_products = static_cast<std::uint64_t>(count.getColumn(0).getInt64());
+    summary.changed_variants = static_cast<std::uint64_t>(count.getColumn(1).getInt64());
+  }
+  if (policy.report_only) {
+    if (summary.changed_products == 0) {
+      summary.message = "Bu importta fiyat/stok değişimi bulunmadı.";
+      return summary;
+    }
+    summary.message = fmt::format(
+        "{} ürün / {} varyantta fiyat-stok değişimi bulundu; kaynak politikası gereği kuyruğa "
+        "alınmadı.",
+        summary.changed_products, summary.changed_variants);
+    return summary;
+  }
+  summary.marketplace_jobs_queued = jobs_queued_by_run;
+  {
+    SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+    summary.marketplace_jobs_queued += queue_changed_products(
+        *db, policy, products_with_unsent_changes(*db, policy, source.id), shared::now_rfc3339());
+    transaction.commit();
+  }
+  if (summary.changed_products == 0 && summary.marketplace_jobs_queued == 0) {
     summary.message = "Bu importta fiyat/stok değişimi bulunmadı.";
     return summary;
   }
   summary.message = fmt::format(
-      "{} ürün / {} varyantta fiyat-stok değişimi bulundu; kaynak politikası gereği kuyruğa "
-      "alınmadı.",
-      summary.changed_products, summary.changed_variants);
+      "{} ürün / {} varyantta fiyat-stok değişimi bulundu. {} pazaryeri job'u kuyruğa alındı. "
+      "Politika: {}.",
+      summary.changed_products, summary.changed_variants, summary.marketplace_jobs_queued,
+      policy.label);
   return summary;
 }
-summary.marketplace_jobs_queued = jobs_queued_by_run;
-{
-  SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
-  summary.marketplace_jobs_queued += queue_changed_products(
-      *db, policy, products_with_unsent_changes(*db, policy, source.id), shared::now_rfc3339());
-  transaction.commit();
-}
-if (summary.changed_products == 0 && summary.marketplace_jobs_queued == 0) {
-  summary.message = "Bu importta fiyat/stok değişimi bulunmadı.";
-  return summary;
-}
-summary.message = fmt::format(
-    "{} ürün / {} varyantta fiyat-stok değişimi bulundu. {} pazaryeri job'u kuyruğa alındı. "
-    "Politika: {}.",
-    summary.changed_products, summary.changed_variants, summary.marketplace_jobs_queued,
-    policy.label);
-return summary;
-}  // namespace kalvento::core::price_stock
 
 }  // namespace kalvento::core::price_stock

@@ -14,8 +14,8 @@ namespace kalvento::core::price_stock {
 // queues the pending changes of the source's products that have no price and stock job pending
 // or running, as queue_changed_products does, in one transaction. `jobs_queued_by_run` are the
 // jobs the run queued beside its changes; the summary counts them with these.
-import::PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
-    const database::PoolHandle& db, const import::XmlSourceRecord& source,
+core::import::PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
+    const database::PoolHandle& db, const core::import::XmlSourceRecord& source,
     const std::string& run_started_at, std::uint64_t jobs_queued_by_run);
 
 }  // namespace kalvento::core::price_stock

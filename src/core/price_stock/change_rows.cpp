@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/sql_values.h"
+#include "core/price_stock/closed_sales.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -98,22 +99,56 @@ void SelectedChangeMarker::mark_queued(std::int64_t change_id, std::optional<std
   history_.exec();
 }
 
+SentValues sent_values(const std::string& scope, bool zero_stock) {
+  return {scope != "stock_only", !zero_stock};
+}
+
 void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t product_id,
                                           std::optional<std::int64_t> job_id,
-                                          const std::string& status, const std::string& message) {
+                                          const std::string& status, const std::string& message,
+                                          SentValues sent) {
   if (status != "completed" && status != "failed") {
     throw UserError("Desteklenmeyen fiyat/stok değişim durumu.");
   }
+  const char* types = sent.stock    ? "'price', 'stock', 'price_stock'"
+                      : sent.prices ? "'price'"
+                                    : nullptr;
+  if (!types) return;
   const std::string result =
       nlohmann::ordered_json{{"message", message}, {"status", status}}.dump();
   const std::string now = shared::now_rfc3339();
-  database::execute(db, R"sql(
+  database::execute(db,
+                    fmt::format(R"sql(
 UPDATE product_changes
 SET status = ?1, processed_at = ?2, queued_job_id = COALESCE(queued_job_id, ?3),
     queued_job_status = ?1, queued_job_message = ?4, queued_job_updated_at = ?2,
-    new_value = json_set(COALESCE(new_value, '{}'), '$.marketplace_result', json(?5))
-WHERE product_id = ?6 AND status = 'queued' AND change_type IN ('price', 'stock', 'price_stock'))sql",
+    new_value = json_set(COALESCE(new_value, '{{}}'), '$.marketplace_result', json(?5))
+WHERE product_id = ?6 AND status = 'queued' AND change_type IN ({}))sql",
+                                types)
+                        .c_str(),
                     status, now, job_id, message, result, product_id);
+}
+
+void end_changes_of_unsent_job(SQLite::Database& db, std::int64_t job_id,
+                               std::int64_t marketplace_id, const std::string& note,
+                               const std::string& now) {
+  database::execute(db, R"sql(
+INSERT INTO product_change_price_stock_history (
+  change_id, product_id, variant_id, job_id, marketplace_id, event_type, status, message,
+  batch_id, batch_status, created_at)
+SELECT id, product_id, variant_id, ?1, ?2, 'failed', 'failed', ?3, NULL, NULL, ?4
+FROM product_changes
+WHERE queued_job_id = ?1 AND status = 'queued'
+  AND change_type IN ('price', 'stock', 'price_stock')
+ORDER BY id)sql",
+                    job_id, marketplace_id, note, now);
+  database::execute(db, R"sql(
+UPDATE product_changes
+SET status = 'failed', processed_at = ?2, queued_job_status = 'failed', queued_job_message = ?3,
+    queued_job_updated_at = ?2
+WHERE queued_job_id = ?1 AND status = 'queued'
+  AND change_type IN ('price', 'stock', 'price_stock'))sql",
+                    job_id, now, note);
 }
 
 void insert_price_stock_change_history_for_product(
@@ -144,7 +179,10 @@ void mark_failed_price_stock_changes_if_final_attempt(SQLite::Database& db, cons
     // A job whose payload does not read names no product whose changes could end.
     return;
   }
-  mark_price_stock_changes_for_product(db, payload->product_id, job.id, "failed", error);
+  const bool zero_stock =
+      payload->force_stock_zero || is_sale_closed(db, payload->product_id, payload->marketplace_id);
+  mark_price_stock_changes_for_product(db, payload->product_id, job.id, "failed", error,
+                                       sent_values(payload->scope, zero_stock));
   insert_price_stock_change_history_for_product(db, payload->product_id, job.id,
                                                 payload->marketplace_id, "failed", "failed", error,
                                                 std::nullopt, std::nullopt);

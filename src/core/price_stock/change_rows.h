@@ -64,12 +64,32 @@ class SelectedChangeMarker {
   SQLite::Statement history_;
 };
 
-// Ends the product's queued price, stock and price_stock changes with `status` ("completed" or
-// "failed"; any other is refused with "Desteklenmeyen fiyat/stok değişim durumu."), with the
-// marketplace's word in `new_value`.
+// What a price and stock submission carries of the changes: their new prices unless it keeps the
+// previous ones (scope "stock_only"), their new stock unless it sends 0 (forced, or for a closed
+// sale).
+struct SentValues {
+  bool prices = true;
+  bool stock = true;
+};
+
+SentValues sent_values(const std::string& scope, bool zero_stock);
+
+// Ends the product's queued changes with `status` ("completed" or "failed"; any other is refused
+// with "Desteklenmeyen fiyat/stok değişim durumu."), with the marketplace's word in `new_value`.
+// A submission that sent the stock ends them all (a stock-only one keeps the previous price as its
+// scope asks); one that sent stock 0 ends only the price changes, and only when it sent the prices:
+// the others stay queued for the submission that opens the sale.
 void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t product_id,
                                           std::optional<std::int64_t> job_id,
-                                          const std::string& status, const std::string& message);
+                                          const std::string& status, const std::string& message,
+                                          SentValues sent);
+
+// The queued changes of a job that ended without sending (`job_id`, of the marketplace) follow
+// it: each gets a "failed" history row with `note`, and ends "failed" with `note` as its job's
+// word.
+void end_changes_of_unsent_job(SQLite::Database& db, std::int64_t job_id,
+                               std::int64_t marketplace_id, const std::string& note,
+                               const std::string& now);
 
 // One history row of `event_type` ("submitted", "batch_result" or "failed") for each of the
 // product's queued or ended changes that belong to the job or to no job.
@@ -80,7 +100,7 @@ void insert_price_stock_change_history_for_product(
     const std::optional<std::string>& batch_id, const std::optional<std::string>& batch_status);
 
 // On the last attempt of a price and stock job whose payload reads: its product's queued changes
-// fail with the error, with a "failed" history row each.
+// that it was to send fail with the error, with a "failed" history row each.
 void mark_failed_price_stock_changes_if_final_attempt(SQLite::Database& db, const jobs::JobDto& job,
                                                       const std::string& error);
 

@@ -7,6 +7,7 @@
 
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_log.h"
+#include "core/price_stock/change_rows.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::price_stock {
@@ -47,6 +48,7 @@ WHERE id = ?3 AND status = 'pending')sql",
                       note, now, id);
     job_queue::insert_app_log(db, "info", job_queue::kJobLogSource,
                               fmt::format("Job #{} failed", id), note);
+    end_changes_of_unsent_job(db, id, marketplace_id, note, now);
   }
 }
 

@@ -26,7 +26,7 @@ inline constexpr const char* kDeleteClosedSalesOfProductSql =
 
 // Marks the sale closed and ends the publication's pending `sync_price_stock` jobs other than
 // `close_job_id` (the close's own), each "failed" with a note that names the close job, and
-// logged.
+// logged; their queued changes end "failed" with the same note, since they were never sent.
 void close_sale(SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
                 std::int64_t close_job_id);
 

@@ -81,6 +81,45 @@ TEST_F(ClosedSalesTest, ARescheduledUpdateNeverReopensASaleClosedAfterIt) {
   EXPECT_EQ(stocks_sent(), (std::vector<int>{5, 0, 0, 5}));
 }
 
+// A change follows its job: closing ends the waiting update unsent, and its changes say so; the
+// close sends stock 0 and the previous prices, so it completes no change, and the changes it left
+// wait for the send that opens the sale.
+TEST_F(ClosedSalesTest, ChangesFollowTheJobsThatClosingEndsAndTheCloseCompletesNone) {
+  const std::int64_t update = enqueue("enqueue_sync_price_stock");
+  const auto change = [&](const char* type, const std::string& job) {
+    exec(fmt::format(R"(
+      INSERT INTO product_changes (product_id, variant_id, change_type, old_value, new_value,
+                                   detected_at, status, queued_job_id, queued_job_status)
+        VALUES ({}, NULL, '{}', '{{}}', '{{}}', 't', 'queued', {}, 'pending');)",
+                     product, type, job));
+  };
+  change("price", std::to_string(update));
+  change("stock", std::to_string(update));
+
+  const std::int64_t close = enqueue("enqueue_close_marketplace_product_sale");
+  const std::string note = fmt::format(
+      "Satış kapatıldı (Job #{}); bu fiyat/stok güncellemesi gönderilmeden sonlandırıldı.", close);
+  const std::string ended = "failed|failed|" + note;
+  EXPECT_EQ(rows("SELECT status, queued_job_status, queued_job_message FROM product_changes "
+                 "ORDER BY id"),
+            (std::vector<std::string>{ended, ended}));
+  EXPECT_EQ(rows(fmt::format("SELECT event_type, status, message FROM "
+                             "product_change_price_stock_history WHERE job_id = {}",
+                             update)),
+            (std::vector<std::string>{"failed|failed|" + note, "failed|failed|" + note}));
+
+  change("price", "NULL");
+  EXPECT_EQ(step()->job.id, close);
+  EXPECT_EQ(stocks_sent(), (std::vector<int>{0}));
+  EXPECT_EQ(row("SELECT status FROM product_changes WHERE id = 3"), "queued");
+
+  enqueue("enqueue_open_marketplace_product_sale");
+  EXPECT_EQ(step()->job.status, "success");
+  EXPECT_EQ(row("SELECT status, queued_job_message FROM product_changes WHERE id = 3"),
+            "completed|Fiyat/stok değişimi pazaryerine gönderildi.");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes WHERE status = 'failed'"), "2");
+}
+
 TEST_F(ClosedSalesTest, ClosingEndsOnlyThePublicationsWaitingPriceAndStockJobs) {
   const std::int64_t other = seed_product();
   const auto payload = [](std::int64_t p, std::int64_t m) {

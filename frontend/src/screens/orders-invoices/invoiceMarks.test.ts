@@ -15,7 +15,9 @@ describe("an invoice link that was only prepared", () => {
 
   it.each([
     [{ marketplace_submission_status: "submitted", link_prepared_locally: true }, "Hazırlandı, gönderilmedi (canlı mod kapalı)"],
-    [{ marketplace_submission_status: "submitted", link_prepared_locally: false }, "submitted"],
+    [{ marketplace_submission_status: "submitted", link_prepared_locally: false }, "Pazaryerine gönderildi"],
+    [{ marketplace_submission_status: "not_submitted", link_prepared_locally: false }, "Gönderilmedi"],
+    [{ marketplace_submission_status: "failed", link_prepared_locally: false }, "Gönderim hatalı"],
     [{ marketplace_submission_status: null, link_prepared_locally: false }, "-"],
   ])("the invoice row's submission column for %j reads %s", (invoice, text) => {
     expect(submissionText(invoice)).toBe(text);

@@ -31,12 +31,21 @@ export function orderInvoiceTone(order: OrderInvoiceState): StatusTone {
   return preparedOnly(order) ? "warning" : invoiceStatusTone(order.invoice_status);
 }
 
-/** The invoice row's submission column. */
+// The invoice link's submission to the marketplace, as the invoice row stores it.
+const SUBMISSION_STATUSES = new Map([
+  ["not_submitted", "Gönderilmedi"],
+  ["submitted", "Pazaryerine gönderildi"],
+  ["failed", "Gönderim hatalı"],
+]);
+
+/** The invoice row's submission column; a word of no known state is shown as it is. */
 export function submissionText(
   invoice: Pick<InvoiceSummaryDto, "marketplace_submission_status" | "link_prepared_locally">,
 ): string {
   if (invoice.link_prepared_locally) return "Hazırlandı, gönderilmedi (canlı mod kapalı)";
-  return invoice.marketplace_submission_status || "-";
+  const status = invoice.marketplace_submission_status;
+  if (!status) return "-";
+  return SUBMISSION_STATUSES.get(status) ?? status;
 }
 
 /** The message after "Gönder" of one invoice row. */
