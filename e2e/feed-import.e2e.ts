@@ -173,3 +173,47 @@ test("an import of more records than its answer lists counts them all and says s
   await dialog.getByText("+4700 kayıt daha").scrollIntoViewIfNeeded();
   await page.screenshot({ path: screenshotPath("feed-import-cut-list-end-1120") });
 });
+
+test("a renamed price element keeps the prices, and the answer and the source card name the missed field", async () => {
+  const priced = (element: string) =>
+    `<?xml version="1.0" encoding="UTF-8"?>\n<Urunler>\n` +
+    [1, 2].map((n) => `<Urun><Kod>F-${n}</Kod><Ad>Fiyatlı ${n}</Ad><${element}>249,90</${element}></Urun>`).join("\n") +
+    `\n</Urunler>\n`;
+  const pricedFeed = path.join(scratch, "fiyatli.xml");
+  writeFileSync(pricedFeed, priced("Fiyat"));
+  const priceSource = await createFeedSource(session.app, {
+    supplier: "Fiyat Tedarik",
+    name: "Fiyatlı liste",
+    file: pricedFeed,
+    productNode: "/Urunler/Urun",
+    variantMode: "single",
+    mappings: [
+      ["/Urunler/Urun/Kod", "external_product_code"],
+      ["/Urunler/Urun/Ad", "name"],
+      ["/Urunler/Urun/Fiyat", "sale_price"],
+    ],
+  });
+  await session.app.invoke("import_xml_source", { sourceId: priceSource });
+  writeFileSync(pricedFeed, priced("SatisFiyati"));
+  const result = await session.app.invoke<{ warnings: string[] }>("import_xml_source", { sourceId: priceSource });
+  const warning =
+    "Eşlenen Fiyat alanı (/Urunler/Urun/Fiyat) 2 kayıtta yok veya boş geldi; var olan varyantlar kayıtlı " +
+    "değerini korudu. Tedarikçi alanın adını değiştirdiyse alan eşleştirmesini güncelleyin.";
+  expect(result.warnings).toEqual([warning]);
+
+  const { page } = session.opened;
+  await page.setViewportSize(MINIMUM_WINDOW);
+  // A fresh page lists the source made over the commands.
+  await page.reload();
+  await openScreen(page, "XML Kaynakları");
+  const card = page.getByRole("article", { name: "Fiyatlı liste" });
+  await card.getByRole("button", { name: "Detay", exact: true }).click();
+  const note = card.locator(".feed-last-import-note");
+  expect(await note.textContent()).toBe(warning);
+  await note.scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath("feed-source-missed-field-1120") });
+
+  const products = await session.app.invoke<{ name: string; min_sale_price: number | null }[]>("list_products", {});
+  const pricedProducts = products.filter((product) => product.name.startsWith("Fiyatlı"));
+  expect(pricedProducts.map((product) => product.min_sale_price)).toEqual([249.9, 249.9]);
+});

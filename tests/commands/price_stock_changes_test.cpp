@@ -48,14 +48,16 @@ class PriceStockChangesTest : public kalvento::testing::CatalogCommandsTest {
   }
 
   void listed(int product_id, int marketplace_id, const char* status = nullptr,
-              const char* message = nullptr) {
+              const char* message = nullptr, const char* batch_status = nullptr) {
+    const auto text = [](const char* value) {
+      return value ? fmt::format("'{}'", value) : std::string("NULL");
+    };
     exec(fmt::format(R"(
       INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
                                              last_price_stock_status, last_price_stock_message,
-                                             created_at, updated_at)
-        VALUES ({}, {}, 'm', {}, {}, 't', 't');)",
-                     product_id, marketplace_id, status ? fmt::format("'{}'", status) : "NULL",
-                     message ? fmt::format("'{}'", message) : "NULL"));
+                                             last_price_stock_batch_status, created_at, updated_at)
+        VALUES ({}, {}, 'm', {}, {}, {}, 't', 't');)",
+                     product_id, marketplace_id, text(status), text(message), text(batch_status)));
   }
 
   ordered_json changes(json filters) {
@@ -125,7 +127,7 @@ TEST_F(PriceStockChangesTest, AChangeShowsItsValuesJobAndMarketplaces) {
             R"("old_sale_price":100.0,"new_sale_price":null,"old_stock_quantity":5,)"
             R"("new_stock_quantity":0,"old_currency":"TRY","new_currency":"USD",)"
             R"("status":"queued","detected_at":"2024-03-01T10:01:00+00:00","processed_at":null,)"
-            R"("marketplace_summary":"Trendyol: success - Tamam | Pazarama: durum yok",)"
+            R"("marketplace_summary":"Trendyol: başarılı - Tamam | Pazarama: durum yok",)"
             R"("last_price_stock_status":"success","last_price_stock_message":"Tamam",)"
             R"("last_price_stock_batch_id":null,"last_price_stock_batch_status":null,)"
             R"("last_price_stock_synced_at":null,"queued_job_id":9,"queued_job_status":"failed",)"
@@ -162,8 +164,34 @@ TEST_F(PriceStockChangesTest, EachListedChangeSummarisesItsOwnProductsMarketplac
                         dto["last_price_stock_status"].dump());
   }
   EXPECT_EQ(summaries, (Texts{"3: null null", "2: \"Pazarama: durum yok\" null",
-                              "1: \"Trendyol: success | Pazarama: failed - Red\" \"success\"",
-                              "4: \"Trendyol: success\" \"success\""}));
+                              "1: \"Trendyol: başarılı | Pazarama: hatalı - Red\" \"success\"",
+                              "4: \"Trendyol: başarılı\" \"success\""}));
+}
+
+// The summary names the stored and the marketplace's batch statuses in Turkish words; a word it
+// does not know is shown as it came.
+TEST_F(PriceStockChangesTest, TheSummaryNamesStatusesInTurkish) {
+  const struct {
+    const char* status;
+    const char* batch_status;
+    const char* message;
+    const char* summary;
+  } cases[] = {
+      {"failed", "COMPLETED_WITH_ERRORS", "Red",
+       "Trendyol: hatalı / batch hatalarla tamamlandı - Red"},
+      {"pending", "IN_PROGRESS", nullptr, "Trendyol: bekliyor / batch işleniyor"},
+      {"success", "COMPLETED", "Tamam", "Trendyol: başarılı / batch tamamlandı - Tamam"},
+      {"submitted", "submitted", nullptr, "Trendyol: gönderildi / batch gönderildi"},
+      {nullptr, "PARTIAL_OK", nullptr, "Trendyol: durum yok / batch PARTIAL_OK"},
+  };
+  product(1, 1);
+  change(1, "price", "pending", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.summary);
+    exec("DELETE FROM product_marketplace_syncs");
+    listed(1, 1, c.status, c.message, c.batch_status);
+    EXPECT_EQ(changes(json::object())[0]["marketplace_summary"], c.summary);
+  }
 }
 
 TEST_F(PriceStockChangesTest, HistoryListsTheNewestHundredEvents) {

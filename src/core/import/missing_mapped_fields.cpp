@@ -25,21 +25,25 @@ bool writes_path(const XmlRecord& record, std::string_view path) {
 
 }  // namespace
 
-std::vector<MissingMappedField> missing_mapped_fields(const NormalizedRecord& variant,
-                                                      const XmlRecord& feed_record,
-                                                      std::span<const FieldMappingRecord> mappings) {
-  std::vector<MissingMappedField> missing;
+MappedFieldCheck::MappedFieldCheck(const XmlRecord& feed_record,
+                                   std::span<const FieldMappingRecord> mappings) {
   for (const KeptTarget& kept : kKeptTargets) {
-    if (normalized_value(variant, kept.target)) continue;
     const auto mapping =
         std::find_if(mappings.begin(), mappings.end(), [&](const FieldMappingRecord& candidate) {
           return candidate.target_field == kept.target &&
                  !shared::trim_whitespace(candidate.source_field_path).empty();
         });
     if (mapping == mappings.end()) continue;
-    const std::string path(shared::trim_whitespace(mapping->source_field_path));
+    std::string path(shared::trim_whitespace(mapping->source_field_path));
     if (kept.target == "stock_quantity" && writes_path(feed_record, path)) continue;
-    missing.push_back({std::string(kept.target), std::string(kept.label), path});
+    mapped_.push_back({std::string(kept.target), std::string(kept.label), std::move(path)});
+  }
+}
+
+std::vector<MissingMappedField> MappedFieldCheck::missing(const NormalizedRecord& variant) const {
+  std::vector<MissingMappedField> missing;
+  for (const MissingMappedField& field : mapped_) {
+    if (!normalized_value(variant, field.target)) missing.push_back(field);
   }
   return missing;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/import/field_mappings.h"
@@ -22,13 +22,21 @@ struct MissingMappedField {
   auto operator<=>(const MissingMappedField&) const = default;
 };
 
-// The fields of `variant` (a product's own record, or one of its nested variants) that a mapping
-// fills and that hold no value: absent or blank, but a stock only when no element of the feed
-// record has the mapped path, since an empty stock element says 0. A field that a mapping's
-// default fills is never missing.
-std::vector<MissingMappedField> missing_mapped_fields(const NormalizedRecord& variant,
-                                                      const XmlRecord& feed_record,
-                                                      std::span<const FieldMappingRecord> mappings);
+// The mapped price, SKU, barcode and stock fields of one feed record, checked against each of its
+// variants' records.
+class MappedFieldCheck {
+ public:
+  MappedFieldCheck(const XmlRecord& feed_record, std::span<const FieldMappingRecord> mappings);
+
+  // The fields that a mapping fills and that `variant` (the product's own record, or one of its
+  // nested variants) holds no value for: absent or blank, but a stock only when no element of
+  // the feed record has the mapped path, since an empty stock element says 0. A field that a
+  // mapping's default fills is never missing.
+  std::vector<MissingMappedField> missing(const NormalizedRecord& variant) const;
+
+ private:
+  std::vector<MissingMappedField> mapped_;  // the fields that could go missing
+};
 
 // "{label} alanı ({path}) kayıtta yok veya boş; kayıtlı değer korundu.": the item's warning for a
 // variant that kept its stored value; without the kept value for a new one.

@@ -72,9 +72,10 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
   }
   prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
   if (prepared.rejected) return prepared;
+  const MappedFieldCheck mapped_fields(feed_record, mappings);
   const auto add_variant_row = [&](const NormalizedRecord& variant) {
     VariantRow& row = prepared.variant_rows.emplace_back(variant_row(variant));
-    row.missing_fields = missing_mapped_fields(variant, feed_record, mappings);
+    row.missing_fields = mapped_fields.missing(variant);
   };
   if (prepared.variants.empty()) add_variant_row(prepared.product);
   for (const NormalizedRecord& variant : prepared.variants) {

@@ -257,13 +257,11 @@ void VariantWriter::note_new_product_variant(const VariantRow& inserted) {
 }
 
 bool VariantWriter::written_by_run(std::int64_t variant_id) const {
-  return run_variants_.contains(variant_id) ||
-         std::find(record_variants_.begin(), record_variants_.end(), variant_id) !=
-             record_variants_.end();
+  return run_variants_.contains(variant_id) || record_variants_.contains(variant_id);
 }
 
 void VariantWriter::keep_record_variants() {
-  run_variants_.insert(record_variants_.begin(), record_variants_.end());
+  for (const std::int64_t id : record_variants_) run_variants_.insert(id);
   record_variants_.clear();
 }
 
@@ -290,7 +288,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
       upserted.repeated = true;
       return upserted;
     }
-    record_variants_.push_back(upserted.row.id);
+    record_variants_.insert(upserted.row.id);
     const price_stock::VariantPriceStock before{database::optional_double(found->getColumn(1)),
                                                 found->getColumn(2).getString(),
                                                 found->getColumn(3).getInt64()};
@@ -349,7 +347,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   insert_.bind(19, now);
   insert_.exec();
   if (product == RowAge::New) note_new_product_variant(values);
-  record_variants_.push_back(db_.getLastInsertRowid());
+  record_variants_.insert(db_.getLastInsertRowid());
   return {{db_.getLastInsertRowid(), true}, new_variant_warnings(values)};
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/import/missing_mapped_fields.h"
 #include "core/import/normalized_record.h"
+#include "core/import/seen_ids.h"
 #include "core/price_stock/change_rows.h"
 
 namespace kalvento::core::import {
@@ -137,8 +138,8 @@ class VariantWriter {
   std::int64_t new_product_id_ = 0;
   std::unordered_set<std::string> new_product_keys_;
 
-  std::unordered_set<std::int64_t> run_variants_;  // written by earlier records of the run
-  std::vector<std::int64_t> record_variants_;      // written by the current record
+  SeenIds run_variants_;                              // written by earlier records of the run
+  std::unordered_set<std::int64_t> record_variants_;  // written by the current record
 };
 
 }  // namespace kalvento::core::import

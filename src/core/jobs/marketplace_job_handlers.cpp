@@ -18,6 +18,7 @@
 #include "core/price_stock/closed_sales.h"
 #include "core/price_stock/marketplace_payload.h"
 #include "core/publishing/product_payload_builder.h"
+#include "core/shared/status_words.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/unicode_case.h"
 #include "platform/user_error.h"
@@ -36,6 +37,14 @@ std::vector<price_stock::SyncPriceStockVariantRow> catalog_variants(const Profil
   }
   database::PooledConnection catalog = profile.catalog_db()->acquire();
   return price_stock::read_sync_price_stock_variants(*catalog, product_id, include_passive);
+}
+
+// What an open batch is doing, read in Turkish when the marketplace's status is a known word,
+// before what its answer said.
+std::string open_batch_text(const marketplaces::MarketplaceBatchResult& result) {
+  const std::string word = shared::status_word(result.status);
+  if (word == result.status) return result.message;
+  return fmt::format("{} — {}", word, result.message);
 }
 
 }  // namespace
@@ -168,7 +177,7 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                                     payload.operation, payload.batch_request_id,
                                     payload.check_count + 1);
     return fmt::format("Batch {} henüz tamamlanmadı: {}. Tekrar kontrol planlandı ({}/{}).",
-                       payload.batch_request_id, result.message, payload.check_count + 1,
+                       payload.batch_request_id, open_batch_text(result), payload.check_count + 1,
                        kMaxBatchChecks);
   }
   if (payload.operation == job_queue::kSyncPriceStockJob) {

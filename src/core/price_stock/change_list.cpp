@@ -1,11 +1,13 @@
 #include "core/price_stock/change_list.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 
 #include "core/database/sql_values.h"
 #include "core/shared/json_fields.h"
+#include "core/shared/status_words.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
@@ -27,9 +29,11 @@ std::optional<std::string> text_filter(const std::optional<std::string>& value) 
 
 // Each filter is skipped when its parameter is NULL. The changes are listed first, so that the
 // marketplace summaries are built for the listed products alone, not for every product with a
-// sync record. A summary has one part per sync record of the product; its five "last" keys are
-// each the greatest value over them.
-constexpr const char* kSelectChanges = R"sql(
+// sync record. A summary has one part per sync record of the product, its statuses in Turkish
+// words; its five "last" keys are each the greatest stored value over them.
+const std::string& select_changes_sql() {
+  static const std::string sql =
+      fmt::format(R"sql(
 WITH listed AS MATERIALIZED (
   SELECT c.id, c.product_id
   FROM product_changes c
@@ -49,8 +53,8 @@ summaries AS (
   FROM (SELECT y.product_id, y.last_price_stock_status, y.last_price_stock_message,
                y.last_price_stock_batch_id, y.last_price_stock_batch_status,
                y.last_price_stock_synced_at,
-               m.name || ': ' || COALESCE(y.last_price_stock_status, 'durum yok')
-                 || COALESCE(' / batch ' || y.last_price_stock_batch_status, '')
+               m.name || ': ' || COALESCE({}, 'durum yok')
+                 || COALESCE(' / batch ' || {}, '')
                  || COALESCE(' - ' || y.last_price_stock_message, '') AS part
         FROM product_marketplace_syncs y JOIN marketplaces m ON m.id = y.marketplace_id
         WHERE y.product_id IN (SELECT product_id FROM listed)
@@ -84,7 +88,11 @@ LEFT JOIN xml_sources s ON s.id = p.xml_source_id
 LEFT JOIN suppliers sp ON sp.id = s.supplier_id
 LEFT JOIN jobs j ON j.id = c.queued_job_id
 LEFT JOIN summaries ms ON ms.product_id = c.product_id
-ORDER BY c.detected_at DESC, c.id DESC)sql";
+ORDER BY c.detected_at DESC, c.id DESC)sql",
+                  shared::status_word_sql("y.last_price_stock_status"),
+                  shared::status_word_sql("y.last_price_stock_batch_status"));
+  return sql;
+}
 
 XmlPriceStockChangeDto change_from_row(const SQLite::Statement& row) {
   using database::integer_column;
@@ -199,7 +207,7 @@ std::vector<XmlPriceStockChangeDto> list_xml_price_stock_changes(
   const std::int64_t limit =
       request.limit ? std::clamp(*request.limit, kMinLimit, kMaxLimit) : kDefaultLimit;
   database::PooledConnection connection = db->acquire();
-  SQLite::Statement query(*connection, kSelectChanges);
+  SQLite::Statement query(*connection, select_changes_sql());
   database::bind_optional(query, 1, request.xml_source_id);
   database::bind_optional(query, 2, status);
   database::bind_optional(query, 3, text_filter(request.change_type));

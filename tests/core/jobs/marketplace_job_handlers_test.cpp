@@ -152,8 +152,8 @@ TEST_F(MarketplaceJobHandlersTest, ABatchStillOpenAtTheTenthCheckFails) {
 
   const auto ninth = step();
   EXPECT_EQ(ninth->message,
-            "Batch B-1 henüz tamamlanmadı: batchRequestId=B-1; status=IN_PROGRESS; Kalem sonucu: "
-            "durum=IN_PROGRESS. Tekrar kontrol planlandı (10/10).");
+            "Batch B-1 henüz tamamlanmadı: işleniyor — batchRequestId=B-1; status=IN_PROGRESS; "
+            "Kalem sonucu: durum=IN_PROGRESS. Tekrar kontrol planlandı (10/10).");
   EXPECT_EQ(publication(product, kTrendyol), "pending|B-1|IN_PROGRESS|NULL|NULL|NULL|NULL");
   EXPECT_EQ(row("SELECT status FROM product_changes"), "queued");
 
@@ -167,6 +167,36 @@ TEST_F(MarketplaceJobHandlersTest, ABatchStillOpenAtTheTenthCheckFails) {
   EXPECT_EQ(row("SELECT status FROM product_changes"), "failed");
   clock.advance(std::chrono::hours(1));
   EXPECT_FALSE(step().has_value());
+}
+
+// An open batch is read in Turkish where the marketplace's status is a known word; any other
+// word is shown as the marketplace wrote it.
+TEST_F(MarketplaceJobHandlersTest, AnOpenBatchReadsItsKnownStatusInTurkish) {
+  const struct {
+    const char* status;
+    const char* reading;
+  } cases[] = {
+      {"IN_PROGRESS", "işleniyor — "},
+      {"Processing", "işleniyor — "},
+      {"CREATED", "oluşturuldu — "},
+      {"WAITING_FOR_APPROVAL", ""},
+  };
+  const std::int64_t product = seed_product();
+  live_account(kTrendyol);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    fake.route(
+        {"GET", kTrendyolBatchPath},
+        FakeReply{200, fmt::format(R"({{"batchRequestId":"B-1","status":"{}"}})", c.status)});
+    exec("DELETE FROM jobs");
+    batch_check_job(product, kTrendyol, "sync_price_stock", 1);
+    const auto check = step();
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->message,
+              fmt::format("Batch B-1 henüz tamamlanmadı: {0}batchRequestId=B-1; status={1}; "
+                          "Kalem sonucu: durum={1}. Tekrar kontrol planlandı (2/10).",
+                          c.reading, c.status));
+  }
 }
 
 TEST_F(MarketplaceJobHandlersTest, AMarketplaceWithoutBatchQueryAnswersTheBatchSucceeded) {
