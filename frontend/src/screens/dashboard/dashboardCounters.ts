@@ -17,6 +17,11 @@ export interface DashboardCounters {
   productsNarrowed: boolean;
   /** The product figures cover the listed products only: the list is narrowed or at its cap. */
   productsListedOnly: boolean;
+  /**
+   * The catalog holds no product: nothing is listed without a search or filter. A narrowed list
+   * that is empty says nothing of the catalog.
+   */
+  catalogEmpty: boolean;
   activeSources: number;
   feedProducts: number;
   openPriceStockChanges: number;
@@ -80,6 +85,7 @@ export function dashboardCounters(lists: DashboardLists): DashboardCounters {
     totalStock: sum(products, (product) => product.total_stock),
     productsNarrowed: isProductListNarrowed,
     productsListedOnly: isProductListNarrowed || products.length >= PRODUCT_LIST_CAP,
+    catalogEmpty: products.length === 0 && !isProductListNarrowed,
     activeSources: count(xmlSources, (source) => source.is_active === 1),
     feedProducts: sum(xmlSources, (source) => source.product_count),
     openPriceStockChanges,

@@ -134,6 +134,25 @@ describe("dashboard", () => {
     expect(checklist[0].text).toBe("Ürün havuzunda filtreyle 2 ürün listeleniyor.");
   });
 
+  it.each([
+    ["an empty catalog", false, "Başlat", "Ürün havuzu boş", "Ürün havuzunu başlat"],
+    ["a filter that matches nothing", true, "Hazır", "Ürün havuzu hazır", "Operasyon akışını izle"],
+  ])("calls the product pool empty for %s only when nothing is filtered", (_case, narrowed, status, title, next) => {
+    const shown = blocks({
+      xmlSources: [source(1, { product_count: 5000 })],
+      marketplaceAccounts: [account(1, "trendyol", "local-db")],
+      isProductListNarrowed: narrowed,
+    });
+    expect(shown.cards[0].status).toBe(status);
+    expect(shown.checklist[0].title).toBe(title);
+    expect(shown.next.title).toBe(next);
+  });
+
+  it("asks for a marketplace connection when a filter matches nothing in a catalog", () => {
+    const { next } = blocks({ xmlSources: [source(1, { product_count: 5000 })], isProductListNarrowed: true });
+    expect(next.title).toBe("Trendyol bağlantısını tamamla");
+  });
+
   it("names failing price and stock changes when they alone are critical", () => {
     const { verdict, signals, next } = blocks({ xmlSources: [source(1, { failed_price_stock_changes: 3 })] });
     expect(verdict.tone).toBe("danger");

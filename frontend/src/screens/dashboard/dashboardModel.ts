@@ -158,7 +158,7 @@ export function nextActionFor(c: DashboardCounters): NextAction {
       target: "price_stock_pending",
     };
   }
-  if (c.connectedMarketplaces === 0 && c.products > 0) {
+  if (c.connectedMarketplaces === 0 && !c.catalogEmpty) {
     return {
       title: "Trendyol bağlantısını tamamla",
       text: "API bilgilerini doğrulayıp varsayılan gönderim ayarlarını tamamlayın.",
@@ -182,7 +182,7 @@ export function nextActionFor(c: DashboardCounters): NextAction {
       target: "xml_sources",
     };
   }
-  if (c.products === 0) {
+  if (c.catalogEmpty) {
     return {
       title: "Ürün havuzunu başlat",
       text: "Manuel ürün ekleyin veya XML aktarımını başlatın.",
@@ -209,8 +209,8 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
       note: c.productsListedOnly
         ? `Listelenen ürünlerde ${n(c.activeProducts)} aktif · ${n(c.variants)} varyant`
         : `${n(c.activeProducts)} aktif ürün · ${n(c.variants)} varyant`,
-      status: c.products === 0 ? "Başlat" : "Hazır",
-      tone: c.products === 0 ? "warning" : "ready",
+      status: c.catalogEmpty ? "Başlat" : "Hazır",
+      tone: c.catalogEmpty ? "warning" : "ready",
       icon: "products",
       target: "products",
     },
@@ -249,7 +249,7 @@ export function operationCardsFor(c: DashboardCounters): OperationCard[] {
 }
 
 export function checklistFor(c: DashboardCounters): ChecklistRow[] {
-  const noProducts = c.products === 0;
+  const noProducts = c.catalogEmpty;
   const noSources = c.activeSources === 0;
   const connected = c.connectedMarketplaces > 0;
   const failed = c.failedJobs > 0;
