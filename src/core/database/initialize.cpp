@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "core/catalog/dictionary_key_upgrade.h"
 #include "core/database/migrations.h"
 #include "core/database/workload_indexes.h"
 
@@ -33,7 +34,9 @@ PoolHandle initialize(const std::filesystem::path& path) {
     std::throw_with_nested(DatabaseInitError(DatabaseInitError::Kind::Migration, error.what()));
   }
   try {
-    create_workload_indexes(*pool->acquire());
+    PooledConnection connection = pool->acquire();
+    create_workload_indexes(*connection);
+    catalog::upgrade_dictionary_keys(*connection);
   } catch (const std::exception& error) {
     std::throw_with_nested(DatabaseInitError(DatabaseInitError::Kind::Database, error.what()));
   }

@@ -22,7 +22,8 @@ class DatabaseInitError : public std::runtime_error {
 };
 
 // Opens a new pool on a profile database (creating the file when missing), applies every
-// embedded migration the file has not recorded yet, then creates the workload indexes it lacks.
+// embedded migration the file has not recorded yet, then creates the workload indexes it lacks
+// and moves dictionary rows of an older key rule to the current one (upgrade_dictionary_keys).
 PoolHandle initialize(const std::filesystem::path& path);
 
 }  // namespace kalvento::core::database

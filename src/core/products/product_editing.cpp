@@ -64,9 +64,11 @@ void update_product(const ProfileScope& profile, const UpdateProductRequest& req
   if (exists.getColumn(0).getInt64() == 0) throw UserError("Ürün bulunamadı.");
 
   std::optional<std::int64_t> local_brand_id;
-  if (brand) local_brand_id = ensure_local_brand(*db, *brand, now);
+  if (brand) local_brand_id = product_local_brand(*db, request.id, *brand, now);
   std::optional<std::int64_t> local_category_id;
-  if (category_path) local_category_id = ensure_local_category(*db, *category_path, now);
+  if (category_path) {
+    local_category_id = product_local_category(*db, request.id, *category_path, now);
+  }
   // Checked only now, so a refusal here also undoes the brand and category just created.
   ensure_count(request.warranty_period_months, "Garanti süresi");
   ensure_count(request.shipping_time_days, "Kargo süresi");

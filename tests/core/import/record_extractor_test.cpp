@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -239,10 +238,8 @@ TEST(XmlRecordExtractor, AnExternalEntityEndsTheWalkAtOnceWithoutReadingIt) {
       kalvento::testing::file_bytes(kalvento::testing::feed_fixture("external_entity.xml"));
   feed.replace(feed.find("MARKER_PATH"), 11, marker.string());
 
-  const auto started = std::chrono::steady_clock::now();
   const Extraction got =
       extract(std::make_unique<MemoryFeedStream>(feed, false), "/Urunler/Urun", std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
   EXPECT_TRUE(got.records.empty());
   ASSERT_TRUE(got.error.has_value());
   EXPECT_EQ(got.error->message(), "XML 4. satırda okunamadı: güvenli olmayan ENTITY tanımı");

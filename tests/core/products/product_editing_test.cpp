@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/database/initialize.h"
 #include "core/database/sql_values.h"
 #include "core/import/local_catalog_links.h"
 #include "core/products/manual_product.h"
@@ -198,6 +199,47 @@ TEST_F(UpdateProductTest, SavingAnImportedProductUnchangedAddsNoDictionaryRowAnd
                   std::to_string(variant)),
               c.stored_names);
   }
+}
+
+// A profile an older build filled: its dictionary rows carry the keys of an older rule, and where
+// two rows meet under the current key both stay. A save of its products as the dialog shows them
+// adds no row and moves no link, whichever of two such rows a product links.
+TEST_F(UpdateProductTest, SavingUnchangedKeepsTheLinksOfRowsAnOlderKeyRuleWrote) {
+  exec(R"(
+    INSERT INTO local_brands (id, name, normalized_name, created_at, updated_at)
+      VALUES (7, 'Işık Tekstil', 'ışık tekstil', 'then', 'then'),
+             (8, 'marka şen', 'marka şen', 'then', 'then'),
+             (9, 'Marka Sen', 'marka sen', 'then', 'then');
+    INSERT INTO local_categories (id, name, full_path, normalized_path, created_at, updated_at)
+      VALUES (9, 'Çanta', 'Çanta', 'çanta', 'then', 'then');
+    PRAGMA user_version = 0;)");
+  const struct {
+    std::string brand;
+    std::int64_t brand_id;
+  } cases[] = {{"Işık Tekstil", 7}, {"marka şen", 8}, {"Marka Sen", 9}, {"MARKA SEN", 8}};
+  std::vector<std::int64_t> products;
+  for (const auto& c : cases) {
+    products.push_back(insert_product("Çanta"));
+    exec("UPDATE products SET brand = '" + c.brand + "', local_brand_id = " +
+         std::to_string(c.brand_id) + ", category_path = 'Çanta', local_category_id = 9 " +
+         "WHERE id = " + std::to_string(products.back()));
+  }
+  // The program opens the profile again, as at its next start.
+  database::initialize(db_path());
+
+  for (std::size_t i = 0; i < products.size(); ++i) {
+    SCOPED_TRACE(cases[i].brand);
+    ok("update_product", request({{"id", products[i]},
+                                  {"name", "Çanta"},
+                                  {"brand", cases[i].brand},
+                                  {"category_path", "Çanta"}}));
+    EXPECT_EQ(row("SELECT local_brand_id, local_category_id FROM products WHERE id = " +
+                  std::to_string(products[i])),
+              std::to_string(cases[i].brand_id) + "|9");
+  }
+  EXPECT_EQ(rows("SELECT id, name FROM local_brands ORDER BY id"),
+            (std::vector<std::string>{"7|Işık Tekstil", "8|marka şen", "9|Marka Sen"}));
+  EXPECT_EQ(rows("SELECT id, name FROM local_categories"), std::vector<std::string>{"9|Çanta"});
 }
 
 TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCatalog) {
