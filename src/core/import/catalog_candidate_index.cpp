@@ -1,14 +1,21 @@
 #include "core/import/catalog_candidate_index.h"
 
 #include <algorithm>
-#include <limits>
+#include <bit>
+#include <span>
+#include <tuple>
+#include <utility>
 
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
 namespace {
 
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+// Appended candidates are scored one by one until there are this many beside the indexed ones
+// (plus a share of them), then everything is indexed again: a run that adds thousands of new
+// entries neither scores them all for each value nor indexes the list for each one.
+constexpr std::uint32_t kUnindexedCandidates = 64;
+constexpr std::uint32_t kUnindexedShare = 64;
 
 std::uint32_t trigram(std::string_view text, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) << 16 |
@@ -16,87 +23,156 @@ std::uint32_t trigram(std::string_view text, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 2]));
 }
 
-void add_position(std::vector<std::vector<std::uint32_t>>& index,
-                  const std::vector<std::uint32_t>& words, std::uint32_t position) {
-  for (const std::uint32_t word : words) {
-    if (word >= index.size()) index.resize(word + 1);
-    index[word].push_back(position);
-  }
-}
+std::size_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 }  // namespace
 
 CatalogCandidateIndex::CatalogCandidateIndex(std::vector<CatalogCandidateRow> rows,
                                              MatchRules rules)
     : rules_(rules), rows_(std::move(rows)) {
-  texts_.reserve(rows_.size());
-  by_compared_.reserve(rows_.size());
-  same_compared_before_.reserve(rows_.size());
+  prepared_.reserve(rows_.size());
+  reached_.reserve(rows_.size());
+  std::size_t label_bytes = 0;
+  for (const CatalogCandidateRow& row : rows_) label_bytes += row.label.size();
+  text_pool_.reserve(label_bytes);
+  word_pool_.reserve(2 * rows_.size());
   for (std::size_t position = 0; position < rows_.size(); ++position) {
-    add_text(static_cast<std::uint32_t>(position));
+    prepare(static_cast<std::uint32_t>(position));
   }
-}
-
-const std::string& CatalogCandidateIndex::compared(const MatchText& text) const {
-  return rules_ == MatchRules::Category ? text.leaf : text.full;
+  index_all();
 }
 
 void CatalogCandidateIndex::append(CatalogCandidateRow row) {
   rows_.push_back(std::move(row));
-  add_text(static_cast<std::uint32_t>(rows_.size() - 1));
+  prepare(static_cast<std::uint32_t>(rows_.size() - 1));
+  if (rows_.size() - indexed_ > kUnindexedCandidates + indexed_ / kUnindexedShare) index_all();
 }
 
-void CatalogCandidateIndex::add_text(std::uint32_t position) {
-  const MatchText& text = texts_.emplace_back(match_text(rows_[position].label, words_));
-  add_position(by_full_word_, text.full_words, position);
-  if (text.leaf_words != text.full_words) add_position(by_leaf_word_, text.leaf_words, position);
-  same_compared_before_.push_back(kNone);
-  const std::string& key = compared(text);
-  if (!key.empty()) {
-    const auto [last, added] = by_compared_.try_emplace(std::hash<std::string>{}(key), position);
-    if (!added) {
-      same_compared_before_[position] = last->second;
-      last->second = position;
-    }
-    longest_compared_ = std::max(longest_compared_, key.size());
+void CatalogCandidateIndex::prepare(std::uint32_t position) {
+  const std::string& label = rows_[position].label;
+  auto add_text = [&](const std::string& text) {
+    const Span span{static_cast<std::uint32_t>(text_pool_.size()),
+                    static_cast<std::uint32_t>(text.size())};
+    text_pool_ += text;
+    const auto first_word = static_cast<std::uint32_t>(word_pool_.size());
+    append_word_numbers(text, words_, word_pool_);
+    return std::pair{span, Span{first_word, static_cast<std::uint32_t>(word_pool_.size()) -
+                                                first_word}};
+  };
+  Prepared& prepared = prepared_.emplace_back();
+  std::tie(prepared.full, prepared.full_words) = add_text(normalize_catalog_match_value(label));
+  if (has_category_levels(label)) {
+    std::tie(prepared.leaf, prepared.leaf_words) = add_text(category_leaf_normalized(label));
+  } else {
+    prepared.leaf = prepared.full;
+    prepared.leaf_words = prepared.full_words;
   }
   reached_.push_back(false);
 }
 
-std::vector<std::uint32_t> CatalogCandidateIndex::words_containing(std::string_view part) {
-  for (; trigram_words_ < words_.size(); ++trigram_words_) {
-    const std::string& word = words_.word(static_cast<std::uint32_t>(trigram_words_));
-    for (std::size_t at = 0; at + 3 <= word.size(); ++at) {
-      std::vector<std::uint32_t>& holders = words_by_trigram_[trigram(word, at)];
-      if (holders.empty() || holders.back() != trigram_words_) {
-        holders.push_back(static_cast<std::uint32_t>(trigram_words_));
+void CatalogCandidateIndex::index_all() {
+  indexed_ = static_cast<std::uint32_t>(rows_.size());
+  indexed_words_ = static_cast<std::uint32_t>(words_.size());
+  // Each position under the words of its text and of its leaf (once when they are the same).
+  auto for_each_word = [&](auto&& visit) {
+    for (std::uint32_t position = 0; position < indexed_; ++position) {
+      const Prepared& prepared = prepared_[position];
+      for (std::uint32_t at = 0; at < prepared.full_words.size; ++at) {
+        visit(word_pool_[prepared.full_words.begin + at], position);
+      }
+      if (prepared.leaf_words.begin == prepared.full_words.begin) continue;
+      for (std::uint32_t at = 0; at < prepared.leaf_words.size; ++at) {
+        visit(word_pool_[prepared.leaf_words.begin + at], position);
       }
     }
+  };
+  word_starts_.assign(indexed_words_ + 1, 0);
+  for_each_word([&](std::uint32_t word, std::uint32_t) { ++word_starts_[word + 1]; });
+  for (std::uint32_t word = 0; word < indexed_words_; ++word) {
+    word_starts_[word + 1] += word_starts_[word];
   }
+  positions_by_word_.resize(word_starts_.back());
+  std::vector<std::uint32_t> next(word_starts_.begin(), word_starts_.end() - 1);
+  for_each_word(
+      [&](std::uint32_t word, std::uint32_t position) { positions_by_word_[next[word]++] = position; });
+
+  compared_heads_.assign(std::bit_ceil(std::max<std::size_t>(2 * indexed_, 64)), 0);
+  compared_next_.assign(indexed_, 0);
+  const std::size_t mask = compared_heads_.size() - 1;
+  longest_compared_ = 0;
+  for (std::uint32_t position = 0; position < indexed_; ++position) {
+    const std::string_view key = compared(position);
+    if (key.empty()) continue;
+    std::uint32_t& head = compared_heads_[text_hash(key) & mask];
+    compared_next_[position] = head;
+    head = position + 1;
+    longest_compared_ = std::max(longest_compared_, key.size());
+  }
+  word_trigrams_.clear();
+  trigrams_made_ = false;
+}
+
+MatchTextView CatalogCandidateIndex::text_of(std::uint32_t position) const {
+  const Prepared& prepared = prepared_[position];
+  auto text = [&](Span span) { return std::string_view(text_pool_).substr(span.begin, span.size); };
+  auto words = [&](Span span) {
+    return std::span<const std::uint32_t>(word_pool_).subspan(span.begin, span.size);
+  };
+  return {text(prepared.full), text(prepared.leaf), words(prepared.full_words),
+          words(prepared.leaf_words)};
+}
+
+std::string_view CatalogCandidateIndex::compared(std::uint32_t position) const {
+  const Span span = rules_ == MatchRules::Category ? prepared_[position].leaf
+                                                   : prepared_[position].full;
+  return std::string_view(text_pool_).substr(span.begin, span.size);
+}
+
+std::vector<std::uint32_t> CatalogCandidateIndex::words_containing(std::string_view part) {
   std::vector<std::uint32_t> found;
   auto keep_if_contains = [&](std::uint32_t number) {
     if (words_.word(number).find(part) != std::string::npos) found.push_back(number);
   };
   if (part.size() < 3) {
-    for (std::uint32_t number = 0; number < words_.size(); ++number) keep_if_contains(number);
+    for (std::uint32_t number = 0; number < indexed_words_; ++number) keep_if_contains(number);
     return found;
+  }
+  if (!trigrams_made_) {
+    for (std::uint32_t number = 0; number < indexed_words_; ++number) {
+      const std::string& word = words_.word(number);
+      for (std::size_t at = 0; at + 3 <= word.size(); ++at) {
+        word_trigrams_.push_back(std::uint64_t{trigram(word, at)} << 32 | number);
+      }
+    }
+    std::sort(word_trigrams_.begin(), word_trigrams_.end());
+    word_trigrams_.erase(std::unique(word_trigrams_.begin(), word_trigrams_.end()),
+                         word_trigrams_.end());
+    trigrams_made_ = true;
   }
   // A word that contains the part holds each of its trigrams: the rarest one names the fewest
   // words to look at.
-  const std::vector<std::uint32_t>* rarest = nullptr;
+  std::pair<std::vector<std::uint64_t>::const_iterator, std::vector<std::uint64_t>::const_iterator>
+      rarest;
+  bool first = true;
   for (std::size_t at = 0; at + 3 <= part.size(); ++at) {
-    const auto holders = words_by_trigram_.find(trigram(part, at));
-    if (holders == words_by_trigram_.end()) return found;
-    if (!rarest || holders->second.size() < rarest->size()) rarest = &holders->second;
+    const std::uint64_t piece = std::uint64_t{trigram(part, at)} << 32;
+    const auto holders =
+        std::equal_range(word_trigrams_.cbegin(), word_trigrams_.cend(), piece,
+                         [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; });
+    if (holders.first == holders.second) return found;
+    if (first || holders.second - holders.first < rarest.second - rarest.first) rarest = holders;
+    first = false;
   }
-  for (const std::uint32_t number : *rarest) keep_if_contains(number);
+  for (auto holder = rarest.first; holder != rarest.second; ++holder) {
+    keep_if_contains(static_cast<std::uint32_t>(*holder & 0xFFFFFFFFu));
+  }
   return found;
 }
 
 std::vector<CatalogCandidateIndex::Scored> CatalogCandidateIndex::scored_above_zero(
     std::string_view value) {
   const MatchText text = match_text(value, words_);
-  const std::string& key = compared(text);
+  const std::string& key = rules_ == MatchRules::Category ? text.leaf : text.full;
   // Without the compared text every score is 0.
   if (key.empty()) return {};
   std::vector<std::uint32_t> reached;
@@ -105,15 +181,15 @@ std::vector<CatalogCandidateIndex::Scored> CatalogCandidateIndex::scored_above_z
     reached_[position] = true;
     reached.push_back(position);
   };
-  auto reach_all = [&](const std::vector<std::vector<std::uint32_t>>& by_word, std::uint32_t word) {
-    if (word >= by_word.size()) return;
-    for (const std::uint32_t position : by_word[word]) reach(position);
+  auto positions_of = [&](std::uint32_t word) {
+    if (word >= indexed_words_) return std::span<const std::uint32_t>();
+    return std::span<const std::uint32_t>(positions_by_word_)
+        .subspan(word_starts_[word], word_starts_[word + 1] - word_starts_[word]);
   };
   // Labels sharing a word with the value, in the whole text or in the leaf.
   for (const auto* words : {&text.full_words, &text.leaf_words}) {
     for (const std::uint32_t word : *words) {
-      reach_all(by_full_word_, word);
-      reach_all(by_leaf_word_, word);
+      for (const std::uint32_t position : positions_of(word)) reach(position);
     }
   }
   // Labels whose compared text lies within the value's.
@@ -121,11 +197,10 @@ std::vector<CatalogCandidateIndex::Scored> CatalogCandidateIndex::scored_above_z
     const std::size_t longest = std::min(longest_compared_, key.size() - start);
     for (std::size_t length = 1; length <= longest; ++length) {
       const std::string_view part = std::string_view(key).substr(start, length);
-      const auto last = by_compared_.find(std::hash<std::string_view>{}(part));
-      if (last == by_compared_.end()) continue;
-      for (std::uint32_t position = last->second; position != kNone;
-           position = same_compared_before_[position]) {
-        if (compared(texts_[position]) == part) reach(position);
+      const std::size_t mask = compared_heads_.size() - 1;
+      for (std::uint32_t next = compared_heads_[text_hash(part) & mask]; next != 0;
+           next = compared_next_[next - 1]) {
+        if (compared(next - 1) == part) reach(next - 1);
       }
     }
   }
@@ -134,24 +209,22 @@ std::vector<CatalogCandidateIndex::Scored> CatalogCandidateIndex::scored_above_z
   // most two words, it holds a word that contains the value's first word.
   const std::vector<std::string_view> value_words = shared::split_whitespace(key);
   if (value_words.size() <= 2) {
-    auto reach_containing = [&](const std::vector<std::vector<std::uint32_t>>& by_word,
-                                std::uint32_t word) {
-      if (word >= by_word.size()) return;
-      for (const std::uint32_t position : by_word[word]) {
-        if (!reached_[position] && compared(texts_[position]).find(key) != std::string::npos) {
+    for (const std::uint32_t word : words_containing(value_words.front())) {
+      for (const std::uint32_t position : positions_of(word)) {
+        if (!reached_[position] && compared(position).find(key) != std::string_view::npos) {
           reach(position);
         }
       }
-    };
-    for (const std::uint32_t word : words_containing(value_words.front())) {
-      reach_containing(by_full_word_, word);
-      reach_containing(by_leaf_word_, word);
     }
   }
+  // The candidates appended since the list was last indexed.
+  for (auto position = indexed_; position < rows_.size(); ++position) reach(position);
+
   std::vector<Scored> scored;
+  const MatchTextView value_text = text.view();
   for (const std::uint32_t position : reached) {
     reached_[position] = false;
-    const std::int64_t score = catalog_match_score(text, texts_[position], rules_);
+    const std::int64_t score = catalog_match_score(value_text, text_of(position), rules_);
     if (score > 0) scored.push_back({position, score});
   }
   return scored;

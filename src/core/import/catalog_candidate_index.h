@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/import/catalog_matching.h"
@@ -16,6 +15,10 @@ namespace kalvento::core::import {
 // (a shared word of the text or of the leaf, or one text containing the other), which an index
 // of words and of word trigrams finds. Answers what best_catalog_match and catalog_suggestions
 // answer for the same list in the same order.
+//
+// A dictionary pulled from a marketplace holds some 200,000 entries, read afresh for each check
+// of a feed: the texts and the indexes are kept in a few flat arrays, since an allocation per
+// entry costs more than its normalisation.
 class CatalogCandidateIndex {
  public:
   CatalogCandidateIndex(std::vector<CatalogCandidateRow> rows, MatchRules rules);
@@ -33,32 +36,53 @@ class CatalogCandidateIndex {
     std::uint32_t position = 0;
     std::int64_t score = 0;
   };
+  // A stretch of one of the pools.
+  struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+  };
+  // A candidate's normalised text and leaf in the text pool, and their words in the word pool; a
+  // one-level text's leaf is its whole text, the same spans.
+  struct Prepared {
+    Span full;
+    Span leaf;
+    Span full_words;
+    Span leaf_words;
+  };
 
   // Every candidate scoring above 0 with the value, in no particular order.
   std::vector<Scored> scored_above_zero(std::string_view value);
-  // The numbers of the words that contain `part`.
+  // The numbers of the indexed words that contain `part`.
   std::vector<std::uint32_t> words_containing(std::string_view part);
+  MatchTextView text_of(std::uint32_t position) const;
   // The text the containment rule compares: the leaf for categories, else the whole text.
-  const std::string& compared(const MatchText& text) const;
-  // Indexes the text of the candidate at `position`.
-  void add_text(std::uint32_t position);
+  std::string_view compared(std::uint32_t position) const;
+  void prepare(std::uint32_t position);
+  // Indexes every candidate so far; the ones appended later are scored without the index.
+  void index_all();
 
   MatchRules rules_;
   MatchWords words_;
   std::vector<CatalogCandidateRow> rows_;
-  std::vector<MatchText> texts_;                          // by position
-  std::vector<std::vector<std::uint32_t>> by_full_word_;  // positions by word number
-  // Positions by word number, of the candidates whose leaf is not their whole text (the others
-  // are found by their whole text's words).
-  std::vector<std::vector<std::uint32_t>> by_leaf_word_;
-  // The last position whose compared text has a given hash, and before each position, the one
-  // before it with the same hash (or none).
-  std::unordered_map<std::size_t, std::uint32_t> by_compared_;
-  std::vector<std::uint32_t> same_compared_before_;
+  std::vector<Prepared> prepared_;  // by position
+  std::string text_pool_;
+  std::vector<std::uint32_t> word_pool_;
+
+  std::uint32_t indexed_ = 0;        // the candidates before this position are indexed
+  std::uint32_t indexed_words_ = 0;  // the words of the indexed candidates are numbered below
+  // The positions holding each word, in its text or its leaf: those of word w from
+  // positions_by_word_[word_starts_[w]] to before word_starts_[w + 1].
+  std::vector<std::uint32_t> word_starts_;
+  std::vector<std::uint32_t> positions_by_word_;
+  // The indexed positions by the hash of their compared text, in chains: from
+  // compared_heads_[hash & mask] (position plus one, 0 ending the chain) through
+  // compared_next_[position].
+  std::vector<std::uint32_t> compared_heads_;
+  std::vector<std::uint32_t> compared_next_;
   std::size_t longest_compared_ = 0;
-  // Word numbers by the word's three-byte pieces, for the words numbered so far.
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> words_by_trigram_;
-  std::size_t trigram_words_ = 0;
+  // (three-byte piece << 32 | word number) of every indexed word, sorted; made when first needed.
+  std::vector<std::uint64_t> word_trigrams_;
+  bool trigrams_made_ = false;
   std::vector<bool> reached_;  // by position, while one value is scored
 };
 

@@ -2,6 +2,12 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
 #include "core/database/sql_values.h"
 
 namespace kalvento::core::import {
@@ -19,6 +25,17 @@ std::vector<CatalogCandidateRow> read_candidates(SQLite::Database& db, const cha
   return rows;
 }
 
+constexpr const char* kTrendyolCategories = R"sql(
+SELECT DISTINCT lc.id, c.label
+FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE mc.full_path END
+               AS label
+      FROM marketplace_categories mc
+      JOIN marketplaces m ON m.id = mc.marketplace_id AND m.code = 'trendyol'
+      WHERE mc.is_leaf = 1) c
+JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
+WHERE TRIM(COALESCE(c.label, '')) <> '')sql";
+constexpr const char* kByIdThenLabel = " ORDER BY 1, 2";
+
 }  // namespace
 
 std::vector<CatalogCandidateRow> active_local_category_candidates(SQLite::Database& db) {
@@ -32,30 +49,75 @@ std::vector<CatalogCandidateRow> active_local_brand_candidates(SQLite::Database&
 SELECT id, name AS label FROM local_brands WHERE is_active = 1 ORDER BY name, id)sql");
 }
 
+std::vector<CatalogCandidateRow> trendyol_category_rows(SQLite::Database& db) {
+  return read_candidates(db, (std::string(kTrendyolCategories) + kByIdThenLabel).c_str());
+}
+
+std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Database& db, std::int64_t id) {
+  return read_candidates(
+      db, (std::string(kTrendyolCategories) + " AND lc.id = ?1" + kByIdThenLabel).c_str(), id);
+}
+
+std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db) {
+  // A brand pull leaves some 200,000 brands on each side: reading both lists whole and joining
+  // them here costs a tenth of looking each key up in the other's index.
+  struct Cached {
+    std::string key;
+    std::string name;
+  };
+  std::vector<Cached> cached;
+  SQLite::Statement cached_query(db, R"sql(
+SELECT normalized_name, name FROM marketplace_brands NOT INDEXED
+WHERE marketplace_id = (SELECT id FROM marketplaces WHERE code = 'trendyol')
+  AND is_active = 1 AND normalized_name IS NOT NULL AND TRIM(COALESCE(name, '')) <> '')sql");
+  while (cached_query.executeStep()) {
+    cached.push_back({cached_query.getColumn(0).getString(), cached_query.getColumn(1).getString()});
+  }
+  if (cached.empty()) return {};
+  std::unordered_multimap<std::string_view, std::uint32_t> cached_by_key;
+  cached_by_key.reserve(cached.size());
+  for (std::uint32_t at = 0; at < cached.size(); ++at) cached_by_key.emplace(cached[at].key, at);
+
+  std::vector<CatalogCandidateRow> rows;
+  SQLite::Statement local(db, R"sql(
+SELECT normalized_name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql");
+  while (local.executeStep()) {
+    const SQLite::Column key = local.getColumn(0);
+    const auto [first, last] =
+        cached_by_key.equal_range(std::string_view(key.getText(), key.getBytes()));
+    for (auto match = first; match != last; ++match) {
+      rows.push_back({local.getColumn(1).getInt64(), cached[match->second].name});
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.id, a.label) < std::tie(b.id, b.label);
+  });
+  rows.erase(std::unique(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) {
+                           return a.id == b.id && a.label == b.label;
+                         }),
+             rows.end());
+  return rows;
+}
+
+std::vector<CatalogCandidateRow> trendyol_brand_rows_of(SQLite::Database& db, std::int64_t id) {
+  return read_candidates(db, R"sql(
+SELECT DISTINCT lb.id, mb.name
+FROM local_brands lb
+JOIN marketplace_brands mb ON mb.normalized_name = lb.normalized_name AND mb.is_active = 1
+JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
+WHERE lb.id = ?1 AND lb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
+ORDER BY 1, 2)sql",
+                         id);
+}
+
 std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db) {
-  std::vector<CatalogCandidateRow> rows = read_candidates(db, R"sql(
-SELECT lc.id, c.label
-FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE mc.full_path END
-               AS label
-      FROM marketplace_categories mc
-      JOIN marketplaces m ON m.id = mc.marketplace_id AND m.code = 'trendyol'
-      WHERE mc.is_leaf = 1) c
-JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
-WHERE TRIM(COALESCE(c.label, '')) <> ''
-GROUP BY lc.id, c.label
-ORDER BY c.label, lc.id)sql");
+  std::vector<CatalogCandidateRow> rows = trendyol_category_rows(db);
   return rows.empty() ? active_local_category_candidates(db) : rows;
 }
 
 std::vector<CatalogCandidateRow> trendyol_brand_candidates(SQLite::Database& db) {
-  std::vector<CatalogCandidateRow> rows = read_candidates(db, R"sql(
-SELECT lb.id, mb.name
-FROM marketplace_brands mb
-JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
-JOIN local_brands lb ON lb.normalized_name = mb.normalized_name AND lb.is_active = 1
-WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
-GROUP BY lb.id, mb.name
-ORDER BY mb.name, lb.id)sql");
+  std::vector<CatalogCandidateRow> rows = trendyol_brand_rows(db);
   return rows.empty() ? active_local_brand_candidates(db) : rows;
 }
 

@@ -9,8 +9,9 @@
 
 namespace kalvento::core::import {
 
-// The local catalog entries a feed value is scored against, read on the caller's connection,
-// each list ordered by its label (byte order), then id.
+// The local catalog entries a feed value is scored against, read on the caller's connection. The
+// local lists go by label (byte order), then id; the Trendyol lists by local id, then label, which
+// the suggestions do not see: they order equal scores by label, then id.
 
 // Every active local category, labelled by its full path.
 std::vector<CatalogCandidateRow> active_local_category_candidates(SQLite::Database& db);
@@ -20,11 +21,17 @@ std::vector<CatalogCandidateRow> active_local_brand_candidates(SQLite::Database&
 
 // The active local categories that stand for a leaf of the cached Trendyol catalog (the cached
 // category's full path, or its name without one, equal to the local full path), labelled by that
-// path; every active local category when none does.
-std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db);
+// path, each pair once; and the rows of one local id.
+std::vector<CatalogCandidateRow> trendyol_category_rows(SQLite::Database& db);
+std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Database& db, std::int64_t id);
 
 // The active local brands whose key is the key of an active cached Trendyol brand with a name,
-// labelled by the cached name; every active local brand when none is.
+// labelled by the cached name, each pair once; and the rows of one local id.
+std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db);
+std::vector<CatalogCandidateRow> trendyol_brand_rows_of(SQLite::Database& db, std::int64_t id);
+
+// The Trendyol rows above; every active local entry when there is none.
+std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db);
 std::vector<CatalogCandidateRow> trendyol_brand_candidates(SQLite::Database& db);
 
 // Every active local option, labelled by its name.

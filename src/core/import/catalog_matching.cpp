@@ -15,7 +15,7 @@ bool contains_either_way(std::string_view a, std::string_view b) {
 }
 
 // The share of distinct words two sets have in common, in whole percent.
-std::int64_t overlap(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+std::int64_t overlap(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
   if (a.empty() || b.empty()) return 0;
   std::size_t shared_words = 0;
   for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
@@ -39,7 +39,7 @@ std::int64_t overlap(const std::vector<std::uint32_t>& a, const std::vector<std:
 // path always ranks first.
 constexpr std::int64_t kSameLeafScore = 95;
 
-std::int64_t category_score(const MatchText& value, const MatchText& label) {
+std::int64_t category_score(const MatchTextView& value, const MatchTextView& label) {
   if (value.leaf.empty() || label.leaf.empty()) return 0;
   if (!value.full.empty() && value.full == label.full) return 100;
   if (value.leaf == label.leaf) return kSameLeafScore;
@@ -48,7 +48,7 @@ std::int64_t category_score(const MatchText& value, const MatchText& label) {
                    std::int64_t{contains_either_way(value.leaf, label.leaf) ? 60 : 0}});
 }
 
-std::int64_t name_score(const MatchText& value, const MatchText& label) {
+std::int64_t name_score(const MatchTextView& value, const MatchTextView& label) {
   if (value.full.empty() || label.full.empty()) return 0;
   if (value.full == label.full) return 100;
   if (!value.leaf.empty() && value.leaf == label.leaf) return 86;
@@ -114,34 +114,62 @@ std::int64_t token_overlap_score(std::string_view a, std::string_view b) {
 
 std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules) {
   MatchWords words;
-  return catalog_match_score(match_text(value, words), match_text(label, words), rules);
+  return catalog_match_score(match_text(value, words).view(), match_text(label, words).view(),
+                             rules);
 }
 
 std::uint32_t MatchWords::number(std::string_view word) {
-  if (const auto known = numbers_.find(word); known != numbers_.end()) return known->second;
+  if (2 * (words_.size() + 1) > slots_.size()) grow();
+  const std::size_t hash = std::hash<std::string_view>{}(word);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t known = slots_[slot] - 1;
+    if (hashes_[known] == hash && words_[known] == word) return known;
+  }
   const auto next = static_cast<std::uint32_t>(words_.size());
-  numbers_.emplace(words_.emplace_back(word), next);
+  words_.emplace_back(word);
+  hashes_.push_back(hash);
+  slots_[slot] = next + 1;
   return next;
+}
+
+void MatchWords::grow() {
+  slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t number = 0; number < words_.size(); ++number) {
+    std::size_t slot = hashes_[number] & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = number + 1;
+  }
 }
 
 std::vector<std::uint32_t> word_numbers(std::string_view normalized, MatchWords& words) {
   std::vector<std::uint32_t> numbers;
+  append_word_numbers(normalized, words, numbers);
+  return numbers;
+}
+
+void append_word_numbers(std::string_view normalized, MatchWords& words,
+                         std::vector<std::uint32_t>& numbers) {
+  const auto first = static_cast<std::ptrdiff_t>(numbers.size());
   for (const std::string_view word : shared::split_whitespace(normalized)) {
     numbers.push_back(words.number(word));
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+  std::sort(numbers.begin() + first, numbers.end());
+  numbers.erase(std::unique(numbers.begin() + first, numbers.end()), numbers.end());
+}
+
+bool has_category_levels(std::string_view text) {
+  return text.find_first_of(">/|") != std::string_view::npos ||
+         text.find("»") != std::string_view::npos;
 }
 
 MatchText match_text(std::string_view text, MatchWords& words) {
   MatchText prepared;
   prepared.full = normalize_catalog_match_value(text);
   prepared.full_words = word_numbers(prepared.full, words);
-  // A text without a level separator is its own single level, so its leaf is its whole text.
-  const bool one_level = text.find_first_of(">/|") == std::string_view::npos &&
-                         text.find("»") == std::string_view::npos;
-  if (one_level) {
+  if (!has_category_levels(text)) {
     prepared.leaf = prepared.full;
     prepared.leaf_words = prepared.full_words;
   } else {
@@ -151,7 +179,8 @@ MatchText match_text(std::string_view text, MatchWords& words) {
   return prepared;
 }
 
-std::int64_t catalog_match_score(const MatchText& value, const MatchText& label, MatchRules rules) {
+std::int64_t catalog_match_score(const MatchTextView& value, const MatchTextView& label,
+                                 MatchRules rules) {
   return rules == MatchRules::Category ? category_score(value, label) : name_score(value, label);
 }
 

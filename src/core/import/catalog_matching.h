@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kalvento::core::import {
@@ -61,32 +60,49 @@ class MatchWords {
   std::size_t size() const { return words_.size(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::deque<std::string> words_;  // by number; a deque keeps the keys below in place
-  std::unordered_map<std::string_view, std::uint32_t, Hash, std::equal_to<>> numbers_;
+  // Twice as many slots as words, at least.
+  void grow();
+
+  std::vector<std::string> words_;  // by number
+  std::vector<std::size_t> hashes_;  // by number
+  // An open-addressed table of word numbers plus one (0 for a free slot), its size a power of
+  // two: a dictionary's 200,000 entries bring as many words, each looked up once or twice.
+  std::vector<std::uint32_t> slots_;
 };
 
 // What the scores compare of a text, worked out once: its normalised form and its category leaf,
 // each with its distinct words as sorted numbers.
+struct MatchTextView {
+  std::string_view full;
+  std::string_view leaf;
+  std::span<const std::uint32_t> full_words;
+  std::span<const std::uint32_t> leaf_words;
+};
+
 struct MatchText {
   std::string full;
   std::string leaf;
   std::vector<std::uint32_t> full_words;
   std::vector<std::uint32_t> leaf_words;
+
+  MatchTextView view() const { return {full, leaf, full_words, leaf_words}; }
 };
 
 MatchText match_text(std::string_view text, MatchWords& words);
 
+// Whether the text has a level separator; without one, a text is its own single level, so its
+// leaf is its whole text.
+bool has_category_levels(std::string_view text);
+
 // The distinct words of an already normalised text, as sorted numbers.
 std::vector<std::uint32_t> word_numbers(std::string_view normalized, MatchWords& words);
+// The same, appended to `numbers`.
+void append_word_numbers(std::string_view normalized, MatchWords& words,
+                         std::vector<std::uint32_t>& numbers);
 
 // catalog_match_score of the two texts the prepared ones were made from.
-std::int64_t catalog_match_score(const MatchText& value, const MatchText& label, MatchRules rules);
+std::int64_t catalog_match_score(const MatchTextView& value, const MatchTextView& label,
+                                 MatchRules rules);
 
 struct CatalogMatch {
   std::int64_t id = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/import/catalog_candidates.h"
 #include "core/import/damaged_text.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -29,33 +30,12 @@ struct CandidateSql {
   const char* one_id;
   const char* order;
 
-  operator CandidateListSql() const {
-    return {std::string(select) + order, std::string(select) + one_id + order};
-  }
+  std::string all() const { return std::string(select) + order; }
+  std::string of_id() const { return std::string(select) + one_id + order; }
 };
 
-// The cached Trendyol brands that an active local brand stands for, under the marketplace's name.
-constexpr CandidateSql kMarketplaceBrands{R"sql(
-SELECT DISTINCT lb.id, mb.name
-FROM marketplace_brands mb
-JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
-JOIN local_brands lb ON lb.normalized_name = mb.normalized_name AND lb.is_active = 1
-WHERE mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> '')sql",
-                                          " AND lb.id = ?1", " ORDER BY lb.id, mb.name"};
 constexpr CandidateSql kLocalBrands{"SELECT id, name FROM local_brands WHERE is_active = 1",
                                     " AND id = ?1", " ORDER BY id"};
-// The cached Trendyol leaf categories whose path (or name, without one) is the full path of an
-// active local category.
-constexpr CandidateSql kMarketplaceCategories{R"sql(
-SELECT DISTINCT lc.id, c.label
-FROM (SELECT CASE WHEN TRIM(COALESCE(mc.full_path, '')) = '' THEN mc.name ELSE mc.full_path END
-               AS label
-      FROM marketplace_categories mc
-      JOIN marketplaces m ON m.id = mc.marketplace_id AND m.code = 'trendyol'
-      WHERE mc.is_leaf = 1) c
-JOIN local_categories lc ON lc.full_path = c.label AND lc.is_active = 1
-WHERE TRIM(COALESCE(c.label, '')) <> '')sql",
-                                              " AND lc.id = ?1", " ORDER BY lc.id, c.label"};
 constexpr CandidateSql kLocalCategories{
     "SELECT id, full_path FROM local_categories WHERE is_active = 1", " AND id = ?1",
     " ORDER BY id"};
@@ -80,21 +60,25 @@ bool same_rows(std::span<const CatalogCandidateRow> a, std::span<const CatalogCa
 
 }  // namespace
 
-LocalCatalogLinker::LinkMemory::LinkMemory(SQLite::Database& db,
-                                           const CandidateListSql& marketplace,
-                                           const CandidateListSql& local, MatchRules match_rules)
-    : marketplace_candidates(db, marketplace.all),
-      marketplace_candidates_of(db, marketplace.of_id),
-      local_candidates(db, local.all),
-      local_candidates_of(db, local.of_id),
+LocalCatalogLinker::LinkMemory::LinkMemory(SQLite::Database& db, MarketplaceRows marketplace,
+                                           MarketplaceRowsOf marketplace_of,
+                                           const std::string& local, const std::string& local_of_id,
+                                           MatchRules match_rules)
+    : connection(db),
+      marketplace_rows(marketplace),
+      marketplace_rows_of(marketplace_of),
+      local_candidates(db, local),
+      local_candidates_of(db, local_of_id),
       rules(match_rules) {}
 
 LocalCatalogLinker::LocalCatalogLinker(SQLite::Database& db)
     : dictionary_(db),
       brand_by_id_(db, "SELECT name FROM local_brands WHERE id = ?1 AND is_active = 1"),
       category_by_id_(db, "SELECT full_path FROM local_categories WHERE id = ?1 AND is_active = 1"),
-      brands_(db, kMarketplaceBrands, kLocalBrands, MatchRules::Name),
-      categories_(db, kMarketplaceCategories, kLocalCategories, MatchRules::Category) {}
+      brands_(db, &trendyol_brand_rows, &trendyol_brand_rows_of, kLocalBrands.all(),
+              kLocalBrands.of_id(), MatchRules::Name),
+      categories_(db, &trendyol_category_rows, &trendyol_category_rows_of, kLocalCategories.all(),
+                  kLocalCategories.of_id(), MatchRules::Category) {}
 
 void LocalCatalogLinker::forget() {
   brands_.clear();
@@ -186,7 +170,7 @@ LocalCatalogLink LocalCatalogLinker::resolve_category_uncached(const std::string
 std::optional<CatalogMatch> LocalCatalogLinker::best_match(LinkMemory& memory,
                                                            const std::string& value) {
   if (!memory.candidates) {
-    std::vector<CatalogCandidateRow> rows = read_candidates(memory.marketplace_candidates);
+    std::vector<CatalogCandidateRow> rows = memory.marketplace_rows(memory.connection);
     memory.marketplace_known = !rows.empty();
     if (!memory.marketplace_known) rows = read_candidates(memory.local_candidates);
     memory.candidates.emplace(rows, memory.rules);
@@ -199,7 +183,7 @@ void LocalCatalogLinker::written(LinkMemory& memory, std::int64_t id) {
   if (!memory.candidates) return;
   // An entry the marketplace's catalog now knows makes its entries the candidates.
   const std::vector<CatalogCandidateRow> marketplace_rows =
-      read_candidates(memory.marketplace_candidates_of, id);
+      memory.marketplace_rows_of(memory.connection, id);
   if (!memory.marketplace_known && !marketplace_rows.empty()) {
     memory.candidates.reset();
     return;

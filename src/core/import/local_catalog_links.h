@@ -26,12 +26,6 @@ struct LocalCatalogLink {
   std::string name;
 };
 
-// The statement texts of one candidate list: the whole list, and the rows of one local id (?1).
-struct CandidateListSql {
-  std::string all;
-  std::string of_id;
-};
-
 // Links feed brands, categories and options to the local catalog dictionary, on the caller's
 // connection and inside the caller's transaction: by the source's approved decision, else by the
 // best automatic match (a brand from a score of 60, a category from 90), else by a new local
@@ -84,8 +78,12 @@ class LocalCatalogLinker {
     // The candidates: the local entries that the marketplace's catalog knows, under the
     // marketplace's label; every active local entry only when it knows none. Both lists go by
     // local id (then label), each also read for one local id.
-    SQLite::Statement marketplace_candidates;
-    SQLite::Statement marketplace_candidates_of;
+    using MarketplaceRows = std::vector<CatalogCandidateRow> (*)(SQLite::Database&);
+    using MarketplaceRowsOf = std::vector<CatalogCandidateRow> (*)(SQLite::Database&, std::int64_t);
+
+    SQLite::Database& connection;
+    MarketplaceRows marketplace_rows;
+    MarketplaceRowsOf marketplace_rows_of;
     SQLite::Statement local_candidates;
     SQLite::Statement local_candidates_of;
     MatchRules rules;
@@ -94,8 +92,8 @@ class LocalCatalogLinker {
     bool marketplace_known = false;  // the candidates are the marketplace's
     std::map<std::string, LocalCatalogLink, std::less<>> links;  // by the trimmed feed text
 
-    LinkMemory(SQLite::Database& db, const CandidateListSql& marketplace,
-               const CandidateListSql& local, MatchRules rules);
+    LinkMemory(SQLite::Database& db, MarketplaceRows marketplace, MarketplaceRowsOf marketplace_of,
+               const std::string& local, const std::string& local_of_id, MatchRules rules);
 
     void clear() {
       candidates.reset();

@@ -7,6 +7,13 @@
 #include "platform/user_error.h"
 
 namespace kalvento::core::shared {
+namespace {
+
+// Unicode's white space among the ASCII characters, told without the library: most texts are
+// ASCII, and dictionaries of 200,000 entries are split into words.
+bool is_ascii_white_space(uint8_t byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
+}  // namespace
 
 std::string_view trim_whitespace(std::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -53,9 +60,15 @@ std::vector<std::string_view> split_whitespace(std::string_view text) {
   int32_t at = 0;
   while (at < length) {
     const int32_t here = at;
-    UChar32 c;
-    U8_NEXT(bytes, at, length, c);
-    if (c >= 0 && u_isUWhiteSpace(c)) {
+    bool white_space = false;
+    if (bytes[at] < 0x80) {
+      white_space = is_ascii_white_space(bytes[at++]);
+    } else {
+      UChar32 c;
+      U8_NEXT(bytes, at, length, c);
+      white_space = c >= 0 && u_isUWhiteSpace(c);
+    }
+    if (white_space) {
       if (word_start >= 0) words.push_back(text.substr(word_start, here - word_start));
       word_start = -1;
     } else if (word_start < 0) {

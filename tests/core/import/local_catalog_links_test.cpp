@@ -92,6 +92,34 @@ TEST_F(LocalCatalogLinksTest, BrandsLinkToTheBestCandidateOrAreCreated) {
             Texts{"Işık Tekstil|" + now_});
 }
 
+TEST_F(LocalCatalogLinksTest, TrendyolBrandsAreTheActiveLocalOnesTheCachedCatalogNames) {
+  exec(R"(
+    INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)
+      VALUES (1, 'Deniz', 'deniz', 1, 't', 't'), (2, 'Ege', 'ege', 1, 't', 't'),
+             (3, 'Pasif', 'pasif', 0, 't', 't'), (4, 'Boş', 'bos', 1, 't', 't'),
+             (5, 'Adsız', 'adsiz', 1, 't', 't'), (6, 'Lale', 'lale', 1, 't', 't');
+    INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name,
+                                    is_active)
+      VALUES (1, '1', 'DENIZ', 'deniz', 1), (1, '2', 'Deniz', 'deniz', 1),
+             (1, '3', 'DENIZ', 'deniz', 1), (1, '4', 'Pasif', 'pasif', 1),
+             (1, '5', 'Ege', 'ege', 0), (1, '6', '   ', 'bos', 1), (1, '7', 'Adsız', NULL, 1),
+             (2, '8', 'Ege', 'ege', 1), (1, '9', 'LALE', 'lale', 1);)");
+  const std::vector<CatalogCandidateRow> expected = {{1, "DENIZ"}, {1, "Deniz"}, {6, "LALE"}};
+  auto described = [](const std::vector<CatalogCandidateRow>& rows) {
+    std::string text;
+    for (const CatalogCandidateRow& row : rows) text += std::to_string(row.id) + "|" + row.label + ";";
+    return text;
+  };
+  EXPECT_EQ(described(trendyol_brand_rows(*connection_)), described(expected));
+  EXPECT_EQ(described(trendyol_brand_rows_of(*connection_, 1)), "1|DENIZ;1|Deniz;");
+  EXPECT_EQ(described(trendyol_brand_rows_of(*connection_, 2)), "");
+
+  exec("UPDATE marketplace_brands SET is_active = 0");
+  EXPECT_EQ(described(trendyol_brand_candidates(*connection_)),
+            "5|Adsız;4|Boş;1|Deniz;2|Ege;6|Lale;")
+      << "none known: every active local brand";
+}
+
 TEST_F(LocalCatalogLinksTest, ApprovedDecisionsComeFirstAndFallBackWhenTheirTargetIsGone) {
   exec(R"(
     INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)

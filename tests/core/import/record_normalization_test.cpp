@@ -94,6 +94,14 @@ TEST(NormalizeIdentifier, FoldsTurkishLettersWithoutTouchingTheRest) {
   EXPECT_EQ(normalize_identifier("Varyantlar"), "varyantlar");
   EXPECT_EQ(normalize_identifier("SEÇENEK"), "secenek");
   EXPECT_EQ(normalize_identifier(" Ölçü-Â "), " olcu-â ");
+  // Texts of ASCII and Turkish letters fold alike whether or not another letter sends the rest
+  // of the text through the Unicode mapping.
+  for (const std::string text : {"ÇçĞğİıÖöŞşÜü", "IĞDIR İzmir", "ABC xyz-09 &/_>", "Kadın Gömlek",
+                                 "şapka\tŞAPKA", "İ", "Ç"}) {
+    EXPECT_EQ(normalize_identifier(text) + "â", normalize_identifier(text + "Â")) << text;
+  }
+  EXPECT_EQ(normalize_identifier("ÇçĞğİıÖöŞşÜü"), "ccggiioossuu");
+  EXPECT_EQ(normalize_identifier("Ä"), "ä");
 }
 
 TEST(NormalizeRecord, AppliesTheMappingsInOrder) {

@@ -69,6 +69,9 @@ TEST(SplitWhitespace, AnswersTheWordsBetweenAnyWhiteSpace) {
   EXPECT_THAT(split_whitespace(" a\u00a0bç \t\u3000c\xff "),
               ::testing::ElementsAre("a", "bç", "c\xff"));
   EXPECT_THAT(split_whitespace(" \n "), ::testing::IsEmpty());
+  // Of the ASCII controls, only tab to carriage return are white space.
+  EXPECT_THAT(split_whitespace("a\x1c" "b\x0b" "c\x08" "d\re"),
+              ::testing::ElementsAre("a\x1c" "b", "c\x08" "d", "e"));
 }
 
 }  // namespace
