@@ -4,21 +4,26 @@
 // sources, 500,000 orders of two lines with 300,000 invoices, 100,000 jobs and 300,000
 // publication records on Trendyol. Each list is called as its screen calls it, plus filters that
 // match nothing, with its cold first call and against the targets; the feed health report of a
-// small source costs what the source costs, whatever else the catalog holds.
+// small source costs what the source costs, whatever else the catalog holds. The price and stock
+// report's list is timed under each of its filters as the screen asks for it, and the loads the
+// front-end issues when its window opens are timed together, side by side as it issues them.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/setup.h"
 #include "support/command_timing.h"
 #include "support/scratch_dir.h"
 #include "support/spawned_app.h"
+#include "support/startup_loads.h"
 
 namespace {
 
@@ -30,6 +35,8 @@ constexpr int kProducts = 1'000'000;
 constexpr int kOrders = 500'000;
 constexpr int kJobs = 100'000;
 constexpr int kSyncs = 300'000;
+constexpr int kStartupRuns = 7;
+constexpr double kStartupTargetMs = 1000;
 
 // Rows are made by SQL over a counter; the time of row i is i minutes after 2024-01-01, so
 // newer rows have higher ids, as they do when the program writes them. Every 11th brand and
@@ -147,6 +154,27 @@ void generate(const fs::path& db_path) {
   db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
+// The start-up loads once to warm the program up, then several times; prints the median and the
+// minimum wall time against the target, with the slowest call of the median run.
+void time_startup(const kalvento::bench::SpawnedApp& app) {
+  using kalvento::bench::LoadTiming;
+  const std::vector<kalvento::bench::LoadStep> loads = kalvento::bench::startup_loads(1);
+  const LoadTiming first = kalvento::bench::time_loads(app, loads);
+  std::vector<LoadTiming> runs;
+  for (int run = 0; run < kStartupRuns; ++run) {
+    runs.push_back(kalvento::bench::time_loads(app, loads));
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const LoadTiming& a, const LoadTiming& b) { return a.ms < b.ms; });
+  const LoadTiming& median = runs[runs.size() / 2];
+  fmt::print(
+      "start-up loads, {} calls side by side (wall time)   first {:7.1f} ms   median {:7.1f} ms   "
+      "min {:7.1f} ms   target {:5.0f} ms {}\n  slowest call of the median run: {} {:.1f} ms\n",
+      kalvento::bench::call_count(loads), first.ms, median.ms, runs.front().ms, kStartupTargetMs,
+      median.ms <= kStartupTargetMs ? "met" : "MISSED", median.slowest_label, median.slowest_ms);
+  std::fflush(stdout);
+}
+
 void bench(const fs::path& scratch) {
   const fs::path data_dir = scratch / "data";
   const fs::path db_path = kalvento::setup_step(data_dir)->profile_scope().database_path;
@@ -167,6 +195,15 @@ void bench(const fs::path& scratch) {
                        "get_xml_source_health_report",
                        {{"request", {{"xml_source_id", source}}}},
                        target_ms};
+  };
+  const auto change_list = [](const std::string& label, const nlohmann::json& request) {
+    return CommandCase{label, "list_xml_price_stock_changes", {{"request", request}}, 150};
+  };
+  const auto report_view = [&](const std::string& label, const nlohmann::json& source,
+                               const std::string& status, const std::string& type) {
+    return change_list(
+        "price/stock report, " + label,
+        {{"xml_source_id", source}, {"status", status}, {"change_type", type}, {"limit", 300}});
   };
   const CommandCase cases[] = {
       {"orders_invoices_overview, 500k orders", "orders_invoices_overview", {}, 50},
@@ -193,10 +230,23 @@ void bench(const fs::path& scratch) {
        "list_xml_price_stock_changes",
        {{"request", {{"status", "all"}}}},
        150},
+      report_view("pending", nullptr, "pending", "all"),
+      report_view("queued", nullptr, "queued", "all"),
+      report_view("completed", nullptr, "completed", "all"),
+      report_view("failed", nullptr, "failed", "all"),
+      report_view("all", nullptr, "all", "all"),
+      report_view("all, price", nullptr, "all", "price"),
+      report_view("all, stock", nullptr, "all", "stock"),
+      report_view("all, price + stock", nullptr, "all", "price_stock"),
+      report_view("pending, price", nullptr, "pending", "price"),
+      report_view("a 100k-product source, all", 1, "all", "all"),
+      report_view("a 100k-product source, pending", 1, "pending", "all"),
+      report_view("a source without changes, all", 11, "all", "all"),
   };
   const kalvento::bench::SpawnedApp app(data_dir);
   httplib::Client client = kalvento::bench::command_client(app);
   for (const CommandCase& c : cases) kalvento::bench::time_command(app, client, db_path, c);
+  time_startup(app);
 }
 
 }  // namespace

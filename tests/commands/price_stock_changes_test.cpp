@@ -99,6 +99,51 @@ TEST_F(PriceStockChangesTest, ListsFilterBySourceStatusAndTypeNewestFirst) {
   }
 }
 
+// The ids from `newest` down to `oldest`, as texts.
+Texts descending(int newest, int oldest) {
+  Texts ids;
+  for (int id = newest; id >= oldest; --id) ids.push_back(std::to_string(id));
+  return ids;
+}
+
+Texts joined(Texts first, const Texts& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// The limit is filled with the newest changes that pass every filter and still have their
+// product: changes of the same time follow their ids, and newer changes of a product that is gone
+// neither show nor take a place.
+TEST_F(PriceStockChangesTest, TheLimitTakesTheNewestListableChangesOnly) {
+  product(1, 1);
+  product(2, 2);
+  for (int i = 0; i < 25; ++i) change(1, "price", "pending", 5);  // ids 1 to 25, one time
+  change(2, "stock", "failed", 10);                               // 26
+  change(2, "stock", "failed", 11);                               // 27
+  change(2, "price_stock", "pending", 12);                        // 28
+  exec(R"(
+    PRAGMA foreign_keys = OFF;
+    WITH RECURSIVE n(i) AS (SELECT 50 UNION ALL SELECT i + 1 FROM n WHERE i < 59)
+    INSERT INTO product_changes (product_id, change_type, detected_at, status)
+      SELECT 9, 'price', '2024-03-01T10:' || i || ':00+00:00', 'pending' FROM n;)");
+  const struct {
+    json filters;
+    Texts ids;
+  } cases[] = {
+      {{{"limit", 20}}, joined({"28"}, descending(25, 7))},
+      {{{"status", "all"}, {"limit", 20}}, joined({"28", "27", "26"}, descending(25, 9))},
+      {{{"status", "all"}, {"change_type", "price"}, {"limit", 20}}, descending(25, 6)},
+      {{{"status", "all"}, {"xml_source_id", 1}, {"limit", 20}}, descending(25, 6)},
+      {{{"status", "failed"}, {"xml_source_id", 2}, {"limit", 20}}, {"27", "26"}},
+      {{{"status", "all"}, {"xml_source_id", 1}, {"change_type", "stock"}}, {}},
+      {{{"status", "all"}, {"xml_source_id", 3}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filters.dump());
+    EXPECT_EQ(column(changes(c.filters), "id"), c.ids);
+  }
+}
+
 TEST_F(PriceStockChangesTest, TheLimitIsClampedToTwentyAndAThousand) {
   product(1, 1);
   for (int i = 0; i < 1005; ++i) change(1, "price", "pending", i % 60);

@@ -13,7 +13,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 44> kIndexes{{
+constexpr std::array<WorkloadIndex, 45> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -129,6 +129,11 @@ constexpr std::array<WorkloadIndex, 44> kIndexes{{
     // them, from the index alone rather than sorted from the table each time (200,000 brands:
     // 0.39 s sorted, 0.04 s from the index).
     {"idx_local_brands_active_name", "local_brands", "is_active, name, id"},
+    // The price and stock change list, newest first: its 300 rows of 100,000 changes walked in
+    // that order and stopped there, rather than every change sorted with its product read (every
+    // status 143 ms before, 6 ms after; the pending ones 37 and 8 ms; a source without changes
+    // 110 and 29 ms).
+    {"idx_product_changes_detected", "product_changes", "detected_at, id"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

@@ -29,8 +29,12 @@ std::optional<std::string> text_filter(const std::optional<std::string>& value) 
 
 // Each filter is skipped when its parameter is NULL. The changes are listed first, so that the
 // marketplace summaries are built for the listed products alone, not for every product with a
-// sync record. A summary has one part per sync record of the product, its statuses in Turkish
-// words; its five "last" keys are each the greatest stored value over them.
+// sync record. They are walked newest first from the index on their times and the walk stops at
+// the limit, so a product is read only for a change that passes the other filters; the source
+// filter is the set of the source's product ids, read once from the products' source index. The
+// cross join keeps the listed rows outermost: driven from that index instead, the final statement
+// would visit every change. A summary has one part per sync record of the product, its statuses in
+// Turkish words; its five "last" keys are each the greatest stored value over them.
 const std::string& select_changes_sql() {
   static const std::string sql =
       fmt::format(R"sql(
@@ -38,8 +42,8 @@ WITH listed AS MATERIALIZED (
   SELECT c.id, c.product_id
   FROM product_changes c
   JOIN products p ON p.id = c.product_id
-  WHERE (?1 IS NULL OR p.xml_source_id = ?1) AND (?2 IS NULL OR c.status = ?2)
-    AND (?3 IS NULL OR c.change_type = ?3)
+  WHERE (?1 IS NULL OR c.product_id IN (SELECT id FROM products WHERE xml_source_id = ?1))
+    AND (?2 IS NULL OR c.status = ?2) AND (?3 IS NULL OR c.change_type = ?3)
   ORDER BY c.detected_at DESC, c.id DESC
   LIMIT ?4),
 summaries AS (
@@ -81,7 +85,7 @@ SELECT c.id, p.xml_source_id, s.name AS xml_source_name, sp.name AS supplier_nam
          AS queued_job_updated_at,
        j.attempt_count AS queued_job_attempt_count, j.max_attempts AS queued_job_max_attempts
 FROM listed l
-JOIN product_changes c ON c.id = l.id
+CROSS JOIN product_changes c ON c.id = l.id
 JOIN products p ON p.id = c.product_id
 LEFT JOIN product_variants v ON v.id = c.variant_id
 LEFT JOIN xml_sources s ON s.id = p.xml_source_id

@@ -147,6 +147,7 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "  index idx_marketplace_variant_links_variant unique=0 origin=c (variant_id)",
           "  index idx_price_stock_history_product unique=0 origin=c (product_id)",
           "  index idx_price_stock_history_variant unique=0 origin=c (variant_id)",
+          "  index idx_product_changes_detected unique=0 origin=c (detected_at, id)",
           "  index idx_product_changes_product unique=0 origin=c (product_id)",
           "  index idx_product_changes_source_counts unique=0 origin=c (change_type, product_id, "
           "status, detected_at)",
