@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <optional>
 
 #include "core/database/sql_values.h"
 
@@ -60,33 +60,40 @@ std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Database& db,
 
 std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db) {
   // A brand pull leaves some 200,000 brands on each side: reading both lists whole and joining
-  // them here costs a tenth of looking each key up in the other's index.
-  struct Cached {
-    std::string key;
-    std::string name;
-  };
-  std::vector<Cached> cached;
-  SQLite::Statement cached_query(db, R"sql(
+  // them here costs a fraction of looking each key up in the other's index.
+  MatchWords keys;
+  std::vector<std::string> names;           // of the cached brands, in reading order
+  std::vector<std::uint32_t> first_of_key;  // by key number: a cached brand's place plus one
+  std::vector<std::uint32_t> next_of_name;  // by place: the next with the same key, plus one
+  const auto cached_count = static_cast<std::size_t>(
+      db.execAndGet("SELECT COUNT(*) FROM marketplace_brands").getInt64());
+  keys.reserve(cached_count);
+  names.reserve(cached_count);
+  next_of_name.reserve(cached_count);
+  SQLite::Statement cached(db, R"sql(
 SELECT normalized_name, name FROM marketplace_brands NOT INDEXED
 WHERE marketplace_id = (SELECT id FROM marketplaces WHERE code = 'trendyol')
   AND is_active = 1 AND normalized_name IS NOT NULL AND TRIM(COALESCE(name, '')) <> '')sql");
-  while (cached_query.executeStep()) {
-    cached.push_back({cached_query.getColumn(0).getString(), cached_query.getColumn(1).getString()});
+  while (cached.executeStep()) {
+    const SQLite::Column key = cached.getColumn(0);
+    const std::uint32_t number = keys.number(std::string_view(key.getText(), key.getBytes()));
+    if (number == first_of_key.size()) first_of_key.push_back(0);
+    next_of_name.push_back(first_of_key[number]);
+    first_of_key[number] = static_cast<std::uint32_t>(names.size() + 1);
+    names.push_back(cached.getColumn(1).getString());
   }
-  if (cached.empty()) return {};
-  std::unordered_multimap<std::string_view, std::uint32_t> cached_by_key;
-  cached_by_key.reserve(cached.size());
-  for (std::uint32_t at = 0; at < cached.size(); ++at) cached_by_key.emplace(cached[at].key, at);
+  if (names.empty()) return {};
 
   std::vector<CatalogCandidateRow> rows;
   SQLite::Statement local(db, R"sql(
 SELECT normalized_name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql");
   while (local.executeStep()) {
     const SQLite::Column key = local.getColumn(0);
-    const auto [first, last] =
-        cached_by_key.equal_range(std::string_view(key.getText(), key.getBytes()));
-    for (auto match = first; match != last; ++match) {
-      rows.push_back({local.getColumn(1).getInt64(), cached[match->second].name});
+    const std::optional<std::uint32_t> number =
+        keys.find(std::string_view(key.getText(), key.getBytes()));
+    if (!number) continue;
+    for (std::uint32_t place = first_of_key[*number]; place != 0; place = next_of_name[place - 1]) {
+      rows.push_back({local.getColumn(1).getInt64(), names[place - 1]});
     }
   }
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {

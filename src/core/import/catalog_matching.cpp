@@ -1,6 +1,7 @@
 #include "core/import/catalog_matching.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/import/catalog_candidate_index.h"
@@ -118,29 +119,56 @@ std::int64_t catalog_match_score(std::string_view value, std::string_view label,
                              rules);
 }
 
-std::uint32_t MatchWords::number(std::string_view word) {
-  if (2 * (words_.size() + 1) > slots_.size()) grow();
-  const std::size_t hash = std::hash<std::string_view>{}(word);
+namespace {
+
+std::uint32_t hash_high(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+}  // namespace
+
+std::size_t MatchWords::slot_of(std::string_view word, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const std::uint32_t known = slots_[slot] - 1;
-    if (hashes_[known] == hash && words_[known] == word) return known;
+  for (; slots_[slot].number_plus_one != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hash_high == hash_high(hash) &&
+        words_[slots_[slot].number_plus_one - 1] == word) {
+      break;
+    }
   }
+  return slot;
+}
+
+std::uint32_t MatchWords::number(std::string_view word) {
+  if (2 * (words_.size() + 1) > slots_.size()) grow(slots_.size() * 2);
+  const std::size_t hash = std::hash<std::string_view>{}(word);
+  Slot& slot = slots_[slot_of(word, hash)];
+  if (slot.number_plus_one != 0) return slot.number_plus_one - 1;
   const auto next = static_cast<std::uint32_t>(words_.size());
   words_.emplace_back(word);
   hashes_.push_back(hash);
-  slots_[slot] = next + 1;
+  slot = {next + 1, hash_high(hash)};
   return next;
 }
 
-void MatchWords::grow() {
-  slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+std::optional<std::uint32_t> MatchWords::find(std::string_view word) const {
+  if (slots_.empty()) return std::nullopt;
+  const Slot& slot = slots_[slot_of(word, std::hash<std::string_view>{}(word))];
+  if (slot.number_plus_one == 0) return std::nullopt;
+  return slot.number_plus_one - 1;
+}
+
+void MatchWords::reserve(std::size_t words) {
+  words_.reserve(words);
+  hashes_.reserve(words);
+  if (2 * words > slots_.size()) grow(std::bit_ceil(2 * words));
+}
+
+void MatchWords::grow(std::size_t slots) {
+  slots_.assign(std::max<std::size_t>(64, slots), Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (std::uint32_t number = 0; number < words_.size(); ++number) {
     std::size_t slot = hashes_[number] & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = number + 1;
+    while (slots_[slot].number_plus_one != 0) slot = (slot + 1) & mask;
+    slots_[slot] = {number + 1, hash_high(hashes_[number])};
   }
 }
 

@@ -56,18 +56,30 @@ class MatchWords {
  public:
   // The word's number, given when the word is first seen.
   std::uint32_t number(std::string_view word);
+  // Room for this many words without growing.
+  void reserve(std::size_t words);
+  // The word's number if it was seen.
+  std::optional<std::uint32_t> find(std::string_view word) const;
   const std::string& word(std::uint32_t number) const { return words_[number]; }
   std::size_t size() const { return words_.size(); }
 
  private:
-  // Twice as many slots as words, at least.
-  void grow();
+  // The table made anew with this many slots (at least 64), a power of two.
+  void grow(std::size_t slots);
+  // The slot holding the word, or the free slot where it would go.
+  std::size_t slot_of(std::string_view word, std::size_t hash) const;
+
+  // An open-addressed table of the words, its size a power of two: a dictionary's 200,000
+  // entries bring as many words, each looked up once or twice. A slot holds the upper half of
+  // its word's hash, so that a look-up rarely reads a word it does not want.
+  struct Slot {
+    std::uint32_t number_plus_one = 0;  // 0 for a free slot
+    std::uint32_t hash_high = 0;
+  };
 
   std::vector<std::string> words_;  // by number
   std::vector<std::size_t> hashes_;  // by number
-  // An open-addressed table of word numbers plus one (0 for a free slot), its size a power of
-  // two: a dictionary's 200,000 entries bring as many words, each looked up once or twice.
-  std::vector<std::uint32_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 // What the scores compare of a text, worked out once: its normalised form and its category leaf,

@@ -34,10 +34,13 @@ struct CandidateSql {
   std::string of_id() const { return std::string(select) + one_id + order; }
 };
 
-constexpr CandidateSql kLocalBrands{"SELECT id, name FROM local_brands WHERE is_active = 1",
-                                    " AND id = ?1", " ORDER BY id"};
+// Read in the table's own order, which is the order of the ids: through an index on the active
+// flag, a dictionary of 200,000 entries would be sorted again for each run.
+constexpr CandidateSql kLocalBrands{
+    "SELECT id, name FROM local_brands NOT INDEXED WHERE is_active = 1", " AND id = ?1",
+    " ORDER BY id"};
 constexpr CandidateSql kLocalCategories{
-    "SELECT id, full_path FROM local_categories WHERE is_active = 1", " AND id = ?1",
+    "SELECT id, full_path FROM local_categories NOT INDEXED WHERE is_active = 1", " AND id = ?1",
     " ORDER BY id"};
 
 std::vector<CatalogCandidateRow> read_candidates(SQLite::Statement& query,
