@@ -4,7 +4,7 @@
 // 200,000 local brands beside it; then with 200,000 brands as a Trendyol brand pull leaves them
 // (the cached Trendyol brands and the local brands made from them), where the cached ones are the
 // candidates. Prints each time against its target (at most three times the time with no local
-// brand), the brands made, and a digest of the answers (the analysis and the brand each product
+// brand; the check and the second import are the median of three calls in a row), the brands made, and a digest of the answers (the analysis and the brand each product
 // got), which must not change when only the way of computing them does. Every command is called
 // through the program in browser mode, as the screens call it.
 //
@@ -14,6 +14,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -135,13 +136,23 @@ Figures run_case(const fs::path& scratch, const fs::path& feed, int brands, Dict
     return kalvento::bench::timed_call(app, client, {.command = command, .arguments = arguments});
   };
 
+  // The median of three calls in a row, in seconds, for the figures that a call leaves as they
+  // were: a single call of well under a second says more of the machine than of the program.
+  auto median_of_three = [&](const char* command, const nlohmann::json& arguments) {
+    std::array<kalvento::bench::TimedAnswer, 3> answers;
+    for (kalvento::bench::TimedAnswer& answer : answers) answer = call(command, arguments);
+    std::sort(answers.begin(), answers.end(),
+              [](const auto& a, const auto& b) { return a.ms < b.ms; });
+    return answers[1];
+  };
+
   Figures figures;
   const kalvento::bench::TimedAnswer analysis =
-      call("analyze_xml_catalog_matches", {{"request", {{"xml_source_id", 1}}}});
+      median_of_three("analyze_xml_catalog_matches", {{"request", {{"xml_source_id", 1}}}});
   figures.check = analysis.ms / 1000;
   figures.import = call("import_xml_source", {{"sourceId", 1}}).ms / 1000;
   const std::string linked = product_brands(db_path);
-  figures.reimport = call("import_xml_source", {{"sourceId", 1}}).ms / 1000;
+  figures.reimport = median_of_three("import_xml_source", {{"sourceId", 1}}).ms / 1000;
 
   const char* label = kind == Dictionary::Local ? "local brands" : "brands pulled from Trendyol";
   auto target = [&](double empty_seconds) {
@@ -150,11 +161,11 @@ Figures run_case(const fs::path& scratch, const fs::path& feed, int brands, Dict
   };
   fmt::print("{:>7} {}: {} local brands after the imports\n", brands, label,
              count(db_path, "SELECT COUNT(*) FROM local_brands"));
-  fmt::print("  {:<30} {:8.3f} s  {}\n", "analyze_xml_catalog_matches", figures.check,
+  fmt::print("  {:<30} {:8.3f} s  {}\n", "analyze_xml_catalog_matches ×3", figures.check,
              target(empty ? empty->check : 0));
   fmt::print("  {:<30} {:8.3f} s  {}\n", "import_xml_source", figures.import,
              target(empty ? empty->import : 0));
-  fmt::print("  {:<30} {:8.3f} s  {}\n", "import_xml_source again", figures.reimport,
+  fmt::print("  {:<30} {:8.3f} s  {}\n", "import_xml_source again ×3", figures.reimport,
              target(empty ? empty->reimport : 0));
   fmt::print("  answers: analysis {}, product brands {}\n",
              kalvento::core::shared::sha256_hex(analysis.value.dump()).substr(0, 16),

@@ -17,10 +17,26 @@ namespace {
 constexpr std::uint32_t kUnindexedCandidates = 64;
 constexpr std::uint32_t kUnindexedShare = 64;
 
-std::uint32_t trigram(std::string_view text, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 2]));
+// Words are listed under a bucket of each of their three-byte pieces; pieces that share a bucket
+// only bring more words to look at.
+constexpr std::uint32_t kTrigramBucketBits = 16;
+
+std::uint32_t trigram_bucket(std::string_view text, std::size_t at) {
+  const std::uint32_t piece =
+      static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) << 16 |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 1])) << 8 |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 2]));
+  return (piece * 2654435761u) >> (32 - kTrigramBucketBits);
+}
+
+// The distinct buckets of the word's pieces.
+void trigram_buckets(std::string_view word, std::vector<std::uint32_t>& buckets) {
+  buckets.clear();
+  for (std::size_t at = 0; at + 3 <= word.size(); ++at) {
+    buckets.push_back(trigram_bucket(word, at));
+  }
+  std::sort(buckets.begin(), buckets.end());
+  buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
 }
 
 std::size_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
@@ -108,8 +124,8 @@ void CatalogCandidateIndex::index_all() {
     head = position + 1;
     longest_compared_ = std::max(longest_compared_, key.size());
   }
-  word_trigrams_.clear();
-  trigrams_made_ = false;
+  trigram_starts_.clear();
+  words_by_trigram_.clear();
 }
 
 MatchTextView CatalogCandidateIndex::text_of(std::uint32_t position) const {
@@ -137,34 +153,35 @@ std::vector<std::uint32_t> CatalogCandidateIndex::words_containing(std::string_v
     for (std::uint32_t number = 0; number < indexed_words_; ++number) keep_if_contains(number);
     return found;
   }
-  if (!trigrams_made_) {
+  std::vector<std::uint32_t> buckets;
+  if (trigram_starts_.empty()) {
+    trigram_starts_.assign((1u << kTrigramBucketBits) + 1, 0);
     for (std::uint32_t number = 0; number < indexed_words_; ++number) {
-      const std::string& word = words_.word(number);
-      for (std::size_t at = 0; at + 3 <= word.size(); ++at) {
-        word_trigrams_.push_back(std::uint64_t{trigram(word, at)} << 32 | number);
-      }
+      trigram_buckets(words_.word(number), buckets);
+      for (const std::uint32_t bucket : buckets) ++trigram_starts_[bucket + 1];
     }
-    std::sort(word_trigrams_.begin(), word_trigrams_.end());
-    word_trigrams_.erase(std::unique(word_trigrams_.begin(), word_trigrams_.end()),
-                         word_trigrams_.end());
-    trigrams_made_ = true;
+    for (std::size_t bucket = 1; bucket < trigram_starts_.size(); ++bucket) {
+      trigram_starts_[bucket] += trigram_starts_[bucket - 1];
+    }
+    words_by_trigram_.resize(trigram_starts_.back());
+    std::vector<std::uint32_t> next(trigram_starts_.begin(), trigram_starts_.end() - 1);
+    for (std::uint32_t number = 0; number < indexed_words_; ++number) {
+      trigram_buckets(words_.word(number), buckets);
+      for (const std::uint32_t bucket : buckets) words_by_trigram_[next[bucket]++] = number;
+    }
   }
-  // A word that contains the part holds each of its trigrams: the rarest one names the fewest
-  // words to look at.
-  std::pair<std::vector<std::uint64_t>::const_iterator, std::vector<std::uint64_t>::const_iterator>
-      rarest;
-  bool first = true;
-  for (std::size_t at = 0; at + 3 <= part.size(); ++at) {
-    const std::uint64_t piece = std::uint64_t{trigram(part, at)} << 32;
-    const auto holders =
-        std::equal_range(word_trigrams_.cbegin(), word_trigrams_.cend(), piece,
-                         [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; });
-    if (holders.first == holders.second) return found;
-    if (first || holders.second - holders.first < rarest.second - rarest.first) rarest = holders;
-    first = false;
+  // A word that contains the part is listed under each of its pieces' buckets: the smallest one
+  // names the fewest words to look at.
+  trigram_buckets(part, buckets);
+  std::uint32_t smallest = buckets.front();
+  for (const std::uint32_t bucket : buckets) {
+    if (trigram_starts_[bucket + 1] - trigram_starts_[bucket] <
+        trigram_starts_[smallest + 1] - trigram_starts_[smallest]) {
+      smallest = bucket;
+    }
   }
-  for (auto holder = rarest.first; holder != rarest.second; ++holder) {
-    keep_if_contains(static_cast<std::uint32_t>(*holder & 0xFFFFFFFFu));
+  for (std::uint32_t at = trigram_starts_[smallest]; at < trigram_starts_[smallest + 1]; ++at) {
+    keep_if_contains(words_by_trigram_[at]);
   }
   return found;
 }
