@@ -4,9 +4,10 @@
 // 200,000 local brands beside it; then with 200,000 brands as a Trendyol brand pull leaves them
 // (the cached Trendyol brands and the local brands made from them), where the cached ones are the
 // candidates. Prints each time against its target (at most three times the time with no local
-// brand; the check and the second import are the median of three calls in a row), the brands made, and a digest of the answers (the analysis and the brand each product
-// got), which must not change when only the way of computing them does. Every command is called
-// through the program in browser mode, as the screens call it.
+// brand; the check and the second import are the median of three calls in a row), the brands
+// made, and a digest of the answers (the analysis and the brand each product got), which must not
+// change when only the way of computing them does. Every command is called through the program in
+// browser mode, as the screens call it.
 //
 // `dictionary_size quick` stops after 20,000 brands.
 #include <SQLiteCpp/Database.h>

@@ -17,19 +17,19 @@ namespace {
 constexpr std::uint32_t kUnindexedCandidates = 64;
 constexpr std::uint32_t kUnindexedShare = 64;
 
-// Words are listed under a bucket of each of their three-byte pieces; pieces that share a bucket
+// Words are listed under a bucket of each of their trigrams; trigrams that share a bucket
 // only bring more words to look at.
 constexpr std::uint32_t kTrigramBucketBits = 16;
 
 std::uint32_t trigram_bucket(std::string_view text, std::size_t at) {
-  const std::uint32_t piece =
+  const std::uint32_t trigram =
       static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) << 16 |
       static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 1])) << 8 |
       static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + 2]));
-  return (piece * 2654435761u) >> (32 - kTrigramBucketBits);
+  return (trigram * 2654435761u) >> (32 - kTrigramBucketBits);
 }
 
-// The distinct buckets of the word's pieces.
+// The distinct buckets of the word's trigrams.
 void trigram_buckets(std::string_view word, std::vector<std::uint32_t>& buckets) {
   buckets.clear();
   for (std::size_t at = 0; at + 3 <= word.size(); ++at) {
@@ -72,8 +72,8 @@ void CatalogCandidateIndex::prepare(std::uint32_t position) {
     text_pool_ += text;
     const auto first_word = static_cast<std::uint32_t>(word_pool_.size());
     append_word_numbers(text, words_, word_pool_);
-    return std::pair{span, Span{first_word, static_cast<std::uint32_t>(word_pool_.size()) -
-                                                first_word}};
+    return std::pair{span,
+                     Span{first_word, static_cast<std::uint32_t>(word_pool_.size()) - first_word}};
   };
   Prepared& prepared = prepared_.emplace_back();
   std::tie(prepared.full, prepared.full_words) = add_text(normalize_catalog_match_value(label));
@@ -109,8 +109,9 @@ void CatalogCandidateIndex::index_all() {
   }
   positions_by_word_.resize(word_starts_.back());
   std::vector<std::uint32_t> next(word_starts_.begin(), word_starts_.end() - 1);
-  for_each_word(
-      [&](std::uint32_t word, std::uint32_t position) { positions_by_word_[next[word]++] = position; });
+  for_each_word([&](std::uint32_t word, std::uint32_t position) {
+    positions_by_word_[next[word]++] = position;
+  });
 
   compared_heads_.assign(std::bit_ceil(std::max<std::size_t>(2 * indexed_, 64)), 0);
   compared_next_.assign(indexed_, 0);
@@ -139,8 +140,8 @@ MatchTextView CatalogCandidateIndex::text_of(std::uint32_t position) const {
 }
 
 std::string_view CatalogCandidateIndex::compared(std::uint32_t position) const {
-  const Span span = rules_ == MatchRules::Category ? prepared_[position].leaf
-                                                   : prepared_[position].full;
+  const Span span =
+      rules_ == MatchRules::Category ? prepared_[position].leaf : prepared_[position].full;
   return std::string_view(text_pool_).substr(span.begin, span.size);
 }
 
@@ -170,8 +171,8 @@ std::vector<std::uint32_t> CatalogCandidateIndex::words_containing(std::string_v
       for (const std::uint32_t bucket : buckets) words_by_trigram_[next[bucket]++] = number;
     }
   }
-  // A word that contains the part is listed under each of its pieces' buckets: the smallest one
-  // names the fewest words to look at.
+  // A word that contains the part is listed under the bucket of each of its trigrams: the
+  // smallest bucket names the fewest words to look at.
   trigram_buckets(part, buckets);
   std::uint32_t smallest = buckets.front();
   for (const std::uint32_t bucket : buckets) {

@@ -80,8 +80,9 @@ class CatalogCandidateIndex {
   std::vector<std::uint32_t> compared_heads_;
   std::vector<std::uint32_t> compared_next_;
   std::size_t longest_compared_ = 0;
-  // The indexed words by the buckets of their three-byte pieces, made when first needed: those
-  // of bucket b from words_by_trigram_[trigram_starts_[b]] to before trigram_starts_[b + 1].
+  // The indexed words by the buckets of their trigrams (runs of three bytes), made when first
+  // needed: those of bucket b from words_by_trigram_[trigram_starts_[b]] to before
+  // trigram_starts_[b + 1].
   std::vector<std::uint32_t> trigram_starts_;
   std::vector<std::uint32_t> words_by_trigram_;
   std::vector<bool> reached_;  // by position, while one value is scored

@@ -3,10 +3,10 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <optional>
 
 #include "core/database/sql_values.h"
 
@@ -65,8 +65,8 @@ std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db) {
   std::vector<std::string> names;           // of the cached brands, in reading order
   std::vector<std::uint32_t> first_of_key;  // by key number: a cached brand's place plus one
   std::vector<std::uint32_t> next_of_name;  // by place: the next with the same key, plus one
-  const auto cached_count = static_cast<std::size_t>(
-      db.execAndGet("SELECT COUNT(*) FROM marketplace_brands").getInt64());
+  const auto cached_count =
+      static_cast<std::size_t>(db.execAndGet("SELECT COUNT(*) FROM marketplace_brands").getInt64());
   keys.reserve(cached_count);
   names.reserve(cached_count);
   next_of_name.reserve(cached_count);
@@ -99,11 +99,10 @@ SELECT normalized_name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
     return std::tie(a.id, a.label) < std::tie(b.id, b.label);
   });
-  rows.erase(std::unique(rows.begin(), rows.end(),
-                         [](const auto& a, const auto& b) {
-                           return a.id == b.id && a.label == b.label;
-                         }),
-             rows.end());
+  rows.erase(
+      std::unique(rows.begin(), rows.end(),
+                  [](const auto& a, const auto& b) { return a.id == b.id && a.label == b.label; }),
+      rows.end());
   return rows;
 }
 

@@ -77,7 +77,7 @@ class MatchWords {
     std::uint32_t hash_high = 0;
   };
 
-  std::vector<std::string> words_;  // by number
+  std::vector<std::string> words_;   // by number
   std::vector<std::size_t> hashes_;  // by number
   std::vector<Slot> slots_;
 };

@@ -107,7 +107,9 @@ TEST_F(LocalCatalogLinksTest, TrendyolBrandsAreTheActiveLocalOnesTheCachedCatalo
   const std::vector<CatalogCandidateRow> expected = {{1, "DENIZ"}, {1, "Deniz"}, {6, "LALE"}};
   auto described = [](const std::vector<CatalogCandidateRow>& rows) {
     std::string text;
-    for (const CatalogCandidateRow& row : rows) text += std::to_string(row.id) + "|" + row.label + ";";
+    for (const CatalogCandidateRow& row : rows) {
+      text += std::to_string(row.id) + "|" + row.label + ";";
+    }
     return text;
   };
   EXPECT_EQ(described(trendyol_brand_rows(*connection_)), described(expected));

@@ -70,8 +70,8 @@ TEST(SplitWhitespace, AnswersTheWordsBetweenAnyWhiteSpace) {
               ::testing::ElementsAre("a", "bç", "c\xff"));
   EXPECT_THAT(split_whitespace(" \n "), ::testing::IsEmpty());
   // Of the ASCII controls, only tab to carriage return are white space.
-  EXPECT_THAT(split_whitespace("a\x1c" "b\x0b" "c\x08" "d\re"),
-              ::testing::ElementsAre("a\x1c" "b", "c\x08" "d", "e"));
+  EXPECT_THAT(split_whitespace("a\034b\013c\010d\re"),
+              ::testing::ElementsAre("a\034b", "c\010d", "e"));
 }
 
 }  // namespace
