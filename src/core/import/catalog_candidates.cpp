@@ -53,9 +53,10 @@ std::vector<CatalogCandidateRow> trendyol_category_rows(SQLite::Database& db) {
   return read_candidates(db, (std::string(kTrendyolCategories) + kByIdThenLabel).c_str());
 }
 
-std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Database& db, std::int64_t id) {
-  return read_candidates(
-      db, (std::string(kTrendyolCategories) + " AND lc.id = ?1" + kByIdThenLabel).c_str(), id);
+const std::string& trendyol_category_rows_of_sql() {
+  static const std::string sql =
+      std::string(kTrendyolCategories) + " AND lc.id = ?1" + kByIdThenLabel;
+  return sql;
 }
 
 std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db) {
@@ -65,11 +66,6 @@ std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db) {
   std::vector<std::string> names;           // of the cached brands, in reading order
   std::vector<std::uint32_t> first_of_key;  // by key number: a cached brand's place plus one
   std::vector<std::uint32_t> next_of_name;  // by place: the next with the same key, plus one
-  const auto cached_count =
-      static_cast<std::size_t>(db.execAndGet("SELECT COUNT(*) FROM marketplace_brands").getInt64());
-  keys.reserve(cached_count);
-  names.reserve(cached_count);
-  next_of_name.reserve(cached_count);
   SQLite::Statement cached(db, R"sql(
 SELECT normalized_name, name FROM marketplace_brands NOT INDEXED
 WHERE marketplace_id = (SELECT id FROM marketplaces WHERE code = 'trendyol')
@@ -106,15 +102,15 @@ SELECT normalized_name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql
   return rows;
 }
 
-std::vector<CatalogCandidateRow> trendyol_brand_rows_of(SQLite::Database& db, std::int64_t id) {
-  return read_candidates(db, R"sql(
+const std::string& trendyol_brand_rows_of_sql() {
+  static const std::string sql = R"sql(
 SELECT DISTINCT lb.id, mb.name
 FROM local_brands lb
 JOIN marketplace_brands mb ON mb.normalized_name = lb.normalized_name AND mb.is_active = 1
 JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
 WHERE lb.id = ?1 AND lb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
-ORDER BY 1, 2)sql",
-                         id);
+ORDER BY 1, 2)sql";
+  return sql;
 }
 
 std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db) {

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/import/catalog_matching.h"
@@ -21,14 +22,17 @@ std::vector<CatalogCandidateRow> active_local_brand_candidates(SQLite::Database&
 
 // The active local categories that stand for a leaf of the cached Trendyol catalog (the cached
 // category's full path, or its name without one, equal to the local full path), labelled by that
-// path, each pair once; and the rows of one local id.
+// path, each pair once.
 std::vector<CatalogCandidateRow> trendyol_category_rows(SQLite::Database& db);
-std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Database& db, std::int64_t id);
 
 // The active local brands whose key is the key of an active cached Trendyol brand with a name,
-// labelled by the cached name, each pair once; and the rows of one local id.
+// labelled by the cached name, each pair once.
 std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db);
-std::vector<CatalogCandidateRow> trendyol_brand_rows_of(SQLite::Database& db, std::int64_t id);
+
+// The statements reading the rows of one local id (?1) of the two lists above, in their order:
+// for a caller that prepares them once and reads them after each of its dictionary writes.
+const std::string& trendyol_category_rows_of_sql();
+const std::string& trendyol_brand_rows_of_sql();
 
 // The Trendyol rows above; every active local entry when there is none.
 std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db);

@@ -1,7 +1,6 @@
 #include "core/import/catalog_matching.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "core/import/catalog_candidate_index.h"
@@ -14,6 +13,9 @@ namespace {
 bool contains_either_way(std::string_view a, std::string_view b) {
   return a.find(b) != std::string_view::npos || b.find(a) != std::string_view::npos;
 }
+
+// The upper half of a word's hash, kept in its slot of the word table.
+std::uint32_t hash_high(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 // The share of distinct words two sets have in common, in whole percent.
 std::int64_t overlap(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
@@ -119,12 +121,6 @@ std::int64_t catalog_match_score(std::string_view value, std::string_view label,
                              rules);
 }
 
-namespace {
-
-std::uint32_t hash_high(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-
-}  // namespace
-
 std::size_t MatchWords::slot_of(std::string_view word, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
@@ -154,12 +150,6 @@ std::optional<std::uint32_t> MatchWords::find(std::string_view word) const {
   const Slot& slot = slots_[slot_of(word, std::hash<std::string_view>{}(word))];
   if (slot.number_plus_one == 0) return std::nullopt;
   return slot.number_plus_one - 1;
-}
-
-void MatchWords::reserve(std::size_t words) {
-  words_.reserve(words);
-  hashes_.reserve(words);
-  if (2 * words > slots_.size()) grow(std::bit_ceil(2 * words));
 }
 
 void MatchWords::grow(std::size_t slots) {

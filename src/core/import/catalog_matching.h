@@ -56,8 +56,6 @@ class MatchWords {
  public:
   // The word's number, given when the word is first seen.
   std::uint32_t number(std::string_view word);
-  // Room for this many words without growing.
-  void reserve(std::size_t words);
   // The word's number if it was seen.
   std::optional<std::uint32_t> find(std::string_view word) const;
   const std::string& word(std::uint32_t number) const { return words_[number]; }

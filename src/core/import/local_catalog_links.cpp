@@ -64,12 +64,12 @@ bool same_rows(std::span<const CatalogCandidateRow> a, std::span<const CatalogCa
 }  // namespace
 
 LocalCatalogLinker::LinkMemory::LinkMemory(SQLite::Database& db, MarketplaceRows marketplace,
-                                           MarketplaceRowsOf marketplace_of,
+                                           const std::string& marketplace_of_id,
                                            const std::string& local, const std::string& local_of_id,
                                            MatchRules match_rules)
     : connection(db),
       marketplace_rows(marketplace),
-      marketplace_rows_of(marketplace_of),
+      marketplace_candidates_of(db, marketplace_of_id),
       local_candidates(db, local),
       local_candidates_of(db, local_of_id),
       rules(match_rules) {}
@@ -78,10 +78,10 @@ LocalCatalogLinker::LocalCatalogLinker(SQLite::Database& db)
     : dictionary_(db),
       brand_by_id_(db, "SELECT name FROM local_brands WHERE id = ?1 AND is_active = 1"),
       category_by_id_(db, "SELECT full_path FROM local_categories WHERE id = ?1 AND is_active = 1"),
-      brands_(db, &trendyol_brand_rows, &trendyol_brand_rows_of, kLocalBrands.all(),
+      brands_(db, &trendyol_brand_rows, trendyol_brand_rows_of_sql(), kLocalBrands.all(),
               kLocalBrands.of_id(), MatchRules::Name),
-      categories_(db, &trendyol_category_rows, &trendyol_category_rows_of, kLocalCategories.all(),
-                  kLocalCategories.of_id(), MatchRules::Category) {}
+      categories_(db, &trendyol_category_rows, trendyol_category_rows_of_sql(),
+                  kLocalCategories.all(), kLocalCategories.of_id(), MatchRules::Category) {}
 
 void LocalCatalogLinker::forget() {
   brands_.clear();
@@ -176,7 +176,7 @@ std::optional<CatalogMatch> LocalCatalogLinker::best_match(LinkMemory& memory,
     std::vector<CatalogCandidateRow> rows = memory.marketplace_rows(memory.connection);
     memory.marketplace_known = !rows.empty();
     if (!memory.marketplace_known) rows = read_candidates(memory.local_candidates);
-    memory.candidates.emplace(rows, memory.rules);
+    memory.candidates.emplace(std::move(rows), memory.rules);
   }
   return memory.candidates->best_match(value);
 }
@@ -186,7 +186,7 @@ void LocalCatalogLinker::written(LinkMemory& memory, std::int64_t id) {
   if (!memory.candidates) return;
   // An entry the marketplace's catalog now knows makes its entries the candidates.
   const std::vector<CatalogCandidateRow> marketplace_rows =
-      memory.marketplace_rows_of(memory.connection, id);
+      read_candidates(memory.marketplace_candidates_of, id);
   if (!memory.marketplace_known && !marketplace_rows.empty()) {
     memory.candidates.reset();
     return;

@@ -79,11 +79,10 @@ class LocalCatalogLinker {
     // marketplace's label; every active local entry only when it knows none. Both lists go by
     // local id (then label), each also read for one local id.
     using MarketplaceRows = std::vector<CatalogCandidateRow> (*)(SQLite::Database&);
-    using MarketplaceRowsOf = std::vector<CatalogCandidateRow> (*)(SQLite::Database&, std::int64_t);
 
     SQLite::Database& connection;
     MarketplaceRows marketplace_rows;
-    MarketplaceRowsOf marketplace_rows_of;
+    SQLite::Statement marketplace_candidates_of;
     SQLite::Statement local_candidates;
     SQLite::Statement local_candidates_of;
     MatchRules rules;
@@ -92,8 +91,9 @@ class LocalCatalogLinker {
     bool marketplace_known = false;  // the candidates are the marketplace's
     std::map<std::string, LocalCatalogLink, std::less<>> links;  // by the trimmed feed text
 
-    LinkMemory(SQLite::Database& db, MarketplaceRows marketplace, MarketplaceRowsOf marketplace_of,
-               const std::string& local, const std::string& local_of_id, MatchRules rules);
+    LinkMemory(SQLite::Database& db, MarketplaceRows marketplace,
+               const std::string& marketplace_of_id, const std::string& local,
+               const std::string& local_of_id, MatchRules rules);
 
     void clear() {
       candidates.reset();

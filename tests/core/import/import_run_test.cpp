@@ -113,6 +113,14 @@ class ImportRunTest : public kalvento::testing::JobQueueTest {
 
   std::vector<std::filesystem::path> cached_feeds() const { return cache_.cached_feeds(); }
 
+  // How many jobs name a product of the source.
+  std::string jobs_of_source(std::int64_t source) const {
+    return row(fmt::format(
+        "SELECT COUNT(*) FROM jobs j JOIN products p ON p.id = j.related_entity_id "
+        "WHERE p.xml_source_id = {}",
+        source));
+  }
+
   kalvento::testing::TempDir feeds_dir_;
   kalvento::testing::CacheHome cache_;
   int sources_ = 0;
@@ -596,10 +604,7 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
                               "c.product_id WHERE p.xml_source_id = {}",
                               source)),
               std::to_string(c.changes));
-    EXPECT_EQ(row(fmt::format("SELECT COUNT(*) FROM jobs j JOIN products p ON p.id = "
-                              "j.related_entity_id WHERE p.xml_source_id = {}",
-                              source)),
-              std::to_string(c.jobs));
+    EXPECT_EQ(jobs_of_source(source), std::to_string(c.jobs));
   }
 }
 
@@ -715,10 +720,7 @@ TEST_F(ImportRunTest, ARunTakesAwayOnlyWhatLeftTheFeed) {
                                "WHERE p.xml_source_id = {} GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
                                source)),
               c.catalog);
-    EXPECT_EQ(row(fmt::format("SELECT COUNT(*) FROM jobs j JOIN products p ON p.id = "
-                              "j.related_entity_id WHERE p.xml_source_id = {}",
-                              source)),
-              std::to_string(c.jobs));
+    EXPECT_EQ(jobs_of_source(source), std::to_string(c.jobs));
   }
 }
 

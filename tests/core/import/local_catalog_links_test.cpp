@@ -113,8 +113,18 @@ TEST_F(LocalCatalogLinksTest, TrendyolBrandsAreTheActiveLocalOnesTheCachedCatalo
     return text;
   };
   EXPECT_EQ(described(trendyol_brand_rows(*connection_)), described(expected));
-  EXPECT_EQ(described(trendyol_brand_rows_of(*connection_, 1)), "1|DENIZ;1|Deniz;");
-  EXPECT_EQ(described(trendyol_brand_rows_of(*connection_, 2)), "");
+  SQLite::Statement of_id(*connection_, trendyol_brand_rows_of_sql());
+  auto rows_of = [&](std::int64_t id) {
+    of_id.reset();
+    of_id.bind(1, id);
+    std::vector<CatalogCandidateRow> found;
+    while (of_id.executeStep()) {
+      found.push_back({of_id.getColumn(0).getInt64(), of_id.getColumn(1).getString()});
+    }
+    return found;
+  };
+  EXPECT_EQ(described(rows_of(1)), "1|DENIZ;1|Deniz;");
+  EXPECT_EQ(described(rows_of(2)), "");
 
   exec("UPDATE marketplace_brands SET is_active = 0");
   EXPECT_EQ(described(trendyol_brand_candidates(*connection_)),
