@@ -30,12 +30,9 @@ struct Flags {
 
 // A restarted program keeps the token of the run before it; a first start makes a new one.
 std::string take_restart_token() {
-  const char* handed_over = std::getenv(kRestartTokenVariable);
-  std::string token = handed_over != nullptr && std::string_view(handed_over).size() == 32
-                          ? handed_over
-                          : platform::random_token();
-  unsetenv(kRestartTokenVariable);
-  return token;
+  std::optional<std::string> handed_over = take_handed_over_token();
+  return handed_over && handed_over->size() == 32 ? std::move(*handed_over)
+                                                  : platform::random_token();
 }
 
 // The running profile's theme, read afresh each time a face serves the start page.
