@@ -57,8 +57,9 @@ int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
   return 0;
 }
 
-int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<core::AppState> state,
-                const std::vector<std::string>& arguments) {
+[[noreturn]] void show_window(const AppConfig& config, const Flags& flags,
+                              std::shared_ptr<core::AppState> state,
+                              const std::vector<std::string>& arguments) {
   std::unique_ptr<platform::DesktopWindow> shell;
   try {
     shell = platform::open_desktop_window(
@@ -73,7 +74,12 @@ int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<cor
   Dispatcher dispatcher(std::move(state), window, keyring,
                         [&] { restart_process(arguments, std::nullopt); });
   window.attach(dispatcher.handler());
-  return window.run();
+  const int status = window.run();
+  // Closing the window ends the program at once. A command still running is cut off as by any
+  // end of the process, and the next start recovers what it left; waiting for it would keep a
+  // program with no window holding the profile, which a new start could not open.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace
@@ -96,7 +102,7 @@ int run(int argc, char** argv) {
         setup_step(flags.data_dir.empty() ? std::nullopt
                                           : std::optional<std::filesystem::path>(flags.data_dir));
     if (flags.serve) return serve_browser(flags, std::move(state), arguments);
-    return show_window(config, flags, std::move(state), arguments);
+    show_window(config, flags, std::move(state), arguments);
   } catch (const std::exception& error) {
     std::cerr << error.what() << std::endl;
     return 1;
