@@ -547,8 +547,8 @@ describe("the sale price and VAT", () => {
     expect(proposeFrom(values)).toMatchObject({ source_field_path: `/Urunler/Urun/${path}`, confidence_status: "review" });
   });
 
-  it("leaves a price alone that only stands beside a price without VAT", () => {
-    expect(proposeFrom({ Fiyat: "899,90", KdvHaricFiyat: "749,92" })).toMatchObject({
+  it.each([["749,92"], ["₺749,92"], ["749,92 TL"]])("leaves a price alone beside a price without VAT of %s", (net) => {
+    expect(proposeFrom({ Fiyat: "899,90", KdvHaricFiyat: net })).toMatchObject({
       source_field_path: "/Urunler/Urun/Fiyat",
       confidence_status: "matched",
     });

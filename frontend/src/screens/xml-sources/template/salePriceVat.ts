@@ -12,8 +12,8 @@ const PRICE = ["fiyat", "price"];
 
 const says = (text: string, words: readonly string[]) => words.some((word) => text.includes(word));
 
-/** An amount such as "749,92", "1.249,90 TL" or "899.90 TRY". */
-const readsAsAmount = (value: string) => /^[\d.,\s]+(TL|TRY)?$/i.test(value.trim()) && /\d/.test(value);
+/** An amount such as "749,92", "1.249,90 TL", "₺899,90" or "899.90 TRY". */
+const readsAsAmount = (value: string) => /^₺?[\d.,\s]+(TL|TRY)?$/i.test(value.trim()) && /\d/.test(value);
 
 function leaf(candidate: XmlFieldCandidate): string {
   return candidate.path.slice(candidate.path.lastIndexOf("/") + 1);
