@@ -162,6 +162,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       if (item.status == "failed") ++result.failed_items;
       if (item.outcome == "created") ++result.created_items;
       if (item.outcome == "updated") ++result.updated_items;
+      if (item.product_id && item.outcome == "created") created_products_.insert(*item.product_id);
       listed_.add(std::move(item));
       if (++block_records_ == kRecordsPerTransaction ||
           std::chrono::steady_clock::now() - block_started_ >= kLongestBlock) {
@@ -172,6 +173,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     }
     if (result.total_items > 0) commit();
     listed_.move_into(result);
+    result.created_products = created_products_.size();
+    result.updated_products = reached_products_.size() - created_products_.size();
   }
 
   // The source's products that failed or skipped records name.
@@ -265,6 +268,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       run(release_);
       importer_.keep_record();
       if (product_id) reached_products_.insert(*product_id);
+      if (item.status == "success") item.product_id = product_id;
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
@@ -336,6 +340,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::uint64_t price_stock_jobs_queued_ = 0;
   NamedProducts named_;
   std::unordered_set<std::int64_t> reached_products_;
+  std::unordered_set<std::int64_t> created_products_;  // of those, the ones a record created
   std::size_t damaged_fields_ = 0;
   std::map<MissingMappedField, std::size_t> missing_fields_;  // records lacking each
   std::optional<std::string> first_failure_;
