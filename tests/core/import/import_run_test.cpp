@@ -339,7 +339,7 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
   EXPECT_EQ(result["items"][0].dump(),
             R"({"status":"failed","outcome":null,"product_name":null,)"
             R"("external_product_code":null,"external_variant_code":null,"group_code":null,)"
-            R"("message":"ham kayıt yazılamadı"})");
+            R"("message":"ham kayıt yazılamadı","product_id":null})");
   EXPECT_EQ(result["failed_items"], 1);
   EXPECT_EQ(result["first_error_message"], "ham kayıt yazılamadı")
       << "a failed record is named although no raw row of it was stored";
