@@ -71,8 +71,7 @@ struct ImportResult {
   MissingProductSummary missing_summary;
   PriceStockChangeSummary price_stock_summary;
   // The products the records that succeeded were written to, counted once however many records
-  // (variant rows) each took: new ones where a record created the product or one of its variants,
-  // the others updated.
+  // (variant rows) each took: the ones the run inserted, and the ones the catalog held before.
   std::uint64_t created_products = 0;
   std::uint64_t updated_products = 0;
 };

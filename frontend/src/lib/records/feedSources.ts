@@ -128,9 +128,9 @@ export interface ImportResult {
   items_note: string | null;
   missing_summary: MissingProductSummary;
   price_stock_summary: PriceStockChangeSummary;
-  /** Products the run wrote, each once however many records it took: new (or with a new variant). */
+  /** Products the run inserted, each once however many records (variant rows) it took. */
   created_products: number;
-  /** The other products the run wrote. */
+  /** Products the catalog held before that the run wrote, each once. */
   updated_products: number;
 }
 
