@@ -173,6 +173,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     }
     if (result.total_items > 0) commit();
     listed_.move_into(result);
+    result.created_products = created_products_.size();
+    result.updated_products = reached_existing_products();
   }
 
   // The source's products that failed or skipped records name.
@@ -291,6 +293,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       run(release_);
       importer_.keep_record();
       if (imported) count_reached(*imported);
+      if (imported && item.status == "success") item.product_id = imported->product_id;
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
