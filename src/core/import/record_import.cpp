@@ -111,10 +111,10 @@ RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepar
       products_.upsert_product(source_, record, prepared.name, product_hash, now, identity);
   products_.upsert_product_images(product.id, age_of(product), prepared.image_urls, now);
 
-  RecordImport result{product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated,
-                      {},
-                      product.id,
-                      product.created};
+  RecordImport result;
+  result.outcome = product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated;
+  result.product_id = product.id;
+  result.product_created = product.created;
   if (missing_key) result.warnings.push_back(missing_field_warning(*missing_key, !product.created));
   for (std::size_t i = 0; i < prepared.variant_rows.size(); ++i) {
     const VariantRow& values = prepared.variant_rows[i];
@@ -135,7 +135,8 @@ RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepar
 RecordImport RecordImporter::follow_held_product(const PreparedRecordImport& prepared,
                                                  const ProductIdentity& identity,
                                                  const std::string& now) {
-  RecordImport result{RecordImportOutcome::Skipped, {}, std::nullopt};
+  RecordImport result;
+  result.outcome = RecordImportOutcome::Skipped;
   result.held_product_id =
       products_.find_product_id(source_.id, prepared.product, prepared.name, identity);
   if (!result.held_product_id) return result;

@@ -278,5 +278,41 @@ TEST_F(FeedOnSaleTest, APriceInAnotherCurrencyIsHeldNotSentAsLira) {
   EXPECT_EQ(sent_for(source).back(), Texts{"S1-40|379.9|4"});
 }
 
+TEST_F(FeedOnSaleTest, ADealersMappedPriceWithTaxIsSoldNotItsPriceBeforeTax) {
+  const std::string variant = "/Urunler/Urun/Varyantlar/Varyant";
+  const json mappings = json::array({
+      mapping("/Urunler/Urun/UrunKodu", "external_product_code"),
+      mapping("/Urunler/Urun/UrunAdi", "name"),
+      mapping(variant + "/StokKodu", "sku"),
+      mapping(variant + "/Barkod", "barcode"),
+      mapping(variant + "/KdvDahilFiyat", "sale_price"),
+      mapping(variant + "/Stok", "stock_quantity"),
+      mapping(variant + "/Beden", "option_2_value"),
+  });
+  const auto feed = [](const char* before_tax, const char* with_tax) {
+    std::string variants;
+    for (const char* size : {"M", "L"}) {
+      variants += fmt::format(
+          "<Varyant><StokKodu>BY-{0}</StokKodu><Barkod>8697{0}</Barkod><Fiyat>{1}</"
+          "Fiyat><KdvDahilFiyat>{2}"
+          "</KdvDahilFiyat><Stok>6</Stok><Beden>{0}</Beden></Varyant>",
+          size, before_tax, with_tax);
+    }
+    return "<Urunler><Urun><UrunKodu>BY</UrunKodu><UrunAdi>Bayi Gömlek</UrunAdi><Varyantlar>" +
+           variants + "</Varyantlar></Urun></Urunler>";
+  };
+  const std::string file = "dealer.xml";
+  const std::int64_t source = file_source(write_feed(file, feed("100,00", "120,00")), mappings);
+  import(source);
+  publish(source);
+  EXPECT_EQ(variants_of(source, "v.sku, v.sale_price"), (Texts{"BY-M|120.0", "BY-L|120.0"}));
+
+  write_feed(file, feed("110,00", "132,00"));
+  later();
+  import(source);
+  run_due_jobs();
+  EXPECT_EQ(sent_for(source), (std::vector<Texts>{{"BY-M|132|6", "BY-L|132|6"}}));
+}
+
 }  // namespace
 }  // namespace kalvento::core::import
