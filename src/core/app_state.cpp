@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "core/database/initialize.h"
-#include "core/jobs/interrupted_work.h"
+#include "core/interrupted_work.h"
 #include "core/profiles/profile_folder.h"
 
 namespace kalvento::core {
@@ -14,7 +14,7 @@ AppState::AppState(database::PoolHandle registry_db, std::filesystem::path app_d
       app_db_path_(std::move(app_db_path)),
       profiles_dir_(std::move(profiles_dir)),
       running_(std::move(running)) {
-  jobs::recover_interrupted_work_once(running_.database_path, running_.db);
+  recover_interrupted_work_once(running_.database_path, running_.db);
 }
 
 ProfileScope AppState::profile_scope() const {
@@ -28,7 +28,7 @@ void AppState::switch_profile(const profiles::ProfileDto& profile) {
   ProfileScope next =
       make_profile_scope(registry_db_, profile.code, profile.main_catalog_profile_id, path,
                          profile.catalog_scope, database::initialize(path));
-  jobs::recover_interrupted_work_once(next.database_path, next.db);
+  recover_interrupted_work_once(next.database_path, next.db);
   // The previous pools are let go after the lock is released: closing their last connections may
   // checkpoint the file, which must not happen under the lock.
   {

@@ -6,7 +6,7 @@
 
 #include "core/jobs/job_records.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::job_panel {
 
 // A publish or price and stock job ends in success once the marketplace has taken the request;
 // what it then made of the product (a batch it refused, the reason) arrives later, through the
@@ -15,6 +15,6 @@ namespace kalvento::core::jobs {
 // stock job, or batch check of the publication's current batch, that is the newest listed job of
 // its kind for the product and marketplace (a newer one, whatever its state, has written or will
 // write over what the older one left). `jobs` is in list order, newest first.
-void add_publication_outcomes(SQLite::Database& db, std::vector<JobDto>& jobs);
+void add_publication_outcomes(SQLite::Database& db, std::vector<jobs::JobDto>& jobs);
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::job_panel

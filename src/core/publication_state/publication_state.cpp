@@ -1,4 +1,4 @@
-#include "core/jobs/publication_state.h"
+#include "core/publication_state/publication_state.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -10,7 +10,7 @@
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::publication_state {
 namespace {
 
 // Runs one write of the profile's publication rows on `db`, or, in a profile that reads a main
@@ -37,8 +37,8 @@ struct SnapshotColumns {
   std::optional<std::string> seen_at;
 };
 
-SnapshotColumns snapshot_columns(
-    const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot, const std::string& now) {
+SnapshotColumns snapshot_columns(const std::optional<MarketplaceLiveSnapshot>& snapshot,
+                                 const std::string& now) {
   if (!snapshot) return {};
   return {snapshot->sale_price, snapshot->stock_quantity, snapshot->currency,
           snapshot->listing_status, now};
@@ -62,7 +62,7 @@ constexpr const char* kKeepSnapshotUnlessGiven = R"sql(
 void record_publish_sync(const ProfileScope& profile, SQLite::Database& db, std::int64_t product_id,
                          std::int64_t marketplace_id, const std::string& marketplace_code,
                          const std::optional<std::string>& external_product_id,
-                         const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot,
+                         const std::optional<MarketplaceLiveSnapshot>& snapshot,
                          const std::string& status, const std::string& message,
                          const std::optional<std::string>& batch_id,
                          const std::optional<std::string>& batch_status) {
@@ -101,7 +101,7 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
 void record_price_stock_sync(const ProfileScope& profile, SQLite::Database& db,
                              std::int64_t product_id, std::int64_t marketplace_id,
                              const std::string& marketplace_code,
-                             const std::optional<price_stock::MarketplaceLiveSnapshot>& snapshot,
+                             const std::optional<MarketplaceLiveSnapshot>& snapshot,
                              const std::string& status, const std::string& message,
                              const std::optional<std::string>& batch_id,
                              const std::optional<std::string>& batch_status) {
@@ -151,25 +151,25 @@ void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
   }
 }
 
-void record_failed_marketplace_sync(const ProfileScope& profile, SQLite::Database& db,
-                                    const JobDto& job, const std::string& error) {
-  const bool publish = job.job_type == job_queue::kPublishProductJob;
-  std::int64_t product_id = 0;
-  std::int64_t marketplace_id = 0;
-  if (publish) {
-    const auto payload = read_job_payload<PublishProductJobPayload>(job, kMissingPublishPayload);
-    product_id = payload.product_id;
-    marketplace_id = payload.marketplace_id;
-  } else {
-    const auto payload = read_job_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);
-    product_id = payload.product_id;
-    marketplace_id = payload.marketplace_id;
-  }
+namespace {
+
+// The failure of one operation; `sql` upserts its status, message and time columns.
+void record_failure(const ProfileScope& profile, SQLite::Database& db, const char* sql,
+                    std::int64_t product_id, std::int64_t marketplace_id,
+                    const std::string& error) {
   const std::string code = marketplace_accounts::marketplace_code_for(db, marketplace_id);
   const std::string now = shared::now_rfc3339();
   write_publication(profile, db, [&](SQLite::Database& target) {
-    database::execute(target,
-                      publish ? R"sql(
+    database::execute(target, sql, product_id, marketplace_id, code, error, now);
+  });
+}
+
+}  // namespace
+
+void record_publish_failure(const ProfileScope& profile, SQLite::Database& db,
+                            std::int64_t product_id, std::int64_t marketplace_id,
+                            const std::string& error) {
+  record_failure(profile, db, R"sql(
 INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
   last_publish_status, last_publish_message, last_published_at, created_at, updated_at)
 VALUES (?1, ?2, ?3, 'failed', ?4, ?5, ?5, ?5)
@@ -178,8 +178,14 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
   last_publish_status = excluded.last_publish_status,
   last_publish_message = excluded.last_publish_message,
   last_published_at = excluded.last_published_at,
-  updated_at = excluded.updated_at)sql"
-                              : R"sql(
+  updated_at = excluded.updated_at)sql",
+                 product_id, marketplace_id, error);
+}
+
+void record_price_stock_failure(const ProfileScope& profile, SQLite::Database& db,
+                                std::int64_t product_id, std::int64_t marketplace_id,
+                                const std::string& error) {
+  record_failure(profile, db, R"sql(
 INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
   last_price_stock_status, last_price_stock_message, last_price_stock_synced_at, created_at,
   updated_at)
@@ -190,8 +196,7 @@ ON CONFLICT(product_id, marketplace_id) DO UPDATE SET
   last_price_stock_message = excluded.last_price_stock_message,
   last_price_stock_synced_at = excluded.last_price_stock_synced_at,
   updated_at = excluded.updated_at)sql",
-                      product_id, marketplace_id, code, error, now);
-  });
+                 product_id, marketplace_id, error);
 }
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::publication_state

@@ -1,4 +1,4 @@
-#include "core/jobs/job_list.h"
+#include "core/job_panel/job_list.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -8,11 +8,20 @@
 #include <map>
 
 #include "core/jobs/job_reads.h"
+#include "core/price_stock/job_payload.h"
+#include "core/publishing/publish_payload.h"
 #include "support/job_queue_test.h"
 #include "support/user_error_text.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::job_panel {
 namespace {
+
+using jobs::get_job;
+using jobs::JobDto;
+using jobs::kPickDueJobSql;
+using jobs::read_job_payload;
+using price_stock::SyncPriceStockJobPayload;
+using publishing::PublishProductJobPayload;
 
 using kalvento::testing::error_text;
 using kalvento::testing::kTrendyol;
@@ -223,4 +232,4 @@ TEST_F(JobListTest, PayloadsReadInAnyKeyOrderWithTheirDefaults) {
 }
 
 }  // namespace
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::job_panel

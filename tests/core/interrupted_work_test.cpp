@@ -1,4 +1,4 @@
-#include "core/jobs/interrupted_work.h"
+#include "core/interrupted_work.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include "support/db_rows.h"
 #include "support/job_queue_test.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core {
 namespace {
 
 using kalvento::testing::db_exec;
@@ -113,4 +113,4 @@ TEST_F(InterruptedWorkTest, OnlyTheFirstOpeningOfAFileAsTheRunningProfileRecover
 }
 
 }  // namespace
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core

@@ -1,16 +1,12 @@
-#include "core/jobs/job_guards.h"
+#include "core/publication_state/job_guards.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
 #include "core/database/sql_values.h"
-#include "core/job_queue/job_queue.h"
-#include "core/job_queue/job_types.h"
-#include "core/jobs/job_list.h"
-#include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::publication_state {
 
 void ensure_product_ready(SQLite::Database& db, std::int64_t product_id,
                           std::int64_t marketplace_id) {
@@ -40,28 +36,4 @@ LIMIT 1)sql",
   }
 }
 
-std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
-                                         std::int64_t marketplace_id) {
-  // A second job would send the product again while the first is still on its way.
-  const job_queue::QueuedJob job = job_queue::insert_publish_job_unless_queued(
-      db, product_id, marketplace_id,
-      payload_text(PublishProductJobPayload{product_id, marketplace_id}), shared::now_rfc3339());
-  if (!job.inserted) {
-    throw UserError(fmt::format(
-        "Ürün #{} bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #{}.", product_id, job.id));
-  }
-  return job.id;
-}
-
-JobDto enqueue_price_stock_job(SQLite::Database& db, std::int64_t product_id,
-                               std::int64_t marketplace_id, bool force_stock_zero,
-                               const std::string& scope) {
-  const std::string now = shared::now_rfc3339();
-  const std::int64_t id = job_queue::insert_job(
-      db, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority,
-      payload_text(SyncPriceStockJobPayload{product_id, marketplace_id, force_stock_zero, scope}),
-      "product", product_id, now, now);
-  return get_job(db, id);
-}
-
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::publication_state

@@ -4,7 +4,7 @@
 
 #include "core/database/connection.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core {
 
 // Work that an earlier process claimed and never finished, because it ended in the middle:
 // - every "running" job goes back to "pending" with its lock cleared and its attempts as they
@@ -24,4 +24,4 @@ void recover_interrupted_work(const database::PoolHandle& db);
 void recover_interrupted_work_once(const std::filesystem::path& file,
                                    const database::PoolHandle& db);
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core

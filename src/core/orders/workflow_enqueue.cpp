@@ -1,4 +1,4 @@
-#include "core/jobs/workflow_enqueue.h"
+#include "core/orders/workflow_enqueue.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,11 @@
 
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
-#include "core/jobs/job_list.h"
+#include "core/jobs/job_reads.h"
+#include "core/orders/workflow_jobs.h"
 #include "core/shared/timestamps.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::orders {
 namespace {
 
 constexpr std::int64_t kMaxWorkflowLimit = 100;
@@ -24,8 +25,8 @@ constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> kWorkflowJobs
 
 }  // namespace
 
-std::vector<JobDto> enqueue_orders_invoice_workflow(const database::PoolHandle& db,
-                                                    std::int64_t limit) {
+std::vector<jobs::JobDto> enqueue_orders_invoice_workflow(const database::PoolHandle& db,
+                                                          std::int64_t limit) {
   const std::string payload = payload_text(
       OrdersInvoiceWorkflowJobPayload{std::clamp<std::int64_t>(limit, 1, kMaxWorkflowLimit)});
   const std::string now = shared::now_rfc3339();
@@ -36,19 +37,9 @@ std::vector<JobDto> enqueue_orders_invoice_workflow(const database::PoolHandle& 
                                         std::string("orders_invoice_workflow"), std::nullopt, now,
                                         now));
   }
-  std::vector<JobDto> jobs;
-  for (const std::int64_t id : ids) jobs.push_back(get_job(*connection, id));
-  return jobs;
+  std::vector<jobs::JobDto> queued;
+  for (const std::int64_t id : ids) queued.push_back(jobs::get_job(*connection, id));
+  return queued;
 }
 
-JobDto enqueue_import_xml_source(const ProfileScope& profile, std::int64_t source_id) {
-  profile.ensure_catalog_owner();
-  const std::string now = shared::now_rfc3339();
-  database::PooledConnection connection = profile.db->acquire();
-  const std::int64_t id = job_queue::insert_job(
-      *connection, job_queue::kImportXmlJob, job_queue::kUserImportPriority,
-      payload_text(ImportJobPayload{source_id}), std::string("xml_source"), source_id, now, now);
-  return get_job(*connection, id);
-}
-
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::orders

@@ -4,14 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/jobs/job_list.h"
 #include "core/jobs/job_runner.h"
 #include "fakes/fake_marketplace.h"
 #include "support/db_rows.h"
 #include "support/publishing_catalog.h"
 #include "support/set_clock.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::publishing {
 namespace {
 
 using kalvento::testing::db_exec;
@@ -42,9 +41,9 @@ class PublishJobTest : public kalvento::testing::PublishingCatalogTest {
                               status, clock.text()));
   }
 
-  std::optional<JobRunResult> step() {
+  std::optional<jobs::JobRunResult> step() {
     const ProfileScope scope = profile();
-    return run_next_job_internal({scope, keyring()});
+    return jobs::run_next_job_internal({scope, keyring()});
   }
 
   std::size_t submissions() const {
@@ -176,4 +175,4 @@ TEST_F(PublishJobTest, AProfileOnAMainCatalogPublishesItsProductsWithItsOwnAccou
 }
 
 }  // namespace
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::publishing

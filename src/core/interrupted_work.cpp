@@ -1,4 +1,4 @@
-#include "core/jobs/interrupted_work.h"
+#include "core/interrupted_work.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -10,7 +10,7 @@
 #include "core/job_queue/job_queue.h"
 #include "core/shared/timestamps.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core {
 namespace {
 
 // What an interrupted send tells the seller: it may or may not have arrived.
@@ -54,4 +54,4 @@ void recover_interrupted_work_once(const std::filesystem::path& file,
   opened.insert(std::move(key));
 }
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core

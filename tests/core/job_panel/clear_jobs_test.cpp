@@ -1,11 +1,10 @@
-#include "core/job_queue/job_queue.h"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "core/job_panel/job_list.h"
 #include "support/job_queue_test.h"
 
-namespace kalvento::core::job_queue {
+namespace kalvento::core::job_panel {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -39,4 +38,4 @@ TEST_F(ClearJobsTest, ClearingKeepsTheRunningJobAndLetsHistoryRowsGoOfTheDeleted
 }
 
 }  // namespace
-}  // namespace kalvento::core::job_queue
+}  // namespace kalvento::core::job_panel

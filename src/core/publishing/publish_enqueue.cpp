@@ -1,24 +1,29 @@
-#include "core/jobs/product_job_enqueue.h"
+#include "core/publishing/publish_enqueue.h"
 
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 
 #include "core/database/failure_text.h"
 #include "core/database/sql_values.h"
+#include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
-#include "core/jobs/job_guards.h"
-#include "core/jobs/job_list.h"
-#include "core/jobs/marketplace_job_handlers.h"
-#include "core/price_stock/closed_sales.h"
+#include "core/jobs/job_reads.h"
+#include "core/publication_state/batch_checks.h"
+#include "core/publication_state/job_guards.h"
+#include "core/publishing/publish_payload.h"
 #include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::publishing {
 namespace {
+
+using jobs::get_job;
+using jobs::JobDto;
+using publication_state::ensure_product_ready;
 
 constexpr std::size_t kMaxBatchProducts = 500;
 
@@ -51,7 +56,7 @@ void ensure_batch_recheck_allowed(SQLite::Database& db, std::int64_t product_id,
   const std::optional<std::string> status =
       stored_batch_status(db, product_id, marketplace_id, operation, batch_request_id);
   if (!status) throw UserError("Batch kaydı bu ürün ve pazaryeri için bulunamadı.");
-  if (!is_pending_batch_status(*status)) {
+  if (!publication_state::is_pending_batch_status(*status)) {
     throw UserError("Yalnızca bekleyen batch kayıtları tekrar kontrol edilebilir.");
   }
 }
@@ -73,6 +78,19 @@ void to_json(nlohmann::ordered_json& out, const EnqueuePublishProductsBatchResul
   for (const EnqueuePublishProductFailure& failure : result.failures) {
     out["failures"].push_back({{"product_id", failure.product_id}, {"error", failure.error}});
   }
+}
+
+std::int64_t enqueue_publish_product_job(SQLite::Database& db, std::int64_t product_id,
+                                         std::int64_t marketplace_id) {
+  // A second job would send the product again while the first is still on its way.
+  const job_queue::QueuedJob job = job_queue::insert_publish_job_unless_queued(
+      db, product_id, marketplace_id,
+      payload_text(PublishProductJobPayload{product_id, marketplace_id}), shared::now_rfc3339());
+  if (!job.inserted) {
+    throw UserError(fmt::format(
+        "Ürün #{} bu pazaryerine gönderilmek üzere zaten kuyrukta: Job #{}.", product_id, job.id));
+  }
+  return job.id;
 }
 
 JobDto enqueue_publish_product(const database::PoolHandle& db, std::int64_t product_id,
@@ -109,51 +127,15 @@ EnqueuePublishProductsBatchResult enqueue_publish_products_batch(
   return result;
 }
 
-JobDto enqueue_sync_price_stock(const database::PoolHandle& db, std::int64_t product_id,
-                                std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
-  ensure_product_ready(*connection, product_id, marketplace_id);
-  return enqueue_price_stock_job(*connection, product_id, marketplace_id, false,
-                                 default_price_stock_scope());
-}
-
-JobDto enqueue_open_marketplace_product_sale(const database::PoolHandle& db,
-                                             std::int64_t product_id, std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
-  ensure_product_ready(*connection, product_id, marketplace_id);
-  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  price_stock::reopen_sale(*connection, product_id, marketplace_id);
-  JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, false,
-                                       default_price_stock_scope());
-  transaction.commit();
-  return job;
-}
-
-JobDto enqueue_close_marketplace_product_sale(const database::PoolHandle& db,
-                                              std::int64_t product_id,
-                                              std::int64_t marketplace_id) {
-  database::PooledConnection connection = db->acquire();
-  ensure_product_marketplace_is_managed(*connection, product_id, marketplace_id);
-  // The close, the decision it records and the end of the jobs it overrides go together: a job
-  // left waiting would otherwise send the stock the seller just took off sale.
-  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  JobDto job = enqueue_price_stock_job(*connection, product_id, marketplace_id, true, "stock_only");
-  price_stock::close_sale(*connection, product_id, marketplace_id, job.id);
-  transaction.commit();
-  return job;
-}
-
 JobDto enqueue_marketplace_batch_recheck(const database::PoolHandle& db, std::int64_t product_id,
                                          std::int64_t marketplace_id, const std::string& operation,
                                          const std::string& batch_request_id) {
   const std::string batch_id(shared::trim_whitespace(batch_request_id));
   database::PooledConnection connection = db->acquire();
   ensure_batch_recheck_allowed(*connection, product_id, marketplace_id, operation, batch_id);
-  const std::int64_t id = enqueue_marketplace_batch_check_at(
+  const std::int64_t id = publication_state::enqueue_marketplace_batch_check_at(
       *connection, product_id, marketplace_id, operation, batch_id, 1, shared::now_rfc3339());
   return get_job(*connection, id);
 }
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::publishing

@@ -1,4 +1,4 @@
-#include "core/jobs/job_outcomes.h"
+#include "core/job_panel/job_outcomes.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -9,12 +9,17 @@
 
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_types.h"
+#include "core/price_stock/job_payload.h"
+#include "core/publication_state/batch_checks.h"
+#include "core/publishing/publish_payload.h"
 #include "platform/user_error.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::job_panel {
 namespace {
 
 using database::optional_text;
+using jobs::JobDto;
+using jobs::read_job_payload;
 
 // The product and marketplace a job hands over, and which columns of the publication follow its
 // operation; none for a job of another type or with an unreadable payload.
@@ -37,18 +42,20 @@ std::optional<Payload> readable_payload(const JobDto& job, std::string_view miss
 
 std::optional<HandedOver> handed_over(const JobDto& job) {
   if (job.job_type == job_queue::kPublishProductJob) {
-    const auto payload = readable_payload<PublishProductJobPayload>(job, kMissingPublishPayload);
+    const auto payload = readable_payload<publishing::PublishProductJobPayload>(
+        job, publishing::kMissingPublishPayload);
     if (!payload) return std::nullopt;
     return HandedOver{payload->product_id, payload->marketplace_id, true, std::nullopt};
   }
   if (job.job_type == job_queue::kSyncPriceStockJob) {
-    const auto payload = readable_payload<SyncPriceStockJobPayload>(job, kMissingPriceStockPayload);
+    const auto payload = readable_payload<price_stock::SyncPriceStockJobPayload>(
+        job, price_stock::kMissingPriceStockPayload);
     if (!payload) return std::nullopt;
     return HandedOver{payload->product_id, payload->marketplace_id, false, std::nullopt};
   }
   if (job.job_type != job_queue::kCheckMarketplaceBatchJob) return std::nullopt;
-  const auto payload =
-      readable_payload<CheckMarketplaceBatchJobPayload>(job, kMissingBatchCheckPayload);
+  const auto payload = readable_payload<publication_state::CheckMarketplaceBatchJobPayload>(
+      job, publication_state::kMissingBatchCheckPayload);
   if (!payload || (payload->operation != job_queue::kPublishProductJob &&
                    payload->operation != job_queue::kSyncPriceStockJob)) {
     return std::nullopt;
@@ -87,4 +94,4 @@ FROM product_marketplace_syncs WHERE product_id = ?1 AND marketplace_id = ?2)sql
   }
 }
 
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::job_panel

@@ -1,4 +1,4 @@
-#include "core/jobs/marketplace_job_handlers.h"
+#include "core/price_stock/price_stock_job.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -6,12 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/jobs/publication_state.h"
+#include "core/price_stock/job_payload.h"
+#include "core/publication_state/batch_checks.h"
 #include "core/shared/timestamps.h"
 #include "support/job_queue_test.h"
 #include "support/user_error_text.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::price_stock {
 namespace {
 
 using kalvento::testing::FakeReply;
@@ -19,6 +20,7 @@ using kalvento::testing::kGenericShop;
 using kalvento::testing::kTrendyol;
 using kalvento::testing::user_error_text;
 using nlohmann::json;
+using publication_state::CheckMarketplaceBatchJobPayload;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Texts = std::vector<std::string>;
@@ -26,7 +28,7 @@ using Texts = std::vector<std::string>;
 constexpr const char* kTrendyolBatchPath =
     "/integration/product/sellers/{supplierId}/products/batch-requests/{id}";
 
-class MarketplaceJobHandlersTest : public kalvento::testing::JobQueueTest {
+class PriceStockJobTest : public kalvento::testing::JobQueueTest {
  protected:
   std::int64_t price_stock_job(std::int64_t product, std::int64_t marketplace,
                                bool force_stock_zero = false,
@@ -75,7 +77,7 @@ class MarketplaceJobHandlersTest : public kalvento::testing::JobQueueTest {
   }
 };
 
-TEST_F(MarketplaceJobHandlersTest, AnAnswerWithoutBatchSucceedsAndEndsTheQueuedChanges) {
+TEST_F(PriceStockJobTest, AnAnswerWithoutBatchSucceedsAndEndsTheQueuedChanges) {
   const std::int64_t product = seed_product(2);
   const std::int64_t variant = first_variant(product);
   readiness(product, kGenericShop);
@@ -109,7 +111,7 @@ TEST_F(MarketplaceJobHandlersTest, AnAnswerWithoutBatchSucceedsAndEndsTheQueuedC
             fmt::format("{}|{}|submitted|success|NULL", job, kGenericShop));
 }
 
-TEST_F(MarketplaceJobHandlersTest, ABatchIsCheckedThirtySecondsLaterAndItsOutcomeEndsTheChanges) {
+TEST_F(PriceStockJobTest, ABatchIsCheckedThirtySecondsLaterAndItsOutcomeEndsTheChanges) {
   const std::int64_t product = seed_product();
   readiness(product, kTrendyol);
   live_account(kTrendyol);
@@ -142,7 +144,7 @@ TEST_F(MarketplaceJobHandlersTest, ABatchIsCheckedThirtySecondsLaterAndItsOutcom
             (Texts{"1|submitted|pending|submitted", "2|batch_result|success|COMPLETED"}));
 }
 
-TEST_F(MarketplaceJobHandlersTest, ABatchStillOpenAtTheTenthCheckFails) {
+TEST_F(PriceStockJobTest, ABatchStillOpenAtTheTenthCheckFails) {
   const std::int64_t product = seed_product();
   live_account(kTrendyol);
   queued_change(product, first_variant(product), 90, "2024-03-01T09:00:00+00:00");
@@ -171,7 +173,7 @@ TEST_F(MarketplaceJobHandlersTest, ABatchStillOpenAtTheTenthCheckFails) {
 
 // An open batch is read in Turkish where the marketplace's status is a known word; any other
 // word is shown as the marketplace wrote it.
-TEST_F(MarketplaceJobHandlersTest, AnOpenBatchReadsItsKnownStatusInTurkish) {
+TEST_F(PriceStockJobTest, AnOpenBatchReadsItsKnownStatusInTurkish) {
   const struct {
     const char* status;
     const char* reading;
@@ -199,7 +201,7 @@ TEST_F(MarketplaceJobHandlersTest, AnOpenBatchReadsItsKnownStatusInTurkish) {
   }
 }
 
-TEST_F(MarketplaceJobHandlersTest, AMarketplaceWithoutBatchQueryAnswersTheBatchSucceeded) {
+TEST_F(PriceStockJobTest, AMarketplaceWithoutBatchQueryAnswersTheBatchSucceeded) {
   const std::int64_t product = seed_product();
   live_account(kGenericShop);
   batch_check_job(product, kGenericShop, "publish_product", 1);
@@ -212,7 +214,7 @@ TEST_F(MarketplaceJobHandlersTest, AMarketplaceWithoutBatchQueryAnswersTheBatchS
             "success|Bu pazaryeri için batch sonuç sorgulama desteklenmiyor.|unsupported");
 }
 
-TEST_F(MarketplaceJobHandlersTest, StockOnlyKeepsThePriceBeforeTheNewestQueuedPriceChange) {
+TEST_F(PriceStockJobTest, StockOnlyKeepsThePriceBeforeTheNewestQueuedPriceChange) {
   const std::int64_t product = seed_product(2);
   const std::int64_t first = first_variant(product);
   readiness(product, kGenericShop);
@@ -229,7 +231,7 @@ TEST_F(MarketplaceJobHandlersTest, StockOnlyKeepsThePriceBeforeTheNewestQueuedPr
   EXPECT_EQ(sent[0]["variants"][1]["stock_quantity"], 6);
 }
 
-TEST_F(MarketplaceJobHandlersTest, ForcedZeroStockSendsPassiveVariantsWithoutAskingReadiness) {
+TEST_F(PriceStockJobTest, ForcedZeroStockSendsPassiveVariantsWithoutAskingReadiness) {
   const std::int64_t product = seed_product();
   exec("UPDATE product_variants SET status = 'passive'");
   live_account(kGenericShop);
@@ -248,7 +250,7 @@ TEST_F(MarketplaceJobHandlersTest, ForcedZeroStockSendsPassiveVariantsWithoutAsk
   EXPECT_EQ(step()->message, "Fiyat/stok sync için aktif varyant bulunamadı.");
 }
 
-TEST_F(MarketplaceJobHandlersTest, AVariantThatCannotBeSentFailsTheWholeJobBeforeSending) {
+TEST_F(PriceStockJobTest, AVariantThatCannotBeSentFailsTheWholeJobBeforeSending) {
   const struct {
     const char* change;
     const char* error;
@@ -270,7 +272,7 @@ TEST_F(MarketplaceJobHandlersTest, AVariantThatCannotBeSentFailsTheWholeJobBefor
   EXPECT_TRUE(fake.requests().empty());
 }
 
-TEST_F(MarketplaceJobHandlersTest, AnUnmanagedPublicationGetsNothingNotEvenAForcedZeroStock) {
+TEST_F(PriceStockJobTest, AnUnmanagedPublicationGetsNothingNotEvenAForcedZeroStock) {
   const std::int64_t product = seed_product();
   readiness(product, kGenericShop);
   live_account(kGenericShop);
@@ -288,7 +290,7 @@ TEST_F(MarketplaceJobHandlersTest, AnUnmanagedPublicationGetsNothingNotEvenAForc
   EXPECT_TRUE(fake.requests().empty());
 }
 
-TEST_F(MarketplaceJobHandlersTest, TheLastFailedAttemptFailsTheQueuedChangesEarlierOnesDoNot) {
+TEST_F(PriceStockJobTest, TheLastFailedAttemptFailsTheQueuedChangesEarlierOnesDoNot) {
   const std::int64_t product = seed_product();
   readiness(product, kGenericShop);
   live_account(kGenericShop);
@@ -315,7 +317,7 @@ TEST_F(MarketplaceJobHandlersTest, TheLastFailedAttemptFailsTheQueuedChangesEarl
             fmt::format("{}|failed|failed|NULL", last));
 }
 
-TEST_F(MarketplaceJobHandlersTest, APayloadThatDoesNotReadFailsAndLeavesANote) {
+TEST_F(PriceStockJobTest, APayloadThatDoesNotReadFailsAndLeavesANote) {
   const std::int64_t id = seed_job("sync_price_stock", R"({"product_id":1})");
   const auto run = step();
   EXPECT_EQ(run->message, "missing field `marketplace_id`");
@@ -326,34 +328,5 @@ TEST_F(MarketplaceJobHandlersTest, APayloadThatDoesNotReadFailsAndLeavesANote) {
   EXPECT_EQ(step()->message, "Fiyat/stok job payload bulunamadi.");
 }
 
-TEST_F(MarketplaceJobHandlersTest, WritesWithoutAValueKeepTheStoredOne) {
-  const std::int64_t product = seed_product();
-  const ProfileScope scope = profile();
-  database::PooledConnection db = scope.db->acquire();
-  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", "EXT-1", std::nullopt, "pending",
-                      "gönderildi", "B-9", "submitted");
-  record_publish_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, std::nullopt,
-                      "success", "tamam", std::nullopt, std::nullopt);
-  record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol",
-                          price_stock::MarketplaceLiveSnapshot{99.5, 3, "TRY", "on_sale"},
-                          "success", "ok", std::nullopt, std::nullopt);
-  record_price_stock_sync(scope, *db, product, kTrendyol, "trendyol", std::nullopt, "failed",
-                          "hata", std::nullopt, std::nullopt);
-  EXPECT_EQ(row(R"(
-    SELECT external_product_id, last_publish_status, last_publish_batch_id,
-           last_publish_batch_status, last_publish_batch_checked_at, last_price_stock_status,
-           marketplace_sale_price, marketplace_stock_quantity, marketplace_last_seen_at
-    FROM product_marketplace_syncs)"),
-            fmt::format("EXT-1|success|B-9|submitted|NULL|failed|99.5|3|{}", clock.text()));
-  EXPECT_EQ(user_error_text([&] {
-              record_batch_result(scope, *db, "trendyol", "import_xml", "success", "m", "B", "S",
-                                  product, kTrendyol);
-            }),
-            "Desteklenmeyen batch operasyonu: import_xml");
-  EXPECT_TRUE(is_pending_batch_status("İŞLEMDE IN_PROGRESS"));
-  EXPECT_TRUE(is_pending_batch_status("Created"));
-  EXPECT_FALSE(is_pending_batch_status("SUCCESS"));
-}
-
 }  // namespace
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::price_stock

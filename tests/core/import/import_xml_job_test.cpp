@@ -1,11 +1,11 @@
-#include "core/jobs/import_xml_job.h"
+#include "core/import/import_xml_job.h"
 
 #include <gtest/gtest.h>
 
 #include "support/feed_fixtures.h"
 #include "support/job_queue_test.h"
 
-namespace kalvento::core::jobs {
+namespace kalvento::core::import {
 namespace {
 
 using nlohmann::json;
@@ -59,4 +59,4 @@ TEST_F(ImportXmlJobTest, AnImportThatCannotRunFailsTheJob) {
 }
 
 }  // namespace
-}  // namespace kalvento::core::jobs
+}  // namespace kalvento::core::import
