@@ -8,7 +8,7 @@
 // (create_supplier) is made every 250 ms on a connection of its own; its waits are printed with
 // the import.
 //
-// Last, one product with 5,000 and with 20,000 variants, each imported twice in-process: the
+// Last, one product with 5,000, 20,000 and 40,000 variants, each imported twice in-process: the
 // second import finds every variant again, so its time grows with the number of variants.
 //
 // `feed_import 1m` runs the same at 1,000,000 products after the 100,000 (slow: about 1 GB of
@@ -195,7 +195,7 @@ void run_size(const fs::path& scratch, const Size& size) {
 void run_many_variants(const fs::path& scratch) {
   fmt::print("\none product with many variants, imported again\n");
   double first_seconds = 0;
-  for (const int variants : {5'000, 20'000}) {
+  for (const int variants : {5'000, 20'000, 40'000}) {
     const fs::path folder = scratch / fmt::format("variants-{}", variants);
     fs::create_directories(folder);
     kalvento::bench::write_feed(folder / "feed.xml",
@@ -207,8 +207,8 @@ void run_many_variants(const fs::path& scratch) {
     app.call("import_xml_source", {{"sourceId", 1}});
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     if (first_seconds == 0) first_seconds = seconds;
-    fmt::print("{:>6} variants: {:.2f} s, {:.1f}x the 5,000 (linear: 4x)\n", variants, seconds,
-               seconds / first_seconds);
+    fmt::print("{:>6} variants: {:.2f} s, {:.1f}x the 5,000 (linear: {}x)\n", variants, seconds,
+               seconds / first_seconds, variants / 5'000);
   }
 }
 

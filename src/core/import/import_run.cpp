@@ -155,7 +155,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       if (item.status == "failed" && !first_failure_) first_failure_ = item.message;
       // A record that did not reach the catalog still lists what it names.
       if (item.status != "success") named_.add(record->import.product, record->import.variants);
-      if (item.status == "success") count_missing_fields(record->import.variant_rows);
+      if (item.status == "success") count_missing_fields(record->import);
       records.done_with(std::move(*record));
       if (item.status == "success") ++result.imported_items;
       if (item.status == "skipped") ++result.skipped_items;
@@ -189,19 +189,25 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::size_t damaged_fields() const { return damaged_fields_; }
   // How many products the records that reached the catalog were written to.
   std::uint64_t reached_products() const { return reached_products_.size(); }
+  // How many of them the catalog held before the run.
+  std::uint64_t reached_existing_products() const {
+    return reached_products_.size() - created_products_.size();
+  }
   // The text of the first record that failed, whether or not its raw row was stored.
   const std::optional<std::string>& first_failure() const { return first_failure_; }
   // The price and stock jobs queued with the changes of the run.
   std::uint64_t price_stock_jobs_queued() const { return price_stock_jobs_queued_; }
 
  private:
-  void count_missing_fields(const std::vector<VariantRow>& variants) {
+  void count_missing_fields(const PreparedRecordImport& record) {
     std::set<const MissingMappedField*> seen;
-    for (const VariantRow& variant : variants) {
-      for (const MissingMappedField& field : variant.missing_fields) {
-        const auto counted = missing_fields_.try_emplace(field, 0).first;
-        if (seen.insert(&counted->first).second) ++counted->second;
-      }
+    const auto count = [&](const MissingMappedField& field) {
+      const auto counted = missing_fields_.try_emplace(field, 0).first;
+      if (seen.insert(&counted->first).second) ++counted->second;
+    };
+    if (record.missing_key) count(*record.missing_key);
+    for (const VariantRow& variant : record.variant_rows) {
+      for (const MissingMappedField& field : variant.missing_fields) count(field);
     }
   }
 
@@ -235,7 +241,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   // The raw row is written last, with its outcome; nobody sees the block before its commit.
   ImportItemResult import_record(PreparedRecord& record) {
     const NormalizedRecord& normalized = record.normalized;
-    std::optional<std::int64_t> product_id;
+    std::optional<UpsertedRow> product_id;
     ImportItemResult item = import_item_result_from_normalized("pending", normalized, std::nullopt);
     try {
       const std::string now = shared::now_rfc3339();
@@ -264,7 +270,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       }
       run(release_);
       importer_.keep_record();
-      if (product_id) reached_products_.insert(*product_id);
+      if (product_id) reached_products_.insert(product_id->id);
+      if (product_id && product_id->created) created_products_.insert(product_id->id);
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
@@ -276,8 +283,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
 
   // Imports the record inside the open savepoint; a failure undoes what it wrote. Answers the
   // product written.
-  std::optional<std::int64_t> settle(ImportItemResult& item, PreparedRecordImport& prepared,
-                                     const std::string& now) {
+  std::optional<UpsertedRow> settle(ImportItemResult& item, PreparedRecordImport& prepared,
+                                    const std::string& now) {
     try {
       const RecordImport imported = importer_.import_prepared_record(prepared, now);
       switch (imported.outcome) {
@@ -295,7 +302,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       for (const std::string& warning : imported.warnings) {
         item.message->append(" ").append(warning);
       }
-      return imported.product_id;
+      if (!imported.product_id) return std::nullopt;
+      return UpsertedRow{*imported.product_id, imported.product_created};
     } catch (const std::exception& error) {
       undo_record();
       item.status = "failed";
@@ -336,6 +344,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::uint64_t price_stock_jobs_queued_ = 0;
   NamedProducts named_;
   std::unordered_set<std::int64_t> reached_products_;
+  std::unordered_set<std::int64_t> created_products_;  // of those, the ones the run inserted
   std::size_t damaged_fields_ = 0;
   std::map<MissingMappedField, std::size_t> missing_fields_;  // records lacking each
   std::optional<std::string> first_failure_;
@@ -375,6 +384,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     walk_error = extractor.error();
     reach.named_products = loop.named_products();
     reach.reached_products = loop.reached_products();
+    reach.reached_existing_products = loop.reached_existing_products();
     first_failure = loop.first_failure();
     result.warnings = loop.missing_field_warnings();
     if (loop.damaged_fields() > 0) {

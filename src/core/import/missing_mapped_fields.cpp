@@ -16,6 +16,20 @@ struct KeptTarget {
 
 constexpr KeptTarget kKeptTargets[] = {
     {"sale_price", "Fiyat"}, {"sku", "SKU"}, {"barcode", "Barkod"}, {"stock_quantity", "Stok"}};
+constexpr KeptTarget kProductKeys[] = {{"group_code", "Grup kodu"},
+                                       {"external_product_code", "Ürün kodu"}};
+
+// The first mapping of the target with a path, trimmed; none without one.
+std::optional<std::string> mapped_path(std::span<const FieldMappingRecord> mappings,
+                                       std::string_view target) {
+  const auto mapping =
+      std::find_if(mappings.begin(), mappings.end(), [&](const FieldMappingRecord& candidate) {
+        return candidate.target_field == target &&
+               !shared::trim_whitespace(candidate.source_field_path).empty();
+      });
+  if (mapping == mappings.end()) return std::nullopt;
+  return std::string(shared::trim_whitespace(mapping->source_field_path));
+}
 
 bool writes_path(const XmlRecord& record, std::string_view path) {
   if (record.writes(path)) return true;
@@ -28,24 +42,40 @@ bool writes_path(const XmlRecord& record, std::string_view path) {
 MappedFieldCheck::MappedFieldCheck(const XmlRecord& feed_record,
                                    std::span<const FieldMappingRecord> mappings) {
   for (const KeptTarget& kept : kKeptTargets) {
-    const auto mapping =
-        std::find_if(mappings.begin(), mappings.end(), [&](const FieldMappingRecord& candidate) {
-          return candidate.target_field == kept.target &&
-                 !shared::trim_whitespace(candidate.source_field_path).empty();
-        });
-    if (mapping == mappings.end()) continue;
-    std::string path(shared::trim_whitespace(mapping->source_field_path));
-    if (kept.target == "stock_quantity" && writes_path(feed_record, path)) continue;
-    mapped_.push_back({std::string(kept.target), std::string(kept.label), std::move(path)});
+    std::optional<std::string> path = mapped_path(mappings, kept.target);
+    if (!path) continue;
+    if (kept.target == "stock_quantity" && writes_path(feed_record, *path)) continue;
+    mapped_.push_back({std::string(kept.target), std::string(kept.label), std::move(*path)});
+  }
+  for (const KeptTarget& key : kProductKeys) {
+    if (std::optional<std::string> path = mapped_path(mappings, key.target)) {
+      keys_.push_back({std::string(key.target), std::string(key.label), std::move(*path)});
+    }
   }
 }
 
-std::vector<MissingMappedField> MappedFieldCheck::missing(const NormalizedRecord& variant) const {
+std::vector<MissingMappedField> MappedFieldCheck::missing(const NormalizedRecord& variant,
+                                                          const XmlRecord& element,
+                                                          bool sku_from_barcode) const {
   std::vector<MissingMappedField> missing;
   for (const MissingMappedField& field : mapped_) {
-    if (!normalized_value(variant, field.target)) missing.push_back(field);
+    const bool lacking =
+        !normalized_value(variant, field.target) ||
+        (field.target == "sku" && sku_from_barcode && element.value(field.path) == nullptr);
+    if (lacking) missing.push_back(field);
   }
   return missing;
+}
+
+std::optional<MissingMappedField> MappedFieldCheck::missing_product_key(
+    const NormalizedRecord& product) const {
+  for (const KeptTarget& key : kProductKeys) {
+    if (normalized_value(product, key.target)) return std::nullopt;
+    const auto mapped = std::find_if(keys_.begin(), keys_.end(),
+                                     [&](const auto& field) { return field.target == key.target; });
+    if (mapped != keys_.end()) return *mapped;
+  }
+  return std::nullopt;
 }
 
 std::string missing_field_warning(const MissingMappedField& field, bool value_kept) {
@@ -54,10 +84,12 @@ std::string missing_field_warning(const MissingMappedField& field, bool value_ke
 }
 
 std::string missing_field_run_warning(const MissingMappedField& field, std::size_t records) {
+  const bool product_key = field.target == "group_code" || field.target == "external_product_code";
   return fmt::format(
-      "Eşlenen {} alanı ({}) {} kayıtta yok veya boş geldi; var olan varyantlar kayıtlı değerini "
-      "korudu. Tedarikçi alanın adını değiştirdiyse alan eşleştirmesini güncelleyin.",
-      field.label, field.path, records);
+      "Eşlenen {} alanı ({}) {} kayıtta yok veya boş geldi; var olan varyantlar {}. Tedarikçi "
+      "alanın adını değiştirdiyse alan eşleştirmesini güncelleyin.",
+      field.label, field.path, records,
+      product_key ? "kayıtlı ürünlerinde kaldı" : "kayıtlı değerini korudu");
 }
 
 }  // namespace kalvento::core::import

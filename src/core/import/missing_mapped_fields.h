@@ -11,11 +11,14 @@
 
 namespace kalvento::core::import {
 
-// A mapped price, SKU, barcode or stock field that a variant's record lacks: the supplier renamed
-// or emptied its element. A variant that exists keeps its stored value in its place.
+// A mapped price, SKU, barcode or stock field that a variant's record lacks, or a mapped group or
+// product code that a product's record lacks: the supplier renamed or emptied its element. A
+// variant that exists keeps its stored value in its place; a product stays what it was.
 struct MissingMappedField {
-  std::string target;  // "sale_price", "sku", "barcode" or "stock_quantity"
-  std::string label;   // the field as the seller knows it: "Fiyat", "SKU", "Barkod", "Stok"
+  // "sale_price", "sku", "barcode", "stock_quantity", "group_code" or "external_product_code"
+  std::string target;
+  // The field as the seller knows it: "Fiyat", "SKU", "Barkod", "Stok", "Grup kodu", "Ürün kodu"
+  std::string label;
   std::string path;    // the mapped path the record lacks
 
   bool operator==(const MissingMappedField&) const = default;
@@ -30,12 +33,21 @@ class MappedFieldCheck {
 
   // The fields that a mapping fills and that `variant` (the product's own record, or one of its
   // nested variants) holds no value for: absent or blank, but a stock only when no element of
-  // the feed record has the mapped path, since an empty stock element says 0. A field that a
-  // mapping's default fills is never missing.
-  std::vector<MissingMappedField> missing(const NormalizedRecord& variant) const;
+  // the feed record has the mapped path, since an empty stock element says 0. A nested variant
+  // whose SKU is only its barcode standing in (`sku_from_barcode`) lacks the mapped SKU as well
+  // when its `element` has no text at the mapped path. A field that a mapping's default fills is
+  // never missing.
+  std::vector<MissingMappedField> missing(const NormalizedRecord& variant, const XmlRecord& element,
+                                          bool sku_from_barcode) const;
+
+  // The mapped field that gives the product's key and that its record (as normalised, before the
+  // identity defaults) lacks: the group code, else, without a mapped group code, the product
+  // code. None when the key is the feed's own.
+  std::optional<MissingMappedField> missing_product_key(const NormalizedRecord& product) const;
 
  private:
-  std::vector<MissingMappedField> mapped_;  // the fields that could go missing
+  std::vector<MissingMappedField> mapped_;  // the variant fields that could go missing
+  std::vector<MissingMappedField> keys_;    // the mapped group code, then product code
 };
 
 // "{label} alanı ({path}) kayıtta yok veya boş; kayıtlı değer korundu.": the item's warning for a

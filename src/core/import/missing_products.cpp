@@ -140,13 +140,14 @@ MissingProductSummary process_missing_products_after_import(const database::Pool
         "yapılmadı.";
     return summary;
   }
-  // Products against products, and only those that records reached: a feed most of whose
-  // records failed has dropped as far as the catalog can tell, and one that lists each variant
-  // as a row of its own has not grown by its rows.
+  // Products against products, and only those of the catalog that records reached: a feed most
+  // of whose records failed has dropped as far as the catalog can tell, one that lists each
+  // variant as a row of its own has not grown by its rows, and one whose products all came new
+  // has not kept the old ones.
   const double threshold = source.missing_drop_threshold_percent;
   const double floor_count =
       std::floor(static_cast<double>(previous_product_count) * (1.0 - threshold / 100.0));
-  if (floor_count > static_cast<double>(feed.reached_products)) {
+  if (floor_count > static_cast<double>(feed.reached_existing_products)) {
     summary.safety_blocked = true;
     summary.message = fmt::format(
         "XML ürün sayısı önceki başarılı import'a göre %{:.0f}+ düştüğü için otomatik pasife "

@@ -16,6 +16,9 @@ struct FeedReach {
   // The products that records which reached the catalog (created or updated) were written to:
   // a feed of one row per variant reaches one product with several records.
   std::uint64_t reached_products = 0;
+  // Of those, the ones the catalog held before the run: what the drop guard weighs, since new
+  // products (a renamed group element makes one of every row) say nothing of the old ones.
+  std::uint64_t reached_existing_products = 0;
   // The source's products that records which failed or were skipped still name: the feed lists
   // them.
   std::set<std::int64_t> named_products;
@@ -28,8 +31,8 @@ struct FeedReach {
 // products missing beyond grace passive, as the source's switches say.
 // Products the feed names leave this alone with their variants, as if seen. Does nothing after a
 // source's first import, after an empty feed, after a feed none of whose records reached the
-// catalog, or when the products it reached are fewer than the source's drop threshold allows of
-// the products it had, so that a feed whose records fail cannot empty the catalog. Each
+// catalog, or when the products it had that it reached are fewer than the source's drop
+// threshold allows of them, so that a feed whose records fail cannot empty the catalog. Each
 // statement runs on its own; a failing one throws.
 MissingProductSummary process_missing_products_after_import(const database::PoolHandle& db,
                                                             const XmlSourceRecord& source,

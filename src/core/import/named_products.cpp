@@ -1,27 +1,11 @@
 #include "core/import/named_products.h"
 
-#include <optional>
-#include <utility>
+#include "core/import/damaged_text.h"
 
 namespace kalvento::core::import {
-namespace {
-
-// Up to two products of the source with a variant that has the key: enough to tell whether
-// the key names one product.
-std::string products_with_variant_by(std::string_view column) {
-  return "SELECT DISTINCT v.product_id FROM product_variants v JOIN products p ON p.id = "
-         "v.product_id WHERE +p.xml_source_id = ?1 AND v." +
-         std::string(column) + " = ?2 LIMIT 2";
-}
-
-}  // namespace
 
 NamedProducts::NamedProducts(SQLite::Database& db, std::int64_t source_id, ProductWriter& products)
-    : source_id_(source_id),
-      products_(products),
-      by_variant_code_(db, products_with_variant_by("external_variant_code")),
-      by_sku_(db, products_with_variant_by("sku")),
-      by_barcode_(db, products_with_variant_by("barcode")) {}
+    : source_id_(source_id), products_(products), owners_(db) {}
 
 void NamedProducts::add(const NormalizedRecord& product,
                         std::span<const NormalizedRecord> variants) {
@@ -37,27 +21,14 @@ void NamedProducts::add(const NormalizedRecord& product,
 }
 
 void NamedProducts::add_variant_product(const NormalizedRecord& variant) {
-  const std::pair<const char*, SQLite::Statement*> keys[] = {
-      {"external_variant_code", &by_variant_code_}, {"sku", &by_sku_}, {"barcode", &by_barcode_}};
-  for (const auto& [column, query] : keys) {
-    if (normalized_value(variant, column)) {
-      add_sole(*query, variant.at(column));
+  for (const std::string_view column : kVariantKeyColumns) {
+    const auto value = normalized_value(variant, column);
+    if (!value || is_damaged_text(*value)) continue;
+    if (const auto id = owners_.sole_product(source_id_, column, variant.find(column)->second)) {
+      ids_.insert(*id);
       return;
     }
   }
-}
-
-void NamedProducts::add_sole(SQLite::Statement& query, const std::string& value) {
-  query.tryReset();
-  query.bind(1, source_id_);
-  query.bind(2, value);
-  std::optional<std::int64_t> found;
-  if (query.executeStep()) {
-    found = query.getColumn(0).getInt64();
-    if (query.executeStep()) found.reset();
-  }
-  query.tryReset();
-  if (found) ids_.insert(*found);
 }
 
 }  // namespace kalvento::core::import

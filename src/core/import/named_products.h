@@ -10,6 +10,7 @@
 
 #include "core/import/normalized_record.h"
 #include "core/import/product_upsert.h"
+#include "core/import/variant_owners.h"
 
 namespace kalvento::core::import {
 
@@ -23,20 +24,17 @@ class NamedProducts {
 
   // Adds the products that the product record (its identity defaults applied) and its nested
   // variant records name; a product without nested variants is its own variant. Each variant is
-  // found by its first of external variant code, SKU and barcode.
+  // found by the first of its external variant code, SKU and barcode (readable ones only) that
+  // names one product.
   void add(const NormalizedRecord& product, std::span<const NormalizedRecord> variants);
   const std::set<std::int64_t>& ids() const { return ids_; }
 
  private:
-  // The product with a variant that the variant's first key finds, as stored, when only one has.
   void add_variant_product(const NormalizedRecord& variant);
-  void add_sole(SQLite::Statement& query, const std::string& value);
 
   const std::int64_t source_id_;
   ProductWriter& products_;
-  SQLite::Statement by_variant_code_;
-  SQLite::Statement by_sku_;
-  SQLite::Statement by_barcode_;
+  VariantOwners owners_;
   std::set<std::int64_t> ids_;
 };
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 
+#include "core/import/damaged_text.h"
 #include "core/import/identifier_folding.h"
 #include "core/import/record_normalization.h"
 #include "core/shared/trim.h"
@@ -188,7 +190,8 @@ void take_attribute_options(NormalizedRecord& variant, const XmlRecord& nested) 
   }
 }
 
-void take_common_fields(NormalizedRecord& variant, const XmlRecord& nested) {
+// Answers whether the SKU came from the barcode list: the element has no SKU of its own.
+bool take_common_fields(NormalizedRecord& variant, const XmlRecord& nested) {
   set_from_suffixes(variant, "external_variant_code", nested, kVariantCodeSuffixes);
   set_from_suffixes(variant, "barcode", nested, kBarcodeSuffixes);
   set_from_suffixes(variant, "gtin", nested, kGtinSuffixes);
@@ -196,7 +199,11 @@ void take_common_fields(NormalizedRecord& variant, const XmlRecord& nested) {
   set_from_suffixes(variant, "weight", nested, kWeightSuffixes);
   set_from_suffixes(variant, "stock_quantity", nested, kStockSuffixes);
   auto sku = first_by_suffixes(nested, kSkuSuffixes);
-  if (!sku) sku = first_by_suffixes(nested, kBarcodeSuffixes);
+  bool sku_from_barcode = false;
+  if (!sku) {
+    sku = first_by_suffixes(nested, kBarcodeSuffixes);
+    sku_from_barcode = sku.has_value();
+  }
   if (sku) variant["sku"] = std::move(*sku);
   // A free or unreadable price in the element does not replace a mapped one.
   if (auto price = first_by_suffixes(nested, kSalePriceSuffixes)) {
@@ -207,6 +214,7 @@ void take_common_fields(NormalizedRecord& variant, const XmlRecord& nested) {
   set_from_suffixes(variant, "currency", nested, kCurrencySuffixes);
   set_from_suffixes(variant, "tax_rate", nested, kTaxSuffixes);
   set_from_suffixes(variant, "variant_image_url", nested, kVariantImageSuffixes);
+  return sku_from_barcode;
 }
 
 // A variant code that only repeats an option name or a word such as "Renk" identifies nothing.
@@ -224,9 +232,12 @@ void drop_option_word_code(NormalizedRecord& variant) {
   if (names_option) variant.erase("external_variant_code");
 }
 
+// A damaged text ("\uFFFD" where the feed's bytes could not be read) is no identity: two codes
+// that differ only in their unreadable letters would read alike and merge two variants.
 std::string identity_key(const NormalizedRecord& variant, std::size_t position) {
   for (const std::string_view field : {"external_variant_code", "sku", "barcode"}) {
-    if (auto value = normalized_value(variant, field)) return fmt::format("{}:{}", field, *value);
+    auto value = normalized_value(variant, field);
+    if (value && !is_damaged_text(*value)) return fmt::format("{}:{}", field, *value);
   }
   std::vector<std::string> items;
   for (int slot = 1; slot <= 3; ++slot) {
@@ -235,7 +246,9 @@ std::string identity_key(const NormalizedRecord& variant, std::size_t position) 
     const auto name = normalized_value(variant, option_name_key(slot));
     items.push_back(fmt::format("{}:{}", name.value_or(""), *value));
   }
-  if (!items.empty()) return fmt::format("options:{}", fmt::join(items, "|"));
+  const bool readable = std::none_of(items.begin(), items.end(),
+                                     [](const std::string& item) { return is_damaged_text(item); });
+  if (!items.empty() && readable) return fmt::format("options:{}", fmt::join(items, "|"));
   return fmt::format("index:{}", position);
 }
 
@@ -317,30 +330,35 @@ std::optional<std::string> infer_nested_variant_path_by_alias(
   return std::nullopt;
 }
 
-std::vector<NormalizedRecord> build_nested_variant_normalized_records(
-    const NormalizedRecord& product, const XmlRecord& record,
-    std::span<const FieldMappingRecord> mappings) {
-  std::vector<std::pair<std::string, NormalizedRecord>> entries;
+NestedVariants build_nested_variants(const NormalizedRecord& product, const XmlRecord& record,
+                                     std::span<const FieldMappingRecord> mappings) {
+  NestedVariants variants;
+  // Each identity key with its variant's place: a product of many variants finds each key at
+  // once, not by a walk over every variant before it.
+  std::unordered_map<std::string, std::size_t> places;
   std::size_t position = 0;
   for (const XmlRecord& nested : record.variants()) {
     NormalizedRecord variant = product;
     for (auto& [field, value] : normalize_record(nested, mappings)) variant[field] = value;
     if (!take_numbered_options(variant, nested)) take_attribute_options(variant, nested);
-    take_common_fields(variant, nested);
+    const bool sku_from_barcode = take_common_fields(variant, nested);
     drop_option_word_code(variant);
-    std::string key = identity_key(variant, position++);
-    const auto existing = std::find_if(entries.begin(), entries.end(),
-                                       [&](const auto& entry) { return entry.first == key; });
-    if (existing != entries.end()) {
-      merge_into(existing->second, variant);
+    const auto [place, added] =
+        places.try_emplace(identity_key(variant, position++), variants.records.size());
+    if (added) {
+      variants.records.push_back(std::move(variant));
+      variants.origins.push_back({&nested, sku_from_barcode});
     } else {
-      entries.emplace_back(std::move(key), std::move(variant));
+      merge_into(variants.records[place->second], variant);
     }
   }
-  std::vector<NormalizedRecord> variants;
-  variants.reserve(entries.size());
-  for (auto& entry : entries) variants.push_back(std::move(entry.second));
   return variants;
+}
+
+std::vector<NormalizedRecord> build_nested_variant_normalized_records(
+    const NormalizedRecord& product, const XmlRecord& record,
+    std::span<const FieldMappingRecord> mappings) {
+  return build_nested_variants(product, record, mappings).records;
 }
 
 }  // namespace kalvento::core::import

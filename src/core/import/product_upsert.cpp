@@ -1,9 +1,15 @@
 #include "core/import/product_upsert.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
 #include "core/import/damaged_text.h"
 #include "core/import/found_row.h"
+#include "core/marketplaces/marketplace_requests.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -66,14 +72,28 @@ FROM products WHERE +xml_source_id = ?1 AND )sql") +
 }
 
 // The lookup stepped onto the source's first product with the key, or reset and null.
-SQLite::Statement* lookup(SQLite::Statement& query, std::int64_t source_id,
-                          const std::string& key) {
+template <typename Key>
+SQLite::Statement* lookup(SQLite::Statement& query, std::int64_t source_id, const Key& key) {
   query.tryReset();
   query.bind(1, source_id);
   query.bind(2, key);
   if (query.executeStep()) return &query;
   query.tryReset();
   return nullptr;
+}
+
+// The record's key as the seller knows it: the group code, else the product code, else the name.
+struct ProductKey {
+  const char* label;
+  std::string value;
+};
+
+ProductKey key_of(const NormalizedRecord& record, const std::string& name) {
+  if (auto group_code = stored_value(record, "group_code")) return {"Grup kodu", *group_code};
+  if (auto external_code = stored_value(record, "external_product_code")) {
+    return {"Ürün kodu", *external_code};
+  }
+  return {"Ürün adı", name};
 }
 
 }  // namespace
@@ -83,6 +103,8 @@ ProductWriter::ProductWriter(SQLite::Database& db)
       by_group_code_(db, product_row_where("group_code")),
       by_external_code_(db, product_row_where("external_product_code")),
       by_name_(db, product_row_where("name")),
+      by_id_(db, product_row_where("id")),
+      owners_(db),
       update_(db, R"sql(
 UPDATE products
 SET name = ?1, description = ?2, brand = ?3, category_path = ?4, local_brand_id = ?5,
@@ -113,13 +135,25 @@ VALUES (?1, NULL, ?2, ?3, 'remote', ?4))sql") {}
 SQLite::Statement* ProductWriter::find_product(std::int64_t source_id,
                                                const NormalizedRecord& record,
                                                const std::string& name) {
-  if (const auto group_code = stored_value(record, "group_code")) {
-    return lookup(by_group_code_, source_id, *group_code);
+  const ProductKey key = key_of(record, name);
+  if (is_damaged_text(key.value)) return nullptr;
+  if (stored_value(record, "group_code")) return lookup(by_group_code_, source_id, key.value);
+  if (stored_value(record, "external_product_code")) {
+    return lookup(by_external_code_, source_id, key.value);
   }
-  if (const auto external_code = stored_value(record, "external_product_code")) {
-    return lookup(by_external_code_, source_id, *external_code);
+  return lookup(by_name_, source_id, key.value);
+}
+
+SQLite::Statement* ProductWriter::find_by_variants(std::int64_t source_id,
+                                                   std::span<const VariantRow> variants) {
+  for (const VariantRow& variant : variants) {
+    for (const auto& [column, value] : carried_identifiers(variant)) {
+      if (const auto id = owners_.sole_product(source_id, column, *value)) {
+        return lookup(by_id_, source_id, *id);
+      }
+    }
   }
-  return lookup(by_name_, source_id, name);
+  return nullptr;
 }
 
 std::optional<std::int64_t> ProductWriter::find_sole_product_id(std::int64_t source_id,
@@ -136,9 +170,21 @@ std::optional<std::int64_t> ProductWriter::find_sole_product_id(std::int64_t sou
 
 UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
                                           const NormalizedRecord& record, const std::string& name,
-                                          const std::string& data_hash, const std::string& now) {
+                                          const std::string& data_hash, const std::string& now,
+                                          const ProductIdentity& identity) {
   // The statement stays on the row, to be compared with the record.
   SQLite::Statement* found = find_product(source.id, record, name);
+  const ProductKey key = key_of(record, name);
+  const bool damaged_key = is_damaged_text(key.value);
+  if (found == nullptr && (damaged_key || identity.missing_key != nullptr)) {
+    found = find_by_variants(source.id, identity.variants);
+  }
+  if (found == nullptr && damaged_key) {
+    throw UserError(
+        fmt::format("{} okunamadı: '{}'; XML'de çözülemeyen karakter var, kayıt "
+                    "aktarılmadı.",
+                    key.label, marketplaces::truncate_for_error(key.value)));
+  }
   std::vector<database::SqlValue> values = product_values(record, name, data_hash);
   if (found != nullptr) {
     const std::int64_t id = found->getColumn(0).getInt64();
@@ -180,6 +226,11 @@ void ProductWriter::upsert_product_images(std::int64_t product_id, RowAge produc
                                           const std::vector<std::string>& urls,
                                           const std::string& now) {
   if (urls.empty()) return;
+  // A URL whose text could not be decoded is never written over the stored images.
+  if (product == RowAge::Existing &&
+      std::any_of(urls.begin(), urls.end(), [](const auto& url) { return is_damaged_text(url); })) {
+    return;
+  }
   const StoredImages stored =
       product == RowAge::New ? StoredImages::None : stored_images(product_id, urls);
   if (stored == StoredImages::Same) return;

@@ -55,8 +55,8 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
   PreparedRecordImport prepared;
   prepared.product = normalized;
   apply_product_identity_defaults(prepared.product, feed_record);
-  prepared.variants =
-      build_nested_variant_normalized_records(prepared.product, feed_record, mappings);
+  NestedVariants nested = build_nested_variants(prepared.product, feed_record, mappings);
+  prepared.variants = std::move(nested.records);
   // Before the name: the field cut off may be the name itself.
   if (const std::string* field = feed_record.oversized_field()) {
     prepared.refusal = oversized_field_text(*field);
@@ -73,14 +73,17 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
   prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
   if (prepared.rejected) return prepared;
   const MappedFieldCheck mapped_fields(feed_record, mappings);
-  const auto add_variant_row = [&](const NormalizedRecord& variant) {
+  prepared.missing_key = mapped_fields.missing_product_key(normalized);
+  const auto add_variant_row = [&](const NormalizedRecord& variant, const XmlRecord& element,
+                                   bool sku_from_barcode) {
     VariantRow& row = prepared.variant_rows.emplace_back(variant_row(variant));
-    row.missing_fields = mapped_fields.missing(variant);
+    row.missing_fields = mapped_fields.missing(variant, element, sku_from_barcode);
   };
-  if (prepared.variants.empty()) add_variant_row(prepared.product);
-  for (const NormalizedRecord& variant : prepared.variants) {
-    add_variant_row(variant);
-    prepared.variant_hashes.push_back(data_hash(variant));
+  if (prepared.variants.empty()) add_variant_row(prepared.product, feed_record, false);
+  for (std::size_t i = 0; i < prepared.variants.size(); ++i) {
+    const NestedVariantOrigin& origin = nested.origins[i];
+    add_variant_row(prepared.variants[i], *origin.element, origin.sku_from_barcode);
+    prepared.variant_hashes.push_back(data_hash(prepared.variants[i]));
   }
   prepared.image_urls = collect_product_image_urls(prepared.product);
   return prepared;
@@ -100,13 +103,16 @@ RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepar
   links_.resolve_local_catalog_links(record, approved_, now);
   links_.ensure_local_options(prepared.variants, now);
   const std::string product_hash = data_hash(record);
-  const UpsertedRow product =
-      products_.upsert_product(source_, record, prepared.name, product_hash, now);
+  const MissingMappedField* missing_key = prepared.missing_key ? &*prepared.missing_key : nullptr;
+  const UpsertedRow product = products_.upsert_product(source_, record, prepared.name, product_hash,
+                                                       now, {prepared.variant_rows, missing_key});
   products_.upsert_product_images(product.id, age_of(product), prepared.image_urls, now);
 
   RecordImport result{product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated,
                       {},
-                      product.id};
+                      product.id,
+                      product.created};
+  if (missing_key) result.warnings.push_back(missing_field_warning(*missing_key, !product.created));
   for (std::size_t i = 0; i < prepared.variant_rows.size(); ++i) {
     const VariantRow& values = prepared.variant_rows[i];
     // A product without nested variants is its own variant, with the product's fingerprint.

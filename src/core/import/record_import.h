@@ -11,6 +11,7 @@
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/field_mappings.h"
 #include "core/import/local_catalog_links.h"
+#include "core/import/missing_mapped_fields.h"
 #include "core/import/normalized_record.h"
 #include "core/import/product_upsert.h"
 #include "core/import/variant_upsert.h"
@@ -31,6 +32,7 @@ struct RecordImport {
   RecordImportOutcome outcome = RecordImportOutcome::Created;
   std::vector<std::string> warnings;
   std::optional<std::int64_t> product_id;  // the product written; none when skipped
+  bool product_created = false;            // the product row is new
 };
 
 // The steps of a record's import that need no database, done ahead of the writing: the identity
@@ -45,6 +47,9 @@ struct PreparedRecordImport {
   std::vector<NormalizedRecord> variants;
   // One per variant, the product's own without variants, with the mapped fields each lacks.
   std::vector<VariantRow> variant_rows;
+  // The mapped field giving the product's key that the record lacks (a group code or product
+  // code): its key is a stand-in.
+  std::optional<MissingMappedField> missing_key;
   std::vector<std::string> variant_hashes;  // one per nested variant
   std::vector<std::string> image_urls;      // the product's own images
 };

@@ -7,10 +7,13 @@
 
 #include "core/database/column_values.h"
 #include "core/database/sql_values.h"
+#include "core/import/damaged_text.h"
 #include "core/import/found_row.h"
+#include "core/import/variant_owners.h"
 #include "core/marketplaces/marketplace_requests.h"
 #include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
+#include "platform/user_error.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -29,8 +32,33 @@ constexpr std::size_t kSku = 0;
 constexpr std::size_t kBarcode = 1;
 constexpr std::size_t kSalePrice = 3;
 constexpr std::size_t kCalculatedPrice = 4;
+constexpr std::size_t kCurrency = 5;
 constexpr std::size_t kStock = 7;
+constexpr std::size_t kFirstOption = 10;  // option 1 name, its value, option 2 name, …
 constexpr int kFirstRowValue = 5;
+
+// The identifier or option value that makes a record's identity unreadable, with the field's
+// name as the seller knows it; none when its identity reads.
+std::optional<std::pair<std::string_view, std::string_view>> damaged_identity(
+    const VariantRow& values) {
+  const std::pair<std::string_view, const std::optional<std::string>*> identifiers[] = {
+      {"Varyant kodu", &values.external_variant_code},
+      {"SKU", &values.sku},
+      {"Barkod", &values.barcode}};
+  bool identified = false;
+  for (const auto& [label, value] : identifiers) {
+    if (!*value) continue;
+    identified = true;
+    if (is_damaged_text(**value)) return std::pair{label, std::string_view(**value)};
+  }
+  if (identified) return std::nullopt;
+  for (const auto& value : values.option_values) {
+    if (value && is_damaged_text(*value)) {
+      return std::pair{"Seçenek değeri", std::string_view(*value)};
+    }
+  }
+  return std::nullopt;
+}
 
 // "{field} okunamadı: '{text}'; …", a long text cut short: the stored value was kept, or the new
 // variant took `fallback`.
@@ -94,6 +122,13 @@ FROM product_variants WHERE )sql") +
          std::string(condition) + " ORDER BY id LIMIT 1";
 }
 
+// Up to two of the product's variants (?1) whose identifier `column` is ?2: enough to tell
+// whether the identifier names one variant alone.
+std::string variant_ids_where(std::string_view column) {
+  return "SELECT id FROM product_variants WHERE product_id = ?1 AND " + std::string(column) +
+         " = ?2 ORDER BY id LIMIT 2";
+}
+
 // A variant's identifiers as keys: "e", "s" or "b" and a code, or "o" and the three option values.
 std::string identifier_key(char kind, std::string_view value) {
   std::string key(1, kind);
@@ -114,12 +149,18 @@ std::string option_values_key(const VariantRow& values) {
 // Stands for any variant: what a record without identifiers and option values finds.
 constexpr std::string_view kAnyVariant = "*";
 
-// The key under which the lookup of `values` finds a variant: that of its first identifier, else
-// of its option values, else any variant.
+char identifier_kind(std::string_view column) {
+  if (column == "external_variant_code") return 'e';
+  return column == "sku" ? 's' : 'b';
+}
+
+// The key under which the lookup of `values` first looks for a variant: that of its first carried
+// identifier, else of its option values, else any variant.
 std::string lookup_key(const VariantRow& values) {
-  if (values.external_variant_code) return identifier_key('e', *values.external_variant_code);
-  if (values.sku) return identifier_key('s', *values.sku);
-  if (values.barcode) return identifier_key('b', *values.barcode);
+  const auto carried = carried_identifiers(values);
+  if (!carried.empty()) {
+    return identifier_key(identifier_kind(carried.front().first), *carried.front().second);
+  }
   if (has_any_option_value(values.option_values[0], values.option_values[1],
                            values.option_values[2])) {
     return option_values_key(values);
@@ -128,6 +169,18 @@ std::string lookup_key(const VariantRow& values) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string_view, const std::string*>> carried_identifiers(
+    const VariantRow& values) {
+  std::vector<std::pair<std::string_view, const std::string*>> carried;
+  const std::optional<std::string>* identifiers[] = {&values.external_variant_code, &values.sku,
+                                                     &values.barcode};
+  for (std::size_t i = 0; i < std::size(identifiers); ++i) {
+    const std::optional<std::string>& value = *identifiers[i];
+    if (value && !is_damaged_text(*value)) carried.emplace_back(kVariantKeyColumns[i], &*value);
+  }
+  return carried;
+}
 
 VariantRow variant_row(const NormalizedRecord& record) {
   VariantRow values;
@@ -167,6 +220,10 @@ VariantWriter::VariantWriter(SQLite::Database& db)
   AND COALESCE(option_1_value, '') = ?2 AND COALESCE(option_2_value, '') = ?3
   AND COALESCE(option_3_value, '') = ?4)sql")),
       first_of_product_(db, variant_row_where("product_id = ?1")),
+      ids_by_external_code_(db, variant_ids_where("external_variant_code")),
+      ids_by_sku_(db, variant_ids_where("sku")),
+      ids_by_barcode_(db, variant_ids_where("barcode")),
+      by_id_(db, variant_row_where("id = ?1")),
       changes_(db),
       update_(db, R"sql(
 UPDATE product_variants
@@ -220,13 +277,46 @@ SQLite::Statement* VariantWriter::positioned(SQLite::Statement& query) {
   return nullptr;
 }
 
-SQLite::Statement* VariantWriter::find_row(const VariantRow& values, std::int64_t product_id) {
-  // Exactly one lookup, by the first identifier the record has; the statement stays on the row.
-  if (values.external_variant_code) {
-    return lookup("external_variant_code", *values.external_variant_code, product_id);
+SQLite::Statement* VariantWriter::find_unwritten(std::string_view column, const std::string& value,
+                                                 std::int64_t product_id) {
+  SQLite::Statement& ids = column == "external_variant_code" ? ids_by_external_code_
+                           : column == "sku"                 ? ids_by_sku_
+                                                             : ids_by_barcode_;
+  ids.tryReset();
+  ids.bind(1, product_id);
+  ids.bind(2, value);
+  std::optional<std::int64_t> id;
+  if (ids.executeStep()) {
+    id = ids.getColumn(0).getInt64();
+    if (ids.executeStep()) id.reset();
   }
-  if (values.sku) return lookup("sku", *values.sku, product_id);
-  if (values.barcode) return lookup("barcode", *values.barcode, product_id);
+  ids.tryReset();
+  if (!id || written_by_run(*id)) return nullptr;
+  by_id_.tryReset();
+  by_id_.bind(1, *id);
+  return positioned(by_id_);
+}
+
+SQLite::Statement* VariantWriter::find_row(const VariantRow& values, std::int64_t product_id,
+                                           RowAge product) {
+  // The statement found stays on the row.
+  const auto carried = carried_identifiers(values);
+  if (!carried.empty()) {
+    if (SQLite::Statement* found =
+            lookup(carried.front().first, *carried.front().second, product_id)) {
+      return found;
+    }
+    // A product the record has just inserted holds only what the run wrote.
+    if (product == RowAge::New) return nullptr;
+    for (std::size_t i = 1; i < carried.size(); ++i) {
+      if (SQLite::Statement* found =
+              find_unwritten(carried[i].first, *carried[i].second, product_id)) {
+        return found;
+      }
+    }
+    return nullptr;
+  }
+  if (damaged_identity(values)) return nullptr;
   if (has_any_option_value(values.option_values[0], values.option_values[1],
                            values.option_values[2])) {
     by_options_.tryReset();
@@ -276,7 +366,7 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   // A product the record has just inserted holds only the variants it inserted since.
   SQLite::Statement* found = nullptr;
   if (product == RowAge::Existing || may_exist_in_new_product(product_id, values)) {
-    found = find_row(values, product_id);
+    found = find_row(values, product_id, product);
   }
 
   if (found != nullptr) {
@@ -323,6 +413,22 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
       if (field.target == "barcode") keep_stored(kBarcode);
       upserted.warnings.push_back(missing_field_warning(field, true));
     }
+    // Text the feed's bytes could not give is never written over stored text; the run's warning
+    // says so.
+    const auto keep_stored_over_damaged = [&](const std::optional<std::string>& text,
+                                              std::size_t place) {
+      if (text && is_damaged_text(*text)) keep_stored(place);
+    };
+    keep_stored_over_damaged(values.sku, kSku);
+    keep_stored_over_damaged(values.barcode, kBarcode);
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+      keep_stored_over_damaged(values.option_names[slot], kFirstOption + 2 * slot);
+      keep_stored_over_damaged(values.option_values[slot], kFirstOption + 2 * slot + 1);
+    }
+    if (is_damaged_text(values.price_stock.currency)) {
+      after.currency = before.currency;
+      keep_stored(kCurrency);
+    }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
     changes_.record_if_changed(product_id, upserted.row.id, before, after, now);
@@ -330,6 +436,11 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
     return upserted;
   }
 
+  if (const auto damaged = damaged_identity(values)) {
+    throw UserError(
+        fmt::format("{} okunamadı: '{}'; XML'de çözülemeyen karakter var, kayıt aktarılmadı.",
+                    damaged->first, marketplaces::truncate_for_error(damaged->second)));
+  }
   insert_.tryReset();
   insert_.bind(1, product_id);
   database::bind_optional(insert_, 2, values.external_variant_code);
@@ -358,6 +469,7 @@ void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t v
   if (!image_url) return;
   const std::string_view url = shared::trim_whitespace(*image_url);
   if (url.empty()) return;
+  if (variant == RowAge::Existing && is_damaged_text(url)) return;
   first_image_.tryReset();
   first_image_.bind(1, product_id);
   first_image_.bind(2, variant_id);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/import/missing_mapped_fields.h"
@@ -45,6 +46,11 @@ struct VariantRow {
 // "Beden", currency "TRY", tax rate 20, stock 0; prices and measures none when unreadable.
 VariantRow variant_row(const NormalizedRecord& record);
 
+// The record's identifiers that it carries, in lookup order (external variant code, SKU,
+// barcode): present, and readable (text the feed's bytes could not give is no identifier).
+std::vector<std::pair<std::string_view, const std::string*>> carried_identifiers(
+    const VariantRow& values);
+
 // The row id of a product or variant and whether it was inserted.
 struct UpsertedRow {
   std::int64_t id = 0;
@@ -73,15 +79,22 @@ class VariantWriter {
  public:
   explicit VariantWriter(SQLite::Database& db);
 
-  // Finds the product's variant by exactly one identifier (the external variant code, else the
-  // SKU, else the barcode, else the three option values, else the product's first variant),
-  // records a price or stock change of a found one as a pending `product_changes` row, and
-  // overwrites it with the record's values (clearing its missing marks; its status stays) or
-  // inserts a new one. A found variant keeps the sale price or stock whose text the feed has
-  // but cannot read, and each missing mapped field, with a warning; a new one takes none and 0
-  // for them, with a warning as well. A variant the run already wrote from an earlier record is
-  // left as that record wrote it, with a warning: a feed that lists a variant twice decides its
-  // values once per run, by its first listing.
+  // Finds the product's variant by the first identifier the record carries (the external
+  // variant code, else the SKU, else the barcode; else the three option values, else the
+  // product's first variant). When that finds none in an existing product, each further
+  // identifier the record carries is tried before anything is created, taking the variant it
+  // names when it names one alone that the run has not written yet: a renamed or emptied code
+  // element, whose SKU the barcode then stands in for, makes no second variant. Records a price
+  // or stock change of a found one as a pending `product_changes` row, and overwrites it with the
+  // record's values (clearing its missing marks; its status stays) or inserts a new one. A found
+  // variant keeps the sale price or stock whose text the feed has but cannot read, and each
+  // missing mapped field, with a warning; a new one takes none and 0 for them, with a warning as
+  // well. A found variant keeps each stored text (SKU, barcode, currency, option name or value)
+  // whose feed text could not be decoded. A record whose identity (its identifiers, else its
+  // option values) could not be decoded and finds no variant throws "{field} okunamadı: …": it
+  // would make a variant the catalog may hold already. A variant the run already wrote from an
+  // earlier record is left as that record wrote it, with a warning: a feed that lists a variant
+  // twice decides its values once per run, by its first listing.
   UpsertedVariant upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
                                  const std::string& data_hash, const std::string& now);
 
@@ -107,9 +120,13 @@ class VariantWriter {
   // Keeps the keys under which a later lookup finds a variant just inserted into a new product.
   void note_new_product_variant(const VariantRow& inserted);
 
-  // The product's variant with the values, found by its first identifier (else the option
-  // values, else the product's first variant) and stepped onto its row; null when none.
-  SQLite::Statement* find_row(const VariantRow& values, std::int64_t product_id);
+  // The product's variant with the values, as upsert_variant finds it, stepped onto its row; null
+  // when none.
+  SQLite::Statement* find_row(const VariantRow& values, std::int64_t product_id, RowAge product);
+  // The product's variant that the identifier names alone and that the run has not written,
+  // stepped onto its row; null when none.
+  SQLite::Statement* find_unwritten(std::string_view column, const std::string& value,
+                                    std::int64_t product_id);
 
   // The product's first variant (lowest id) whose `field` ("external_variant_code", "sku" or
   // "barcode") is `value`, stepped onto its row (the id, then what the upsert compares); null
@@ -125,6 +142,10 @@ class VariantWriter {
   SQLite::Statement by_barcode_;
   SQLite::Statement by_options_;
   SQLite::Statement first_of_product_;
+  SQLite::Statement ids_by_external_code_;
+  SQLite::Statement ids_by_sku_;
+  SQLite::Statement ids_by_barcode_;
+  SQLite::Statement by_id_;
   price_stock::DetectedChangeWriter changes_;
   SQLite::Statement update_;
   SQLite::Statement touch_;

@@ -58,10 +58,11 @@ class AfterImportPolicyTest : public kalvento::testing::CatalogCommandsTest {
                      product_id, marketplace_id));
   }
 
-  // The policy after a run that read `feed_count` records, all of which reached the catalog.
+  // The policy after a run that read `feed_count` records, each of which reached a product the
+  // catalog held.
   MissingProductSummary missing(std::uint64_t feed_count, std::uint64_t previous) {
-    return process_missing_products_after_import(profile().db, source_, clock_.text(),
-                                                 {feed_count, feed_count, {}}, previous);
+    return process_missing_products_after_import(
+        profile().db, source_, clock_.text(), {feed_count, feed_count, feed_count, {}}, previous);
   }
 
   kalvento::testing::SetClock clock_{kalvento::testing::test_epoch()};

@@ -15,9 +15,9 @@
 
 #include "fakes/fake_http_server.h"
 #include "support/cache_home.h"
-#include "support/job_queue_test.h"
 #include "support/db_rows.h"
 #include "support/feed_fixtures.h"
+#include "support/feed_import_test.h"
 #include "support/json_columns.h"
 #include "support/process_memory.h"
 #include "support/set_clock.h"
@@ -67,63 +67,11 @@ const json kFlatMappings = json::array({
 
 // Feed sources of files on a started profile, with a live marketplace account against the fake
 // marketplace for what the runs queue.
-class ImportRunTest : public kalvento::testing::JobQueueTest {
+class ImportRunTest : public kalvento::testing::FeedImportTest {
  protected:
-  ImportRunTest() { ok("create_supplier", request({{"name", "Tedarikçi"}})); }
-
-  // A file source of the feed with the mappings, its product node path given.
-  std::int64_t file_source(const std::filesystem::path& feed, const json& mappings,
-                           const std::string& node_path = "/Urunler/Urun") {
-    const std::int64_t id =
-        ok("create_xml_source", request({{"supplier_id", 1},
-                                         {"name", "Besleme " + std::to_string(++sources_)},
-                                         {"source_type", "file"},
-                                         {"file_path", feed.string()},
-                                         {"product_node_path", node_path},
-                                         {"variant_mode", "nested"}}))["id"];
-    save_mappings(id, mappings);
-    return id;
-  }
-
-  void save_mappings(std::int64_t source, const json& mappings) {
-    json items = mappings;
-    for (auto& item : items) item["is_required"] = false;
-    ok("save_field_mappings", request({{"xml_source_id", source}, {"mappings", items}}));
-  }
-
-  // Writes a feed file of the tests' flat form; each product is the inside of one <Urun>.
-  std::filesystem::path flat_feed(const std::string& name, const Texts& products) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Urunler>\n";
-    for (const std::string& product : products) xml += "  <Urun>" + product + "</Urun>\n";
-    return write_feed(name, xml + "</Urunler>\n");
-  }
-
-  std::filesystem::path write_feed(const std::string& name, const std::string& xml) {
-    const auto path = feeds_dir_.path() / name;
-    std::ofstream(path, std::ios::binary) << xml;
-    return path;
-  }
-
-  ordered_json import(std::int64_t source) {
-    return ok("import_xml_source", {{"sourceId", source}});
-  }
-
-  // The next run starts an hour later, so that what it writes is newer than the last run.
-  void later() { clock.advance(std::chrono::hours(1)); }
-
   std::vector<std::filesystem::path> cached_feeds() const { return cache_.cached_feeds(); }
 
-  // How many jobs name a product of the source.
-  std::string jobs_of_source(std::int64_t source) const {
-    return row(fmt::format(
-        "SELECT COUNT(*) FROM jobs j JOIN products p ON p.id = j.related_entity_id "
-        "WHERE p.xml_source_id = {}",
-        source));
-  }
-
-  kalvento::testing::TempDir feeds_dir_;
   kalvento::testing::CacheHome cache_;
-  int sources_ = 0;
 };
 
 TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/database/workload_indexes.h"
@@ -30,6 +31,102 @@ TEST(VariantRow, StoresTheLirasWrittenFormsAsTryAndOtherCurrenciesAsRead) {
     NormalizedRecord record{{"sku", "S1"}};
     if (c.feed) record["currency"] = *c.feed;
     EXPECT_EQ(variant_row(record).price_stock.currency, c.stored);
+  }
+}
+
+// A profile file with one product of the feed (id 1) whose variants the test adds.
+struct OneProduct {
+  OneProduct() : db(testing::open_profile_file(dir.path() / "profile.sqlite")) {
+    testing::apply_profile_migrations(db, 1, 24);
+    db.exec(R"sql(
+INSERT INTO suppliers (id, name, created_at, updated_at) VALUES (1, 'T', 't', 't');
+INSERT INTO xml_sources (id, supplier_id, name, source_type, file_path, created_at, updated_at)
+VALUES (1, 1, 'X', 'file', 'x.xml', 't', 't');
+INSERT INTO products (id, supplier_id, xml_source_id, name, created_at, updated_at)
+VALUES (1, 1, 1, 'P', 't', 't');)sql");
+  }
+
+  testing::TempDir dir;
+  SQLite::Database db;
+};
+
+VariantRow identified(std::optional<std::string> code, std::optional<std::string> sku,
+                      std::optional<std::string> barcode) {
+  VariantRow row;
+  row.external_variant_code = std::move(code);
+  row.sku = std::move(sku);
+  row.barcode = std::move(barcode);
+  return row;
+}
+
+// A record finds its variant by the first identifier it carries; when that finds none in a
+// product the catalog held, its other identifiers are tried before anything is created, each
+// taken only when it names one variant the run has not written yet. Text that could not be
+// decoded identifies nothing.
+TEST(VariantWriter, FindsAVariantByAnyIdentifierItStillCarries) {
+  const std::string damaged = "\xEF\xBF\xBDRT-1";
+  const struct {
+    const char* name;
+    VariantRow first;  // written by an earlier record of the run, or none
+    VariantRow record;
+    std::optional<std::int64_t> found;  // the variant found; none: a new one is inserted
+  } cases[] = {
+      {"the SKU, standing in for a renamed code", {}, identified(std::nullopt, "8691", "8691"), 1},
+      {"a new variant code, by the barcode", {}, identified("V-9", "S-9", "8691"), 1},
+      {"a barcode that two variants share names neither",
+       {},
+       identified(std::nullopt, "S-9", "0"),
+       std::nullopt},
+      {"a variant the run wrote already", identified(std::nullopt, "S-1", "8691"),
+       identified(std::nullopt, "S-9", "8691"), std::nullopt},
+      {"a damaged SKU, by the barcode", {}, identified(std::nullopt, damaged, "8691"), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneProduct product;
+    product.db.exec(R"sql(
+INSERT INTO product_variants (id, product_id, external_variant_code, sku, barcode, created_at,
+                              updated_at)
+VALUES (1, 1, 'V-1', 'S-1', '8691', 't', 't'), (2, 1, 'V-2', 'S-2', '0', 't', 't'),
+       (3, 1, 'V-3', 'S-3', '0', 't', 't');)sql");
+    SQLite::Transaction transaction(product.db);
+    VariantWriter writer(product.db);
+    if (c.first.sku) writer.upsert_variant(1, RowAge::Existing, c.first, "h", "t2");
+    const UpsertedVariant written = writer.upsert_variant(1, RowAge::Existing, c.record, "h", "t2");
+    EXPECT_EQ(written.row.created, !c.found);
+    if (c.found) EXPECT_EQ(written.row.id, *c.found);
+  }
+}
+
+TEST(VariantWriter, MakesNoVariantOfAnIdentityThatCouldNotBeRead) {
+  const std::string damaged = "K\xEF\xBF\xBDrm\xEF\xBF\xBDz\xEF\xBF\xBD";
+  VariantRow options_only;
+  options_only.option_values[0] = damaged;
+  const struct {
+    const char* name;
+    VariantRow record;
+    const char* error;
+  } cases[] = {
+      {"a damaged SKU that no barcode finds", identified(std::nullopt, "\xEF\xBF\xBDRT", "8699"),
+       "SKU okunamadı: '\xEF\xBF\xBDRT'; XML'de çözülemeyen karakter var, kayıt aktarılmadı."},
+      {"option values alone, damaged", options_only,
+       "Seçenek değeri okunamadı: 'K\xEF\xBF\xBDrm\xEF\xBF\xBDz\xEF\xBF\xBD'; XML'de "
+       "çözülemeyen karakter var, kayıt aktarılmadı."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneProduct product;
+    product.db.exec(R"sql(
+INSERT INTO product_variants (id, product_id, sku, barcode, option_1_value, created_at, updated_at)
+VALUES (1, 1, 'ŞRT', '8691', 'Kırmızı', 't', 't');)sql");
+    SQLite::Transaction transaction(product.db);
+    VariantWriter writer(product.db);
+    try {
+      writer.upsert_variant(1, RowAge::Existing, c.record, "h", "t2");
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
   }
 }
 
