@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { startApp, type RunningApp } from "./support/app";
 
@@ -26,4 +27,8 @@ test("restart_app starts the program again on the same address and is never answ
   expect(await app.addressLine(2)).toBe(app.url);
   expect(await answered).toBe("no answer");
   expect(await app.invoke("health_check")).toEqual({ app: "kalvento-desktop", status: "ok" });
+  // The token came over in the environment, and is no longer readable there.
+  const environment = readFileSync(`/proc/${app.pid}/environ`, "latin1");
+  expect(environment).not.toContain(app.token);
+  expect(environment).not.toContain("KALVENTO_RESTART_TOKEN=");
 });

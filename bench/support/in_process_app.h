@@ -23,6 +23,9 @@ class InProcessApp {
   // The keyring the commands get: one that fails every call, for work that keeps no secret.
   platform::Keyring& keyring() { return keyring_; }
 
+  // For commands run side by side, as the faces dispatch them.
+  Dispatcher& dispatcher() { return dispatcher_; }
+
   // The command's answer; a failure throws with the command's error text.
   nlohmann::ordered_json call(std::string_view command, const nlohmann::json& args);
 

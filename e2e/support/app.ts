@@ -15,6 +15,8 @@ export interface RunningApp {
   origin: string;
   token: string;
   dataDir: string;
+  /** The program's process id; a restart keeps it, as the program replaces itself in place. */
+  pid: number;
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
   /** Resolves with the address line the program prints the `count`-th time (1 = the first start). */
   addressLine(count: number): Promise<string>;
@@ -63,6 +65,7 @@ export async function startApp(options: StartOptions = {}): Promise<RunningApp> 
     origin: parsed.origin,
     token,
     dataDir,
+    pid: child.pid!,
     async invoke<T>(command: string, args: Record<string, unknown> = {}) {
       const response = await fetch(`${parsed.origin}/ipc/${command}`, {
         method: "POST",

@@ -4,7 +4,6 @@
 
 #include "core/database/initialize.h"
 #include "core/interrupted_work.h"
-#include "core/profiles/profile_folder.h"
 
 namespace kalvento::core {
 
@@ -14,7 +13,7 @@ AppState::AppState(database::PoolHandle registry_db, std::filesystem::path app_d
       app_db_path_(std::move(app_db_path)),
       profiles_dir_(std::move(profiles_dir)),
       running_(std::move(running)) {
-  recover_interrupted_work_once(running_.database_path, running_.db);
+  if (running_.claim.first()) recover_interrupted_work(running_.db);
 }
 
 ProfileScope AppState::profile_scope() const {
@@ -22,13 +21,13 @@ ProfileScope AppState::profile_scope() const {
   return running_;
 }
 
-void AppState::switch_profile(const profiles::ProfileDto& profile) {
+void AppState::switch_profile(const profiles::ProfileDto& profile, profiles::ProfileClaim claim) {
   const std::filesystem::path path(profile.database_path);
-  if (path.has_parent_path()) profiles::create_profile_folder(path.parent_path());
+  const bool first = claim.first();
   ProfileScope next =
       make_profile_scope(registry_db_, profile.code, profile.main_catalog_profile_id, path,
-                         profile.catalog_scope, database::initialize(path));
-  recover_interrupted_work_once(next.database_path, next.db);
+                         profile.catalog_scope, database::initialize(path), std::move(claim));
+  if (first) recover_interrupted_work(next.db);
   // The previous pools are let go after the lock is released: closing their last connections may
   // checkpoint the file, which must not happen under the lock.
   {

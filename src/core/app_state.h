@@ -12,7 +12,9 @@ namespace kalvento::core {
 
 // The one state every command receives, built once by the set-up step. The registry paths and
 // pool never change; the running profile sits behind a read-write lock that readers hold only to
-// copy it, so a command that took its snapshot keeps it across a profile switch.
+// copy it, so a command that took its snapshot keeps it across a profile switch. Work that a gone
+// process left running in a profile's database is recovered when this process takes the profile
+// with no hold on it alive in the process (ProfileClaim::first): never while a process runs it.
 class AppState {
  public:
   AppState(database::PoolHandle registry_db, std::filesystem::path app_db_path,
@@ -26,8 +28,8 @@ class AppState {
   // of the running profile.
   ProfileScope profile_scope() const;
 
-  // Opens and migrates the profile's database, then makes it the running one.
-  void switch_profile(const profiles::ProfileDto& profile);
+  // Opens and migrates the profile's database, then makes it the running one, held by `claim`.
+  void switch_profile(const profiles::ProfileDto& profile, profiles::ProfileClaim claim);
 
   // Held for the whole of creating, activating and deleting a profile. Each of them reads the
   // registry and the running profile and then acts on what it read; run side by side, a deletion

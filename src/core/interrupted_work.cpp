@@ -2,9 +2,6 @@
 
 #include <SQLiteCpp/Transaction.h>
 
-#include <mutex>
-#include <set>
-
 #include "core/database/sql_values.h"
 #include "core/import/import_batch_rows.h"
 #include "core/job_queue/job_queue.h"
@@ -39,19 +36,6 @@ void recover_interrupted_work(const database::PoolHandle& db) {
   release_invoice_claims(*connection, now);
   import::fail_stranded_import_batches(*connection, now);
   transaction.commit();
-}
-
-void recover_interrupted_work_once(const std::filesystem::path& file,
-                                   const database::PoolHandle& db) {
-  static std::mutex lock;
-  static std::set<std::filesystem::path> opened;
-  std::error_code error;
-  std::filesystem::path key = std::filesystem::weakly_canonical(file, error);
-  if (error) key = std::filesystem::absolute(file);
-  std::lock_guard guard(lock);
-  if (opened.contains(key)) return;
-  recover_interrupted_work(db);
-  opened.insert(std::move(key));
 }
 
 }  // namespace kalvento::core

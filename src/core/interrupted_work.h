@@ -1,12 +1,11 @@
 #pragma once
 
-#include <filesystem>
-
 #include "core/database/connection.h"
 
 namespace kalvento::core {
 
-// Work that an earlier process claimed and never finished, because it ended in the middle:
+// Work that an earlier process claimed and never finished, because it ended in the middle. Run
+// only on a profile no live process holds (profiles::ProfileClaim):
 // - every "running" job goes back to "pending" with its lock cleared and its attempts as they
 //   were, with one "warn" log row each, so the runner takes it again; a "running" publish fails
 //   instead, with a note to check the marketplace before sending again (the product may or may
@@ -17,11 +16,5 @@ namespace kalvento::core {
 // - every feed import batch still "running" fails, finished now.
 // All in one write transaction.
 void recover_interrupted_work(const database::PoolHandle& db);
-
-// recover_interrupted_work the first time this process opens the file as the running profile's
-// database, before any command runs on it. A file this process opened before is left alone: its
-// running jobs may be this process's own.
-void recover_interrupted_work_once(const std::filesystem::path& file,
-                                   const database::PoolHandle& db);
 
 }  // namespace kalvento::core

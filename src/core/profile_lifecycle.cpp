@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/database/initialize.h"
+#include "core/profiles/profile_claim.h"
 #include "core/profiles/profile_codes.h"
 #include "core/profiles/profile_folder.h"
 #include "core/profiles/profile_rules.h"
@@ -110,6 +112,10 @@ ActivateProfileResult activate_profile(AppState& state,
   std::lock_guard lifecycle(state.profile_lifecycle_lock());
   const database::PoolHandle& registry = state.registry_db();
   profiles::ProfileDto profile = profiles::get_profile(registry, request.profile_id);
+  // Checked before the registry names the profile active, so that a profile this process cannot
+  // run never becomes the one the next start opens.
+  profiles::require_profile_database(profile);
+  profiles::ProfileClaim claim = profiles::ProfileClaim::take(profile);
   const std::string now = shared::now_rfc3339();
   {
     database::PooledConnection db = registry->acquire();
@@ -125,7 +131,7 @@ ActivateProfileResult activate_profile(AppState& state,
   }
   profile.is_active = 1;
   profile.updated_at = now;
-  state.switch_profile(profile);
+  state.switch_profile(profile, std::move(claim));
   return {profile, false, "Profil değiştirildi. Yeni çalışma alanı hazır."};
 }
 
@@ -170,6 +176,12 @@ profiles::MembershipProfilesOverview delete_profile(const AppState& state, const
         dependants));
   }
 
+  // Held until its files are gone, so that no other process starts on the profile meanwhile; a
+  // profile another process runs is refused.
+  std::optional<profiles::ProfileClaim> claim;
+  std::error_code missing;
+  if (fs::exists(profile.database_path, missing)) claim = profiles::ProfileClaim::take(profile);
+
   // The secrets go first: a keyring that cannot be reached stops the deletion before anything
   // is removed, rather than leave credentials behind that no profile names any more.
   profiles::delete_profile_secrets(keyring, profile.database_path);
@@ -182,8 +194,10 @@ profiles::MembershipProfilesOverview delete_profile(const AppState& state, const
     SQLite::Statement remove(*db, "DELETE FROM profiles WHERE id = ?1");
     remove.bind(1, profile.id);
     remove.exec();
-    SQLite::Statement remaining(*db, "SELECT database_path FROM profiles");
-    while (remaining.executeStep()) kept.emplace_back(remaining.getColumn(0).getString());
+    SQLite::Statement remaining(*db, std::string(profiles::kSelectProfiles));
+    while (remaining.executeStep()) {
+      kept.emplace_back(profiles::profile_from_row(remaining, registry).database_path);
+    }
     transaction.commit();
   }
   profiles::remove_profile_files(state.profiles_dir(), profile, kept);

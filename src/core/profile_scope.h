@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/database/connection.h"
+#include "core/profiles/profile_claim.h"
 
 namespace kalvento::core {
 
@@ -44,6 +45,9 @@ struct ProfileScope {
   database::PoolHandle db;
   // Set when the profile reads its products from a main catalog.
   std::shared_ptr<MainCatalogLink> main_catalog;
+  // Keeps the profile this process's own for as long as a command or a job works on it, also
+  // after a switch to another profile.
+  profiles::ProfileClaim claim;
 
   // Whether products, variants and feeds come from another profile's catalog.
   bool reads_main_catalog() const;
@@ -59,6 +63,6 @@ struct ProfileScope {
 ProfileScope make_profile_scope(const database::PoolHandle& registry_db, std::string code,
                                 std::optional<std::int64_t> main_catalog_profile_id,
                                 std::filesystem::path database_path, std::string catalog_scope,
-                                database::PoolHandle db);
+                                database::PoolHandle db, profiles::ProfileClaim claim);
 
 }  // namespace kalvento::core

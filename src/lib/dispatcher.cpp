@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
 
-#include <asio/post.hpp>
 #include <cstdio>
 
 #include "core/database/connection.h"
@@ -15,8 +14,9 @@
 namespace kalvento {
 namespace {
 
-// Bodies may block on the network or the database, so the pool is wider than the machine. Parallel
-// work inside a command runs on threads of its own (shared::fan_out), never on this pool.
+// Bodies may block on the database, so the pool is wider than the machine; a body waiting on the
+// network is not counted (CommandPool). Parallel work inside a command runs on threads of its own
+// (shared::fan_out), never on this pool.
 constexpr std::size_t kCommandThreads = 16;
 
 // A failure that is not a text meant for the user: a fault of the caller or of the program. The
@@ -43,10 +43,7 @@ Dispatcher::Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSin
 
 Dispatcher::~Dispatcher() { shut_down(); }
 
-void Dispatcher::shut_down() {
-  pool_.stop();
-  pool_.join();
-}
+void Dispatcher::shut_down() { pool_.stop(); }
 
 void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn reply) {
   const CommandSpec* spec = find_command(name);
@@ -55,7 +52,7 @@ void Dispatcher::dispatch(std::string_view name, nlohmann::json args, ReplyFn re
     return;
   }
   if (hands_over_restart(*spec)) return;
-  asio::post(pool_, [this, spec, args = std::move(args), reply = std::move(reply)]() mutable {
+  pool_.post([this, spec, args = std::move(args), reply = std::move(reply)]() mutable {
     CommandReply answer = run(*spec, args);
     // The arguments are gone before the face hears the answer, so a face that hands a large
     // call's memory back to the system on the answer finds it free.

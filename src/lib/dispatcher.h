@@ -1,6 +1,5 @@
 #pragma once
 
-#include <asio/thread_pool.hpp>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "lib/command_pool.h"
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
 #include "platform/keyring.h"
@@ -21,9 +21,9 @@ using platform::CommandReply;
 using platform::ReplyFn;
 
 // Matches a command name against the table and runs its body on the command pool. Dispatch never
-// blocks: the reply function is called later, from a pool thread (or at once for a name that is
-// not a command). `restart_app` runs the restart handler at once, on the calling thread, and is
-// never answered.
+// blocks, and a body waiting on the network holds no other body back: the reply function is
+// called later, from a pool thread (or at once for a name that is not a command). `restart_app`
+// runs the restart handler at once, on the calling thread, and is never answered.
 class Dispatcher {
  public:
   Dispatcher(std::shared_ptr<core::AppState> state, platform::EventSink& events,
@@ -52,7 +52,7 @@ class Dispatcher {
   platform::EventSink& events_;
   platform::Keyring& keyring_;
   std::function<void()> restart_;
-  asio::thread_pool pool_;
+  CommandPool pool_;
 };
 
 // Reads the command's argument keys in table order and runs its body; the first key that is

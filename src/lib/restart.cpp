@@ -30,6 +30,18 @@ std::vector<std::string> restart_arguments(const std::vector<std::string>& argum
   return result;
 }
 
+std::optional<std::string> take_handed_over_token() {
+  char* handed_over = std::getenv(kRestartTokenVariable);
+  if (handed_over == nullptr) return std::nullopt;
+  std::string token(handed_over);
+  // getenv answers the variable's place in the environment the program started with, "NAME=value"
+  // in one piece: wiped there, neither shows in the process's environment block any more.
+  char* entry = handed_over - std::strlen(kRestartTokenVariable) - 1;
+  unsetenv(kRestartTokenVariable);
+  std::memset(entry, 0, std::strlen(kRestartTokenVariable) + 1 + token.size());
+  return token;
+}
+
 namespace {
 
 // Sockets and files of this run must not live on in the next one: an inherited listening

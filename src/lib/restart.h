@@ -16,6 +16,11 @@ namespace kalvento {
 // The environment variable that carries the session token into the restarted program.
 inline constexpr const char* kRestartTokenVariable = "KALVENTO_RESTART_TOKEN";
 
+// The token handed over by the run before this one, if any. The variable is gone afterwards, its
+// value wiped from the environment the program started with as well, where the system would
+// otherwise keep showing it (/proc/<pid>/environ) for as long as the program runs.
+std::optional<std::string> take_handed_over_token();
+
 // The arguments of the restarted program; pure, for tests.
 std::vector<std::string> restart_arguments(const std::vector<std::string>& arguments,
                                            std::optional<int> bound_port);

@@ -30,12 +30,9 @@ struct Flags {
 
 // A restarted program keeps the token of the run before it; a first start makes a new one.
 std::string take_restart_token() {
-  const char* handed_over = std::getenv(kRestartTokenVariable);
-  std::string token = handed_over != nullptr && std::string_view(handed_over).size() == 32
-                          ? handed_over
-                          : platform::random_token();
-  unsetenv(kRestartTokenVariable);
-  return token;
+  std::optional<std::string> handed_over = take_handed_over_token();
+  return handed_over && handed_over->size() == 32 ? std::move(*handed_over)
+                                                  : platform::random_token();
 }
 
 // The running profile's theme, read afresh each time a face serves the start page.
@@ -60,8 +57,9 @@ int serve_browser(const Flags& flags, std::shared_ptr<core::AppState> state,
   return 0;
 }
 
-int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<core::AppState> state,
-                const std::vector<std::string>& arguments) {
+[[noreturn]] void show_window(const AppConfig& config, const Flags& flags,
+                              std::shared_ptr<core::AppState> state,
+                              const std::vector<std::string>& arguments) {
   std::unique_ptr<platform::DesktopWindow> shell;
   try {
     shell = platform::open_desktop_window(
@@ -76,7 +74,12 @@ int show_window(const AppConfig& config, const Flags& flags, std::shared_ptr<cor
   Dispatcher dispatcher(std::move(state), window, keyring,
                         [&] { restart_process(arguments, std::nullopt); });
   window.attach(dispatcher.handler());
-  return window.run();
+  const int status = window.run();
+  // Closing the window ends the program at once. A command still running is cut off as by any
+  // end of the process, and the next start recovers what it left; waiting for it would keep a
+  // program with no window holding the profile, which a new start could not open.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace
@@ -99,7 +102,7 @@ int run(int argc, char** argv) {
         setup_step(flags.data_dir.empty() ? std::nullopt
                                           : std::optional<std::filesystem::path>(flags.data_dir));
     if (flags.serve) return serve_browser(flags, std::move(state), arguments);
-    return show_window(config, flags, std::move(state), arguments);
+    show_window(config, flags, std::move(state), arguments);
   } catch (const std::exception& error) {
     std::cerr << error.what() << std::endl;
     return 1;

@@ -38,7 +38,8 @@ std::shared_ptr<core::AppState> setup_step(const std::optional<std::filesystem::
   core::ProfileScope running = core::make_profile_scope(
       bootstrap.registry_db, bootstrap.active_profile.code,
       bootstrap.active_profile.main_catalog_profile_id, std::move(bootstrap.active_db_path),
-      std::move(bootstrap.active_profile.catalog_scope), std::move(bootstrap.active_db));
+      std::move(bootstrap.active_profile.catalog_scope), std::move(bootstrap.active_db),
+      std::move(*bootstrap.active_claim));
   return std::make_shared<core::AppState>(std::move(bootstrap.registry_db),
                                           std::move(bootstrap.app_db_path),
                                           std::move(bootstrap.profiles_dir), std::move(running));

@@ -191,16 +191,21 @@ TEST_F(ProfileCommandsTest, ASwitchLetsRunningCommandsFinishOnTheOldDatabase) {
 
 TEST_F(ProfileCommandsTest, AFailedSwitchLeavesAPendingSwitchThatActivatingAgainCompletes) {
   const ordered_json shop = create({{"name", "Mağaza"}});
-  fs::remove_all(data_ / "profiles" / "magaza");
-  std::ofstream(data_ / "profiles" / "magaza") << "in the way";
+  // A database that a newer build has written cannot be opened: the switch fails after the
+  // registry has named the profile.
+  db_exec(database_of("magaza"),
+          "INSERT INTO _schema_migrations (version, description, success, checksum, "
+          "execution_time) VALUES (25, 'future', 1, x'00', 1)");
 
-  EXPECT_FALSE(error("activate_profile", request({{"profile_id", shop["id"]}})).empty());
+  EXPECT_EQ(error("activate_profile", request({{"profile_id", shop["id"]}})),
+            "migration error: migration 25 was previously applied but is missing in the resolved "
+            "migrations");
   ordered_json overview = ok("list_membership_profiles");
   EXPECT_EQ(overview["active_profile"]["id"], shop["id"]);
   EXPECT_EQ(overview["active_profile_database_path"], database_of("default").string());
   EXPECT_EQ(running_path(), database_of("default").string());
 
-  fs::remove(data_ / "profiles" / "magaza");
+  db_exec(database_of("magaza"), "DELETE FROM _schema_migrations WHERE version = 25");
   ok("activate_profile", request({{"profile_id", shop["id"]}}));
   overview = ok("list_membership_profiles");
   EXPECT_EQ(overview["active_profile_database_path"], overview["active_profile"]["database_path"]);

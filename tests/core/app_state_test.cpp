@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +47,10 @@ class AppStateTest : public ::testing::Test {
     fs::create_directories(shop_path_.parent_path());
     return std::make_unique<AppState>(
         bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
-        make_profile_scope(bootstrap_.registry_db, "shop", main_id, shop_path_, std::move(scope),
-                           database::initialize(shop_path_)));
+        make_profile_scope(
+            bootstrap_.registry_db, "shop", main_id, shop_path_, std::move(scope),
+            database::initialize(shop_path_),
+            profiles::ProfileClaim::take(profiles::get_profile(bootstrap_.registry_db, 2))));
   }
 
   kalvento::testing::TempDir dir_;
@@ -76,12 +79,16 @@ TEST_F(AppStateTest, OnlyAnExactMainCatalogScopeRefusesCatalogChanges) {
 }
 
 TEST_F(AppStateTest, ACommandKeepsThePoolItTookAcrossAProfileSwitch) {
-  AppState state(bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
-                 make_profile_scope(bootstrap_.registry_db, "default", std::nullopt,
-                                    bootstrap_.active_db_path, "private", bootstrap_.active_db));
+  AppState state(
+      bootstrap_.registry_db, bootstrap_.app_db_path, bootstrap_.profiles_dir,
+      make_profile_scope(bootstrap_.registry_db, "default", std::nullopt, bootstrap_.active_db_path,
+                         "private", bootstrap_.active_db, *bootstrap_.active_claim));
   const ProfileScope taken = state.profile_scope();
 
-  state.switch_profile(profiles::get_profile(bootstrap_.registry_db, 2));
+  fs::create_directories(shop_path_.parent_path());
+  const profiles::ProfileDto shop = profiles::get_profile(bootstrap_.registry_db, 2);
+  database::initialize(shop_path_);
+  state.switch_profile(shop, profiles::ProfileClaim::take(shop));
 
   const ProfileScope running = state.profile_scope();
   EXPECT_EQ(running.code, "shop");
@@ -135,8 +142,10 @@ TEST_F(AppStateTest, CatalogReadsGoToTheCatalogTheProfileReads) {
 }
 
 TEST_F(AppStateTest, ConcurrentCatalogReadsMigrateTheMainCatalogOnce) {
+  // A main catalog whose file holds no schema yet.
   const fs::path main_path = dir_.path() / "profiles" / "main" / "dorvale.sqlite";
   fs::create_directories(main_path.parent_path());
+  std::ofstream{main_path};
   db_exec(dir_.path() / "app.db",
           fmt::format("UPDATE profiles SET database_path = '{}' WHERE id = 1", main_path.string()));
   const auto state = shop_state("main_catalog", 1);

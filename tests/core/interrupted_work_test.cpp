@@ -84,14 +84,12 @@ TEST_F(InterruptedWorkTest, AnImportBatchStrandedByAKilledProcessFails) {
   EXPECT_EQ(ok("list_xml_sources", nlohmann::json::object())[0]["last_import_status"], "failed");
 }
 
-TEST_F(InterruptedWorkTest, OnlyTheFirstOpeningOfAFileAsTheRunningProfileRecovers) {
-  // This file was opened when the application started: what runs in it now is this process's.
+// A profile this process takes while no command of its own works on it has the work of the
+// process that ran it before released; a profile a command of this process still works on is
+// left alone, whatever its rows say.
+TEST_F(InterruptedWorkTest, AProfileIsRecoveredWhenThisProcessTakesItUnheld) {
+  // What runs in the running profile now is this process's own.
   exec(interrupted_rows());
-  recover_interrupted_work_once(db_path(), profile().db);
-  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE status = 'running'"), "2");
-
-  // A profile opened for the first time as the running one has its earlier process's work
-  // released before any command runs on it.
   const nlohmann::ordered_json overview =
       ok("create_profile", request({{"name", "Mağaza"}, {"catalog_scope", "private"}}));
   nlohmann::ordered_json shop;
@@ -100,16 +98,26 @@ TEST_F(InterruptedWorkTest, OnlyTheFirstOpeningOfAFileAsTheRunningProfileRecover
   }
   const std::filesystem::path shop_db = shop["database_path"].get<std::string>();
   db_exec(shop_db, interrupted_rows());
+  {
+    const core::ProfileScope still_working = profile();
+    ok("activate_profile", request({{"profile_id", shop["id"]}}));
+    EXPECT_EQ(db_rows(shop_db, "SELECT COUNT(*) FROM jobs WHERE status = 'running'"), Texts{"0"});
+    EXPECT_EQ(db_rows(shop_db, "SELECT COUNT(*) FROM invoices WHERE status = 'draft'"), Texts{"1"});
+
+    // Back and forth while a command still works on each: nothing more is touched.
+    db_exec(shop_db, "UPDATE jobs SET status = 'running' WHERE id = 2");
+    const core::ProfileScope shop_working = profile();
+    ok("activate_profile", request({{"profile_id", 1}}));
+    ok("activate_profile", request({{"profile_id", shop["id"]}}));
+    EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE status = 'running'"), "2");
+    EXPECT_EQ(db_rows(shop_db, "SELECT id FROM jobs WHERE status = 'running'"), Texts{"2"});
+  }
+
+  // With those commands ended, taking each profile again finds only what no process runs.
+  ok("activate_profile", request({{"profile_id", 1}}));
+  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE status = 'running'"), "0");
   ok("activate_profile", request({{"profile_id", shop["id"]}}));
   EXPECT_EQ(db_rows(shop_db, "SELECT COUNT(*) FROM jobs WHERE status = 'running'"), Texts{"0"});
-  EXPECT_EQ(db_rows(shop_db, "SELECT COUNT(*) FROM invoices WHERE status = 'draft'"), Texts{"1"});
-
-  // Back and forth: both files were opened before, nothing more is touched.
-  db_exec(shop_db, "UPDATE jobs SET status = 'running' WHERE id = 2");
-  ok("activate_profile", request({{"profile_id", 1}}));
-  ok("activate_profile", request({{"profile_id", shop["id"]}}));
-  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs WHERE status = 'running'"), "2");
-  EXPECT_EQ(db_rows(shop_db, "SELECT id FROM jobs WHERE status = 'running'"), Texts{"2"});
 }
 
 }  // namespace

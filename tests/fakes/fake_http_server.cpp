@@ -50,7 +50,8 @@ std::optional<std::string> RecordedRequest::param(const std::string& name) const
   return it->second;
 }
 
-FakeHttpServer::FakeHttpServer() {
+FakeHttpServer::FakeHttpServer(std::size_t handlers) {
+  server_.new_task_queue = [handlers] { return new httplib::ThreadPool(handlers); };
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };

@@ -54,7 +54,8 @@ struct FakeRoute {
 // service (the image CDN's storage API, a marketplace) in tests.
 class FakeHttpServer {
  public:
-  FakeHttpServer();
+  // `handlers`: how many requests it can be answering at once (more wait to be read).
+  explicit FakeHttpServer(std::size_t handlers = 8);
   ~FakeHttpServer();
   FakeHttpServer(const FakeHttpServer&) = delete;
   FakeHttpServer& operator=(const FakeHttpServer&) = delete;

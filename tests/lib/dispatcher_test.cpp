@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "commands/command_spec.h"
+#include "fakes/fake_http_server.h"
 #include "lib/setup.h"
 #include "platform/user_error.h"
 #include "support/memory_keyring.h"
@@ -156,6 +159,50 @@ TEST_F(DispatcherTest, ConcurrentCallsAreAllAnswered) {
                         [&promise](CommandReply reply) { promise.set_value(std::move(reply)); });
   }
   for (auto& answer : answers) EXPECT_TRUE(answer.get().ok);
+}
+
+// Dispatches a command; the answer comes through the future, also after the caller has gone.
+std::future<CommandReply> dispatched(Dispatcher& dispatcher, std::string_view name, json args) {
+  auto answer = std::make_shared<std::promise<CommandReply>>();
+  std::future<CommandReply> future = answer->get_future();
+  dispatcher.dispatch(name, std::move(args),
+                      [answer](CommandReply reply) { answer->set_value(std::move(reply)); });
+  return future;
+}
+
+// Feeds that keep the program waiting for their answer take none of the threads that other
+// commands need: with more analyses waiting than the pool has threads, health_check still answers.
+TEST_F(DispatcherTest, CommandsWaitingOnASlowFeedHoldNoOtherCommandBack) {
+  constexpr std::size_t kHeldFeeds = 24;
+  testing::FakeHttpServer feeds(kHeldFeeds + 4);
+  // Held until released, by the test or by the server's end.
+  feeds.route(
+      {"GET", "/feed.xml"},
+      testing::FakeReply{
+          200, "<Urunler><Urun><Ad>Kalem</Ad></Urun></Urunler>", {}, std::chrono::hours(1)});
+  std::vector<std::future<CommandReply>> analyses;
+  for (std::size_t i = 0; i < kHeldFeeds; ++i) {
+    analyses.push_back(dispatched(dispatcher, "analyze_xml_url",
+                                  {{"request", {{"source_url", feeds.base_url() + "/feed.xml"}}}}));
+  }
+  // Waits on the feed server's state; the bound only turns a stall into a failure.
+  for (int tries = 0; tries < 600 && feeds.requests().size() < kHeldFeeds; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(feeds.requests().size(), kHeldFeeds);
+
+  std::future<CommandReply> health = dispatched(dispatcher, "health_check", json::object());
+  ASSERT_EQ(health.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  EXPECT_TRUE(health.get().ok);
+  for (auto& analysis : analyses) {
+    EXPECT_EQ(analysis.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  }
+
+  feeds.release_delayed();
+  for (auto& analysis : analyses) {
+    const CommandReply reply = analysis.get();
+    EXPECT_TRUE(reply.ok) << reply.error;
+  }
 }
 
 TEST_F(DispatcherTest, RestartGoesToTheHandlerAndIsNeverAnswered) {

@@ -65,7 +65,7 @@ std::vector<ProfileDto> list_profiles(const database::PoolHandle& registry) {
   SQLite::Statement query(
       *db, std::string(kSelectProfiles) + " ORDER BY is_active DESC, updated_at DESC, id DESC");
   std::vector<ProfileDto> profiles;
-  while (query.executeStep()) profiles.push_back(profile_from_row(query));
+  while (query.executeStep()) profiles.push_back(profile_from_row(query, registry));
   return profiles;
 }
 

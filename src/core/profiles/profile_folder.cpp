@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/profiles/profile_claim.h"
 #include "platform/user_error.h"
 
 namespace kalvento::core::profiles {
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProfileDatabaseFile = "dorvale.sqlite";
+constexpr const char* kProfilesFolder = "profiles";
 
 // A code the system could have made: a single folder name that cannot climb out.
 bool is_profile_code(std::string_view code) {
@@ -38,6 +40,27 @@ bool is_within(const fs::path& path, const fs::path& folder) {
 
 fs::path profile_database_path(const fs::path& profiles_dir, std::string_view code) {
   return profiles_dir / code / kProfileDatabaseFile;
+}
+
+fs::path profiles_dir_beside(const fs::path& app_db) {
+  return app_db.parent_path() / kProfilesFolder;
+}
+
+fs::path profile_database_location(const fs::path& profiles_dir, std::string_view code,
+                                   const fs::path& stored) {
+  const fs::path folder = stored.parent_path();
+  const bool in_layout = is_profile_code(code) && stored.filename() == kProfileDatabaseFile &&
+                         folder.filename() == code &&
+                         folder.parent_path().filename() == kProfilesFolder;
+  return in_layout ? profile_database_path(profiles_dir, code) : stored;
+}
+
+void require_profile_database(const ProfileDto& profile) {
+  std::error_code error;
+  // A file the system cannot look at is left to the database's own error.
+  if (fs::exists(profile.database_path, error) || error) return;
+  throw UserError(fmt::format("“{}” profilinin veritabanı bulunamadı: {}", profile.name,
+                              profile.database_path));
 }
 
 void create_profile_folder(const fs::path& folder) {
@@ -79,6 +102,7 @@ void remove_profile_files(const fs::path& profiles_dir, const ProfileDto& profil
     file += suffix;
     fs::remove(file, error);
   }
+  fs::remove(claim_file(stored), error);
 }
 
 }  // namespace kalvento::core::profiles

@@ -13,6 +13,23 @@ namespace kalvento::core::profiles {
 std::filesystem::path profile_database_path(const std::filesystem::path& profiles_dir,
                                             std::string_view code);
 
+// The profiles folder of the data folder that holds the registry file `app_db`.
+std::filesystem::path profiles_dir_beside(const std::filesystem::path& app_db);
+
+// Where the database of a registry row lies in the data folder in use, whose profiles folder is
+// `profiles_dir`. The registry keeps the full path it was given; a path in the system's own
+// layout (a "profiles" folder, the row's own code, "dorvale.sqlite") names that profile's folder
+// in whichever data folder holds the registry, so a data folder that was moved or copied works
+// on its own files and never on those of the folder it came from. Any other path is taken as
+// stored.
+std::filesystem::path profile_database_location(const std::filesystem::path& profiles_dir,
+                                                std::string_view code,
+                                                const std::filesystem::path& stored);
+
+// Refuses a profile whose database file is missing, with a text that names the profile and the
+// path: opening it would make a new, empty catalog there while the seller's data is elsewhere.
+void require_profile_database(const ProfileDto& profile);
+
 // Creates the folder of a profile's database with its missing parents; a failure answers
 // "Profil klasörü oluşturulamadı: {}" with the system's reason, never with the path.
 void create_profile_folder(const std::filesystem::path& folder);

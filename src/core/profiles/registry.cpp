@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "core/database/sql_values.h"
+#include "core/profiles/profile_folder.h"
 #include "core/shared/json_fields.h"
 #include "platform/user_error.h"
 
@@ -66,13 +67,15 @@ FROM membership_accounts WHERE account_code = ?1 LIMIT 1)sql";
 
 }  // namespace
 
-ProfileDto profile_from_row(const SQLite::Statement& row) {
+ProfileDto profile_from_row(const SQLite::Statement& row, const database::PoolHandle& registry) {
   ProfileDto profile;
   profile.id = row.getColumn(0).getInt64();
   profile.membership_account_id = row.getColumn(1).getInt64();
   profile.name = row.getColumn(2).getString();
   profile.code = row.getColumn(3).getString();
-  profile.database_path = row.getColumn(4).getString();
+  profile.database_path = profile_database_location(profiles_dir_beside(registry->path()),
+                                                    profile.code, row.getColumn(4).getString())
+                              .string();
   profile.catalog_scope = row.getColumn(5).getString();
   if (!row.getColumn(6).isNull()) profile.main_catalog_profile_id = row.getColumn(6).getInt64();
   profile.theme_key = row.getColumn(7).getString();
@@ -143,7 +146,7 @@ ProfileDto get_profile(const database::PoolHandle& registry, std::int64_t profil
   SQLite::Statement query(*db, std::string(kSelectProfiles) + " WHERE id = ?1 LIMIT 1");
   query.bind(1, profile_id);
   if (!query.executeStep()) throw UserError("Profil bulunamadı.");
-  return profile_from_row(query);
+  return profile_from_row(query, registry);
 }
 
 std::optional<ProfileDto> active_profile(const database::PoolHandle& registry) {
@@ -152,7 +155,7 @@ std::optional<ProfileDto> active_profile(const database::PoolHandle& registry) {
                           std::string(kSelectProfiles) +
                               " WHERE is_active = 1 ORDER BY updated_at DESC, id DESC LIMIT 1");
   if (!query.executeStep()) return std::nullopt;
-  return profile_from_row(query);
+  return profile_from_row(query, registry);
 }
 
 MembershipAccountDto default_membership(const database::PoolHandle& registry) {

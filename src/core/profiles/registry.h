@@ -46,14 +46,16 @@ struct MembershipAccountDto {
 };
 
 // The columns every profile read selects, in ProfileDto order; a query appends its own WHERE and
-// ORDER BY clauses and reads each row with `profile_from_row`.
+// ORDER BY clauses and reads each row with `profile_from_row`, run on `registry`.
 inline constexpr const char* kSelectProfiles = R"sql(
 SELECT id, membership_account_id, name, code, database_path,
        COALESCE(catalog_scope, 'private'), main_catalog_profile_id,
        COALESCE(theme_key, 'default'), is_active, 0, 0, created_at, updated_at
 FROM profiles)sql";
 
-ProfileDto profile_from_row(const SQLite::Statement& row);
+// The row's database path is where the database lies in the data folder that holds `registry`
+// (profile_database_location); the stored column is left as it is.
+ProfileDto profile_from_row(const SQLite::Statement& row, const database::PoolHandle& registry);
 
 // The JSON forms the front-end reads, keys in the order it expects.
 void to_json(nlohmann::ordered_json& out, const ProfileDto& profile);

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/profiles/profile_rules.h"
+#include "core/profiles/registry.h"
 
 namespace kalvento::core::profiles {
 
@@ -13,13 +14,16 @@ std::string running_theme_key(const database::PoolHandle& registry,
                               const std::filesystem::path& running_database_path) {
   try {
     database::PooledConnection db = registry->acquire();
-    SQLite::Statement query(
-        *db, "SELECT theme_key FROM profiles WHERE database_path = ?1 ORDER BY id LIMIT 1");
-    query.bind(1, running_database_path.string());
-    if (!query.executeStep() || query.getColumn(0).isNull()) return "default";
-    const std::string key = query.getColumn(0).getString();
-    return std::find(kThemeKeys.begin(), kThemeKeys.end(), key) != kThemeKeys.end() ? key
-                                                                                    : "default";
+    // Compared where each database lies in the data folder in use, as the running one was found.
+    SQLite::Statement query(*db, std::string(kSelectProfiles) + " ORDER BY id");
+    while (query.executeStep()) {
+      const ProfileDto profile = profile_from_row(query, registry);
+      if (std::filesystem::path(profile.database_path) != running_database_path) continue;
+      const std::string& key = profile.theme_key;
+      return std::find(kThemeKeys.begin(), kThemeKeys.end(), key) != kThemeKeys.end() ? key
+                                                                                      : "default";
+    }
+    return "default";
   } catch (const std::exception&) {
     return "default";
   }

@@ -93,6 +93,9 @@ void ensure_default_profile(const database::PoolHandle& registry,
   const std::filesystem::path database_path =
       profile_database_path(profiles_dir, kDefaultProfileCode);
   create_folder(database_path.parent_path());
+  // The database comes before its row: a row always names a database that was made, so one found
+  // missing later was moved or removed, never still to be made.
+  step(Kind::BusinessDatabase, [&] { database::initialize(database_path); });
   database::PooledConnection db = registry->acquire();
   SQLite::Statement insert(*db, R"sql(
 INSERT INTO profiles (
@@ -132,9 +135,10 @@ ProfileBootstrap initialize_profile_system(const std::filesystem::path& data_dir
   bootstrap.active_profile = *chosen;
 
   bootstrap.active_db_path = std::filesystem::path(chosen->database_path);
-  if (bootstrap.active_db_path.has_parent_path()) {
-    create_folder(bootstrap.active_db_path.parent_path());
-  }
+  require_profile_database(*chosen);
+  // Taken before the database is opened: nothing of this start touches a profile another process
+  // is running.
+  bootstrap.active_claim = ProfileClaim::take(*chosen);
   bootstrap.active_db =
       step(Kind::BusinessDatabase, [&] { return database::initialize(bootstrap.active_db_path); });
   return bootstrap;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "core/database/connection.h"
+#include "core/profiles/profile_claim.h"
 #include "core/profiles/registry.h"
 
 namespace kalvento::core::profiles {
@@ -12,6 +14,8 @@ namespace kalvento::core::profiles {
 // What the profile system's start-up hands to the shared state.
 struct ProfileBootstrap {
   ProfileDto active_profile;
+  // This process's hold on the active profile, taken before its database was opened.
+  std::optional<ProfileClaim> active_claim;
   std::filesystem::path app_db_path;
   std::filesystem::path active_db_path;
   std::filesystem::path profiles_dir;
@@ -34,8 +38,9 @@ class ProfileInitError : public std::runtime_error {
 };
 
 // Creates the profiles folder, opens and upgrades the registry `app.db` in `data_dir`, makes sure
-// the account record and a profile exist, chooses the running profile and opens and migrates its
-// database. Safe to repeat: a normal second start changes no row.
+// the account record and a profile exist, chooses the running profile, takes it for this process
+// and opens and migrates its database. Safe to repeat: a normal second start changes no row.
+// Throws UserError when the running profile's database is missing or another process runs it.
 ProfileBootstrap initialize_profile_system(const std::filesystem::path& data_dir);
 
 }  // namespace kalvento::core::profiles

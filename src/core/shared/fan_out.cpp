@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/shared/blocking_wait.h"
+
 namespace kalvento::core::shared {
 
 void for_each_bounded(std::size_t count, std::size_t width,
@@ -39,6 +41,9 @@ void for_each_bounded(std::size_t count, std::size_t width,
       throw;
     }
     work();
+    // The helpers still running may be waiting on the network; so is this thread, until they end.
+    const BlockingWait waiting;
+    helpers.clear();
   }
   if (first_error) std::rethrow_exception(first_error);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/shared/ascii_case.h"
+#include "core/shared/blocking_wait.h"
 #include "core/shared/http_failure_text.h"
 #include "core/shared/trim.h"
 
@@ -317,7 +318,12 @@ HttpResponse perform(const HttpRequest& request, CURL* handle) {
     }
   }
 
-  const CURLcode code = curl_easy_perform(handle);
+  CURLcode code;
+  {
+    // The exchange waits on the far end: the calling thread makes way for other work meanwhile.
+    const BlockingWait waiting;
+    code = curl_easy_perform(handle);
+  }
   HttpResponse response;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   if (redirects.refused) throw HttpError(kCredentialsInUrlText);

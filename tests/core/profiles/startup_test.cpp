@@ -27,9 +27,11 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Adds a profile row whose database lies where profile creation would put it.
+// Adds a profile row and its database file where profile creation would put them.
 void add_profile(const fs::path& data, int id, const char* code, int is_active,
                  const char* updated_at) {
+  fs::create_directories(data / "profiles" / code);
+  write_file(data / "profiles" / code / "dorvale.sqlite", "");
   db_exec(data / "app.db",
           fmt::format("INSERT INTO profiles (id, membership_account_id, name, code, database_path, "
                       "is_active, created_at, updated_at) VALUES ({0}, 1, 'Profil {0}', '{1}', "
@@ -185,19 +187,6 @@ TEST(StartupTest, BringsTheRegistryAndTheRunningProfileUp) {
                        std::vector<std::string>{
                            "id,membership_account_id,name,code,database_path,is_active,created_at,"
                            "updated_at,catalog_scope,main_catalog_profile_id,theme_key"});
-           }},
-      {.name = "active profile's folder removed",
-       .prepare =
-           [](const fs::path& data) {
-             start(data);
-             fs::remove_all(data / "profiles" / "default");
-           },
-       .running_profile = 1,
-       .registry_unchanged = true,
-       .check =
-           [](const fs::path& data) {
-             EXPECT_EQ(migration_count(data / "profiles" / "default" / "dorvale.sqlite"),
-                       database::migrations::embedded().size());
            }},
       {.name = "stray database beside the registry",
        .prepare = [](const fs::path& data) { write_file(data / "dorvale.sqlite", "not mine"); },

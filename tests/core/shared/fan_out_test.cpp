@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "lib/command_pool.h"
 
 namespace kalvento::core::shared {
 namespace {
@@ -63,12 +63,12 @@ TEST(FanOut, AnswersInTaskOrderWithAtMostWidthTasksAtOnce) {
 // they would wait for each other for ever.
 TEST(FanOut, CommandsFanningOutOnEveryPoolThreadAllFinish) {
   constexpr int kPoolThreads = 2;
-  asio::thread_pool pool(kPoolThreads);
+  kalvento::CommandPool pool(kPoolThreads);
   std::vector<std::future<std::size_t>> commands;
   for (int i = 0; i < kPoolThreads; ++i) {
     auto done = std::make_shared<std::promise<std::size_t>>();
     commands.push_back(done->get_future());
-    asio::post(pool, [done] {
+    pool.post([done] {
       Rendezvous together(4);
       done->set_value(fan_out<int>(8, 4, [&](std::size_t) {
                         together.arrive();
@@ -80,7 +80,7 @@ TEST(FanOut, CommandsFanningOutOnEveryPoolThreadAllFinish) {
     ASSERT_EQ(command.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(command.get(), 8u);
   }
-  pool.join();
+  pool.stop();
 }
 
 TEST(FanOut, TheFirstFailureStopsFurtherTasksAndIsThrown) {
