@@ -1,10 +1,10 @@
 // Times the product list through the program in browser mode on generated catalogs of three
 // variants per product, one per size given on the command line in variants ("10k", "100k", "1M",
-// "3M"; the first three when none is given): the unfiltered list, each kind of filter, searches
-// and filters that match nothing, and the variant list, each with its cold first call and against
-// the targets; then every data-quality filter and the "not sent" state again once every product
-// is complete and published, so that none of them matches; last, because it changes the catalog,
-// one deletion of 200 products with their cascade.
+// "3M", the last one 1,000,000 products; the first three when none is given): the unfiltered
+// list, each kind of filter, searches and filters that match nothing, and the variant list, each
+// with its cold first call and against the targets; then every data-quality filter and the "not
+// sent" state again once every product is complete and published, so that none of them matches;
+// last, because it changes the catalog, one deletion of 200 products with their cascade.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -45,14 +45,25 @@ std::optional<Size> parse_size(const std::string& text) {
   if (text == "10k") return Size{text, 10'000, std::nullopt};
   if (text == "100k") return Size{text, 100'000, 40};
   if (text == "1M") return Size{text, 1'000'000, 300};
-  if (text == "3M") return Size{text, 3'000'000, std::nullopt};
+  // 1,000,000 products.
+  if (text == "3M") return Size{text, 3'000'000, 300};
   return std::nullopt;
+}
+
+// Product i is changed (i * 7919) mod the product count seconds into 2024: the list's order
+// follows neither the ids nor the spreads below, so the newest products are a mix of every kind,
+// as in a shop.
+std::string change_time(int i, int product_count) {
+  const long long second = (static_cast<long long>(i) * 7919) % product_count;
+  return fmt::format("2024-01-{:02}T{:02}:{:02}:{:02}+00:00", 1 + second / 86400,
+                     second / 3600 % 24, second / 60 % 60, second % 60);
 }
 
 // Deterministic spread of the generated values: product i gets feed source i % 10, brand i % 200,
 // category i % 500; every 10th product is passive; 70% have a product image and half a variant
 // image; 30% are on Trendyol and 10% also on Pazarama; one variant in 50 has no price, one in
-// 97 negative stock, one in 40 no barcode. Half of the brands and categories are mapped.
+// 97 negative stock, one in 40 no barcode. Half of the brands and categories are mapped. Change
+// times follow neither the ids nor any of those spreads (change_time).
 void generate_catalog(const fs::path& db_path, int product_count) {
   SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
@@ -114,7 +125,7 @@ void generate_catalog(const fs::path& db_path, int product_count) {
     product.bind(7, fmt::format("Kategori > Alt {}", i % kCategories));
     product.bind(8, i % 10 == 0 ? "passive" : "active");
     product.bind(9, t);
-    product.bind(10, fmt::format("2024-01-01T00:00:{:02}.{:06}+00:00", i % 60, i));
+    product.bind(10, change_time(i, product_count));
     run(product);
     for (int v = 0; v < kVariantsPerProduct; ++v) {
       const int id = (i - 1) * kVariantsPerProduct + v + 1;

@@ -1,23 +1,41 @@
 // The field proposal on more feed shapes a seller meets: variants under option elements
 // (<UrunSecenek><Secenek> with Renk and Beden, and <Secenekler><Secenek> that also carry a
-// variation id), one row per variant (color and size beside the group code) and an RSS shopping
-// feed (g:id, g:gtin, g:product_type). Each time colour and size land on the option values and the
-// codes, stock and price on their own targets; accepting the proposal as it stands imports
-// variants that carry their codes and options, under the categories the feed names.
+// variation id), one row per variant (color and size beside the group code, or Renk and Beden or
+// Numara beside the row's own UrunKodu and its GrupKodu), an RSS shopping feed (g:id, g:gtin,
+// g:product_type), a web shop's export with <variations>, children's sizes as <Ozellik> name and
+// value pairs, and a dealer's feed with the price with and without VAT. Each time the options
+// land on the option values and the codes, stock and price on their own targets; accepting the
+// proposal as it stands imports variants that carry their codes and options, under the categories
+// the feed names.
 import { expect, test } from "vitest";
 import { feedServerSession } from "./support/feedServer";
 import { expectTexts, MINIMUM_WINDOW, openPageSession, openScreen, screenshotPath } from "./support/page";
+import { profileDatabase, runSql } from "./support/sqlite";
 import {
+  CHILD_SIZES,
+  dealerFeed,
+  type FeedProduct,
+  isShoe,
   optionElementFeed,
+  priceWithoutVat,
   sampleProducts,
+  shoeSize,
   shoppingRssFeed,
+  sizePairFeed,
+  variantCodeRowFeed,
   variantRowFeed,
   variationOptionFeed,
+  webShopFeed,
 } from "./support/supplierFeed";
 
 const PRODUCTS = 12;
 const VARIANTS = 2;
 const FEED_PRODUCTS = sampleProducts(PRODUCTS, VARIANTS);
+// A web shop's products have two to four variations each.
+const SHOP_PRODUCTS = sampleProducts(8, 4).map((product, i) => ({
+  ...product,
+  variants: product.variants.slice(0, 2 + (i % 3)),
+}));
 
 const supplier = feedServerSession((origin) => ({
   "secenekli.xml": optionElementFeed(FEED_PRODUCTS, origin),
@@ -25,6 +43,10 @@ const supplier = feedServerSession((origin) => ({
   "secenekler-eslesmedi.xml": optionElementFeed(FEED_PRODUCTS, origin),
   "varyasyonlu.xml": variationOptionFeed(FEED_PRODUCTS, origin),
   "alisveris.xml": shoppingRssFeed(FEED_PRODUCTS, origin),
+  "magaza.xml": webShopFeed(SHOP_PRODUCTS, origin),
+  "cocuk-beden.xml": sizePairFeed(FEED_PRODUCTS, origin),
+  "urun-satirlari.xml": variantCodeRowFeed(FEED_PRODUCTS, origin),
+  "bayi.xml": dealerFeed(FEED_PRODUCTS, origin),
 }));
 const session = openPageSession({
   viewport: MINIMUM_WINDOW,
@@ -54,6 +76,7 @@ interface LocalCategory {
 
 interface Product {
   id: number;
+  name: string;
   group_code: string | null;
   category_path: string | null;
 }
@@ -64,6 +87,8 @@ interface Variant {
   option_1_value: string | null;
   option_2_name: string | null;
   option_2_value: string | null;
+  option_3_name: string | null;
+  option_3_value: string | null;
   sku: string | null;
   barcode: string | null;
   stock_quantity: number;
@@ -84,9 +109,15 @@ async function scan(supplierName: string, feed: string): Promise<void> {
 async function proposed(labels: readonly string[]): Promise<Record<string, string>> {
   const entries = [];
   for (const label of labels) {
-    entries.push([label, await dialog().getByLabel(`${label}: XML alanı`).inputValue()]);
+    entries.push([label, await dialog().getByLabel(`${label}: XML alanı`, { exact: true }).inputValue()]);
   }
   return Object.fromEntries(entries);
+}
+
+/** Approves everything the step shows; a step with nothing to decide (a feed without brands) has it done. */
+async function approveAll(): Promise<void> {
+  const approve = dialog().getByRole("button", { name: "Tümünü Onayla" });
+  if (await approve.isEnabled()) await approve.click();
 }
 
 /** Accepts the fields, the categories and the brands as they stand, up to the options step. */
@@ -94,11 +125,22 @@ async function acceptUpToOptions(): Promise<void> {
   await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
   await primary("Onayla ve kategori eşleşmeye geç").click();
   await expectTexts(dialog(), ["Kategori eşleştirme"]);
-  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
+  await approveAll();
   await primary("Onayla ve marka eşleşmeye geç").click();
   await expectTexts(dialog(), ["Marka eşleştirme"]);
-  await dialog().getByRole("button", { name: "Tümünü Onayla" }).click();
+  await approveAll();
   await primary("Onayla ve seçenek eşleşmeye geç").click();
+}
+
+/** Approves every option at the options step, saves the decisions and waits for the import. */
+async function approveOptionsAndImport(): Promise<void> {
+  await approveAll();
+  await primary("Eşleştirmeleri Onayla ve Kaydet").click();
+  const importDialog = session.opened.page.getByRole("dialog", { name: "XML ürün aktarımı" });
+  await importDialog
+    .getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.")
+    .waitFor({ timeout: 30_000 });
+  await importDialog.getByRole("button", { name: "Kapat" }).last().click();
 }
 
 /**
@@ -108,14 +150,7 @@ async function acceptUpToOptions(): Promise<void> {
 async function importWithOptions(sourceName: string): Promise<Variant[]> {
   await acceptUpToOptions();
   await expectTexts(dialog(), ["Seçenek eşleştirme", "Renk", "Beden"]);
-  const approveOptions = dialog().getByRole("button", { name: "Tümünü Onayla" });
-  if (await approveOptions.isEnabled()) await approveOptions.click();
-  await primary("Eşleştirmeleri Onayla ve Kaydet").click();
-  const importDialog = session.opened.page.getByRole("dialog", { name: "XML ürün aktarımı" });
-  await importDialog
-    .getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.")
-    .waitFor({ timeout: 30_000 });
-  await importDialog.getByRole("button", { name: "Kapat" }).last().click();
+  await approveOptionsAndImport();
   const variants = await importedVariants(sourceName);
   expect(variants).toHaveLength(PRODUCTS * VARIANTS);
   for (const variant of variants) {
@@ -126,20 +161,29 @@ async function importWithOptions(sourceName: string): Promise<Variant[]> {
   return variants;
 }
 
-/** Every product imported from the source with that name. */
-async function importedProducts(sourceName: string): Promise<Product[]> {
+async function sourceId(sourceName: string): Promise<number> {
   const sources = await session.app.invoke<Array<{ id: number; name: string }>>("list_xml_sources");
-  const source = sources.find((entry) => entry.name === sourceName)!;
+  return sources.find((entry) => entry.name === sourceName)!.id;
+}
+
+/** Every product imported from the source with that name, checked to be as many as it sent. */
+async function importedProducts(sourceName: string, count = PRODUCTS): Promise<Product[]> {
   const products = await session.app.invoke<Product[]>("list_products", {
-    request: { query: null, status: null, marketplace_status: null, xml_source_id: source.id, issue_filter: null },
+    request: {
+      query: null,
+      status: null,
+      marketplace_status: null,
+      xml_source_id: await sourceId(sourceName),
+      issue_filter: null,
+    },
   });
-  expect(products).toHaveLength(PRODUCTS);
+  expect(products).toHaveLength(count);
   return products;
 }
 
 /** The variants of every product imported from the source with that name. */
-async function importedVariants(sourceName: string): Promise<Variant[]> {
-  const products = await importedProducts(sourceName);
+async function importedVariants(sourceName: string, count = PRODUCTS): Promise<Variant[]> {
+  const products = await importedProducts(sourceName, count);
   const variants: Variant[] = [];
   for (const product of products) {
     variants.push(...(await session.app.invoke<Variant[]>("list_product_variants", { productId: product.id })));
@@ -271,5 +315,204 @@ test("an RSS shopping feed: g:gtin is proposed as the barcode, g:id as the SKU, 
   }
   await expectFeedCategories("127.0.0.1 / alisveris.xml");
   expect(await localOptionNames()).toEqual(options);
+  expect(session.opened.pageErrors).toEqual([]);
+});
+
+/** The variants of each product imported from the source, by product name, in SKU order. */
+async function variantsByProduct(sourceName: string, count: number): Promise<Map<string, Variant[]>> {
+  const byProduct = new Map<string, Variant[]>();
+  for (const product of await importedProducts(sourceName, count)) {
+    const variants = await session.app.invoke<Variant[]>("list_product_variants", { productId: product.id });
+    byProduct.set(product.name, variants.sort((a, b) => (a.sku ?? "").localeCompare(b.sku ?? "")));
+  }
+  return byProduct;
+}
+
+/** The product images of the source's products, by product name, in their order. */
+async function productImages(sourceName: string): Promise<Record<string, string[]>> {
+  const rows = runSql(
+    await profileDatabase(session.app),
+    `SELECT p.name, i.image_url FROM product_images i JOIN products p ON p.id = i.product_id
+     WHERE p.xml_source_id = ${await sourceId(sourceName)} AND i.variant_id IS NULL
+     ORDER BY p.id, i.sort_order, i.id`,
+  );
+  const images: Record<string, string[]> = {};
+  for (const line of rows.split("\n").filter((entry) => entry !== "")) {
+    const [name, url] = line.split("|");
+    (images[name] ??= []).push(url);
+  }
+  return images;
+}
+
+test("a web shop's export: each variation a variant with its own SKU, barcode and options, images from src", async () => {
+  await scan("Magaza Tedarik", "magaza.xml");
+  expect(
+    await proposed([
+      "SKU",
+      "Barkod",
+      "GTIN / EAN",
+      "Satış fiyatı",
+      "Alış fiyatı",
+      "Stok",
+      "Tedarikçi varyant kodu",
+      "Görsel URL",
+      "Görsel URL 2",
+      "Seçenek 1 adı",
+      "Seçenek 1",
+      "Seçenek 2 adı",
+      "Seçenek 2",
+    ]),
+  ).toEqual({
+    SKU: "/products/product/variations/variation/sku",
+    Barkod: "/products/product/variations/variation/gtin",
+    "GTIN / EAN": "",
+    "Satış fiyatı": "/products/product/variations/variation/price",
+    "Alış fiyatı": "",
+    Stok: "/products/product/variations/variation/stock_quantity",
+    "Tedarikçi varyant kodu": "/products/product/variations/variation/id",
+    "Görsel URL": "/products/product/images/image/src",
+    "Görsel URL 2": "",
+    "Seçenek 1 adı": "/products/product/variations/variation/attributes/attribute/name",
+    "Seçenek 1": "/products/product/variations/variation/attributes/attribute/option",
+    "Seçenek 2 adı": "",
+    "Seçenek 2": "",
+  });
+  await expectTexts(dialog(), [
+    "Varyant bağlamı · /products/product/variations/variation",
+    "Renk: Mavi / Beden: S",
+    "Renk: Siyah / Beden: M",
+  ]);
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-web-shop") });
+
+  await acceptUpToOptions();
+  await expectTexts(dialog(), ["Seçenek eşleştirme", "Renk", "Beden"]);
+  // The colours and sizes a product is offered in are no option values of a variant.
+  expect(await dialog().textContent()).not.toContain("|");
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-web-shop-options") });
+  await approveOptionsAndImport();
+
+  const source = "127.0.0.1 / magaza.xml";
+  const byProduct = await variantsByProduct(source, SHOP_PRODUCTS.length);
+  const images = await productImages(source);
+  SHOP_PRODUCTS.forEach((product, i) => {
+    expect(byProduct.get(product.name)).toEqual(
+      product.variants.map((variant, j) =>
+        expect.objectContaining({
+          external_variant_code: String((i + 1) * 100 + j),
+          sku: `${product.code}-${j}`,
+          barcode: `864${product.code.slice(3)}${j}`,
+          option_1_name: "Renk",
+          option_1_value: variant.color,
+          option_2_name: "Beden",
+          option_2_value: variant.size,
+          stock_quantity: variant.stock,
+          sale_price: Number(variant.price.toFixed(2)),
+        }),
+      ),
+    );
+    expect(images[product.name]).toEqual(
+      Array.from({ length: product.images }, (_, k) => `${supplier.feeds.origin}/img/${product.code}-${k}.jpg`),
+    );
+  });
+  expect(session.opened.pageErrors).toEqual([]);
+});
+
+test("children's sizes as Ozellik pairs: Ad is proposed as the option name, Deger as its value", async () => {
+  await scan("Cocuk Tedarik", "cocuk-beden.xml");
+  expect(await proposed(["Seçenek 1 adı", "Seçenek 1", "Tedarikçi varyant kodu", "SKU", "Barkod"])).toEqual({
+    "Seçenek 1 adı": "/Urunler/Urun/Varyantlar/Varyant/Ozellik/Ad",
+    "Seçenek 1": "/Urunler/Urun/Varyantlar/Varyant/Ozellik/Deger",
+    "Tedarikçi varyant kodu": "",
+    SKU: "/Urunler/Urun/Varyantlar/Varyant/StokKodu",
+    Barkod: "/Urunler/Urun/Varyantlar/Varyant/Barkod",
+  });
+  await acceptUpToOptions();
+  await expectTexts(dialog(), ["Seçenek eşleştirme", "Beden"]);
+  await approveOptionsAndImport();
+
+  const byProduct = await variantsByProduct("127.0.0.1 / cocuk-beden.xml", PRODUCTS);
+  for (const product of FEED_PRODUCTS) {
+    expect(byProduct.get(product.name)).toEqual(
+      product.variants.map((_, j) =>
+        expect.objectContaining({
+          sku: `${product.code}-${j}`,
+          barcode: `863${product.code.slice(3)}${j}`,
+          option_1_name: "Beden",
+          option_1_value: CHILD_SIZES[j],
+          option_2_value: null,
+        }),
+      ),
+    );
+  }
+});
+
+/** The options a row of the per-variant feed carries: its colour and its size or shoe size. */
+function rowOptions(product: FeedProduct, j: number): Record<string, string | null> {
+  const variant = product.variants[j];
+  return isShoe(product)
+    ? { option_1_value: variant.color, option_2_value: null, option_3_name: "Numara", option_3_value: shoeSize(j) }
+    : { option_1_value: variant.color, option_2_name: "Beden", option_2_value: variant.size, option_3_value: null };
+}
+
+test("one row per variant: the row's own UrunKodu is the SKU and Numara a named option", async () => {
+  await scan("Satir Kodlu Tedarik", "urun-satirlari.xml");
+  expect(
+    await proposed(["SKU", "Grup kodu", "Tedarikçi ürün kodu", "Barkod", "Seçenek 1", "Seçenek 2", "Seçenek 3", "Seçenek 3 adı"]),
+  ).toEqual({
+    SKU: "/Urunler/Urun/UrunKodu",
+    "Grup kodu": "/Urunler/Urun/GrupKodu",
+    "Tedarikçi ürün kodu": "",
+    Barkod: "/Urunler/Urun/Barkod",
+    "Seçenek 1": "/Urunler/Urun/Renk",
+    "Seçenek 2": "/Urunler/Urun/Beden",
+    "Seçenek 3": "/Urunler/Urun/Numara",
+    "Seçenek 3 adı": "",
+  });
+  expect(await dialog().getByLabel("Seçenek 3 adı: varsayılan değer").inputValue()).toBe("Numara");
+  await session.opened.page.screenshot({ path: screenshotPath("feed-proposal-variant-code-rows") });
+  await acceptUpToOptions();
+  await expectTexts(dialog(), ["Seçenek eşleştirme", "Renk", "Beden", "Numara"]);
+  await approveOptionsAndImport();
+
+  const byProduct = await variantsByProduct("127.0.0.1 / urun-satirlari.xml", PRODUCTS);
+  for (const product of FEED_PRODUCTS) {
+    expect(byProduct.get(product.name)).toEqual(
+      product.variants.map((_, j) =>
+        expect.objectContaining({
+          sku: `${product.code}-${j}`,
+          barcode: `862${product.code.slice(3)}${j}`,
+          option_1_name: "Renk",
+          ...rowOptions(product, j),
+        }),
+      ),
+    );
+  }
+  expect(FEED_PRODUCTS.some(isShoe)).toBe(true);
+});
+
+test("a dealer's feed: the price with VAT is proposed as the sale price, the one without is not", async () => {
+  await scan("Bayi Tedarik", "bayi.xml");
+  expect(await proposed(["Satış fiyatı", "KDV oranı", "SKU", "Barkod"])).toEqual({
+    "Satış fiyatı": "/Urunler/Urun/KdvDahilFiyat",
+    "KDV oranı": "/Urunler/Urun/KdvOrani",
+    SKU: "/Urunler/Urun/StokKodu",
+    Barkod: "/Urunler/Urun/Barkod",
+  });
+  await acceptUpToOptions();
+  await expectTexts(dialog(), ["Seçenek eşleştirme", "XML içinde seçenek değeri bulunamadı."]);
+  await approveOptionsAndImport();
+
+  const byProduct = await variantsByProduct("127.0.0.1 / bayi.xml", PRODUCTS);
+  for (const product of FEED_PRODUCTS) {
+    const price = product.variants[0].price;
+    expect(priceWithoutVat(price)).toBeLessThan(price);
+    expect(byProduct.get(product.name)).toEqual([
+      expect.objectContaining({
+        sku: `${product.code}-0`,
+        barcode: `861${product.code.slice(3)}0`,
+        sale_price: Number(price.toFixed(2)),
+      }),
+    ]);
+  }
   expect(session.opened.pageErrors).toEqual([]);
 });

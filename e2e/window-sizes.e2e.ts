@@ -166,10 +166,9 @@ async function insideViewport(locator: Locator): Promise<boolean> {
 
 test("a list at its cap says so, and the first row's actions are all in view", async () => {
   await openEntry("Dashboard", "Operasyon Merkezi");
-  await page
-    .locator(".dashboard-operation-card", { hasText: "Ürün Havuzu" })
-    .getByText("200+", { exact: true })
-    .waitFor();
+  // The card gives the catalog's size, and says its other figures are the listed products'.
+  const poolCard = page.locator(".dashboard-operation-card", { hasText: "Ürün Havuzu" });
+  await expectTexts(poolCard, [String(CATALOG_SIZE), "Listelenen ürünlerde 200 aktif · 200 varyant"]);
   await openEntry("Ürün Havuzu");
   await expectTexts(page, [
     "200+ ürün",

@@ -113,37 +113,15 @@ std::size_t count_calls(const LoadStep& step) { return step.calls.size() + call_
 }  // namespace
 
 std::vector<LoadStep> startup_loads(int marketplace_id) {
-  // Once the running profile is known its lists load again, beside what is still under way.
-  const std::vector<LoadStep> profile_lists = {database_status(),
-                                               local_catalog(),
-                                               feed_sources(),
-                                               price_stock_changes(),
-                                               products(),
-                                               marketplace_accounts(),
-                                               catalog_sources(marketplace_id),
-                                               orders_overview(),
-                                               invoice_providers()};
+  // The start-up loaders with the dashboard's own, each once: the running profile, once known, is
+  // the one they read.
   return {
-      // The start-up loaders, once each.
-      loader({call("database_status")}, profile_lists),
-      local_catalog(),
-      feed_sources(),
-      jobs(),
-      price_stock_changes(),
-      products(),
-      marketplace_accounts(),
-      catalog_sources(marketplace_id),
-      orders_overview(),
-      invoice_providers(),
-      profiles_overview(),
-      bunny_settings(),
-      // The dashboard's loaders, issued beside them.
-      database_status(),
-      profiles_overview(),
-      products(),
-      feed_sources(),
-      marketplace_accounts(),
-      jobs(),
+      database_status(),      local_catalog(),
+      feed_sources(),         jobs(),
+      price_stock_changes(),  products(),
+      marketplace_accounts(), catalog_sources(marketplace_id),
+      orders_overview(),      invoice_providers(),
+      profiles_overview(),    bunny_settings(),
   };
 }
 

@@ -11,16 +11,15 @@
 namespace kalvento::bench {
 
 // Calls the front-end issues together, and the loads it issues once every one of them answered
-// (a loader that reads on from an answer, or the reloads that follow the first database status).
+// (a loader that reads on from an answer).
 struct LoadStep {
   std::vector<CommandCase> calls;
   std::vector<LoadStep> then;
 };
 
 // What the front-end loads when its window opens on the dashboard of a profile that owns its
-// catalog: the start-up loaders and the dashboard's, all at once, and the profile's lists again
-// once the first database status names the running profile. `marketplace_id` is the first listed
-// marketplace, which the catalog mapping screen's lists start from.
+// catalog: the start-up loaders and the dashboard's, all at once and each once. `marketplace_id`
+// is the first listed marketplace, which the catalog mapping screen's lists start from.
 std::vector<LoadStep> startup_loads(int marketplace_id);
 
 // The number of calls in the steps, those that follow included.

@@ -2,7 +2,9 @@
 // product code, a name and description in CDATA, brand, category path, VAT, currency, images and
 // nested <Varyantlar><Varyant> rows with colour, size, barcode, stock code, a comma-decimal price
 // and stock. Beside it the same products with their variants under option elements (with and
-// without a variation id), as one row per variant, and as an RSS shopping feed.
+// without a variation id), as one row per variant (by group code, or by the row's own product code
+// and its group code), as an RSS shopping feed, as a web shop's export with variations, with
+// children's sizes as name and value pairs, and as a dealer's feed with and without VAT.
 
 export interface FeedVariant {
   color: string;
@@ -199,5 +201,122 @@ export function shoppingRssFeed(products: readonly FeedProduct[], imageOrigin: s
   return (
     `<?xml version="1.0" encoding="utf-8"?>\n<rss version="2.0" xmlns:g="http://base.google.com/ns/1.0">` +
     `<channel><title>Mağaza</title>\n${items.join("\n")}\n</channel></rss>\n`
+  );
+}
+
+/**
+ * The same products as a web shop exports them: each <product> with its id, SKU, name, price,
+ * category, images (each an <id> and its address in <src>), the colours and sizes it comes in as an
+ * attribute list ("Kırmızı|Mavi"), and its <variations>, each with its own id, SKU, barcode in
+ * <gtin>, price, stock and the colour and size it is, as <attribute><name>/<option> pairs.
+ */
+export function webShopFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  const items = products.map((product, i) => {
+    const images = Array.from(
+      { length: product.images },
+      (_, k) => `<image><id>${(i + 1) * 10 + k}</id><src>${imageOrigin}/img/${product.code}-${k}.jpg</src></image>`,
+    );
+    const offered = (values: string[]) => [...new Set(values)].join("|");
+    const attribute = (name: string, option: string) =>
+      `<attribute><name>${name}</name><option>${option}</option></attribute>`;
+    const variations = product.variants.map(
+      (variant, j) =>
+        `<variation><id>${(i + 1) * 100 + j}</id><sku>${product.code}-${j}</sku>` +
+        `<gtin>864${product.code.slice(3)}${j}</gtin><price>${variant.price.toFixed(2)}</price>` +
+        `<stock_quantity>${variant.stock}</stock_quantity><attributes>` +
+        `${attribute("Renk", variant.color)}${attribute("Beden", variant.size)}</attributes></variation>`,
+    );
+    return (
+      `<product><id>${i + 1}</id><sku>${product.code}</sku><name><![CDATA[${product.name}]]></name>` +
+      `<price>${product.variants[0].price.toFixed(2)}</price>` +
+      `<categories><category><![CDATA[${product.category}]]></category></categories>` +
+      `<images>${images.join("")}</images><attributes>` +
+      `<attribute><name>Renk</name><options>${offered(product.variants.map((v) => v.color))}</options></attribute>` +
+      `<attribute><name>Beden</name><options>${offered(product.variants.map((v) => v.size))}</options></attribute>` +
+      `</attributes><variations>${variations.join("")}</variations></product>`
+    );
+  });
+  return `<?xml version="1.0" encoding="utf-8"?>\n<products>\n${items.join("\n")}\n</products>\n`;
+}
+
+/** Children's sizes, one for each variant position. */
+export const CHILD_SIZES = ["128-134", "140-146", "152-158", "164-170"];
+
+/**
+ * The same products with children's sizes: each <Varyant> carries its stock code, barcode, stock
+ * and price, and its size as an <Ozellik> pair of <Ad>Beden</Ad> and <Deger>128-134</Deger>.
+ */
+export function sizePairFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  return urunler(
+    products.map((product) => {
+      const variants = product.variants.map(
+        (variant, j) =>
+          `<Varyant><StokKodu>${product.code}-${j}</StokKodu><Barkod>863${product.code.slice(3)}${j}</Barkod>` +
+          `<Stok>${variant.stock}</Stok><Fiyat>${feedPrice(variant.price)}</Fiyat>` +
+          `<Ozellik><Ad>Beden</Ad><Deger>${CHILD_SIZES[j % CHILD_SIZES.length]}</Deger></Ozellik></Varyant>`,
+      );
+      return (
+        `<Urun>${identity(product)}<Marka>${product.brand}</Marka>` +
+        `<Kategori><![CDATA[${product.category}]]></Kategori>${pictures(product, imageOrigin)}` +
+        `<Varyantlar>${variants.join("")}</Varyantlar></Urun>`
+      );
+    }),
+  );
+}
+
+/** Whether the product is a pair of shoes, sized by Numara rather than Beden. */
+export function isShoe(product: FeedProduct): boolean {
+  return product.category.startsWith("Ayakkabı");
+}
+
+/** The shoe size of a variant position. */
+export function shoeSize(index: number): string {
+  return String(37 + index);
+}
+
+/**
+ * The same products as one <Urun> row per variant: UrunKodu is the row's own stock code, GrupKodu
+ * its product's code, beside the barcode, name, brand, category, colour, the size as Beden (or as
+ * Numara for shoes), price, stock and picture.
+ */
+export function variantCodeRowFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  return urunler(
+    products.flatMap((product) =>
+      product.variants.map(
+        (variant, j) =>
+          `<Urun><UrunKodu>${product.code}-${j}</UrunKodu><GrupKodu>${product.code}</GrupKodu>` +
+          `<Barkod>862${product.code.slice(3)}${j}</Barkod><UrunAdi><![CDATA[${product.name}]]></UrunAdi>` +
+          `<Marka>${product.brand}</Marka><Kategori><![CDATA[${product.category}]]></Kategori>` +
+          `<Renk>${variant.color}</Renk>` +
+          (isShoe(product) ? `<Numara>${shoeSize(j)}</Numara>` : `<Beden>${variant.size}</Beden>`) +
+          `<Fiyat>${feedPrice(variant.price)}</Fiyat><Stok>${variant.stock}</Stok>` +
+          `<Resim>${imageOrigin}/img/${product.code}-0.jpg</Resim></Urun>`,
+      ),
+    ),
+  );
+}
+
+/** A price without 20 % VAT, rounded to kuruş as dealer feeds write it. */
+export function priceWithoutVat(price: number): number {
+  return Math.round((price / 1.2) * 100) / 100;
+}
+
+/**
+ * The same products as a dealer's feed, one variant each: <Fiyat> is the price without VAT and
+ * <KdvDahilFiyat> the price with it, beside the stock code, barcode, VAT rate and stock.
+ */
+export function dealerFeed(products: readonly FeedProduct[], imageOrigin: string): string {
+  return urunler(
+    products.map((product) => {
+      const variant = product.variants[0];
+      return (
+        `<Urun>${identity(product)}<StokKodu>${product.code}-0</StokKodu>` +
+        `<Barkod>861${product.code.slice(3)}0</Barkod><Marka>${product.brand}</Marka>` +
+        `<Kategori><![CDATA[${product.category}]]></Kategori>` +
+        `<Fiyat>${feedPrice(priceWithoutVat(variant.price))}</Fiyat>` +
+        `<KdvDahilFiyat>${feedPrice(variant.price)}</KdvDahilFiyat><KdvOrani>20</KdvOrani>` +
+        `<Stok>${variant.stock}</Stok>${pictures(product, imageOrigin)}</Urun>`
+      );
+    }),
   );
 }

@@ -100,7 +100,7 @@ TEST_F(XmlSourcesCommandsTest, AnalyzesAFeedAtAUrl) {
   EXPECT_THAT(keys_of(analysis["node_candidates"][0]),
               ElementsAre("path", "count", "depth", "score", "matched_fields"));
   EXPECT_THAT(keys_of(analysis["field_candidates"][0]),
-              ElementsAre("path", "name", "repeat_count"));
+              ElementsAre("path", "name", "repeat_count", "repeats_across_products"));
   EXPECT_THAT(keys_of(analysis["sample_fields"][0]),
               ElementsAre("path", "name", "value", "values", "repeat_count"));
   EXPECT_EQ(feeds_.requests().back().target, "/nested_variants.xml");

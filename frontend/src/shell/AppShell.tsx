@@ -1,12 +1,11 @@
-import { useEffect, useLayoutEffect } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 import { frameStore, setActiveView } from "../lib/frame/frameState";
 import { handleRestartApplication } from "../lib/frame/restart";
-import { productListStore } from "../lib/state/productListState";
 import { useStoreState } from "../lib/store";
 import { markPageTheme, servedThemeKey, themeClassFor } from "../lib/themes";
 import { useAutoJobWorker } from "../screens/jobs";
 import { applyActiveDatabasePath, enforceAllowedView } from "./frameActions";
-import { runScreenSet, runStartupSet } from "./loaderSets";
+import { dueLoaderSet, type LoadedFor, runScreenSet, runStartupSet } from "./loaderSets";
 import { isViewAllowed } from "./navigation";
 import { ProfileSwitchWarning } from "./ProfileSwitchWarning";
 import { deriveProfileView, shownViewFor } from "./profileView";
@@ -23,9 +22,9 @@ export function AppShell() {
   const shownView = shownViewFor(state.requestedView, mainCatalogMode);
   const requestedAllowed = isViewAllowed(state.requestedView, mainCatalogMode);
 
-  // The product filters drive the loader sets, compared by content: a change that brings the same
-  // values must not start the same loaders again.
-  const productFiltersKey = JSON.stringify(useStoreState(productListStore).filters);
+  // The mode is known once an overview tells the running profile's catalog scope.
+  const knownMode = state.profileOverview ? mainCatalogMode : null;
+  const loadedFor = useRef<LoadedFor | null>(null);
 
   useEffect(() => progressSubscription(), []);
 
@@ -34,12 +33,17 @@ export function AppShell() {
   useEffect(() => followFrame(), []);
 
   useEffect(() => {
-    void runStartupSet();
-  }, [productFiltersKey]);
-
-  useEffect(() => {
-    if (requestedAllowed) void runScreenSet(shownView);
-  }, [shownView, requestedAllowed, mainCatalogMode, productFiltersKey]);
+    if (!requestedAllowed) return;
+    const previous = loadedFor.current;
+    const current = { view: shownView, mainCatalogMode: knownMode };
+    loadedFor.current = {
+      view: shownView,
+      mainCatalogMode: knownMode ?? previous?.mainCatalogMode ?? null,
+    };
+    const due = dueLoaderSet(previous, current);
+    if (due === "startup") void runStartupSet(shownView);
+    if (due === "screen") void runScreenSet(shownView);
+  }, [shownView, requestedAllowed, knownMode]);
 
   // Every screen opens at its top: the page is one scrolling document, so without this a screen
   // would open where the previous one was left. Before paint, and before any screen's own delayed

@@ -64,29 +64,34 @@ describe("applyActiveDatabasePath", () => {
     expect(backEnd.calls).toEqual([]);
   });
 
-  it("loads the first profile without a message, and announces a later change", async () => {
+  it("only remembers the first profile, which the start-up set reads, and reloads a later one", async () => {
     await applyActiveDatabasePath("/a.sqlite", false);
     expect(store.get()).toMatchObject({ lastProfileDatabasePath: "/a.sqlite", profileMessage: null });
-    expect([...backEnd.commands()].sort()).toEqual([...PROFILE_LOADERS, ...CATALOG_LOADERS].sort());
+    expect(backEnd.calls).toEqual([]);
 
-    backEnd.calls.length = 0;
-    await applyActiveDatabasePath("/b.sqlite", true);
+    await applyActiveDatabasePath("/b.sqlite", false);
     expect(store.get()).toMatchObject({
       lastProfileDatabasePath: "/b.sqlite",
       profileMessage: info(PROFILE_CHANGED_MESSAGE),
     });
+    expect([...backEnd.commands()].sort()).toEqual([...PROFILE_LOADERS, ...CATALOG_LOADERS].sort());
+
+    backEnd.calls.length = 0;
+    await applyActiveDatabasePath("/c.sqlite", true);
     expect([...backEnd.commands()].sort()).toEqual([...PROFILE_LOADERS].sort());
   });
 });
 
 describe("the view registry on a profile change", () => {
-  it("resets every view through its row, once each, and nothing on a repeated path", async () => {
+  it("resets every view through its row, once each, on a change and nothing on a repeated path", async () => {
     const resets = distinctRows().flatMap((row) => (row.reset ? [vi.spyOn(row, "reset")] : []));
     expect(resets.length).toBeGreaterThan(0);
     await applyActiveDatabasePath("/a.sqlite", false);
     await applyActiveDatabasePath("/a.sqlite", false);
+    for (const reset of resets) expect(reset).not.toHaveBeenCalled();
     await applyActiveDatabasePath("/b.sqlite", false);
-    for (const reset of resets) expect(reset).toHaveBeenCalledTimes(2);
+    await applyActiveDatabasePath("/b.sqlite", false);
+    for (const reset of resets) expect(reset).toHaveBeenCalledTimes(1);
   });
 
   it("forgets the pool's selected product and the listing import progress, keeping the filters", async () => {
@@ -97,8 +102,12 @@ describe("the view registry on a profile change", () => {
       publicationRecordsMessage: failure("eski"),
       filters: { ...initialProductListState().filters, search: "gömlek" },
     });
-    store.update({ publishedImportProgress: progress, orderImportProgress: progress });
-    await applyActiveDatabasePath("/a.sqlite", false);
+    store.update({
+      lastProfileDatabasePath: "/a.sqlite",
+      publishedImportProgress: progress,
+      orderImportProgress: progress,
+    });
+    await applyActiveDatabasePath("/b.sqlite", false);
     expect(productListStore.get()).toMatchObject({
       selectedProductId: null,
       publicationRecordsMessage: null,

@@ -22,8 +22,9 @@ export function enforceAllowedView(mainCatalogMode: boolean): void {
 }
 
 /**
- * Reacts to the running profile's database path: the first path seen, and every later change,
- * resets every view's per-profile state and reloads the profile's lists.
+ * Reacts to the running profile's database path. The first path seen is the profile the start-up
+ * set is reading already: it is only remembered. Every later change resets every view's
+ * per-profile state, says so and reloads the profile's lists.
  */
 export function applyActiveDatabasePath(
   path: string,
@@ -31,11 +32,15 @@ export function applyActiveDatabasePath(
 ): Promise<void> | undefined {
   const { lastProfileDatabasePath } = frameStore.get();
   if (path === "" || path === lastProfileDatabasePath) return undefined;
+  if (lastProfileDatabasePath === "") {
+    frameStore.update({ lastProfileDatabasePath: path });
+    return undefined;
+  }
   resetPerProfileState();
   frameStore.update({
     lastProfileDatabasePath: path,
     publishedImportProgress: null,
-    ...(lastProfileDatabasePath !== "" ? { profileMessage: info(PROFILE_CHANGED_MESSAGE) } : {}),
+    profileMessage: info(PROFILE_CHANGED_MESSAGE),
   });
   return runProfileChangeSet(mainCatalogMode);
 }

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBackEnd, fakeBackEnd } from "../../test/fakeBackEnd";
 import { jobListStore, loadJobs } from "../lib/state/jobListState";
 import { loadLocalCatalog, localCatalogStore } from "../lib/state/localCatalogState";
@@ -6,12 +6,26 @@ import {
   loadMarketplaceAccounts,
   marketplaceAccountStore,
 } from "../lib/state/marketplaceAccountState";
-import { loadProducts, productListStore } from "../lib/state/productListState";
+import {
+  FILTER_RELOAD_DELAY_MS,
+  initialProductListState,
+  loadProducts,
+  productListStore,
+  setProductFilters,
+} from "../lib/state/productListState";
 import { settingsStore } from "../screens/settings";
 import { feedSourceStore, loadFeedSources } from "../lib/state/feedSourceState";
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
-import { frameStore } from "../lib/frame/frameState";
-import { runProfileChangeSet, runScreenSet, runStartupSet } from "./loaderSets";
+import { frameStore, initialFrameState } from "../lib/frame/frameState";
+import { applyActiveDatabasePath } from "./frameActions";
+import {
+  dueLoaderSet,
+  type LoadedFor,
+  runProfileChangeSet,
+  runScreenSet,
+  runStartupSet,
+} from "./loaderSets";
+import { followFrame } from "./viewRegistry";
 import { VIEW_KEYS } from "../lib/frame/views";
 import { failure } from "../lib/notice";
 
@@ -42,7 +56,7 @@ const lists = () => ({
 
 describe("loaders when the back end answers nothing", () => {
   it("never throw, leave every list empty and report where the screens expect it", async () => {
-    await runStartupSet();
+    await runStartupSet("dashboard");
     for (const view of VIEW_KEYS) await runScreenSet(view);
     await runProfileChangeSet(false);
     expect(lists()).toEqual({
@@ -127,7 +141,7 @@ describe("a failing command empties only its own loader's part", () => {
 
 describe("the loader sets", () => {
   it("issue the start-up set, each view's row and the profile change set", async () => {
-    await runStartupSet();
+    await runStartupSet("settings");
     expect([...backEnd.commands()].sort()).toEqual([
       "database_status",
       "get_bunny_settings",
@@ -159,6 +173,109 @@ describe("the loader sets", () => {
       "list_marketplace_accounts",
       "orders_invoices_overview",
       "list_invoice_provider_accounts",
+    ]);
+  });
+});
+
+describe("start-up", () => {
+  beforeEach(() => frameStore.update(initialFrameState()));
+
+  const counts = () => {
+    const seen = new Map<string, number>();
+    for (const command of backEnd.commands()) seen.set(command, (seen.get(command) ?? 0) + 1);
+    return seen;
+  };
+
+  it("reads every list once: the start-up set, the dashboard's own and the first profile seen", async () => {
+    await runStartupSet("dashboard");
+    // The overview then names the running profile, its path and its mode.
+    await applyActiveDatabasePath("/p/dorvale.sqlite", false);
+    expect(dueLoaderSet({ view: "dashboard", mainCatalogMode: null }, { view: "dashboard", mainCatalogMode: false })).toBeNull();
+    const seen = counts();
+    expect([...seen.values()].every((times) => times === 1), JSON.stringify([...seen])).toBe(true);
+    for (const command of ["list_products", "list_xml_sources", "list_marketplace_accounts", "list_jobs"]) {
+      expect(seen.get(command), command).toBe(1);
+    }
+  });
+});
+
+describe("which loader set is due", () => {
+  const at = (view: LoadedFor["view"], mainCatalogMode: boolean | null): LoadedFor => ({ view, mainCatalogMode });
+
+  it.each([
+    ["the first time", null, at("dashboard", null), "startup"],
+    ["the overview first telling the mode", at("dashboard", null), at("dashboard", true), null],
+    ["nothing changed", at("dashboard", false), at("dashboard", false), null],
+    ["an overview that failed to load", at("dashboard", false), at("dashboard", null), null],
+    ["another view", at("dashboard", false), at("products", false), "screen"],
+    ["the running profile's mode changed", at("products", false), at("products", true), "screen"],
+  ] as const)("%s", (_case, previous, current, due) => {
+    expect(dueLoaderSet(previous, current)).toBe(due);
+  });
+});
+
+describe("the pool's search", () => {
+  let release: () => void;
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    productListStore.update(initialProductListState());
+    backEnd.answer("list_products", []);
+    release = followFrame();
+  });
+
+  afterEach(() => {
+    release();
+    vi.useRealTimers();
+  });
+
+  /** Types the text into the search as the pool's field reports it: one change per keystroke. */
+  const type = (text: string, pauseMs: number) => {
+    const start = productListStore.get().filters.search;
+    for (const letter of text) {
+      setProductFilters({ search: productListStore.get().filters.search + letter });
+      vi.advanceTimersByTime(pauseMs);
+    }
+    return start + text;
+  };
+  const listQueries = () =>
+    backEnd.calls.map(({ command, args }) => [command, (args.request as { query: string | null }).query]);
+
+  it("reads the product list alone, once, for the text the typing settles on", async () => {
+    type("ürün 5199", 80);
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    expect(listQueries()).toEqual([["list_products", "ürün 5199"]]);
+  });
+
+  it("reads it once per settled text, and not again for a text that asks for the same list", async () => {
+    type("gömlek", 50);
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    type(" beyaz", 50);
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    setProductFilters({ search: "gömlek beyazx" });
+    setProductFilters({ search: "gömlek beyaz" });
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    setProductFilters({ status: "" });
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    expect(listQueries()).toEqual([
+      ["list_products", "gömlek"],
+      ["list_products", "gömlek beyaz"],
+    ]);
+  });
+
+  it("leaves the waiting reload to a load that starts meanwhile (Uygula, opening the pool)", async () => {
+    type("deri", 10);
+    await loadProducts();
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    expect(listQueries()).toEqual([["list_products", "deri"]]);
+  });
+
+  it("reloads on a changed status or marketplace filter the same way", async () => {
+    setProductFilters({ status: "passive" });
+    setProductFilters({ marketplaceStatus: "not_sent" });
+    await vi.advanceTimersByTimeAsync(FILTER_RELOAD_DELAY_MS);
+    expect(backEnd.calls.map((call) => call.args.request)).toEqual([
+      { query: null, status: "passive", marketplace_status: "not_sent", xml_source_id: null, issue_filter: null },
     ]);
   });
 });

@@ -1,7 +1,8 @@
-// When the loaders run, as the registry's rows say: at start-up (and again whenever the product
-// filters change), for the view on screen, and after the running profile changes. The frame's own
-// database status comes first at start-up and after a profile change. Loaders of one set are
-// issued together, once each, and never wait for one another.
+// When the loaders run, as the registry's rows say: once at start-up, for the view on screen, and
+// after the running profile changes. The frame's own database status comes first at start-up and
+// after a profile change. Loaders of one set are issued together, once each, and never wait for
+// one another. A change of the product filters reloads the product list alone (its row follows
+// them).
 import { loadDatabaseStatus } from "../lib/frame/frameLoaders";
 import type { ViewKey } from "../lib/frame/views";
 import { isViewAllowed } from "./navigation";
@@ -12,9 +13,10 @@ function issue(loaders: readonly Loader[]): Promise<void> {
   return Promise.all([...new Set(loaders)].map((load) => load())).then(() => undefined);
 }
 
-export function runStartupSet(): Promise<void> {
+/** The start-up set with the shown view's own loaders, each issued once. */
+export function runStartupSet(view: ViewKey): Promise<void> {
   const rows = distinctRows().filter((row) => row.loadAtStartup);
-  return issue([loadDatabaseStatus, ...rows.flatMap((row) => row.loaders)]);
+  return issue([loadDatabaseStatus, ...rows.flatMap((row) => row.loaders), ...VIEWS[view].loaders]);
 }
 
 export function runScreenSet(view: ViewKey): Promise<void> {
@@ -28,4 +30,28 @@ export function runProfileChangeSet(mainCatalogMode: boolean): Promise<void> {
     if (isViewAllowed(view, mainCatalogMode)) usable.add(row);
   }
   return issue([loadDatabaseStatus, ...[...usable].flatMap((row) => row.profileLoaders ?? [])]);
+}
+
+/** What the frame's lists were last loaded for. */
+export interface LoadedFor {
+  view: ViewKey;
+  /** The running profile's main-catalog mode; null while no profiles overview has told it. */
+  mainCatalogMode: boolean | null;
+}
+
+/**
+ * The set the frame issues now: the start-up set the first time; the shown view's set when the
+ * view changed, or when the running profile's mode changed; none otherwise. A mode not known on
+ * either side is no change: the overview first telling it names the profile the start-up set has
+ * just read, and an overview that failed to load tells nothing.
+ */
+export function dueLoaderSet(
+  previous: LoadedFor | null,
+  current: LoadedFor,
+): "startup" | "screen" | null {
+  if (previous === null) return "startup";
+  if (previous.view !== current.view) return "screen";
+  const before = previous.mainCatalogMode;
+  const now = current.mainCatalogMode;
+  return before !== null && now !== null && before !== now ? "screen" : null;
 }

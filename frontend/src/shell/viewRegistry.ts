@@ -1,13 +1,18 @@
 // Every view of the frame: the screen it shows, the loaders issued when it is shown, whether they
-// are issued at start-up too, what a newly running profile needs of it, and what a change of the
-// running profile resets. A new screen is one folder and one row here.
+// are issued at start-up too, what a newly running profile needs of it, what a change of the
+// running profile resets, and what it follows while the frame runs. A new screen is one folder
+// and one row here.
 import { loadDatabaseStatus, loadProfilesOverview } from "../lib/frame/frameLoaders";
 import type { ViewKey } from "../lib/frame/views";
 import { loadFeedSources } from "../lib/state/feedSourceState";
 import { loadJobs } from "../lib/state/jobListState";
 import { loadLocalCatalog } from "../lib/state/localCatalogState";
 import { loadMarketplaceAccounts } from "../lib/state/marketplaceAccountState";
-import { loadProducts, resetProductSelection } from "../lib/state/productListState";
+import {
+  followProductFilters,
+  loadProducts,
+  resetProductSelection,
+} from "../lib/state/productListState";
 import {
   CatalogMappingView,
   loadCatalogMappings,
@@ -85,6 +90,7 @@ export const VIEWS: Record<ViewKey, ViewRow> = {
     loadAtStartup: true,
     profileLoaders: [loadProducts],
     reset: resetProductSelection,
+    follow: followProductFilters,
   },
   "marketplace-publications": {
     component: PublicationManagementScreen,

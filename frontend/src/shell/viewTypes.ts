@@ -10,7 +10,7 @@ export interface ViewRow {
   component: ComponentType<ViewProps>;
   /** Issued together each time the view is shown. */
   loaders: readonly Loader[];
-  /** The same loaders are issued at start-up, and again whenever the product filters change. */
+  /** The same loaders are issued once at start-up too. */
   loadAtStartup?: boolean;
   /**
    * Issued after the running profile changes, when the new profile may use the view: its lists

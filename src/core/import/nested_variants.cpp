@@ -15,9 +15,9 @@
 namespace kalvento::core::import {
 namespace {
 
-constexpr std::string_view kVariantAliases[] = {"item",     "option",     "options",
-                                                "secenek",  "secenekler", "variant",
-                                                "variants", "varyant",    "varyantlar"};
+constexpr std::string_view kVariantAliases[] = {
+    "item",    "option",     "options",   "secenek",    "secenekler", "variant",     "variants",
+    "varyant", "varyantlar", "variation", "variations", "varyasyon",  "varyasyonlar"};
 
 // Per slot: the numbered option name and value elements, "{}" standing for the slot.
 constexpr std::pair<std::string_view, std::string_view> kNumberedOptions[] = {
@@ -31,13 +31,13 @@ constexpr std::pair<std::string_view, std::string_view> kNumberedOptions[] = {
     {"/varyant{}Adi", "/varyant{}Deger"},
     {"/variant{}Name", "/variant{}Value"}};
 
-// Repeated elements whose name attribute names the option and whose text is its value.
+// Repeated elements that name an option and give its value: by a name attribute and their own
+// text, or by a name child and an option child, as web shops export a variation's attributes.
 constexpr std::pair<std::string_view, std::string_view> kRepeatedOptionPairs[] = {
-    {"/spec/@name", "/spec"},
-    {"/option/@name", "/option"},
-    {"/attribute/@name", "/attribute"},
-    {"/secenek/@name", "/secenek"},
-    {"/ozellik/@name", "/ozellik"}};
+    {"/spec/@name", "/spec"},           {"/option/@name", "/option"},
+    {"/attribute/@name", "/attribute"}, {"/secenek/@name", "/secenek"},
+    {"/ozellik/@name", "/ozellik"},     {"/attribute/name", "/attribute/option"},
+};
 
 constexpr std::string_view kSingleOptionNames[] = {
     "/optionName", "/option_name", "/attributeName", "/attribute_name",

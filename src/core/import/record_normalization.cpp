@@ -17,9 +17,9 @@ constexpr std::string_view kProductCodeSuffixes[] = {
     "/UrunKartiID", "/urun_karti_id", "/productCode", "/product_code", "/Product_code"};
 
 // Segments under which an id belongs to a variant or an option, not to the product.
-constexpr std::string_view kVariantSegments[] = {"variants", "variant", "varyantlar", "varyant",
-                                                 "options",  "option",  "secenekler", "secenek",
-                                                 "items",    "item"};
+constexpr std::string_view kVariantSegments[] = {
+    "variants",  "variant", "varyantlar", "varyant",    "variations", "variation", "varyasyonlar",
+    "varyasyon", "options", "option",     "secenekler", "secenek",    "items",     "item"};
 
 std::optional<std::string> trimmed_or_none(std::string_view text) {
   const std::string_view trimmed = shared::trim_whitespace(text);

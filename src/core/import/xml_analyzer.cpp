@@ -5,9 +5,11 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/import/identifier_folding.h"
+#include "core/import/value_recurrence.h"
 #include "core/import/xml_path_tree.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
@@ -46,8 +48,9 @@ constexpr std::string_view kOptionWords[] = {
     "color",  "colour",  "renk",    "size",     "beden",    "numara",
     "boy",    "boyut",   "uzunluk", "material", "materyal", "desen",
     "option", "secenek", "varyant", "variant",  "attribute"};
-constexpr std::string_view kVariantElementWords[] = {"variant",    "variants", "varyant",
-                                                     "varyantlar", "option",   "options"};
+constexpr std::string_view kVariantElementWords[] = {
+    "variant", "variants", "varyant",   "varyantlar",   "variation",
+    "option",  "options",  "varyasyon", "varyasyonlar", "variations"};
 constexpr std::string_view kGroupCodeAliases[] = {"groupcode",   "group_code",     "grupkodu",
                                                   "grup_kodu",   "parentcode",     "parent_code",
                                                   "anaurunkodu", "mainproductcode"};
@@ -303,9 +306,11 @@ XmlAnalysis XmlAnalyzer::analyze(const FeedSample& sample) {
   const std::vector<XmlPathTree::Field> product_fields = tree.fields_below(product);
 
   analysis.sample_fields = first_product_samples(sample, best.path);
+  const std::unordered_set<std::string> recurring =
+      fields_recurring_across_products(sample, best.path);
   for (const XmlPathTree::Field& field : product_fields) {
     if (analysis.field_candidates.size() == kMaxFields) break;
-    XmlFieldCandidate candidate{field.path, field.name, 1};
+    XmlFieldCandidate candidate{field.path, field.name, 1, recurring.contains(field.path)};
     for (const XmlSampleField& sample_field : analysis.sample_fields) {
       if (sample_field.path == field.path) candidate.repeat_count = sample_field.repeat_count;
     }
@@ -330,8 +335,10 @@ nlohmann::ordered_json to_json(const XmlAnalysis& analysis) {
   }
   ordered_json fields = ordered_json::array();
   for (const XmlFieldCandidate& field : analysis.field_candidates) {
-    fields.push_back(
-        {{"path", field.path}, {"name", field.name}, {"repeat_count", field.repeat_count}});
+    fields.push_back({{"path", field.path},
+                      {"name", field.name},
+                      {"repeat_count", field.repeat_count},
+                      {"repeats_across_products", field.repeats_across_products}});
   }
   ordered_json samples = ordered_json::array();
   for (const XmlSampleField& sample : analysis.sample_fields) {

@@ -24,6 +24,8 @@ struct XmlFieldCandidate {
   std::string path;  // a leaf element or an attribute under the product node
   std::string name;  // the path below the product node ("Fiyat", "Resimler/Resim", "@id")
   std::int64_t repeat_count = 1;  // values at the path in the first product element (at least 1)
+  // One of its values stands in two or more product elements of the sample (sizes, colours).
+  bool repeats_across_products = false;
 };
 
 struct XmlSampleField {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kalvento::core::price_stock {
 
@@ -14,7 +15,8 @@ inline constexpr double kPriceTolerance = 0.01;
 // (sale_closed_sql), whose zero is kept on purpose; a listing that sold out by itself and has stock
 // again differs. Each publication carrying a price
 // or a stock is compared with its product's variants in one grouped pass; a missing bound or value
-// compares as null, which never passes.
-std::string price_stock_difference_products_sql();
+// compares as null, which never passes. With `product_id`, an SQL expression of the outer query,
+// only that product's publications are compared.
+std::string price_stock_difference_products_sql(std::string_view product_id = {});
 
 }  // namespace kalvento::core::price_stock

@@ -79,14 +79,21 @@ std::string marketplace_summary() {
 }
 
 // The page of products is chosen first and the summaries are then computed for its products
-// only. The choice walks the products newest change first through the list-order index, which
-// also holds each product's supplier, feed source and status, and stops at the 200th product that
-// passes: status, source and the conditions that look the product's id up in a set need nothing
-// of the product's own row, so even a walk over the whole catalog stays short. The query reads
-// the product's texts, and fetching the row of every walked product out of table order would
-// cost more than reading the table in its own order once and keeping the newest 200; with a
-// query the ordering term is marked so that the index is not used.
-std::string list_sql(const ProductListRequest& filters) {
+// only. Without a search or a filter that looks at other tables, the choice walks the products
+// newest change first through the list-order index, which also holds each product's supplier, feed
+// source and status, and stops at the 200th product that passes: status and source need nothing of
+// the product's own row, so even a walk over the whole catalog stays short.
+//
+// A search or such a filter is first tried on the newest products alone, each tested on its own
+// (FilterForm::PerProduct): when it passes one product in a hundred or more, the page is found
+// there in a few milliseconds. Otherwise the whole catalog is searched (PageSearch::WholeCatalog):
+// the filters look each walked product up in sets of ids built once, and a search reads the table
+// in its own order once and keeps the newest 200, since fetching the row of every walked product
+// out of table order would cost more; the ordering term is then marked so that the index is not
+// used.
+std::string list_sql(const ProductListRequest& filters, PageSearch search, int newest_products) {
+  const FilterForm form =
+      search == PageSearch::NewestProducts ? FilterForm::PerProduct : FilterForm::ProductSet;
   std::string conditions;
   const auto add = [&conditions](const std::string& condition) {
     conditions += "\n      AND " + condition;
@@ -94,18 +101,27 @@ std::string list_sql(const ProductListRequest& filters) {
   if (filters.status) add(kStatusCondition);
   if (filters.xml_source_id) add(kSourceCondition);
   if (filters.query) add(kQueryCondition);
-  if (filters.issue_filter) add(issue_condition(*filters.issue_filter));
-  if (filters.marketplace_status) add(marketplace_condition(*filters.marketplace_status));
+  if (filters.issue_filter) add(issue_condition(*filters.issue_filter, form));
+  if (filters.marketplace_status) add(marketplace_condition(*filters.marketplace_status, form));
+
+  // The newest products are taken from the list-order index alone; the cross join keeps them in
+  // the outer loop.
+  const std::string walked = search == PageSearch::NewestProducts
+                                 ? fmt::format(R"(
+      FROM (SELECT id FROM products ORDER BY updated_at DESC, id DESC LIMIT {}) newest
+      CROSS JOIN products p ON p.id = newest.id)",
+                                               newest_products)
+                                 : std::string("\n      FROM products p");
+  const bool table_order = search == PageSearch::WholeCatalog && filters.query.has_value();
 
   return fmt::format(R"(
     WITH listed AS (
-      SELECT p.id
-      FROM products p
+      SELECT p.id{0}
       JOIN suppliers s ON s.id = p.supplier_id
       JOIN xml_sources xs ON xs.id = p.xml_source_id
-      WHERE 1{0}
-      ORDER BY {1}p.updated_at DESC, p.id DESC
-      LIMIT {2})
+      WHERE 1{1}
+      ORDER BY {2}p.updated_at DESC, p.id DESC
+      LIMIT {3})
     SELECT p.id, s.name, xs.name, xs.id, p.external_product_code, p.group_code, p.name,
            p.description, p.brand, p.category_path, p.option_1_name, p.option_2_name,
            p.option_3_name, p.warranty_period_months, p.shipping_time_days, p.cargo_company,
@@ -123,10 +139,10 @@ std::string list_sql(const ProductListRequest& filters) {
     JOIN products p ON p.id = listed.id
     JOIN suppliers s ON s.id = p.supplier_id
     JOIN xml_sources xs ON xs.id = p.xml_source_id
-    LEFT JOIN ({3}) pv ON pv.product_id = p.id
-    LEFT JOIN ({4}) mp ON mp.product_id = p.id
+    LEFT JOIN ({4}) pv ON pv.product_id = p.id
+    LEFT JOIN ({5}) mp ON mp.product_id = p.id
     ORDER BY p.updated_at DESC, p.id DESC)",
-                     conditions, filters.query ? "+" : "", kListLimit, kVariantSummary,
+                     walked, conditions, table_order ? "+" : "", kListLimit, kVariantSummary,
                      marketplace_summary());
 }
 
@@ -165,23 +181,52 @@ ProductListItemDto read_list_item(const SQLite::Statement& row) {
   return item;
 }
 
+std::vector<ProductListItemDto> read_page(SQLite::Database& db, const ProductListRequest& filters,
+                                          PageSearch search, int newest_products) {
+  SQLite::Statement query(db, list_sql(filters, search, newest_products));
+  if (filters.status) query.bind(1, *filters.status);
+  if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
+  if (filters.query) {
+    const shared::SearchPatterns search_text = shared::search_patterns(*filters.query);
+    query.bind(3, search_text.like);
+    query.bind(4, search_text.glob);
+  }
+  std::vector<ProductListItemDto> items;
+  while (query.executeStep()) items.push_back(read_list_item(query));
+  return items;
+}
+
 }  // namespace
 
-std::vector<ProductListItemDto> list_products(const ProfileScope& profile,
-                                              const ProductListRequest& request) {
+std::vector<ProductListItemDto> list_products_page(const ProfileScope& profile,
+                                                   const ProductListRequest& request,
+                                                   PageSearch search, int newest_products) {
   const ProductListRequest filters = normalized(request);
   std::vector<ProductListItemDto> items;
   {
     database::PooledConnection db = profile.catalog_db()->acquire();
-    SQLite::Statement query(*db, list_sql(filters));
-    if (filters.status) query.bind(1, *filters.status);
-    if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
-    if (filters.query) {
-      const shared::SearchPatterns search = shared::search_patterns(*filters.query);
-      query.bind(3, search.like);
-      query.bind(4, search.glob);
+    items = read_page(*db, filters, search, newest_products);
+  }
+  apply_profile_marketplace_overlay(profile, items);
+  return items;
+}
+
+std::vector<ProductListItemDto> list_products(const ProfileScope& profile,
+                                              const ProductListRequest& request) {
+  const ProductListRequest filters = normalized(request);
+  const bool looks_beyond_list_order =
+      filters.query || filters.issue_filter || filters.marketplace_status;
+  std::vector<ProductListItemDto> items;
+  {
+    database::PooledConnection db = profile.catalog_db()->acquire();
+    // A page found among the newest products is the page of the whole catalog: they are the
+    // first of the list's order. One that is not full says only that few of them pass.
+    if (looks_beyond_list_order) {
+      items = read_page(*db, filters, PageSearch::NewestProducts, kNewestProducts);
     }
-    while (query.executeStep()) items.push_back(read_list_item(query));
+    if (items.size() < static_cast<std::size_t>(kListLimit)) {
+      items = read_page(*db, filters, PageSearch::WholeCatalog, kNewestProducts);
+    }
   }
   apply_profile_marketplace_overlay(profile, items);
   return items;

@@ -14,6 +14,20 @@ namespace kalvento::core::products {
 std::vector<ProductListItemDto> list_products(const ProfileScope& profile,
                                               const ProductListRequest& request);
 
+// Where the list looks for the page of a search or of a filter that looks at other tables: among
+// the newest products, each tested on its own, or over the whole catalog at once.
+enum class PageSearch { NewestProducts, WholeCatalog };
+
+// How many of the newest products list_products first looks among.
+inline constexpr int kNewestProducts = 10'000;
+
+// The page as one way of looking finds it, the newest `newest_products` bounding the first. The
+// newest products yield the catalog's page when they hold 200 that pass; list_products looks over
+// the whole catalog when they do not.
+std::vector<ProductListItemDto> list_products_page(const ProfileScope& profile,
+                                                   const ProductListRequest& request,
+                                                   PageSearch search, int newest_products);
+
 // At most 500 variants of one product of that catalog, lowest id first; an id of no product
 // gives none.
 std::vector<ProductVariantDto> list_product_variants(const ProfileScope& profile,

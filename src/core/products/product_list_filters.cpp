@@ -19,12 +19,26 @@ constexpr const char* kNothingPasses = "0";
 // each walked product up in it, instead of sorting every product of the set.
 std::string among(const std::string& rows) { return fmt::format("+p.id IN ({})", rows); }
 
+// Whether `table` has a row naming the product in its `product_id` for which `condition` holds.
+std::string has_row(FilterForm form, const char* table, const char* alias,
+                    const std::string& condition) {
+  if (form == FilterForm::PerProduct) {
+    return fmt::format("EXISTS (SELECT 1 FROM {0} {1} WHERE {1}.product_id = p.id AND ({2}))",
+                       table, alias, condition);
+  }
+  return among(
+      fmt::format("SELECT {1}.product_id FROM {0} {1} WHERE {2}", table, alias, condition));
+}
+
 // The products that have no row in `table` naming them in its `product_id`. Probed once per
 // product in the list's order, the other table's index is read in no order at all (change times
-// do not follow ids), and when no product passes, every product of the catalog is probed that way.
-// The set is built instead from the products in id order within each status (the order of the
-// status index), which reads the other table's index front to back.
-std::string without_rows_in(const char* table) {
+// do not follow ids): fine for the newest products, too slow for the whole catalog. Its set is
+// built instead from the products in id order within each status (the order of the status
+// index), which reads the other table's index front to back.
+std::string without_rows_in(FilterForm form, const char* table) {
+  if (form == FilterForm::PerProduct) {
+    return fmt::format("NOT EXISTS (SELECT 1 FROM {} o WHERE o.product_id = p.id)", table);
+  }
   return among(
       fmt::format("SELECT q.id FROM products q INDEXED BY idx_products_status WHERE NOT EXISTS "
                   "(SELECT 1 FROM {} o WHERE o.product_id = q.id)",
@@ -33,10 +47,14 @@ std::string without_rows_in(const char* table) {
 
 // A product without a text has no mapping; one with a text has none when no mapping names the
 // text trimmed (mappings store their sources trimmed). Mapping sources are never null, so NOT IN
-// reads as "no mapping names it". Whether a mapping names a text is decided once per distinct
-// text, read in order from the text's index, and the products of the unmapped texts are then
-// found through that index too: no product row is read.
-std::string without_mapping(const char* column, const char* mapped_sources) {
+// reads as "no mapping names it". For the whole catalog, whether a mapping names a text is decided
+// once per distinct text, read in order from the text's index, and the products of the unmapped
+// texts are then found through that index too: no product row is read.
+std::string without_mapping(FilterForm form, const char* column, const char* mapped_sources) {
+  if (form == FilterForm::PerProduct) {
+    return fmt::format("(p.{0} IS NULL OR trim_whitespace(p.{0}) NOT IN ({1}))", column,
+                       mapped_sources);
+  }
   return among(fmt::format(R"(
       SELECT q.id FROM products q WHERE q.{0} IS NULL
       UNION ALL
@@ -55,11 +73,13 @@ constexpr const char* kMappedBrands = R"(
   JOIN marketplaces bmm ON bmm.id = bm.marketplace_id
   WHERE bmm.code = 'trendyol' AND bm.is_approved = 1)";
 
-std::string category_missing() { return without_mapping("category_path", kMappedCategories); }
-std::string brand_missing() { return without_mapping("brand", kMappedBrands); }
+std::string category_missing(FilterForm form) {
+  return without_mapping(form, "category_path", kMappedCategories);
+}
+std::string brand_missing(FilterForm form) { return without_mapping(form, "brand", kMappedBrands); }
 
-std::string some_variant(const char* condition) {
-  return among(fmt::format("SELECT v.product_id FROM product_variants v WHERE {}", condition));
+std::string some_variant(FilterForm form, const char* condition) {
+  return has_row(form, "product_variants", "v", condition);
 }
 
 // A marketplace state is defined on the product's publication summary: lists joined over its
@@ -77,12 +97,12 @@ std::string has_element(std::string_view value, std::string_view element) {
   return fmt::format("',' || {} || ',' LIKE '%,{},%'", value, element);
 }
 
-std::string some_record(const std::vector<std::string>& terms) {
-  return among(fmt::format("SELECT r.product_id FROM product_marketplace_syncs r WHERE {}",
-                           fmt::join(terms, " OR ")));
+std::string some_record(FilterForm form, const std::vector<std::string>& terms) {
+  return has_row(form, "product_marketplace_syncs", "r",
+                 fmt::format("{}", fmt::join(terms, " OR ")));
 }
 
-std::string published_condition() {
+std::string published_condition(FilterForm form) {
   std::vector<std::string> terms;
   for (const std::string_view status : kOnSaleListingStatuses) {
     terms.push_back(has_element("COALESCE(r.marketplace_listing_status, '-')", status));
@@ -90,11 +110,11 @@ std::string published_condition() {
   for (const char* word : {"success", "matched", "imported"}) {
     terms.push_back(contains("r.last_publish_status", word));
   }
-  return some_record(terms);
+  return some_record(form, terms);
 }
 
 // States that look for words in the price/stock statuses and the last publish statuses.
-std::string words_condition(std::initializer_list<const char*> price_stock_words,
+std::string words_condition(FilterForm form, std::initializer_list<const char*> price_stock_words,
                             std::initializer_list<const char*> last_status_words) {
   std::vector<std::string> terms;
   for (const char* word : price_stock_words) {
@@ -103,42 +123,53 @@ std::string words_condition(std::initializer_list<const char*> price_stock_words
   for (const char* word : last_status_words) {
     terms.push_back(contains("r.last_publish_status", word));
   }
-  return some_record(terms);
+  return some_record(form, terms);
 }
 
-std::string managed_condition(const char* flag) {
-  return some_record({has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", flag)});
+std::string managed_condition(FilterForm form, const char* flag) {
+  return some_record(form, {has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", flag)});
+}
+
+std::string price_stock_difference(FilterForm form) {
+  if (form == FilterForm::PerProduct) {
+    return fmt::format("EXISTS ({})", price_stock::price_stock_difference_products_sql("p.id"));
+  }
+  return among(price_stock::price_stock_difference_products_sql());
 }
 
 }  // namespace
 
-std::string issue_condition(const std::string& issue) {
-  if (issue == "category_missing") return category_missing();
-  if (issue == "brand_missing") return brand_missing();
+std::string issue_condition(const std::string& issue, FilterForm form) {
+  if (issue == "category_missing") return category_missing(form);
+  if (issue == "brand_missing") return brand_missing(form);
   if (issue == "catalog_pending") {
-    return fmt::format("({} OR {})", category_missing(), brand_missing());
+    return fmt::format("({} OR {})", category_missing(form), brand_missing(form));
   }
-  if (issue == "image_missing") return without_rows_in("product_images");
-  if (issue == "price_missing") return some_variant("v.sale_price IS NULL OR v.sale_price <= 0");
-  if (issue == "stock_problem") return some_variant("v.stock_quantity < 0");
+  if (issue == "image_missing") return without_rows_in(form, "product_images");
+  if (issue == "price_missing") {
+    return some_variant(form, "v.sale_price IS NULL OR v.sale_price <= 0");
+  }
+  if (issue == "stock_problem") return some_variant(form, "v.stock_quantity < 0");
   // A barcode that trims to nothing is made of blanks only, and those sort before "!": the
   // barcode index finds them without trimming every variant's barcode.
   if (issue == "barcode_missing") {
-    return some_variant("v.barcode IS NULL OR (v.barcode < '!' AND TRIM(v.barcode) = '')");
+    return some_variant(form, "v.barcode IS NULL OR (v.barcode < '!' AND TRIM(v.barcode) = '')");
   }
   return kNothingPasses;
 }
 
-std::string marketplace_condition(const std::string& state) {
+std::string marketplace_condition(const std::string& state, FilterForm form) {
   // The count of distinct marketplaces is 0 exactly when the product has no record, since a
   // record's marketplace is never null.
-  if (state == "not_sent") return without_rows_in("product_marketplace_syncs");
-  if (state == "published") return published_condition();
-  if (state == "price_stock_pending") return words_condition({"pending", "submitted"}, {"pending"});
-  if (state == "price_stock_diff") return among(price_stock::price_stock_difference_products_sql());
-  if (state == "managed") return managed_condition("1");
-  if (state == "unmanaged") return managed_condition("0");
-  if (state == "error") return words_condition({"failed"}, {"failed", "error"});
+  if (state == "not_sent") return without_rows_in(form, "product_marketplace_syncs");
+  if (state == "published") return published_condition(form);
+  if (state == "price_stock_pending") {
+    return words_condition(form, {"pending", "submitted"}, {"pending"});
+  }
+  if (state == "price_stock_diff") return price_stock_difference(form);
+  if (state == "managed") return managed_condition(form, "1");
+  if (state == "unmanaged") return managed_condition(form, "0");
+  if (state == "error") return words_condition(form, {"failed"}, {"failed", "error"});
   return kNothingPasses;
 }
 

@@ -4,17 +4,23 @@
 
 namespace kalvento::core::products {
 
-// The conditions of the product list's filters on `products p`. The list walks the products
-// newest first and stops at the 200th that passes (see list_sql), possibly after walking them
-// all, so each condition costs little per walked product: a lookup in a set of product ids that
-// the statement builds once, in one pass over an index.
+// The conditions of the product list's filters on `products p`, in one of two forms. The list
+// walks the products newest change first and stops at the 200th that passes (see list_sql).
+enum class FilterForm {
+  // Each walked product is tested on its own, looking up its own rows: cheap for a walk that
+  // stops soon, which it does among the newest products when many pass.
+  PerProduct,
+  // A set of product ids that the statement builds once, in one pass over an index, in which each
+  // walked product is then looked up: the cost of a walk that may cover the whole catalog.
+  ProductSet,
+};
 
 // The condition of an issue filter, already trimmed and lower-cased; one no product passes for a
 // name of no check.
-std::string issue_condition(const std::string& issue);
+std::string issue_condition(const std::string& issue, FilterForm form);
 
 // The condition of a marketplace state, already trimmed and lower-cased; one no product passes
 // for a name of no state.
-std::string marketplace_condition(const std::string& state);
+std::string marketplace_condition(const std::string& state, FilterForm form);
 
 }  // namespace kalvento::core::products

@@ -51,6 +51,10 @@ TEST(NestedVariantPath, IsInferredFromTheVariantLevelMappings) {
        {mapping("/U/UrunDetay/Kart/Barkod", "barcode")},
        "/U/Urun",
        std::nullopt},
+      {"a web shop's variations, by their alias",
+       {mapping("/products/product/variations/variation/sku", "name")},
+       "/products/product",
+       "/products/product/variations"},
       {"variants called Model match no alias",
        {mapping("/Urunler/Urun/Modeller/Model/StokKodu", "name")},
        "/Urunler/Urun",
@@ -152,6 +156,43 @@ TEST(NestedVariantRecords, ReadOptionsFromNumberedPairedAndSingleElements) {
                                                      {"stock_quantity", "2"}}));
   EXPECT_EQ(paired[1].variants.at(0).at("option_1_name"), "Renk");
   EXPECT_EQ(paired[1].variants.at(0).at("option_1_value"), "Bej");
+}
+
+TEST(NestedVariantRecords, ReadAWebShopsVariationsWithTheirAttributes) {
+  // The fields as the set-up proposes them for a web shop's export.
+  const std::string variation = "/products/product/variations/variation";
+  const auto products =
+      products_of("web_shop_variations.xml", "/products/product",
+                  {mapping("/products/product/name", "name"),
+                   mapping("/products/product/id", "external_product_code"),
+                   mapping("/products/product/categories/category", "category_path"),
+                   mapping("/products/product/images/image/src", "image_url"),
+                   {variation + "/sku", "sku", std::nullopt},
+                   {variation + "/gtin", "barcode", std::nullopt},
+                   {variation + "/price", "sale_price", std::nullopt},
+                   {variation + "/stock_quantity", "stock_quantity", std::nullopt},
+                   {variation + "/id", "external_variant_code", std::nullopt},
+                   {variation + "/attributes/attribute/name", "option_1_name", std::nullopt},
+                   {variation + "/attributes/attribute/option", "option_1_value", std::nullopt}});
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(products[0].normalized.at("external_product_code"), "101");
+  EXPECT_EQ(products[0].normalized.at("image_url"), "https://cdn.magaza.example/ws-101-0.jpg");
+  EXPECT_EQ(products[0].normalized.at("image_url_2"), "https://cdn.magaza.example/ws-101-1.jpg");
+  ASSERT_EQ(products[0].variants.size(), 2u);
+  EXPECT_EQ(products[1].variants.size(), 3u);
+  const NormalizedRecord& second = products[0].variants[1];
+  EXPECT_EQ(second.at("external_variant_code"), "1012");
+  EXPECT_EQ(second.at("sku"), "WS-101-LCV-M");
+  EXPECT_EQ(second.at("barcode"), "8690005001012");
+  EXPECT_EQ(second.at("sale_price"), "949.90");
+  EXPECT_EQ(second.at("stock_quantity"), "0");
+  // Each attribute of the variation is an option of its own, in the order the variation lists them.
+  EXPECT_EQ(second.at("option_1_name"), "Renk");
+  EXPECT_EQ(second.at("option_1_value"), "Lacivert");
+  EXPECT_EQ(second.at("option_2_name"), "Beden");
+  EXPECT_EQ(second.at("option_2_value"), "M");
+  EXPECT_EQ(second.count("option_3_value"), 0u);
+  EXPECT_EQ(products[1].variants[2].at("option_2_value"), "L");
 }
 
 TEST(NestedVariantRecords, KeysFallBackToOptionsAndPosition) {

@@ -91,6 +91,9 @@ TEST(XmlAnalyzer, SuggestsTheVariantArrangement) {
                 "</Resimler></Urun>",
                 4),
        "single", std::nullopt, 40},
+      {"a web shop's variations",
+       kalvento::testing::file_bytes(kalvento::testing::feed_fixture("web_shop_variations.xml")),
+       "nested", "/products/product/variations/variation", 100},
       {"rows sharing a group code",
        kalvento::testing::file_bytes(kalvento::testing::feed_fixture("grouped_rows.xml")),
        "grouped_rows", std::nullopt, 85},
@@ -146,6 +149,26 @@ TEST(XmlAnalyzer, ListsTheFieldsAndTheFirstProductsValues) {
   EXPECT_EQ(analysis.sample_fields[5].path, "/Urunler/Urun/Fiyat");
 }
 
+TEST(XmlAnalyzer, TellsWhichFieldsRepeatTheirValuesAcrossProducts) {
+  const XmlAnalysis analysis = analyze_fixture("web_shop_variations.xml");
+  std::vector<std::string> recurring;
+  for (const auto& candidate : analysis.field_candidates) {
+    if (candidate.repeats_across_products) recurring.push_back(candidate.name);
+  }
+  // Option names and values recur; codes, prices and the product's own texts stand in one product
+  // each, however often within it (the second product's three variations share one price).
+  EXPECT_THAT(recurring, ElementsAre("attributes/attribute/name",
+                                     "variations/variation/attributes/attribute/name",
+                                     "variations/variation/attributes/attribute/option"));
+
+  const XmlAnalysis attributes =
+      analyze("<L><P kind=\"gomlek\"><Kod>1</Kod></P><P kind=\"gomlek\"><Kod>2</Kod></P></L>");
+  ASSERT_EQ(attributes.field_candidates.size(), 2u);
+  EXPECT_EQ(attributes.field_candidates[0].name, "@kind");
+  EXPECT_TRUE(attributes.field_candidates[0].repeats_across_products);
+  EXPECT_FALSE(attributes.field_candidates[1].repeats_across_products);
+}
+
 TEST(XmlAnalyzer, WritesTheAnswerInItsKeyOrder) {
   const auto json = to_json(analyze("<L><P a=\"1\"><name>x</name></P><P><name>y</name></P></L>"));
   EXPECT_EQ(json.dump(),
@@ -155,8 +178,9 @@ TEST(XmlAnalyzer, WritesTheAnswerInItsKeyOrder) {
             R"("node_candidates":[{"path":"/L/P","count":2,"depth":2,"score":27,)"
             R"("matched_fields":["Ürün adı"]},{"path":"/L/P/name","count":2,"depth":3,"score":2,)"
             R"("matched_fields":[]}],)"
-            R"("field_candidates":[{"path":"/L/P/@a","name":"@a","repeat_count":1},)"
-            R"({"path":"/L/P/name","name":"name","repeat_count":1}],)"
+            R"("field_candidates":[{"path":"/L/P/@a","name":"@a","repeat_count":1,)"
+            R"("repeats_across_products":false},{"path":"/L/P/name","name":"name",)"
+            R"("repeat_count":1,"repeats_across_products":false}],)"
             R"("sample_fields":[{"path":"/L/P/@a","name":"@a","value":"1","values":["1"],)"
             R"("repeat_count":1},{"path":"/L/P/name","name":"name","value":"x","values":["x"],)"
             R"("repeat_count":1}]})");

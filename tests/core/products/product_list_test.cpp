@@ -77,9 +77,20 @@ class ProductListTest : public kalvento::testing::CatalogCommandsTest {
   ordered_json variants(std::int64_t product_id) {
     return list_product_variants(profile(), product_id);
   }
+  // The list's ids; each product tested on its own among the newest must give what the sets over
+  // the whole catalog give, once the newest are all there is.
   std::vector<std::int64_t> listed_ids(const ProductListRequest& filters) {
+    const std::vector<std::int64_t> whole = page_ids(filters, PageSearch::WholeCatalog);
+    EXPECT_EQ(page_ids(filters, PageSearch::NewestProducts), whole);
+    return ids_of(list_products(profile(), filters));
+  }
+  std::vector<std::int64_t> page_ids(const ProductListRequest& filters, PageSearch search,
+                                     int newest_products = kNewestProducts) {
+    return ids_of(list_products_page(profile(), filters, search, newest_products));
+  }
+  static std::vector<std::int64_t> ids_of(const std::vector<ProductListItemDto>& items) {
     std::vector<std::int64_t> ids;
-    for (const ProductListItemDto& item : list_products(profile(), filters)) ids.push_back(item.id);
+    for (const ProductListItemDto& item : items) ids.push_back(item.id);
     return ids;
   }
 };
@@ -153,6 +164,27 @@ TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
     SCOPED_TRACE(described(c.filters));
     EXPECT_EQ(listed_ids(c.filters), c.expected);
   }
+}
+
+// 250 products without an image behind 300 newer ones with one: the newest 300 yield no page, so
+// the list looks further and finds the newest 200 of the 250; among the newest 500 the page is
+// already full and the same.
+TEST_F(ProductListTest, APageTheNewestProductsDoNotFillIsLookedForInTheWholeCatalog) {
+  exec(R"(
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 550)
+    INSERT INTO products (id, supplier_id, xml_source_id, name, created_at, updated_at)
+      SELECT 100 + i, 1, 3, 'Toplu ' || i, 't',
+             printf('2025-01-01T00:%02d:%02d+00:00', i / 60, i % 60)
+      FROM n;
+    INSERT INTO product_images (product_id, image_url, created_at)
+      SELECT id, 'g.jpg', 't' FROM products WHERE id > 350;)");
+  Ids expected;
+  for (std::int64_t id = 350; id > 150; --id) expected.push_back(id);
+  const ProductListRequest filters{.xml_source_id = 3, .issue_filter = "image_missing"};
+  EXPECT_TRUE(page_ids(filters, PageSearch::NewestProducts, 300).empty());
+  EXPECT_EQ(page_ids(filters, PageSearch::NewestProducts, 500), expected);
+  EXPECT_EQ(page_ids(filters, PageSearch::WholeCatalog), expected);
+  EXPECT_EQ(listed_ids(filters), expected);
 }
 
 // Variant prices 100 and 120, total stock 7: a difference is more than 0.01 outside the price

@@ -1,11 +1,16 @@
 // A feed's analysis, the preview of a field template and the stored field mappings, as the feed
 // set-up reads them.
 
-/** A leaf field under the product element; `name` is its path relative to that element. */
+/**
+ * A leaf field under the product element; `name` is its path relative to that element. Its values
+ * recur across products when one of them stands in two or more product elements of the sample
+ * (sizes and colours do, a variant's own codes do not).
+ */
 export interface XmlFieldCandidate {
   path: string;
   name: string;
   repeat_count: number;
+  repeats_across_products: boolean;
 }
 
 /** The values of one field in the feed's first product element. */

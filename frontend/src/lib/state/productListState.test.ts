@@ -4,6 +4,7 @@ import { listItem } from "../../../test/productFixtures";
 import {
   initialProductListState,
   loadProducts,
+  loadUnfilteredProducts,
   productListStore,
   resetProductSelection,
   selectProduct,
@@ -65,6 +66,19 @@ describe("the products loader", () => {
     backEnd.answer("list_products", []);
     await loadProducts();
     expect(store.get().loadError).toBeNull();
+  });
+
+  it("lists a product just made whatever search and filters were left set", async () => {
+    backEnd.answer("list_products", (args: { request: { query: string | null } }) =>
+      args.request.query === null ? [listItem(42, { name: "Yeni Ürün" }), listItem(1)] : [],
+    );
+    setProductFilters({ search: "zzz", status: "passive", issue: "image_missing" });
+    await loadUnfilteredProducts();
+    expect(backEnd.calls.map((call) => call.args.request)).toEqual([
+      { query: null, status: null, marketplace_status: null, xml_source_id: null, issue_filter: null },
+    ]);
+    expect(store.get().products.map((product) => product.id)).toEqual([42, 1]);
+    expect(store.get().filters).toEqual(initialProductListState().filters);
   });
 
   it("reads an answer of the wrong shape as an empty list", async () => {

@@ -96,11 +96,30 @@ export function productListRequest(filters: ProductFilters): ProductListRequest 
   };
 }
 
+// How long the filters must rest before a change of them reloads the list: typing a search sends
+// one request for the text it settles on, not one for every keystroke.
+export const FILTER_RELOAD_DELAY_MS = 300;
+
+let pendingFilterReload: ReturnType<typeof setTimeout> | null = null;
+// The request of the newest load, so that filters which come back to it before they rest (a letter
+// typed and taken back) reload nothing.
+let lastRequestKey: string | null = null;
+
+function cancelFilterReload(): void {
+  if (pendingFilterReload === null) return;
+  clearTimeout(pendingFilterReload);
+  pendingFilterReload = null;
+}
+
 /** Reads the list with the current filters; a reply overtaken by a newer request is dropped. */
 export async function loadProducts(): Promise<void> {
+  // This load reads the filters as they are now, so a reload still waiting for them to rest would
+  // only repeat it.
+  cancelFilterReload();
   const isCurrent = productListStore.begin("products");
   productListStore.update({ isLoading: true });
   const request = productListRequest(productListStore.get().filters);
+  lastRequestKey = JSON.stringify(request);
   const result = await attempt(() => listAnswer("list_products", { request }));
   if (!isCurrent()) return;
   if (result.ok) {
@@ -122,6 +141,40 @@ export async function loadProducts(): Promise<void> {
 
 export function setProductFilters(patch: Partial<ProductFilters>): void {
   productListStore.update(({ filters }) => ({ filters: { ...filters, ...patch } }));
+}
+
+/**
+ * Lists the catalog with no search or filter, newest change first, so that a product just made is
+ * listed whatever search an earlier visit of the pool left set.
+ */
+export function loadUnfilteredProducts(): Promise<void> {
+  productListStore.update({ filters: EMPTY_PRODUCT_FILTERS });
+  return loadProducts();
+}
+
+const requestKey = (filters: ProductFilters) => JSON.stringify(productListRequest(filters));
+
+/**
+ * Reloads the list, and nothing else, once a change of its filters has rested. Filters are
+ * compared by the request they make, so a change that asks for the same list (blanks added to an
+ * empty search) reloads nothing. Answers the release.
+ */
+export function followProductFilters(): () => void {
+  let lastKey = requestKey(productListStore.get().filters);
+  const release = productListStore.subscribe(() => {
+    const key = requestKey(productListStore.get().filters);
+    if (key === lastKey) return;
+    lastKey = key;
+    cancelFilterReload();
+    pendingFilterReload = setTimeout(() => {
+      pendingFilterReload = null;
+      if (requestKey(productListStore.get().filters) !== lastRequestKey) void loadProducts();
+    }, FILTER_RELOAD_DELAY_MS);
+  });
+  return () => {
+    release();
+    cancelFilterReload();
+  };
 }
 
 /** Selects a product (again) and reads its publication records; a newer selection wins. */

@@ -20,7 +20,7 @@ import {
   checklistFor,
   nextActionFor,
   operationCardsFor,
-  productCount,
+  profileProductCount,
   signalsFor,
   verdictFor,
 } from "./dashboardModel";
@@ -188,7 +188,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
             </div>
             <div>
               <dt>Ürün</dt>
-              <dd>{productCount(counters)}</dd>
+              <dd>{profileProductCount(counters)}</dd>
             </div>
             <div>
               <dt>Pazaryeri</dt>

@@ -2,7 +2,16 @@ import { describe, expect, it } from "vitest";
 import { xmlSourceRecord as source } from "../../../test/feedSourceFixtures";
 import type { MarketplaceAccount } from "../../lib/records/marketplaces";
 import { type DashboardLists, dashboardCounters } from "./dashboardCounters";
-import { checklistFor, nextActionFor, operationCardsFor, signalsFor, verdictFor } from "./dashboardModel";
+import { catalogProductCount } from "./catalogSize";
+import {
+  checklistFor,
+  nextActionFor,
+  operationCardsFor,
+  profileProductCount,
+  signalsFor,
+  verdictFor,
+} from "./dashboardModel";
+import { overview, profile } from "../../../test/profileFixtures";
 
 const empty: DashboardLists = {
   products: [],
@@ -10,6 +19,7 @@ const empty: DashboardLists = {
   marketplaceAccounts: [],
   jobs: [],
   isProductListNarrowed: false,
+  catalogProductCount: null,
 };
 const job = (id: number, status: string, publication_status: string | null = null) => ({
   id,
@@ -107,12 +117,60 @@ describe("dashboard", () => {
     expect(checklist[0].text).toBe("2 ürün bu profilde yönetiliyor.");
   });
 
-  it("reads a product list at its cap as the start of a larger catalog", () => {
+  describe("the catalog's size", () => {
     const product = { status: "active", variant_count: 1, total_stock: 1 };
-    const { cards, checklist } = blocks({ products: Array.from({ length: 200 }, () => product) });
-    expect(cards[0].value).toBe("200+");
-    expect(checklist[0].text).toBe("200+ ürün bu profilde yönetiliyor.");
-    expect(blocks({ products: [product] }).cards[0].value).toBe("1");
+    const full = Array.from({ length: 200 }, () => product);
+
+    it.each([
+      ["counted by the overview", full, false, 5261, "5.261", "5.261 ürün bu profilde yönetiliyor.", "5.261"],
+      ["not counted, a full list", full, false, null, "200+", "Ürün havuzunda en yeni 200 ürün listeleniyor.", "200+"],
+      ["not counted, a short list", [product], false, null, "1", "1 ürün bu profilde yönetiliyor.", "1"],
+      ["counted, the list narrowed", full, true, 5261, "200+", "Ürün havuzunda filtreyle 200+ ürün listeleniyor.", "5.261"],
+      ["not counted, the list narrowed", [product], true, null, "1", "Ürün havuzunda filtreyle 1 ürün listeleniyor.", "1 listelenen"],
+      ["counted before the newest products", [product, product], false, 1, "2", "2 ürün bu profilde yönetiliyor.", "2"],
+    ])("%s", (_case, products, narrowed, counted, card, text, profileTile) => {
+      const shown = blocks({ products, isProductListNarrowed: narrowed, catalogProductCount: counted });
+      expect(shown.cards[0].value).toBe(card);
+      expect(shown.checklist[0].text).toBe(text);
+      expect(profileProductCount(shown.counters)).toBe(profileTile);
+    });
+
+    it("calls a catalog the overview counts empty empty, whatever a narrowed list holds", () => {
+      const shown = blocks({ isProductListNarrowed: true, catalogProductCount: 0 });
+      expect(shown.checklist[0]).toMatchObject({ title: "Ürün havuzu boş", status: "Dikkat" });
+    });
+
+    it.each([
+      ["its own", profile(1, { is_active: 1, product_count: 5261 }), [], 5261],
+      [
+        "its main catalog's",
+        profile(2, { is_active: 1, catalog_scope: "main_catalog", main_catalog_profile_id: 1 }),
+        [profile(1, { product_count: 5261 })],
+        5261,
+      ],
+      [
+        "none, when the main catalog is not listed",
+        profile(2, { is_active: 1, catalog_scope: "main_catalog", main_catalog_profile_id: 9 }),
+        [],
+        null,
+      ],
+    ])("reads the running profile's catalog: %s", (_case, running, others, expected) => {
+      expect(catalogProductCount(overview([running, ...others], running), running)).toBe(expected);
+    });
+  });
+
+  it("counts the feed sources the feed sources screen lists, never the manual source", () => {
+    const { cards, checklist, counters } = blocks({
+      xmlSources: [
+        source(1, { product_count: 100 }),
+        source(2, { product_count: 50, is_active: 0 }),
+        source(3, { source_type: "manual", source_url: null, name: "Manuel Giriş", product_count: 7 }),
+        source(4, { source_url: null, name: "Trendyol Yayınları", product_count: 9 }),
+      ],
+    });
+    expect(counters.activeSources).toBe(1);
+    expect(cards[2]).toMatchObject({ value: "1", note: "150 XML ürünü · 0 fiyat/stok değişimi" });
+    expect(checklist[1].text).toBe("1 aktif XML kaynağı var.");
   });
 
   it.each([

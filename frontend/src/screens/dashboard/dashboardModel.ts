@@ -51,9 +51,29 @@ export interface ChecklistRow {
   target: string;
 }
 
-/** The product list stops at its cap, so a full list reads "200+", not the catalog's size. */
-export function productCount(c: DashboardCounters): string {
-  return formatCappedCount(c.products, PRODUCT_LIST_CAP);
+const listedCount = (c: DashboardCounters) => formatCappedCount(c.products, PRODUCT_LIST_CAP);
+
+/**
+ * The product figure of the pool's card: the catalog's size as the overview counted it, unless a
+ * filter narrows the list, which then counts its own rows. Without the overview's count a full
+ * list reads "200+", never as the catalog's size.
+ */
+function productCount(c: DashboardCounters): string {
+  return c.catalogProducts !== null && !c.productsNarrowed ? n(c.catalogProducts) : listedCount(c);
+}
+
+/** The profile's products whatever the pool lists; without the overview's count, the list's. */
+export function profileProductCount(c: DashboardCounters): string {
+  if (c.catalogProducts !== null) return n(c.catalogProducts);
+  return c.productsNarrowed ? `${listedCount(c)} listelenen` : listedCount(c);
+}
+
+function productChecklistText(c: DashboardCounters): string {
+  if (c.catalogEmpty) return "Manuel ürün ekleyin veya XML import akışını başlatın.";
+  if (c.productsNarrowed) return `Ürün havuzunda filtreyle ${listedCount(c)} ürün listeleniyor.`;
+  if (c.catalogProducts !== null) return `${n(c.catalogProducts)} ürün bu profilde yönetiliyor.`;
+  if (c.products < PRODUCT_LIST_CAP) return `${n(c.products)} ürün bu profilde yönetiliyor.`;
+  return `Ürün havuzunda en yeni ${n(PRODUCT_LIST_CAP)} ürün listeleniyor.`;
 }
 
 export function verdictFor(c: DashboardCounters): Verdict {
@@ -257,11 +277,7 @@ export function checklistFor(c: DashboardCounters): ChecklistRow[] {
   return [
     {
       title: noProducts ? "Ürün havuzu boş" : "Ürün havuzu hazır",
-      text: noProducts
-        ? "Manuel ürün ekleyin veya XML import akışını başlatın."
-        : c.productsNarrowed
-          ? `Ürün havuzunda filtreyle ${productCount(c)} ürün listeleniyor.`
-          : `${productCount(c)} ürün bu profilde yönetiliyor.`,
+      text: productChecklistText(c),
       status: noProducts ? "Dikkat" : "Hazır",
       area: "Ürün Havuzu",
       button: noProducts ? "Başlat" : "Aç",

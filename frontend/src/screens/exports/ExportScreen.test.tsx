@@ -11,11 +11,13 @@ const props = (change: Partial<ExportScreenProps> = {}): ExportScreenProps => ({
   status: "",
   isExporting: false,
   lastResult: null,
+  lastFilter: null,
   message: null,
   setFormat: noop,
   setProfile: noop,
   setSearch: noop,
   setStatus: noop,
+  clearFilters: noop,
   handleExport: noop,
   ...change,
 });
@@ -37,9 +39,24 @@ describe("ExportScreen", () => {
     const result = { file_path: "/veri/exports/dorvale-products-20250307050400.csv", exported_rows: 12345 };
     const html = renderToStaticMarkup(<ExportScreen {...props({ lastResult: result, message: info("m") })} />);
     expect(html).toContain("<dt>Satır</dt><dd>12345</dd>");
+    expect(html).toContain("<dt>Filtre</dt><dd>Yok</dd>");
     expect(html).toContain(`class="path-value" title="${result.file_path}">${result.file_path}</dd>`);
     expect(html).toContain('<div class="inline-message" role="status">m</div>');
     expect(renderToStaticMarkup(<ExportScreen {...props()} />)).toContain("Henüz export alınmadı.");
+  });
+
+  it.each([
+    ["", "", false],
+    ["gömlek", "", true],
+    ["", "active", true],
+  ])("says which search %j and status %j it applies, and offers to clear them when set", (search, status, set) => {
+    const result = { file_path: "/p/exports/a.csv", exported_rows: 0 };
+    const html = renderToStaticMarkup(
+      <ExportScreen {...props({ search, status, lastResult: result, lastFilter: set ? "x" : null })} />,
+    );
+    expect(html).toContain(set ? 'class="export-filter-note filtered"' : 'class="export-filter-note"><span>Filtre yok');
+    expect(html.includes("Filtreyi temizle")).toBe(set);
+    expect(html).toContain(`<dt>Filtre</dt><dd>${set ? "x" : "Yok"}</dd>`);
   });
 
   it("draws a failure in the danger tone and announces it", () => {

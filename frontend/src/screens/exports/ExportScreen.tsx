@@ -1,7 +1,8 @@
-import { FileDown, FileSpreadsheet } from "lucide-react";
+import { FileDown, FileSpreadsheet, FilterX } from "lucide-react";
 import { MessageLine } from "../../components/MessageLine";
 import type { Notice } from "../../lib/notice";
 import type { ProductExportResult } from "../../lib/records/exports";
+import { exportFilterNote, exportFilterSummary } from "./exportFilter";
 import "./exports.css";
 
 export interface ExportScreenProps {
@@ -11,17 +12,22 @@ export interface ExportScreenProps {
   status: string;
   isExporting: boolean;
   lastResult: ProductExportResult | null;
+  /** The search and status the last result was written with, in words; null for none. */
+  lastFilter: string | null;
   message: Notice | null;
   setFormat: (format: string) => void;
   setProfile: (profile: string) => void;
   setSearch: (search: string) => void;
   setStatus: (status: string) => void;
+  clearFilters: () => void;
   handleExport: () => void;
 }
 
 /** Writes the catalog to a CSV or XLSX file in the profile's export folder and shows where. */
 export function ExportScreen(props: ExportScreenProps) {
   const formatLabel = props.format.toUpperCase();
+  const filters = { search: props.search, status: props.status };
+  const filtered = exportFilterSummary(filters) !== null;
   return (
     <section>
       <header className="topbar">
@@ -85,6 +91,15 @@ export function ExportScreen(props: ExportScreenProps) {
               </select>
             </label>
           </div>
+          <div className={filtered ? "export-filter-note filtered" : "export-filter-note"}>
+            <span>{exportFilterNote(filters)}</span>
+            {filtered && (
+              <button type="button" className="ghost-action" onClick={props.clearFilters}>
+                <FilterX size={15} aria-hidden="true" />
+                Filtreyi temizle
+              </button>
+            )}
+          </div>
           <div className="form-footer">
             <button
               type="button"
@@ -107,6 +122,10 @@ export function ExportScreen(props: ExportScreenProps) {
               <div>
                 <dt>Satır</dt>
                 <dd>{String(props.lastResult.exported_rows)}</dd>
+              </div>
+              <div>
+                <dt>Filtre</dt>
+                <dd>{props.lastFilter ?? "Yok"}</dd>
               </div>
               <div>
                 <dt>Dosya</dt>

@@ -1,6 +1,7 @@
 import { productListStore } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
 import {
+  clearExportFilters,
   handleExportProducts,
   setExportFormat,
   setExportSearch,
@@ -21,11 +22,13 @@ export function ExportView() {
       status={status}
       isExporting={state.isExporting}
       lastResult={state.lastResult}
+      lastFilter={state.lastFilter}
       message={state.message}
       setFormat={setExportFormat}
       setProfile={(profile) => exportStore.update({ profile })}
       setSearch={setExportSearch}
       setStatus={setExportStatus}
+      clearFilters={clearExportFilters}
       handleExport={() => void handleExportProducts()}
     />
   );

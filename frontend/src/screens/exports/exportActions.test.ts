@@ -5,7 +5,14 @@ import {
   productListStore,
   setProductFilters,
 } from "../../lib/state/productListState";
-import { handleExportProducts, setExportFormat, setExportSearch, setExportStatus } from "./exportActions";
+import {
+  clearExportFilters,
+  handleExportProducts,
+  setExportFormat,
+  setExportSearch,
+  setExportStatus,
+} from "./exportActions";
+import { exportFilterNote } from "./exportFilter";
 import { exportStore, initialExportState } from "./exportState";
 import { failure, info } from "../../lib/notice";
 
@@ -76,5 +83,33 @@ describe("the export choices", () => {
     setExportSearch("ceket");
     setExportStatus("passive");
     expect(productListStore.get().filters).toMatchObject({ search: "ceket", status: "passive" });
+  });
+
+  it("clears them, in the pool too, leaving the pool's other filters", () => {
+    setProductFilters({ search: "ceket", status: "active", marketplaceStatus: "not_sent" });
+    clearExportFilters();
+    expect(productListStore.get().filters).toMatchObject({ search: "", status: "", marketplaceStatus: "not_sent" });
+  });
+});
+
+describe("the search an export applies", () => {
+  it.each([
+    ["", "", "Filtre yok: bütün ürünler dışa aktarılır."],
+    ["   ", "", "Filtre yok: bütün ürünler dışa aktarılır."],
+    [" ürün 5199 ", "", "Ürün Havuzu ile ortak filtre uygulanır: “ürün 5199” araması."],
+    ["", "passive", "Ürün Havuzu ile ortak filtre uygulanır: Pasif ürünler."],
+    ["kazak", "active", "Ürün Havuzu ile ortak filtre uygulanır: “kazak” araması · Aktif ürünler."],
+  ])("search %j and status %j: %s", (search, status, note) => {
+    expect(exportFilterNote({ search, status })).toBe(note);
+  });
+
+  it("is kept with the result it wrote, a search the pool left set included", async () => {
+    withChoices("csv", "standard", "zzz-yok", "");
+    backEnd.answer("export_products_csv", { file_path: "/p/exports/a.csv", exported_rows: 0 });
+    await handleExportProducts();
+    expect(exportStore.get()).toMatchObject({ lastFilter: "“zzz-yok” araması" });
+    withChoices("csv", "standard", "", "");
+    await handleExportProducts();
+    expect(exportStore.get()).toMatchObject({ lastFilter: null });
   });
 });

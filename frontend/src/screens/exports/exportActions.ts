@@ -8,6 +8,7 @@ import {
   productListStore,
   setProductFilters,
 } from "../../lib/state/productListState";
+import { exportFilterSummary } from "./exportFilter";
 import { exportStore } from "./exportState";
 
 /** The command's request; the search text goes untrimmed because the back end trims it. */
@@ -30,16 +31,21 @@ export function setExportStatus(status: string): void {
   setProductFilters({ status });
 }
 
+/** Clears the search and status, in the pool as well, so the export takes every product. */
+export function clearExportFilters(): void {
+  setProductFilters({ search: "", status: "" });
+}
+
 export async function handleExportProducts(): Promise<void> {
-  exportStore.update({ isExporting: true, message: null, lastResult: null });
+  exportStore.update({ isExporting: true, message: null, lastResult: null, lastFilter: null });
   const { format, profile } = exportStore.get();
   const command = format === "xlsx" ? "export_products_xlsx" : "export_products_csv";
+  const { filters } = productListStore.get();
   try {
-    const result = await invokeCommand(command, {
-      request: exportRequest(profile, productListStore.get().filters),
-    });
+    const result = await invokeCommand(command, { request: exportRequest(profile, filters) });
     exportStore.update({
       lastResult: result,
+      lastFilter: exportFilterSummary(filters),
       message: info(`${result.exported_rows} satır CSV dosyasına aktarıldı.`),
     });
   } catch (error) {

@@ -11,11 +11,20 @@ export interface ExportState {
   profile: string;
   isExporting: boolean;
   lastResult: ProductExportResult | null;
+  /** The search and status the last result was written with, in words; null for none. */
+  lastFilter: string | null;
   message: Notice | null;
 }
 
 export function initialExportState(): ExportState {
-  return { format: "csv", profile: "standard", isExporting: false, lastResult: null, message: null };
+  return {
+    format: "csv",
+    profile: "standard",
+    isExporting: false,
+    lastResult: null,
+    lastFilter: null,
+    message: null,
+  };
 }
 
 export const exportStore = createStore(initialExportState());

@@ -1,6 +1,5 @@
 import { useEffect, useSyncExternalStore } from "react";
 import type { ViewKey } from "../../lib/frame/views";
-import { productListStore } from "../../lib/state/productListState";
 import type { Store } from "../../lib/store";
 import { priceStockStore } from "../xml-price-stock";
 import { jobPanelStore } from "./jobPanelState";
@@ -13,18 +12,18 @@ function useStoreValue<S, T extends string | boolean>(store: Store<S>, read: (st
 }
 
 /**
- * Runs the automatic worker while its switch is on. A change of the shown view or of the product
- * or price and stock list filters starts it over with an immediate tick, so the reloads after a
- * run follow what is on screen.
+ * Runs the automatic worker while its switch is on. A change of the shown view or of the price
+ * and stock list filters starts it over with an immediate tick, so the reloads after a run follow
+ * what is on screen. A change of the product filters does not: it reloads the product list alone,
+ * and the list a run reloads reads the filters as they are then.
  */
 export function useAutoJobWorker(view: ViewKey): void {
   const enabled = useStoreValue(jobPanelStore, (state) => state.isAutoJobWorkerEnabled);
-  const productFilters = useStoreValue(productListStore, (state) => JSON.stringify(state.filters));
   const priceStockFilters = useStoreValue(priceStockStore, (state) =>
     JSON.stringify([state.sourceFilter, state.statusFilter, state.typeFilter]),
   );
   useEffect(
     () => (enabled ? startAutoJobWorker(view) : undefined),
-    [enabled, view, productFilters, priceStockFilters],
+    [enabled, view, priceStockFilters],
   );
 }

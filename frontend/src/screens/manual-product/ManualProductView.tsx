@@ -1,10 +1,14 @@
 import { setActiveView } from "../../lib/frame/frameState";
 import { loadLocalCatalog, localCatalogStore } from "../../lib/state/localCatalogState";
-import { loadProducts, selectProduct } from "../../lib/state/productListState";
+import { loadUnfilteredProducts, selectProduct } from "../../lib/state/productListState";
 import { useStoreState } from "../../lib/store";
 import { ManualProductScreen } from "./ManualProductScreen";
 
-/** The manual entry with the dictionary's brand and category lists and the pool's handlers. */
+/**
+ * The manual entry with the dictionary's brand and category lists and the pool's handlers. The
+ * pool it returns to lists without a search or filter, so the new product is there whatever an
+ * earlier visit left set.
+ */
 export function ManualProductView() {
   const { localBrands, localCategories } = useStoreState(localCatalogStore);
   return (
@@ -12,7 +16,7 @@ export function ManualProductView() {
       localBrands={localBrands}
       localCategories={localCategories}
       refreshLocalCatalogs={loadLocalCatalog}
-      refreshProducts={loadProducts}
+      refreshProducts={loadUnfilteredProducts}
       handleSelectProduct={selectProduct}
       setActiveView={setActiveView}
     />

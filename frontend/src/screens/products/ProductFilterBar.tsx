@@ -26,7 +26,7 @@ interface ProductFilterBarProps {
   onApply: () => void;
 }
 
-/** The list's five filters; the frame reloads the list at every change, "Uygula" once more. */
+/** The list's five filters; the list reloads once a change of them has rested, "Uygula" at once. */
 export function ProductFilterBar({ filters, isLoading, onFiltersChange, onApply }: ProductFilterBarProps) {
   return (
     <form

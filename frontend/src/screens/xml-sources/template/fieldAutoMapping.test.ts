@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { FieldMappingDto, XmlFieldCandidate } from "../../../lib/records/feedTemplate";
+import type { FieldMappingDto, XmlFieldCandidate, XmlSampleField } from "../../../lib/records/feedTemplate";
 import {
   confidenceBadge,
   confidenceStatus,
@@ -14,7 +14,15 @@ const field = (path: string, repeat_count = 1): XmlFieldCandidate => ({
   path,
   name: path.split("/").slice(3).join("/"),
   repeat_count,
+  repeats_across_products: false,
 });
+
+/** A feed's analysis as the proposal reads it: its fields, their sample values and its variant element. */
+const feed = (
+  field_candidates: XmlFieldCandidate[],
+  sample_fields: XmlSampleField[] = [],
+  suggested_variant_node_path: string | null = null,
+) => ({ field_candidates, sample_fields, suggested_variant_node_path });
 
 const rowOf = (rows: ReturnType<typeof proposeFieldMappings>, target: string) =>
   rows.find((row) => row.target_field === target)!;
@@ -96,7 +104,7 @@ describe("proposeFieldMappings", () => {
   ].map((path) => field(path));
 
   it("gives every target a row in list order, the required ones marked", () => {
-    const rows = proposeFieldMappings(FEED, []);
+    const rows = proposeFieldMappings(feed(FEED));
     expect(rows).toHaveLength(30);
     expect(rows.slice(0, 4).map((row) => [row.target_field, row.is_required])).toEqual([
       ["name", true],
@@ -108,7 +116,7 @@ describe("proposeFieldMappings", () => {
   });
 
   it("takes each field once, best target first", () => {
-    const rows = proposeFieldMappings(FEED, []);
+    const rows = proposeFieldMappings(feed(FEED));
     expect(rowOf(rows, "name")).toMatchObject({
       source_field_path: "/Urunler/Urun/Urun_Adi",
       confidence_score: 180,
@@ -121,7 +129,7 @@ describe("proposeFieldMappings", () => {
   });
 
   it("hands the images out again by their numbers after the first pick", () => {
-    const rows = proposeFieldMappings(FEED, []);
+    const rows = proposeFieldMappings(feed(FEED));
     expect(rowOf(rows, "image_url")).toMatchObject({
       source_field_path: "/Urunler/Urun/Resim2",
       confidence_score: 45,
@@ -136,23 +144,31 @@ describe("proposeFieldMappings", () => {
   });
 
   it("never proposes name1 as the variant code", () => {
-    const rows = proposeFieldMappings([field("/Products/Product/Urun_Adi"), field("/Products/Product/name1")], []);
+    const rows = proposeFieldMappings(feed([field("/Products/Product/Urun_Adi"), field("/Products/Product/name1")]));
     expect(rowOf(rows, "external_variant_code").source_field_path).toBe("");
     expect(rowOf(rows, "option_1_name").source_field_path).toBe("/Products/Product/name1");
   });
 
   it("breaks ties by the shorter path", () => {
-    const rows = proposeFieldMappings([field("/Urunler/Urun/Ek/Bilgi/Marka_Adi"), field("/Urunler/Urun/Marka/Ad")], []);
+    const rows = proposeFieldMappings(feed([field("/Urunler/Urun/Ek/Bilgi/Marka_Adi"), field("/Urunler/Urun/Marka/Ad")]));
     expect(rowOf(rows, "brand")).toMatchObject({ source_field_path: "/Urunler/Urun/Marka/Ad", confidence_score: 55 });
   });
 });
+
+interface FeedFacts {
+  variant?: string;
+  recurring?: string[];
+  defaults?: Record<string, string>;
+}
 
 describe("proposeFieldMappings order", () => {
   // Each field goes where it scores best: pairs are settled from the highest score down, so a
   // colour under an option element is not first taken by a target that scores it lower. A shape
   // gives its product element, each field's name under it with the field's values on the sample
-  // product (none where the analysis shows none), and the field each target is proposed.
-  const SHAPES: Array<[string, string, Record<string, string[]>, Record<string, string>]> = [
+  // product (none where the analysis shows none), and the field each target is proposed; and, where
+  // the analysis tells them, the element its variants are nested in, the fields whose values recur
+  // in other products of the feed, and the default each target is proposed with.
+  const SHAPES: Array<[string, string, Record<string, string[]>, Record<string, string>, FeedFacts?]> = [
     [
       "options nested under the product",
       "/Urunler/Urun",
@@ -317,9 +333,138 @@ describe("proposeFieldMappings order", () => {
       { "Varyantlar/Varyant/Beden": ["134-140", "146-152"], "Varyantlar/Varyant/Renk": ["Lacivert", "Lacivert"] },
       { option_1_value: "Varyantlar/Varyant/Renk", option_2_value: "Varyantlar/Varyant/Beden" },
     ],
+    [
+      "children's sizes in a name and value pair under the variants",
+      "/Urunler/Urun",
+      {
+        UrunKodu: ["CK-1001"],
+        UrunAdi: ["Çocuk Eşofman Takımı"],
+        "Varyantlar/Varyant/Barkod": ["8690004001011", "8690004001012"],
+        "Varyantlar/Varyant/StokKodu": ["CK-1001-128", "CK-1001-140"],
+        "Varyantlar/Varyant/Stok": ["4", "9"],
+        "Varyantlar/Varyant/Fiyat": ["349,90", "349,90"],
+        "Varyantlar/Varyant/Ozellik/Ad": ["Beden", "Beden"],
+        "Varyantlar/Varyant/Ozellik/Deger": ["128-134", "140-146"],
+      },
+      {
+        option_1_name: "Varyantlar/Varyant/Ozellik/Ad",
+        option_1_value: "Varyantlar/Varyant/Ozellik/Deger",
+        external_variant_code: "",
+        sku: "Varyantlar/Varyant/StokKodu",
+        barcode: "Varyantlar/Varyant/Barkod",
+      },
+      {
+        variant: "Varyantlar/Varyant",
+        recurring: ["Varyantlar/Varyant/Ozellik/Ad", "Varyantlar/Varyant/Ozellik/Deger", "Varyantlar/Varyant/Fiyat"],
+      },
+    ],
+    [
+      "a web-shop export with variations",
+      "/products/product",
+      {
+        id: ["101"],
+        sku: ["WS-101"],
+        name: ["Oxford Gömlek"],
+        price: ["899.90"],
+        "categories/category": ["Giyim > Erkek > Gömlek"],
+        "images/image/id": ["11", "12"],
+        "images/image/src": ["http://127.0.0.1/img/ws-101-0.jpg", "http://127.0.0.1/img/ws-101-1.jpg"],
+        "attributes/attribute/name": ["Renk", "Beden"],
+        "attributes/attribute/options": ["Kırmızı|Lacivert", "S|M|L"],
+        "variations/variation/id": ["1011", "1012"],
+        "variations/variation/sku": ["WS-101-KRM-S", "WS-101-KRM-M"],
+        "variations/variation/gtin": ["8690005001011", "8690005001012"],
+        "variations/variation/price": ["899.90", "899.90"],
+        "variations/variation/stock_quantity": ["3", "0"],
+        "variations/variation/attributes/attribute/name": ["Renk", "Beden", "Renk", "Beden"],
+        "variations/variation/attributes/attribute/option": ["Kırmızı", "S", "Kırmızı", "M"],
+      },
+      {
+        name: "name",
+        category_path: "categories/category",
+        image_url: "images/image/src",
+        image_url_2: "",
+        sku: "variations/variation/sku",
+        barcode: "variations/variation/gtin",
+        gtin: "",
+        sale_price: "variations/variation/price",
+        purchase_price: "",
+        stock_quantity: "variations/variation/stock_quantity",
+        external_variant_code: "variations/variation/id",
+        option_1_name: "variations/variation/attributes/attribute/name",
+        option_1_value: "variations/variation/attributes/attribute/option",
+        option_2_name: "",
+        option_2_value: "",
+        option_3_name: "",
+        option_3_value: "",
+      },
+      {
+        variant: "variations/variation",
+        recurring: [
+          "price",
+          "attributes/attribute/name",
+          "attributes/attribute/options",
+          "variations/variation/price",
+          "variations/variation/stock_quantity",
+          "variations/variation/attributes/attribute/name",
+          "variations/variation/attributes/attribute/option",
+        ],
+      },
+    ],
+    [
+      "one row per variant with its own stock code, and shoe sizes beside clothing sizes",
+      "/Urunler/Urun",
+      {
+        UrunKodu: ["AY-2001-SYH-S"],
+        GrupKodu: ["AY-2001"],
+        Barkod: ["8690006001011"],
+        UrunAdi: ["Basic Tişört"],
+        Marka: ["Lino"],
+        Kategori: ["Giyim > Kadın > Tişört"],
+        Renk: ["Siyah"],
+        Beden: ["S"],
+        Numara: [],
+        Fiyat: ["249,90"],
+        Stok: ["12"],
+      },
+      {
+        sku: "UrunKodu",
+        group_code: "GrupKodu",
+        external_product_code: "",
+        barcode: "Barkod",
+        option_1_value: "Renk",
+        option_2_value: "Beden",
+        option_3_name: "",
+        option_3_value: "Numara",
+      },
+      {
+        recurring: ["GrupKodu", "UrunAdi", "Marka", "Kategori", "Renk", "Beden", "Numara", "Fiyat", "Stok"],
+        defaults: { option_1_name: "", option_2_name: "", option_3_name: "Numara" },
+      },
+    ],
+    [
+      "shoe sizes as the only size",
+      "/Urunler/Urun",
+      { GrupKodu: ["AY-3001"], StokKodu: ["AY-3001-SYH-38"], Renk: ["Siyah"], Numara: ["38"] },
+      { option_1_value: "Renk", option_2_value: "Numara", option_2_name: "" },
+      { recurring: ["GrupKodu", "Renk", "Numara"], defaults: { option_1_name: "", option_2_name: "Numara" } },
+    ],
+    [
+      "a dealer feed with the price without VAT beside the price with VAT",
+      "/Urunler/Urun",
+      {
+        UrunKodu: ["BY-4001"],
+        UrunAdi: ["Termos 500 ml"],
+        Fiyat: ["749,92"],
+        KdvDahilFiyat: ["899,90"],
+        KdvOrani: ["20"],
+        Stok: ["40"],
+      },
+      { sale_price: "KdvDahilFiyat", tax_rate: "KdvOrani", stock_quantity: "Stok" },
+    ],
   ];
 
-  it.each(SHAPES)("%s: every field on its own target", (_shape, node, fields, expected) => {
+  it.each(SHAPES)("%s: every field on its own target", (_shape, node, fields, expected, facts = {}) => {
     const names = Object.keys(fields);
     const samples = names.map((name) => ({
       path: `${node}/${name}`,
@@ -329,24 +474,36 @@ describe("proposeFieldMappings order", () => {
       repeat_count: fields[name].length,
     }));
     const rows = proposeFieldMappings(
-      names.map((name) => ({ path: `${node}/${name}`, name, repeat_count: 1 })),
-      samples.filter((sample) => sample.values.length > 0),
+      feed(
+        names.map((name) => ({
+          path: `${node}/${name}`,
+          name,
+          repeat_count: 1,
+          repeats_across_products: facts.recurring?.includes(name) ?? false,
+        })),
+        samples.filter((sample) => sample.values.length > 0),
+        facts.variant ? `${node}/${facts.variant}` : null,
+      ),
     );
     const relative = (target: string) => rowOf(rows, target).source_field_path.slice(node.length + 1);
     const proposed = Object.fromEntries(Object.keys(expected).map((target) => [target, relative(target)]));
     expect(proposed).toEqual(expected);
+    const defaults = Object.fromEntries(Object.keys(facts.defaults ?? {}).map((target) => [target, rowOf(rows, target).default_value]));
+    expect(defaults).toEqual(facts.defaults ?? {});
   });
 
   it("marks a field proposed from its values alone as one to check", () => {
     const rows = proposeFieldMappings(
-      [field("/Urunler/Urun/Kod")],
-      [{ path: "/Urunler/Urun/Kod", name: "Kod", value: "GML-1001-S", values: ["GML-1001-S"], repeat_count: 1 }],
+      feed(
+        [field("/Urunler/Urun/Kod")],
+        [{ path: "/Urunler/Urun/Kod", name: "Kod", value: "GML-1001-S", values: ["GML-1001-S"], repeat_count: 1 }],
+      ),
     );
     expect(rowOf(rows, "sku")).toMatchObject({ source_field_path: "/Urunler/Urun/Kod", confidence_status: "review" });
   });
 
   it("keeps each pair's own score and settles equal scores in target-list order", () => {
-    const rows = proposeFieldMappings([field("/Urunler/Urun/Secenekler/Secenek/Kod")], []);
+    const rows = proposeFieldMappings(feed([field("/Urunler/Urun/Secenekler/Secenek/Kod")]));
     // The field scores 75 for every option target; the first of them in the list takes it.
     expect(rowOf(rows, "option_1_name")).toMatchObject({
       source_field_path: "/Urunler/Urun/Secenekler/Secenek/Kod",
@@ -354,6 +511,47 @@ describe("proposeFieldMappings order", () => {
       confidence_status: "review",
     });
     expect(rows.filter((row) => row.source_field_path !== "")).toHaveLength(1);
+  });
+});
+
+describe("the sale price and VAT", () => {
+  const sample = (path: string, value: string): XmlSampleField => ({
+    path,
+    name: path.split("/").pop()!,
+    value,
+    values: [value],
+    repeat_count: 1,
+  });
+  const proposeFrom = (values: Record<string, string>) => {
+    const paths = Object.keys(values).map((name) => `/Urunler/Urun/${name}`);
+    return rowOf(
+      proposeFieldMappings(feed(paths.map((path) => field(path)), paths.map((path, i) => sample(path, Object.values(values)[i])))),
+      "sale_price",
+    );
+  };
+
+  it("takes the price whose name says it includes VAT as certain", () => {
+    expect(proposeFrom({ Fiyat: "749,92", KdvDahilFiyat: "899,90" })).toMatchObject({
+      source_field_path: "/Urunler/Urun/KdvDahilFiyat",
+      confidence_status: "matched",
+    });
+    expect(proposeFrom({ price: "749.92", price_incl_vat: "899.90" }).source_field_path).toBe("/Urunler/Urun/price_incl_vat");
+  });
+
+  it.each([
+    ["its name", { KdvHaricFiyat: "749,92" }, "KdvHaricFiyat"],
+    ["its name, in English", { PriceExclVat: "749.92" }, "PriceExclVat"],
+    ["a field beside it", { Fiyat: "749,92", KdvDurumu: "Hariç" }, "Fiyat"],
+    ["a field beside it naming the price type", { SatisFiyati: "749,92", FiyatTipi: "KDV Hariç" }, "SatisFiyati"],
+  ])("never proposes a price without VAT by %s as certain", (_why, values, path) => {
+    expect(proposeFrom(values)).toMatchObject({ source_field_path: `/Urunler/Urun/${path}`, confidence_status: "review" });
+  });
+
+  it.each([["749,92"], ["₺749,92"], ["749,92 TL"]])("leaves a price alone beside a price without VAT of %s", (net) => {
+    expect(proposeFrom({ Fiyat: "899,90", KdvHaricFiyat: net })).toMatchObject({
+      source_field_path: "/Urunler/Urun/Fiyat",
+      confidence_status: "matched",
+    });
   });
 });
 
@@ -378,7 +576,7 @@ describe("rowsFromSavedMappings", () => {
         saved("name", "/Urunler/Urun/Urun_Adi", { is_required: 1 }),
         saved("sku", "/Urunler/Urun/Kayip"),
       ],
-      [field("/Urunler/Urun/Urun_Adi"), field("/Urunler/Urun/Resim")],
+      feed([field("/Urunler/Urun/Urun_Adi"), field("/Urunler/Urun/Resim")]),
     );
     expect(rows.map((row) => [row.target_field, row.source_field_path, row.confidence_status])).toEqual([
       ["currency", "", "missing"],
@@ -397,18 +595,34 @@ describe("rowsFromSavedMappings", () => {
   it("re-derives a saved image mapping from the feed's image fields", () => {
     const withImage = rowsFromSavedMappings(
       [saved("image_url", "/Urunler/Urun/Aciklama")],
-      [field("/Urunler/Urun/Aciklama"), field("/Urunler/Urun/Gorsel")],
+      feed([field("/Urunler/Urun/Aciklama"), field("/Urunler/Urun/Gorsel")]),
     );
     expect(withImage[0]).toMatchObject({ source_field_path: "/Urunler/Urun/Gorsel", confidence_score: 115 });
     const without = rowsFromSavedMappings(
       [saved("image_url", "/Urunler/Urun/Aciklama")],
-      [field("/Urunler/Urun/Aciklama")],
+      feed([field("/Urunler/Urun/Aciklama")]),
     );
     expect(without[0]).toMatchObject({ source_field_path: "", confidence_status: "missing" });
   });
 
+  it("keeps a saved image on the image addresses while an image id field stands beside them", () => {
+    const images = ["/products/product/images/image/id", "/products/product/images/image/src"];
+    const analysis = feed(images.map((path) => field(path)), [
+      { path: images[0], name: "id", value: "11", values: ["11", "12"], repeat_count: 2 },
+      { path: images[1], name: "src", value: "http://127.0.0.1/img/1.jpg", values: ["http://127.0.0.1/img/1.jpg"], repeat_count: 1 },
+    ]);
+    const rows = rowsFromSavedMappings([saved("image_url", images[1])], analysis);
+    expect(rows.map((row) => [row.target_field, row.source_field_path])).toEqual([
+      ["image_url", images[1]],
+      ["image_url_2", ""],
+      ["image_url_3", ""],
+      ["image_url_4", ""],
+      ["image_url_5", ""],
+    ]);
+  });
+
   it("takes an image field away from a row of another target", () => {
-    const rows = rowsFromSavedMappings([saved("description", "/Urunler/Urun/Resim")], [field("/Urunler/Urun/Resim")]);
+    const rows = rowsFromSavedMappings([saved("description", "/Urunler/Urun/Resim")], feed([field("/Urunler/Urun/Resim")]));
     expect(rows[0]).toMatchObject({ target_field: "description", source_field_path: "", confidence_score: 0 });
     expect(rows[1]).toMatchObject({ target_field: "image_url", source_field_path: "/Urunler/Urun/Resim" });
   });

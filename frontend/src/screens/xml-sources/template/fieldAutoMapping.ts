@@ -3,7 +3,7 @@
 // Everything here works on the analysis' field candidates and sample values; nothing is sent
 // anywhere.
 import { foldSearchText } from "../../../lib/text";
-import type { FieldMappingDto, XmlFieldCandidate, XmlSampleField } from "../../../lib/records/feedTemplate";
+import type { FieldMappingDto, XmlAnalysis, XmlFieldCandidate } from "../../../lib/records/feedTemplate";
 import {
   FIELD_TARGETS,
   IMAGE_TARGETS,
@@ -12,14 +12,22 @@ import {
   TARGET_ALIASES,
   targetImageNumber,
   TECHNICAL_WORDS,
+  VARIANT_PATH_WORDS,
 } from "./fieldTargets";
 import {
   everyValueReads,
   fieldSampleValues,
+  readsAsAddress,
   readsAsCategoryPath,
   readsAsCode,
   readsAsName,
 } from "./fieldValueReadings";
+import { optionNameFromField } from "./optionNames";
+import { priceVatReading, salePriceScore } from "./salePriceVat";
+import { pairsFittingVariantElement } from "./variantElement";
+
+/** What the proposal reads of a feed's analysis. */
+export type FeedFields = Pick<XmlAnalysis, "field_candidates" | "sample_fields" | "suggested_variant_node_path">;
 
 export type ConfidenceStatus = "matched" | "review" | "missing";
 
@@ -78,7 +86,7 @@ export function imageFieldScore(candidate: XmlFieldCandidate, wanted: number): n
   else if (own !== null) score -= 25 * Math.abs(own - wanted);
   if (containsAny(name, ["url", "link", "src", "path", "adres"])) score += 20;
   else if (containsAny(path, ["url", "link", "src", "path", "adres"])) score += 20;
-  if (containsAny(path, ["variant", "varyant"])) score -= wanted === 1 ? 25 : 10;
+  if (containsAny(path, VARIANT_PATH_WORDS)) score -= wanted === 1 ? 25 : 10;
   return Math.max(score, 0);
 }
 
@@ -98,12 +106,11 @@ function nameScore(candidate: XmlFieldCandidate, target: string): number {
     score += 35;
   }
   if (target === "external_variant_code") {
-    if (containsAny(path, ["variant", "varyant"])) score += 35;
+    if (containsAny(path, VARIANT_PATH_WORDS)) score += 35;
     if (/^name\d$/.test(name)) score -= 120;
   }
   if (isOptionTarget(target)) {
-    const options = ["variants", "variant", "varyant", "secenekler", "secenek", "options", "option"];
-    if (containsAny(path, options)) score += 55;
+    if (containsAny(path, [...VARIANT_PATH_WORDS, "secenek", "option"])) score += 55;
     if (containsAny(path, FOLDED_TECHNICAL)) score -= 160;
     if (containsAny(name, FOLDED_TECHNICAL)) score -= 140;
     const raw = candidate.path.toLowerCase();
@@ -124,13 +131,21 @@ export function fieldMatchScore(candidate: XmlFieldCandidate, target: string): n
     : nameScore(candidate, target);
 }
 
-export function isImageCandidate(candidate: XmlFieldCandidate): boolean {
+/**
+ * A field that holds an image: one whose name says so and whose values on the sample, where it
+ * shows any, are addresses (an image element's id beside its src is none).
+ */
+export function isImageCandidate(candidate: XmlFieldCandidate, values: readonly string[]): boolean {
+  if (values.length > 0 && !values.every(readsAsAddress)) return false;
   return imageFieldScore(candidate, imageNumber(candidate.name) ?? 1) > 0;
 }
 
+/** The lowest score a proposal is certain at. */
+const CERTAIN_SCORE = 80;
+
 export function confidenceStatus(score: number, hasCandidate: boolean): ConfidenceStatus {
   if (!hasCandidate || score <= 0) return "missing";
-  return score >= 80 ? "matched" : "review";
+  return score >= CERTAIN_SCORE ? "matched" : "review";
 }
 
 const BADGES: Record<ConfidenceStatus, string> = {
@@ -164,6 +179,14 @@ function candidateTie(a: ScoredPair, b: ScoredPair): number {
 
 type ValuesOf = (candidate: XmlFieldCandidate) => readonly string[];
 
+/** Each field's values on the sample product, by its path. */
+function sampleValuesOf(feed: FeedFields): ValuesOf {
+  const values = new Map(
+    feed.field_candidates.map((candidate) => [candidate.path, fieldSampleValues(feed.sample_fields, candidate.path)]),
+  );
+  return (candidate) => values.get(candidate.path) ?? [];
+}
+
 function namesTarget(candidate: XmlFieldCandidate, target: string): boolean {
   const name = foldSearchText(candidate.name);
   return (FOLDED_ALIASES.get(target) ?? []).some((alias) => name.includes(alias));
@@ -173,26 +196,33 @@ function namesTarget(candidate: XmlFieldCandidate, target: string): boolean {
  * The sample values rule a field out of the option targets when they show it holds something else.
  * An option name reads as a name ("Renk"), never as a number or a code. A field of codes, such as
  * the variation ids (500100) beside the colour under an option element, is no option value unless
- * its own name says which option it is (a Beden field with sizes such as 140-146).
+ * its own name says which option it is (a Beden field with sizes such as 140-146) or its values
+ * recur in other products, as sizes and colours do and a variant's own codes never do ("128-134"
+ * under an Ozellik element named only Deger).
  */
 function fitsOptionByValues(candidate: XmlFieldCandidate, target: string, values: readonly string[]): boolean {
   if (!isOptionTarget(target) || values.length === 0) return true;
   if (target.endsWith("_name")) return values.every(readsAsName);
-  return !values.every(readsAsCode) || namesTarget(candidate, target);
+  return !values.every(readsAsCode) || namesTarget(candidate, target) || candidate.repeats_across_products;
 }
 
-/** Every target with every field that scores above 0 for it and may fill it, the strongest pair first. */
-function rankedPairs(candidates: readonly XmlFieldCandidate[], valuesOf: ValuesOf): ScoredPair[] {
+/**
+ * Every target with every field that scores above 0 for it and may fill it, the strongest pair first.
+ * The sale price weighs what a price says of VAT.
+ */
+function rankedPairs(feed: FeedFields, valuesOf: ValuesOf): ScoredPair[] {
+  const candidates = feed.field_candidates;
+  const pairScore = (candidate: XmlFieldCandidate, target: string) => {
+    const score = fieldMatchScore(candidate, target);
+    if (target !== "sale_price" || score <= 0) return score;
+    return salePriceScore(score, priceVatReading(candidate, candidates, valuesOf), CERTAIN_SCORE - 1);
+  };
   const pairs = FIELD_TARGETS.flatMap(({ target }, order) =>
-    candidates.map((candidate, index) => ({
-      order,
-      target,
-      candidate,
-      index,
-      score: fieldMatchScore(candidate, target),
-    })),
+    candidates.map((candidate, index) => ({ order, target, candidate, index, score: pairScore(candidate, target) })),
   ).filter((pair) => pair.score > 0 && fitsOptionByValues(pair.candidate, pair.target, valuesOf(pair.candidate)));
-  return pairs.sort((a, b) => b.score - a.score || a.order - b.order || candidateTie(a, b));
+  return pairsFittingVariantElement(pairs, feed.suggested_variant_node_path).sort(
+    (a, b) => b.score - a.score || a.order - b.order || candidateTie(a, b),
+  );
 }
 
 interface FieldPick {
@@ -216,6 +246,35 @@ function preferBarcodeToGtin(picks: Map<string, FieldPick>): void {
 
 /** The score of a field proposed from its values alone: worth a look, never certain. */
 const VALUE_PROPOSAL_SCORE = 50;
+
+/**
+ * In a feed of one row per variant, the group code recurs on every row of a product; a product
+ * code that differs from row to row is then each row's own stock code, the SKU that every variant
+ * needs, unless a field named the SKU.
+ */
+function takeRowCodeAsSku(picks: Map<string, FieldPick>): void {
+  const group = picks.get("group_code");
+  const code = picks.get("external_product_code");
+  if (picks.has("sku") || !group?.candidate.repeats_across_products) return;
+  if (!code || code.candidate.repeats_across_products) return;
+  picks.delete("external_product_code");
+  picks.set("sku", { candidate: code.candidate, score: VALUE_PROPOSAL_SCORE });
+}
+
+/**
+ * An option value field that its slot's default name does not describe (shoe sizes under Numara,
+ * where the second slot's default is Beden and the third has none) is proposed with its own name.
+ */
+function optionNameDefaults(picks: Map<string, FieldPick>): Map<string, string> {
+  const defaults = new Map<string, string>();
+  for (const slot of [1, 2, 3]) {
+    const value = picks.get(`option_${slot}_value`);
+    if (!value || picks.has(`option_${slot}_name`)) continue;
+    const name = optionNameFromField(value.candidate, slot);
+    if (name) defaults.set(`option_${slot}_name`, name);
+  }
+  return defaults;
+}
 
 /**
  * Targets that no field's name won, proposed from the values of a field still free: a field of codes
@@ -250,6 +309,17 @@ function scoredRow(
   return { ...row, confidence_score: score, confidence_status: confidenceStatus(score, hasCandidate) };
 }
 
+/**
+ * A proposed row: the picked field with its score; else a default that a field gave (an option's
+ * name from its value field), worth a look like any value-based proposal; else nothing.
+ */
+function proposedRow(target: string, required: boolean, pick: FieldPick | undefined, given: string | undefined) {
+  const row = { target_field: target, is_required: required, confirmed: false };
+  if (pick) return scoredRow({ ...row, source_field_path: pick.candidate.path, default_value: "" }, pick.score, true);
+  if (given) return scoredRow({ ...row, source_field_path: "", default_value: given }, VALUE_PROPOSAL_SCORE, true);
+  return scoredRow({ ...row, source_field_path: "", default_value: "" }, 0, false);
+}
+
 /** The row's score and status for its current path, from the candidate of that path. */
 export function rescoreRow(
   row: DraftMappingRow,
@@ -264,14 +334,12 @@ export function rescoreRow(
  * Re-derives the image rows from the feed: image fields leave other rows, and each image row takes
  * the unused image field of its number, else the first unused one, in the order of their numbers.
  */
-export function applyImagePass(
-  rows: readonly DraftMappingRow[],
-  candidates: readonly XmlFieldCandidate[],
-): DraftMappingRow[] {
+function applyImagePass(rows: readonly DraftMappingRow[], feed: FeedFields): DraftMappingRow[] {
   const numberKey = (candidate: XmlFieldCandidate) =>
     candidateImageNumber(candidate) ?? Number.POSITIVE_INFINITY;
-  const images = candidates
-    .filter(isImageCandidate)
+  const valuesOf = sampleValuesOf(feed);
+  const images = feed.field_candidates
+    .filter((candidate) => isImageCandidate(candidate, valuesOf(candidate)))
     .sort((a, b) => numberKey(a) - numberKey(b) || byPath(a, b));
   const imagePaths = new Set(images.map((candidate) => candidate.path));
   const used = new Set<string>();
@@ -296,45 +364,31 @@ export function applyImagePass(
  * out pair by pair from the highest score down, each field and each target at most once, so a
  * field lands where it scores best: a colour under an option element goes to the option value
  * that names it rather than to whichever earlier target also gives it a few points. The sample
- * values keep codes off the options, and speak for fields whose names matched nothing.
+ * values keep codes off the options, and speak for fields whose names matched nothing; a nested
+ * variant element keeps the variant's fields for the variant.
  */
-export function proposeFieldMappings(
-  candidates: readonly XmlFieldCandidate[],
-  samples: readonly XmlSampleField[],
-): DraftMappingRow[] {
-  const sampleValues = new Map(candidates.map((candidate) => [candidate.path, fieldSampleValues(samples, candidate.path)]));
-  const valuesOf: ValuesOf = (candidate) => sampleValues.get(candidate.path) ?? [];
+export function proposeFieldMappings(feed: FeedFields): DraftMappingRow[] {
+  const valuesOf = sampleValuesOf(feed);
   const picks = new Map<string, FieldPick>();
   const taken = new Set<string>();
-  for (const pair of rankedPairs(candidates, valuesOf)) {
+  for (const pair of rankedPairs(feed, valuesOf)) {
     if (picks.has(pair.target) || taken.has(pair.candidate.path)) continue;
     picks.set(pair.target, { candidate: pair.candidate, score: pair.score });
     taken.add(pair.candidate.path);
   }
   preferBarcodeToGtin(picks);
-  proposeFromValues(picks, taken, candidates, valuesOf);
-  const rows = FIELD_TARGETS.map(({ target, required }) => {
-    const pick = picks.get(target);
-    return scoredRow(
-      {
-        source_field_path: pick?.candidate.path ?? "",
-        target_field: target,
-        default_value: "",
-        is_required: required,
-        confirmed: false,
-      },
-      pick?.score ?? 0,
-      pick !== undefined,
-    );
-  });
-  return applyImagePass(rows, candidates);
+  takeRowCodeAsSku(picks);
+  proposeFromValues(picks, taken, feed.field_candidates, valuesOf);
+  const names = optionNameDefaults(picks);
+  const rows = FIELD_TARGETS.map(({ target, required }) =>
+    proposedRow(target, required, picks.get(target), names.get(target)),
+  );
+  return applyImagePass(rows, feed);
 }
 
 /** The draft rows of a saved source: its mappings, unconfirmed, and an empty row per image target. */
-export function rowsFromSavedMappings(
-  saved: readonly FieldMappingDto[],
-  candidates: readonly XmlFieldCandidate[],
-): DraftMappingRow[] {
+export function rowsFromSavedMappings(saved: readonly FieldMappingDto[], feed: FeedFields): DraftMappingRow[] {
+  const candidates = feed.field_candidates;
   const rows = saved.map((mapping) =>
     rescoreRow(
       {
@@ -360,5 +414,5 @@ export function rowsFromSavedMappings(
       ),
     );
   }
-  return applyImagePass(rows, candidates);
+  return applyImagePass(rows, feed);
 }

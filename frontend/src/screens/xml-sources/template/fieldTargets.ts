@@ -66,6 +66,29 @@ export function isOptionTarget(target: string): boolean {
   return /^option_[123]_(name|value)$/.test(target);
 }
 
+/** Targets that describe one variant rather than the product: its codes, price, stock, measures and options. */
+const VARIANT_TARGETS = new Set([
+  "external_variant_code",
+  "sku",
+  "barcode",
+  "gtin",
+  "stock_quantity",
+  "sale_price",
+  "purchase_price",
+  "currency",
+  "tax_rate",
+  "desi",
+  "weight",
+  "variant_image_url",
+]);
+
+export function isVariantTarget(target: string): boolean {
+  return VARIANT_TARGETS.has(target) || isOptionTarget(target);
+}
+
+/** Words in a path that mark the element of one variant ("Varyantlar/Varyant", "variations/variation"). */
+export const VARIANT_PATH_WORDS = ["variant", "varyant", "variation", "varyasyon"];
+
 /** Words whose presence marks a feed field as a code, price, stock or measure. */
 export const TECHNICAL_WORDS = [
   "barcode",

@@ -32,6 +32,15 @@ export function readsAsCategoryPath(value: string): boolean {
   return levels.length >= 2 && levels.every((level) => /\p{L}/u.test(level));
 }
 
+/**
+ * An address of a file such as an image: a web address ("http://…/1.jpg", "//cdn…"), a path
+ * ("img/1.jpg") or a file name with its extension ("1001.jpg"). An image element's id (11) is none.
+ */
+export function readsAsAddress(value: string): boolean {
+  const text = value.trim();
+  return /^(https?:)?\/\//i.test(text) || /[/\\]/.test(text) || /\.[a-z]{3,4}$/i.test(text);
+}
+
 /** Whether the field shows values on the sample and every one of them reads so. */
 export function everyValueReads(values: readonly string[], reads: (value: string) => boolean): boolean {
   return values.length > 0 && values.every(reads);

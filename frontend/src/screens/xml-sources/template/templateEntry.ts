@@ -18,7 +18,7 @@ import { clearForNewAnalysis, templateStore } from "./templateState";
 export const NO_PRODUCT_NODE = "XML içinde ürün node tespit edilemedi.";
 
 function keepAnalysis(analysis: XmlAnalysis): void {
-  templateStore.update({ analysis, rows: proposeFieldMappings(analysis.field_candidates, analysis.sample_fields) });
+  templateStore.update({ analysis, rows: proposeFieldMappings(analysis) });
 }
 
 function setAnalyzing(isAnalyzing: boolean): void {
@@ -46,7 +46,7 @@ export async function handleAnalyzeXmlSource(source: XmlSource): Promise<void> {
     }
     const saved = await invokeCommand("list_field_mappings", { xmlSourceId: source.id });
     if (saved.length > 0) {
-      templateStore.update({ rows: rowsFromSavedMappings(saved, analysis.field_candidates) });
+      templateStore.update({ rows: rowsFromSavedMappings(saved, analysis) });
       await loadCatalogMatches(source.id);
     }
     if (path && source.source_url) {
@@ -138,7 +138,7 @@ export async function handleReviewXmlCatalog(source: XmlSource): Promise<void> {
       }
       return;
     }
-    templateStore.update({ analysis, rows: rowsFromSavedMappings(saved, analysis.field_candidates) });
+    templateStore.update({ analysis, rows: rowsFromSavedMappings(saved, analysis) });
     if (path) {
       await invokeCommand("update_xml_source_product_node_path", {
         request: { xml_source_id: source.id, product_node_path: path },

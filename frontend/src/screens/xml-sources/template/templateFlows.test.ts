@@ -27,8 +27,8 @@ const ANALYSIS: XmlAnalysis = {
   confidence: 100,
   node_candidates: [],
   field_candidates: [
-    { path: "/Urunler/Urun/UrunAdi", name: "UrunAdi", repeat_count: 1 },
-    { path: "/Urunler/Urun/Fiyat", name: "Fiyat", repeat_count: 1 },
+    { path: "/Urunler/Urun/UrunAdi", name: "UrunAdi", repeat_count: 1, repeats_across_products: false },
+    { path: "/Urunler/Urun/Fiyat", name: "Fiyat", repeat_count: 1, repeats_across_products: false },
   ],
   sample_fields: [
     { path: "/Urunler/Urun/UrunAdi", name: "UrunAdi", value: "Tişört", values: ["Tişört"], repeat_count: 1 },
