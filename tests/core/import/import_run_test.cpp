@@ -121,7 +121,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
                    "1|2|https://cdn.tedarikci.example/nv-100.jpg|0|remote"}));
   EXPECT_EQ(rows("SELECT name, normalized_name FROM local_brands"), Texts{"Deniz|deniz"});
   EXPECT_EQ(rows("SELECT id, parent_id, full_path, normalized_path FROM local_categories"),
-            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim tisort"}));
+            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim > tişört"}));
   EXPECT_EQ(rows("SELECT o.name, v.value FROM local_option_values v JOIN local_options o "
                  "ON o.id = v.option_id WHERE v.updated_at = '" +
                  t + "' ORDER BY v.id"),
