@@ -447,7 +447,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
         process_missing_products_after_import(db, source, started_at, reach, previous_products);
   }
   result.price_stock_summary = price_stock::enqueue_changed_price_stock_jobs_after_import(
-      db, source, started_at, price_stock_jobs_queued);
+      db, source.id, source.price_stock_update_policy, started_at, price_stock_jobs_queued);
 
   const std::string finished_at = shared::now_rfc3339();
   close_import_batch(db, result.batch_id, result, broken_feed, finished_at);

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/import/damaged_text.h"
-#include "core/import/identifier_folding.h"
 #include "core/import/record_normalization.h"
+#include "core/shared/identifier_folding.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -248,13 +248,13 @@ bool take_common_fields(NormalizedRecord& variant, const XmlRecord& nested,
 void drop_option_word_code(NormalizedRecord& variant) {
   const auto code = normalized_value(variant, "external_variant_code");
   if (!code) return;
-  const std::string folded = normalize_identifier(*code);
+  const std::string folded = shared::normalize_identifier(*code);
   bool names_option =
       std::find(std::begin(kNotVariantIdentifiers), std::end(kNotVariantIdentifiers), folded) !=
       std::end(kNotVariantIdentifiers);
   for (int slot = 1; slot <= 3 && !names_option; ++slot) {
     const auto name = normalized_value(variant, option_name_key(slot));
-    names_option = name && normalize_identifier(*name) == folded;
+    names_option = name && shared::normalize_identifier(*name) == folded;
   }
   if (names_option) variant.erase("external_variant_code");
 }
@@ -347,7 +347,7 @@ std::optional<std::string> infer_nested_variant_path_by_alias(
       continue;
     }
     for (std::size_t i = product.size(); i < segments.size(); ++i) {
-      const std::string folded = normalize_identifier(segments[i]);
+      const std::string folded = shared::normalize_identifier(segments[i]);
       if (std::find(std::begin(kVariantAliases), std::end(kVariantAliases), folded) !=
           std::end(kVariantAliases)) {
         return joined_path(std::span(segments).first(i + 1));
