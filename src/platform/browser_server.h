@@ -22,7 +22,9 @@ namespace kalvento::platform {
 // body is read: requests naming another host are refused, so a page of another site cannot reach
 // the program through DNS rebinding; only an authorised command may carry a body, of at most
 // ServerLimits::max_body_bytes. The page itself is never cached, never framed and sends no
-// referrer, since its address carries the token.
+// referrer, since its address carries the token. Answers go out uncompressed, as the loopback
+// gains nothing from compression; the embedded files go out in their stored Brotli form to a
+// client that takes it.
 class BrowserServer : public EventSink {
  public:
   explicit BrowserServer(std::string token, ServerLimits limits = {});

@@ -17,13 +17,23 @@
 
 namespace kalvento::platform {
 
+// A file the front door sends as it is, its bytes living as long as the server.
+struct FixedFile {
+  std::string_view bytes;
+  std::string_view content_type;
+  std::string_view content_encoding;  // empty for none
+};
+
 // Where a request goes, decided on its head alone.
 struct HeadVerdict {
-  enum class Route { Refuse, Request, EventStream };
+  enum class Route { Refuse, Request, EventStream, File };
   Route route = Route::Refuse;
   int status = 0;  // the refusal's HTTP status
+  FixedFile file;  // the file to send
 
-  static HeadVerdict refuse(int status) { return {Route::Refuse, status}; }
+  static HeadVerdict refuse(int status) { return {Route::Refuse, status, {}}; }
+  static HeadVerdict go_to(Route route) { return {route, 0, {}}; }
+  static HeadVerdict send(FixedFile file) { return {Route::File, 200, file}; }
 };
 
 using HeadJudge = std::function<HeadVerdict(const RequestHead&)>;
@@ -31,14 +41,17 @@ using HeadJudge = std::function<HeadVerdict(const RequestHead&)>;
 // cpp-httplib's routing and answers behind a front door of our own. One thread, the front door,
 // does everything that waits on a client: it accepts connections, collects their heads, has each
 // head judged before a byte of its body is read, sends every answer at the client's pace and
-// closes. A refused request is answered there and closed without reading its body. A request
-// that may go on is handed to a worker with what has arrived so far; the worker reads the body
-// (only an authorised command has one) within the request's one deadline, runs it, and hands the
-// answer back. An event stream (GET /events) holds one of a few threads of its own for as long as
-// its page listens; a new one past the bound ends the oldest. Every connection carries one
+// closes. A refused request is answered there and closed without reading its body, and a fixed
+// file (the page's script, style sheet, icons) is sent from where it lies, without a copy. A
+// request that may go on is handed to a worker with what has arrived so far; the worker reads the
+// body (only an authorised command has one) within the request's one deadline, runs it, and hands
+// the answer back. An event stream (GET /events) holds one of a few threads of its own for as long
+// as its page listens; a new one past the bound ends the oldest. Every connection carries one
 // request. No connection is accepted beyond ServerLimits::max_connections: the rest wait in the
-// system's queue, and at the bound a connection that has not sent its head in a short while is
-// closed to admit the next one, so connections that say nothing never keep the page out.
+// system's queue, and at the bound the connection that has kept the server waiting longest, on a
+// head it has not sent or on an answer it has read nothing of, is closed to admit the next one once
+// it has done so for a short while; connections that say nothing or read nothing never keep the
+// page out.
 class LoopbackHttpServer : public httplib::Server {
  public:
   LoopbackHttpServer(ServerLimits limits, HeadJudge judge);
@@ -61,11 +74,21 @@ class LoopbackHttpServer : public httplib::Server {
     SteadyClock::time_point accepted;
     std::string received;
   };
+  // What becomes of an answer its client does not read when the server is full. The front door's
+  // own answers, refusals and the page's files, are what anyone may ask for in bulk: they make
+  // way. An answer a worker worked out, a command's or the start page's, waits for its reader.
+  enum class WhenUnread { MakesWay, Waits };
+
   struct Outgoing {
     int socket;
     std::string answer;
+    std::string_view fixed_body;  // sent after `answer`; lives as long as the server
+    WhenUnread when_unread;
     Pace pace;
+    SteadyClock::time_point moved_at;  // when the client last took bytes, or the answer was ready
     std::size_t sent = 0;
+    bool out_of_room = false;   // the client has had all it had room for
+    bool client_reads = false;  // and has since taken more
   };
   struct Handed {
     int socket;
@@ -79,13 +102,21 @@ class LoopbackHttpServer : public httplib::Server {
   void wake() const;
   void run_front_door();
   std::size_t connections() const;
-  // When a connection still without its whole head may be closed to admit a new one.
-  SteadyClock::time_point make_way_at(const Waiting& waiting) const;
+  // Of the answers that make way and whose client has not read since it ran out of room, the one
+  // that has waited longest; the end of outgoing_ when there is none.
+  std::vector<Outgoing>::iterator unread_answer();
+  // When the connection that has kept the server waiting longest may be closed to admit a new
+  // one; max() when there is none.
+  SteadyClock::time_point make_way_at();
+  // Closes that connection if its time has come; answers whether one was closed.
+  bool make_way(SteadyClock::time_point now);
   void accept_connections();
   // Reads what the connection sent; answers whether it still waits for the rest of its head.
   bool read_head(Waiting& waiting);
   void route(Waiting& waiting);
-  void answer(int socket, std::string answer);
+  void answer(int socket, std::string answer, WhenUnread when_unread = WhenUnread::MakesWay,
+              std::string_view fixed_body = {});
+  void send_file(int socket, const RequestHead& head, const FixedFile& file);
   void open_event_stream(int socket, std::string head);
   // Sends what the socket takes; answers whether the answer still has bytes to go.
   bool send_some(Outgoing& outgoing);

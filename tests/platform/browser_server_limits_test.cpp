@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/browser_server.h"
+#include "platform/embedded_assets.h"
 #include "support/browser_app.h"
 #include "support/raw_connection.h"
 
@@ -16,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::BrowserApp;
 using testing::RawConnection;
+using testing::script_bundle_path;
 
 // With a small send buffer on the client and nobody reading at the server, what the kernels of
 // the two ends hold stays far below this: a sender that got out more was read.
@@ -260,6 +262,26 @@ TEST(BrowserServerLimits, SilentConnectionsMakeWayForThePage) {
     EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
     EXPECT_TRUE(silent.front().closed_by_server(10'000));
   }
+}
+
+// Connections that ask for the script bundle and never read the answer, each larger than the
+// system takes for a client that does not read: with the answer deadline an hour away, the page's
+// call is answered only because those answers made way for it.
+TEST(BrowserServerLimits, UnreadAnswersMakeWayForThePage) {
+  constexpr int kUnread = 24;
+  const ServerLimits limits{.head_deadline = 1h, .max_connections = 8};
+  BrowserApp app(limits);
+  const std::string bundle = script_bundle_path();
+  const std::size_t bundle_bytes = find_asset(bundle)->bytes().size();
+  std::vector<RawConnection> unread;
+  for (int i = 0; i < kUnread; ++i) {
+    unread.emplace_back(app.port(), 0, RawConnection::kSmallReceiveBuffer);
+    unread.back().send("GET " + bundle + " HTTP/1.1\r\n" + host_line(app) + "\r\n");
+  }
+  EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
+  const auto cut = std::ranges::count_if(
+      unread, [&](const RawConnection& c) { return c.read_to_end().size() < bundle_bytes; });
+  EXPECT_GE(cut, kUnread - static_cast<int>(limits.max_connections));
 }
 
 // Clients that send part of a head and stall; each one the server lets go connects again.

@@ -3,9 +3,17 @@
 #include <stdexcept>
 
 #include "lib/setup.h"
+#include "platform/embedded_assets.h"
 #include "platform/random_token.h"
 
 namespace kalvento::testing {
+
+std::string script_bundle_path() {
+  for (const auto path : platform::asset_paths()) {
+    if (path.starts_with("/assets/") && path.ends_with(".js")) return std::string(path);
+  }
+  return {};
+}
 
 BrowserApp::BrowserApp(platform::ServerLimits limits) : server_(platform::random_token(), limits) {
   dispatcher_ = std::make_unique<Dispatcher>(

@@ -14,6 +14,9 @@
 
 namespace kalvento::testing {
 
+// The path of the page's script bundle among the embedded files.
+std::string script_bundle_path();
+
 // The program's browser face in-process: set-up on a fresh data directory, a dispatcher and the
 // HTTP server on a free loopback port, served from a background thread.
 class BrowserApp {
