@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/call_json.h"
+#include "platform/call_memory.h"
 #include "platform/freed_memory.h"
 #include "platform/loopback_http_server.h"
 #include "platform/request_head.h"
@@ -61,17 +62,54 @@ void answer_json(httplib::Response& response, const nlohmann::ordered_json& valu
   send_text(response, dump(value), "application/json");
 }
 
+enum class CallText { Read, TooLarge, Broken, NoMemory };
+
+// Reads a command's body into `body`. The head has been judged: a declared length is within the
+// limit, and it is drawn from `memory` before anything is kept; chunks are drawn as the text grows
+// and stop being read at the limit. A call that finds the memory full is still read to its end,
+// keeping nothing, so that its page gets the answer and not a broken connection.
+CallText read_call_text(const httplib::Request& request, const httplib::ContentReader& read_content,
+                        std::size_t max_body_bytes, CallMemoryBudget::Share& memory,
+                        std::string& body) {
+  const auto declared = request.get_header_value<std::uint64_t>("Content-Length");
+  bool memory_full = !memory.take(declared);
+  if (!memory_full) body.reserve(declared);
+  std::size_t received = 0;
+  bool too_large = false;
+  const bool complete = read_content([&](const char* data, std::size_t size) {
+    received += size;
+    too_large = received > max_body_bytes;
+    if (too_large || memory_full) return !too_large;
+    if (body.size() + size > body.capacity()) {
+      const std::size_t grown = std::max(2 * body.capacity(), body.size() + size);
+      memory_full = !memory.take(grown - body.capacity());
+      if (memory_full) {
+        std::string().swap(body);
+        memory.give_back();
+        return true;
+      }
+      body.reserve(grown);
+    }
+    body.append(data, size);
+    return true;
+  });
+  if (too_large) return CallText::TooLarge;
+  if (!complete) return CallText::Broken;
+  return memory_full ? CallText::NoMemory : CallText::Read;
+}
+
 std::string format_event(const std::string& name, const nlohmann::ordered_json& payload) {
   return fmt::format("event: {}\ndata: {}\n\n", name, dump(payload));
 }
 
 }  // namespace
 
-BrowserServer::BrowserServer(std::string token, ServerLimits limits)
+BrowserServer::BrowserServer(std::string token, ServerLimits limits, CallMemoryBudget& call_memory)
     : server_(std::make_unique<LoopbackHttpServer>(
           limits, [this](const RequestHead& head) { return judge(head); })),
       token_(std::move(token)),
-      limits_(limits) {
+      limits_(limits),
+      call_memory_(call_memory) {
   install_routes();
 }
 
@@ -143,27 +181,22 @@ void BrowserServer::install_routes() {
     // A large call's text and values are handed back to the system once it is answered, as
     // after an import; declared first, the release runs after both are gone.
     std::optional<FreedMemoryRelease> release;
-    // The head has been judged: a declared length is within the limit. Chunks stop being read
-    // at the limit; a body that stops arriving in time ends the request.
+    // The call's text holds its share of the calls' memory until it has been decoded.
+    CallMemoryBudget::Share text_memory(call_memory_);
     std::string body;
-    body.reserve(std::min<std::uint64_t>(request.get_header_value<std::uint64_t>("Content-Length"),
-                                         limits_.max_body_bytes));
-    bool too_large = false;
-    const bool complete = read_content([&](const char* data, std::size_t size) {
-      too_large = body.size() + size > limits_.max_body_bytes;
-      if (!too_large) body.append(data, size);
-      return !too_large;
-    });
-    if (!complete) {
-      if (too_large) return refuse(response, 413, "payload too large");
-      return refuse(response, 408, "request timeout");
-    }
+    const CallText text =
+        read_call_text(request, read_content, limits_.max_body_bytes, text_memory, body);
+    if (text == CallText::TooLarge) return refuse(response, 413, "payload too large");
+    // A body cut short or wrongly framed; one that stopped arriving in time is answered 408 by
+    // the server, which keeps the time.
+    if (text == CallText::Broken) return refuse(response, 400, "bad request");
+    if (text == CallText::NoMemory) return answer_json(response, {{"error", kCallMemoryFull}});
     if (body.size() >= kLargeCallBytes) release.emplace();
     const std::string command = request.matches[1].str();
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {
       try {
-        args = decode_call_json(body);
+        args = decode_call_json(body, call_memory_);
       } catch (const CallJsonError& error) {
         const auto& repeated = error.repeated_key_path();
         const std::string error_text =
@@ -172,6 +205,7 @@ void BrowserServer::install_routes() {
         return answer_json(response, {{"error", error_text}});
       }
       std::string().swap(body);
+      text_memory.give_back();
     }
     std::promise<CommandReply> answer;
     auto answered = answer.get_future();

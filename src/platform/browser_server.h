@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_memory.h"
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
 #include "platform/loopback_http_server.h"
@@ -27,7 +28,9 @@ namespace kalvento::platform {
 // client that takes it.
 class BrowserServer : public EventSink {
  public:
-  explicit BrowserServer(std::string token, ServerLimits limits = {});
+  // `call_memory` bounds what the calls being read and decoded at once hold together.
+  explicit BrowserServer(std::string token, ServerLimits limits = {},
+                         CallMemoryBudget& call_memory = CallMemoryBudget::shared());
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
@@ -65,6 +68,7 @@ class BrowserServer : public EventSink {
   ThemeSource theme_;
   std::string token_;
   ServerLimits limits_;
+  CallMemoryBudget& call_memory_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
 

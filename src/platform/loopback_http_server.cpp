@@ -318,6 +318,7 @@ bool LoopbackHttpServer::read_head(Waiting& waiting) {
 void LoopbackHttpServer::route(Waiting& waiting) {
   const auto head = parse_request_head(waiting.received);
   const HeadVerdict verdict = head ? judge_(*head) : HeadVerdict::refuse(400);
+  const BodyFraming framing = head && head->chunked ? BodyFraming::Chunked : BodyFraming::Length;
   switch (verdict.route) {
     case HeadVerdict::Route::Refuse:
       answer(waiting.socket, refusal(verdict.status));
@@ -325,11 +326,12 @@ void LoopbackHttpServer::route(Waiting& waiting) {
     case HeadVerdict::Route::Request:
       ++in_workers_;
       request_pool_.enqueue([this, socket = waiting.socket, accepted = waiting.accepted,
-                             queued = SteadyClock::now(),
-                             received = std::move(waiting.received)]() mutable {
+                             queued = SteadyClock::now(), received = std::move(waiting.received),
+                             framing]() mutable {
         // The time the request waited for a free worker is the server's, not the client's: the
         // body's deadline moves on by it, or a body that arrived long ago would be refused.
-        serve_request(socket, accepted + (SteadyClock::now() - queued), std::move(received));
+        serve_request(socket, accepted + (SteadyClock::now() - queued), std::move(received),
+                      framing);
       });
       return;
     case HeadVerdict::Route::EventStream:
@@ -417,15 +419,19 @@ void LoopbackHttpServer::open_event_stream(int socket, std::string head) {
 }
 
 void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point paced_from,
-                                       std::string received) {
-  RequestStream stream(socket, std::move(received),
-                       Pace(paced_from, limits_.head_deadline, limits_.min_bytes_per_second));
+                                       std::string head, BodyFraming framing) {
+  RequestStream stream(socket, std::move(head),
+                       Pace(paced_from, limits_.head_deadline, limits_.min_bytes_per_second),
+                       framing);
   bool connection_closed = false;
   process_request(stream, /*close_connection=*/true, connection_closed, [](httplib::Request&) {});
+  // A body that stopped arriving in time is answered as such, whatever the handler made of the
+  // part that came.
+  std::string answer = stream.ran_out_of_time() ? refusal(408) : stream.take_answer();
   {
     std::lock_guard lock(mutex_);
     if (!stopping_) {
-      handed_back_.push_back({socket, stream.take_answer()});
+      handed_back_.push_back({socket, std::move(answer)});
       wake();
       return;
     }

@@ -120,7 +120,8 @@ class LoopbackHttpServer : public httplib::Server {
   void open_event_stream(int socket, std::string head);
   // Sends what the socket takes; answers whether the answer still has bytes to go.
   bool send_some(Outgoing& outgoing);
-  void serve_request(int socket, SteadyClock::time_point paced_from, std::string received);
+  void serve_request(int socket, SteadyClock::time_point paced_from, std::string head,
+                     BodyFraming framing);
   void serve_event_stream(int socket, std::string head);
 
   const ServerLimits limits_;

@@ -15,7 +15,8 @@ std::string script_bundle_path() {
   return {};
 }
 
-BrowserApp::BrowserApp(platform::ServerLimits limits) : server_(platform::random_token(), limits) {
+BrowserApp::BrowserApp(platform::ServerLimits limits, platform::CallMemoryBudget& call_memory)
+    : server_(platform::random_token(), limits, call_memory) {
   dispatcher_ = std::make_unique<Dispatcher>(
       setup_step(dir_.path() / "data"), server_, keyring_,
       [] { throw std::logic_error("restart_app is not available in tests"); });

@@ -21,7 +21,8 @@ std::string script_bundle_path();
 // HTTP server on a free loopback port, served from a background thread.
 class BrowserApp {
  public:
-  explicit BrowserApp(platform::ServerLimits limits = {});
+  explicit BrowserApp(platform::ServerLimits limits = {}, platform::CallMemoryBudget& call_memory =
+                                                              platform::CallMemoryBudget::shared());
   ~BrowserApp();
 
   int port() const { return server_.port(); }
