@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <future>
+#include <memory>
 #include <optional>
 
 #include "platform/call_json.h"
@@ -179,8 +179,9 @@ void BrowserServer::install_routes() {
   server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& read_content) {
     // A large call's text and values are handed back to the system once it is answered, as
-    // after an import; declared first, the release runs after both are gone.
-    std::optional<FreedMemoryRelease> release;
+    // after an import; declared first and held by the answer too, the release runs after both
+    // are gone.
+    std::shared_ptr<FreedMemoryRelease> release;
     // The call's text holds its share of the calls' memory until it has been decoded.
     CallMemoryBudget::Share text_memory(call_memory_);
     std::string body;
@@ -191,7 +192,7 @@ void BrowserServer::install_routes() {
     // the server, which keeps the time.
     if (text == CallText::Broken) return refuse(response, 400, "bad request");
     if (text == CallText::NoMemory) return answer_json(response, {{"error", kCallMemoryFull}});
-    if (body.size() >= kLargeCallBytes) release.emplace();
+    if (body.size() >= kLargeCallBytes) release = std::make_shared<FreedMemoryRelease>();
     const std::string command = request.matches[1].str();
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {
@@ -207,13 +208,14 @@ void BrowserServer::install_routes() {
       std::string().swap(body);
       text_memory.give_back();
     }
-    std::promise<CommandReply> answer;
-    auto answered = answer.get_future();
+    // The command runs on the command threads; its answer goes out when it ends, and this thread
+    // is free for the next request meanwhile.
     handler_(command, std::move(args),
-             [&answer](CommandReply reply) { answer.set_value(std::move(reply)); });
-    const CommandReply reply = answered.get();
-    answer_json(response, reply.ok ? nlohmann::ordered_json{{"ok", reply.value}}
-                                   : nlohmann::ordered_json{{"error", reply.error}});
+             [answer = server_->answer_later(), release](const CommandReply& reply) {
+               answer->send("application/json",
+                            dump(reply.ok ? nlohmann::ordered_json{{"ok", reply.value}}
+                                          : nlohmann::ordered_json{{"error", reply.error}}));
+             });
   });
 
   server_->Get("/events", [this](const httplib::Request&, httplib::Response& response) {

@@ -79,6 +79,8 @@ bool hung_up(int socket) {
 
 }  // namespace
 
+thread_local LoopbackHttpServer::Running* LoopbackHttpServer::running_request_ = nullptr;
+
 LoopbackHttpServer::LoopbackHttpServer(ServerLimits limits, HeadJudge judge)
     : limits_(limits),
       judge_(std::move(judge)),
@@ -125,6 +127,10 @@ void LoopbackHttpServer::shut_down() {
   front_door_.join();
   request_pool_.shutdown();
   event_stream_pool_.shutdown();
+  {
+    std::unique_lock lock(mutex_);
+    later_answered_.wait(lock, [this] { return later_answers_ == 0; });
+  }
   if (const int listening = svr_sock_.exchange(INVALID_SOCKET); listening != INVALID_SOCKET) {
     ::close(listening);
   }
@@ -423,11 +429,18 @@ void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point paced
   RequestStream stream(socket, std::move(head),
                        Pace(paced_from, limits_.head_deadline, limits_.min_bytes_per_second),
                        framing);
+  Running running{this, socket};
+  running_request_ = &running;
   bool connection_closed = false;
   process_request(stream, /*close_connection=*/true, connection_closed, [](httplib::Request&) {});
+  running_request_ = nullptr;
+  if (running.answered_later) return;
   // A body that stopped arriving in time is answered as such, whatever the handler made of the
   // part that came.
-  std::string answer = stream.ran_out_of_time() ? refusal(408) : stream.take_answer();
+  hand_back(socket, stream.ran_out_of_time() ? refusal(408) : stream.take_answer());
+}
+
+void LoopbackHttpServer::hand_back(int socket, std::string answer) {
   {
     std::lock_guard lock(mutex_);
     if (!stopping_) {
@@ -437,6 +450,39 @@ void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point paced
     }
   }
   ::close(socket);
+}
+
+std::shared_ptr<LaterAnswer> LoopbackHttpServer::answer_later() {
+  if (running_request_ == nullptr || running_request_->server != this) {
+    throw std::logic_error("browser mode: an answer is taken over only by a request's handler");
+  }
+  running_request_->answered_later = true;
+  {
+    std::lock_guard lock(mutex_);
+    ++later_answers_;
+  }
+  return std::shared_ptr<LaterAnswer>(new LaterAnswer(*this, running_request_->socket));
+}
+
+void LoopbackHttpServer::later_answer_given() {
+  std::lock_guard lock(mutex_);
+  --later_answers_;
+  later_answered_.notify_all();
+}
+
+LaterAnswer::~LaterAnswer() {
+  if (!sent_.exchange(true)) server_.hand_back(socket_, {});
+  server_.later_answer_given();
+}
+
+void LaterAnswer::send(std::string_view content_type, std::string body) {
+  if (sent_.exchange(true)) return;
+  std::string answer = fmt::format(
+      "HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
+      "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n",
+      content_type, body.size());
+  answer += body;
+  server_.hand_back(socket_, std::move(answer));
 }
 
 void LoopbackHttpServer::serve_event_stream(int socket, std::string head) {

@@ -2,12 +2,15 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,28 @@ struct HeadVerdict {
 
 using HeadJudge = std::function<HeadVerdict(const RequestHead&)>;
 
+class LoopbackHttpServer;
+
+// A request's answer given after its handler has returned, from any thread, so that no worker
+// waits while the work behind the answer runs elsewhere. Dropped unsent, it closes the connection.
+class LaterAnswer {
+ public:
+  ~LaterAnswer();
+  LaterAnswer(const LaterAnswer&) = delete;
+  LaterAnswer& operator=(const LaterAnswer&) = delete;
+
+  // Answers 200 OK with `body`; only the first call sends.
+  void send(std::string_view content_type, std::string body);
+
+ private:
+  friend class LoopbackHttpServer;
+  LaterAnswer(LoopbackHttpServer& server, int socket) : server_(server), socket_(socket) {}
+
+  LoopbackHttpServer& server_;
+  const int socket_;
+  std::atomic<bool> sent_{false};
+};
+
 // cpp-httplib's routing and answers behind a front door of our own. One thread, the front door,
 // does everything that waits on a client: it accepts connections, collects their heads, has each
 // head judged before a byte of its body is read, sends every answer at the client's pace and
@@ -45,7 +70,8 @@ using HeadJudge = std::function<HeadVerdict(const RequestHead&)>;
 // file (the page's script, style sheet, icons) is sent from where it lies, without a copy. A
 // request that may go on is handed to a worker with what has arrived so far; the worker reads the
 // body (only an authorised command has one) within the request's one deadline, runs it, and hands
-// the answer back. An event stream (GET /events) holds one of a few threads of its own for as long
+// the answer back, or leaves it to be given later (a command's, once the command ends) and is free
+// at once. An event stream (GET /events) holds one of a few threads of its own for as long
 // as its page listens; a new one past the bound ends the oldest. Every connection carries one
 // request. No connection is accepted beyond ServerLimits::max_connections: the rest wait in the
 // system's queue, and at the bound the connection that has kept the server waiting longest, on a
@@ -65,10 +91,16 @@ class LoopbackHttpServer : public httplib::Server {
   void serve();
 
   // Stops accepting, drops the connections that wait for their head or answer, ends the event
-  // streams and waits for the workers.
+  // streams and waits for the workers and for the answers still to be given later.
   void shut_down();
 
+  // Called by a request's handler on its worker: the request is answered through the returned
+  // object, and what the handler writes into its response is dropped.
+  std::shared_ptr<LaterAnswer> answer_later();
+
  private:
+  friend class LaterAnswer;
+
   struct Waiting {
     int socket;
     SteadyClock::time_point accepted;
@@ -93,6 +125,12 @@ class LoopbackHttpServer : public httplib::Server {
   struct Handed {
     int socket;
     std::string answer;
+  };
+  // The request a worker is running; its handler may take the answer over (answer_later).
+  struct Running {
+    LoopbackHttpServer* server;
+    int socket;
+    bool answered_later = false;
   };
   struct EventStream {
     int socket;
@@ -122,7 +160,12 @@ class LoopbackHttpServer : public httplib::Server {
   bool send_some(Outgoing& outgoing);
   void serve_request(int socket, SteadyClock::time_point paced_from, std::string head,
                      BodyFraming framing);
+  // Gives a worker's answer to the front door to send; after shut_down() began, closes instead.
+  void hand_back(int socket, std::string answer);
   void serve_event_stream(int socket, std::string head);
+  void later_answer_given();
+
+  static thread_local Running* running_request_;
 
   const ServerLimits limits_;
   const HeadJudge judge_;
@@ -134,6 +177,8 @@ class LoopbackHttpServer : public httplib::Server {
   bool shut_ = false;
   int wake_[2] = {-1, -1};
   std::vector<Handed> handed_back_;
+  std::size_t later_answers_ = 0;  // taken over by a handler and not yet given
+  std::condition_variable later_answered_;
   std::deque<EventStream> event_streams_;
 
   // Owned by the front door's thread.

@@ -30,7 +30,9 @@ struct ServerLimits {
   std::chrono::milliseconds crowded_wait{25};
   // Open event streams, each holding a thread; a new one past the bound ends the oldest.
   std::size_t event_streams = 8;
-  // Threads that read command bodies and run requests to their answer.
+  // Threads that read requests' bodies and work out their answers. A command's call holds one only
+  // until the command has started: its answer goes out when the command ends, from whichever
+  // thread ran it, so calls that wait long keep no other request waiting.
   std::size_t request_threads = 32;
 };
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fakes/fake_http_server.h"
 #include "platform/browser_server.h"
 #include "platform/call_memory.h"
 #include "platform/embedded_assets.h"
@@ -359,6 +361,41 @@ TEST(BrowserServerLimits, LargeCallsAtOnceShareOneMemoryBudget) {
               "ok");
   }
   EXPECT_EQ(budget.in_use(), 0u);
+}
+
+// A call waits for its command without a thread of the server: with more calls waiting on a feed
+// that holds its answer than the server has request threads, every call has reached the feed and
+// health_check is answered while they all still wait.
+TEST(BrowserServerLimits, CallsWaitingOnTheirCommandsHoldNoRequestThread) {
+  constexpr std::size_t kHeld = 12;
+  BrowserApp app({.request_threads = 4});
+  // Declared before the feed server, whose end lets the held calls go if the test stops early.
+  std::vector<std::future<nlohmann::json>> analyses;
+  ::kalvento::testing::FakeHttpServer feeds(kHeld + 4);
+  feeds.route(
+      {"GET", "/feed.xml"},
+      ::kalvento::testing::FakeReply{
+          200, "<Urunler><Urun><Ad>Kalem</Ad></Urun></Urunler>", {}, std::chrono::hours(1)});
+  const nlohmann::json analysis = {{"request", {{"source_url", feeds.base_url() + "/feed.xml"}}}};
+  for (std::size_t i = 0; i < kHeld; ++i) {
+    analyses.push_back(std::async(std::launch::async, [&] {
+      httplib::Client client = app.client();
+      client.set_read_timeout(600, 0);
+      auto response = client.Post("/ipc/analyze_xml_url", {{"X-Kalvento-Token", app.token()}},
+                                  analysis.dump(), "application/json");
+      return response ? nlohmann::json::parse(response->body) : nlohmann::json();
+    }));
+  }
+  // Waits on the feed server's state; the bound only turns a stall into a failure.
+  for (int tries = 0; tries < 600 && feeds.requests().size() < kHeld; ++tries) {
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(feeds.requests().size(), kHeld);
+  EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
+  for (auto& held : analyses) EXPECT_EQ(held.wait_for(0s), std::future_status::timeout);
+
+  feeds.release_delayed();
+  for (auto& held : analyses) EXPECT_TRUE(held.get().contains("ok"));
 }
 
 // Clients that send part of a head and stall; each one the server lets go connects again.
