@@ -32,10 +32,7 @@ constexpr int kVariantLimit = 500;
 constexpr const char* kStatusCondition = "+p.status = ?1";
 constexpr const char* kSourceCondition = "+p.xml_source_id = ?2";
 constexpr const char* kQueryCondition = R"((
-  (p.name LIKE ?3 AND p.name GLOB ?4) OR (p.brand LIKE ?3 AND p.brand GLOB ?4)
-  OR (p.category_path LIKE ?3 AND p.category_path GLOB ?4)
-  OR (p.external_product_code LIKE ?3 AND p.external_product_code GLOB ?4)
-  OR (p.group_code LIKE ?3 AND p.group_code GLOB ?4)
+  search_match(?3, ?4, p.name, p.brand, p.category_path, p.external_product_code, p.group_code)
   OR p.supplier_id IN (SELECT id FROM suppliers WHERE name LIKE ?3 AND name GLOB ?4)
   OR p.xml_source_id IN (SELECT id FROM xml_sources WHERE name LIKE ?3 AND name GLOB ?4)))";
 
