@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/database/sql_values.h"
 #include "core/products/product_list_filters.h"
@@ -82,43 +84,38 @@ std::string marketplace_summary() {
 // the product's own row, so even a walk over the whole catalog stays short.
 //
 // A search or such a filter is first tried on the newest products alone, each tested on its own
-// (FilterForm::PerProduct): when it passes one product in a hundred or more, the page is found
-// there in a few milliseconds. Otherwise the whole catalog is searched (PageSearch::WholeCatalog):
+// (FilterForm::PerProduct) on the same walk, which ends at the oldest of them (?5, ?6: its change
+// time and id): when it passes one product in a hundred or more, the page is found there in a few
+// milliseconds. Otherwise the whole catalog is searched (PageSearch::WholeCatalog):
 // the filters look each walked product up in sets of ids built once, and a search reads the table
 // in its own order once and keeps the newest 200, since fetching the row of every walked product
 // out of table order would cost more; the ordering term is then marked so that the index is not
 // used.
-std::string list_sql(const ProductListRequest& filters, PageSearch search, int newest_products) {
+std::string list_sql(const ProductListRequest& filters, PageSearch search, bool bounded) {
   const FilterForm form =
       search == PageSearch::NewestProducts ? FilterForm::PerProduct : FilterForm::ProductSet;
   std::string conditions;
   const auto add = [&conditions](const std::string& condition) {
     conditions += "\n      AND " + condition;
   };
+  if (bounded) add("(p.updated_at, p.id) >= (?5, ?6)");
   if (filters.status) add(kStatusCondition);
   if (filters.xml_source_id) add(kSourceCondition);
   if (filters.query) add(kQueryCondition);
   if (filters.issue_filter) add(issue_condition(*filters.issue_filter, form));
   if (filters.marketplace_status) add(marketplace_condition(*filters.marketplace_status, form));
 
-  // The newest products are taken from the list-order index alone; the cross join keeps them in
-  // the outer loop.
-  const std::string walked = search == PageSearch::NewestProducts
-                                 ? fmt::format(R"(
-      FROM (SELECT id FROM products ORDER BY updated_at DESC, id DESC LIMIT {}) newest
-      CROSS JOIN products p ON p.id = newest.id)",
-                                               newest_products)
-                                 : std::string("\n      FROM products p");
   const bool table_order = search == PageSearch::WholeCatalog && filters.query.has_value();
 
   return fmt::format(R"(
     WITH listed AS (
-      SELECT p.id{0}
+      SELECT p.id
+      FROM products p
       JOIN suppliers s ON s.id = p.supplier_id
       JOIN xml_sources xs ON xs.id = p.xml_source_id
-      WHERE 1{1}
-      ORDER BY {2}p.updated_at DESC, p.id DESC
-      LIMIT {3})
+      WHERE 1{0}
+      ORDER BY {1}p.updated_at DESC, p.id DESC
+      LIMIT {2})
     SELECT p.id, s.name, xs.name, xs.id, p.external_product_code, p.group_code, p.name,
            p.description, p.brand, p.category_path, p.option_1_name, p.option_2_name,
            p.option_3_name, p.warranty_period_months, p.shipping_time_days, p.cargo_company,
@@ -136,10 +133,10 @@ std::string list_sql(const ProductListRequest& filters, PageSearch search, int n
     JOIN products p ON p.id = listed.id
     JOIN suppliers s ON s.id = p.supplier_id
     JOIN xml_sources xs ON xs.id = p.xml_source_id
-    LEFT JOIN ({4}) pv ON pv.product_id = p.id
-    LEFT JOIN ({5}) mp ON mp.product_id = p.id
+    LEFT JOIN ({3}) pv ON pv.product_id = p.id
+    LEFT JOIN ({4}) mp ON mp.product_id = p.id
     ORDER BY p.updated_at DESC, p.id DESC)",
-                     walked, conditions, table_order ? "+" : "", kListLimit, kVariantSummary,
+                     conditions, table_order ? "+" : "", kListLimit, kVariantSummary,
                      marketplace_summary());
 }
 
@@ -178,9 +175,27 @@ ProductListItemDto read_list_item(const SQLite::Statement& row) {
   return item;
 }
 
+// The change time and id of the oldest of the newest `count` products, where the walk among them
+// ends; none when the catalog holds fewer.
+std::optional<std::pair<std::string, std::int64_t>> oldest_of_newest(SQLite::Database& db,
+                                                                     int count) {
+  SQLite::Statement query(
+      db,
+      "SELECT updated_at, id FROM products ORDER BY updated_at DESC, id DESC LIMIT 1 OFFSET ?1");
+  query.bind(1, count - 1);
+  if (!query.executeStep()) return std::nullopt;
+  return std::pair{query.getColumn(0).getString(), query.getColumn(1).getInt64()};
+}
+
 std::vector<ProductListItemDto> read_page(SQLite::Database& db, const ProductListRequest& filters,
                                           PageSearch search, int newest_products) {
-  SQLite::Statement query(db, list_sql(filters, search, newest_products));
+  const auto end =
+      search == PageSearch::NewestProducts ? oldest_of_newest(db, newest_products) : std::nullopt;
+  SQLite::Statement query(db, list_sql(filters, search, end.has_value()));
+  if (end) {
+    query.bind(5, end->first);
+    query.bind(6, end->second);
+  }
   if (filters.status) query.bind(1, *filters.status);
   if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
   if (filters.query) {

@@ -20,14 +20,18 @@ constexpr const char* kNothingPasses = "0";
 std::string among(const std::string& rows) { return fmt::format("+p.id IN ({})", rows); }
 
 // Whether `table` has a row naming the product in its `product_id` for which `condition` holds.
+// For the whole catalog the rows are read through `rows_index` when one is named: an index of
+// just the rows that meet the condition (core/database/workload_indexes), which the planner,
+// knowing nothing of its size, would not choose itself.
 std::string has_row(FilterForm form, const char* table, const char* alias,
-                    const std::string& condition) {
+                    const std::string& condition, const char* rows_index = nullptr) {
   if (form == FilterForm::PerProduct) {
     return fmt::format("EXISTS (SELECT 1 FROM {0} {1} WHERE {1}.product_id = p.id AND ({2}))",
                        table, alias, condition);
   }
-  return among(
-      fmt::format("SELECT {1}.product_id FROM {0} {1} WHERE {2}", table, alias, condition));
+  const std::string indexed = rows_index ? fmt::format(" INDEXED BY {}", rows_index) : "";
+  return among(fmt::format("SELECT {1}.product_id FROM {0} {1}{3} WHERE {2}", table, alias,
+                           condition, indexed));
 }
 
 // The products that have no row in `table` naming them in its `product_id`. Probed once per
@@ -78,8 +82,8 @@ std::string category_missing(FilterForm form) {
 }
 std::string brand_missing(FilterForm form) { return without_mapping(form, "brand", kMappedBrands); }
 
-std::string some_variant(FilterForm form, const char* condition) {
-  return has_row(form, "product_variants", "v", condition);
+std::string some_variant(FilterForm form, const char* condition, const char* rows_index = nullptr) {
+  return has_row(form, "product_variants", "v", condition, rows_index);
 }
 
 // A marketplace state is defined on the product's publication summary: lists joined over its
@@ -126,8 +130,14 @@ std::string words_condition(FilterForm form, std::initializer_list<const char*> 
   return some_record(form, terms);
 }
 
-std::string managed_condition(FilterForm form, const char* flag) {
-  return some_record(form, {has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", flag)});
+std::string managed_condition(FilterForm form) {
+  return some_record(form, {has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", "1")});
+}
+
+// The flags' element "0": a record whose flag, never null, is 0 (the column holds integers).
+std::string unmanaged_condition(FilterForm form) {
+  return has_row(form, "product_marketplace_syncs", "r", "r.is_managed = 0",
+                 "idx_product_marketplace_syncs_unmanaged");
 }
 
 std::string price_stock_difference(FilterForm form) {
@@ -147,9 +157,12 @@ std::string issue_condition(const std::string& issue, FilterForm form) {
   }
   if (issue == "image_missing") return without_rows_in(form, "product_images");
   if (issue == "price_missing") {
-    return some_variant(form, "v.sale_price IS NULL OR v.sale_price <= 0");
+    return some_variant(form, "v.sale_price IS NULL OR v.sale_price <= 0",
+                        "idx_product_variants_missing_price");
   }
-  if (issue == "stock_problem") return some_variant(form, "v.stock_quantity < 0");
+  if (issue == "stock_problem") {
+    return some_variant(form, "v.stock_quantity < 0", "idx_product_variants_negative_stock");
+  }
   // A barcode that trims to nothing is made of blanks only, and those sort before "!": the
   // barcode index finds them without trimming every variant's barcode.
   if (issue == "barcode_missing") {
@@ -167,8 +180,8 @@ std::string marketplace_condition(const std::string& state, FilterForm form) {
     return words_condition(form, {"pending", "submitted"}, {"pending"});
   }
   if (state == "price_stock_diff") return price_stock_difference(form);
-  if (state == "managed") return managed_condition(form, "1");
-  if (state == "unmanaged") return managed_condition(form, "0");
+  if (state == "managed") return managed_condition(form);
+  if (state == "unmanaged") return unmanaged_condition(form);
   if (state == "error") return words_condition(form, {"failed"}, {"failed", "error"});
   return kNothingPasses;
 }
