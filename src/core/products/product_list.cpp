@@ -26,11 +26,12 @@ constexpr int kVariantLimit = 500;
 
 // The parameters of the filters that compare a value: ?1 status, ?2 feed source, ?3 and ?4 the
 // search's LIKE and GLOB patterns (shared::search_patterns), which together ignore letter case by
-// Turkish rules where LIKE alone folds ASCII letters only. Every other filter is a fixed condition
-// chosen by its name. Status and source are marked with a unary plus so that the planner walks the
-// list order (see list_sql) rather than their own indexes, which would make it sort every product
-// of a common status or source. The supplier's and the feed source's names are matched once per
-// supplier and source, not once per product.
+// Turkish rules where LIKE alone folds ASCII letters only; ?5 and ?6 end the walk among the newest
+// products; ?7 and ?8 hold the products without images and without publication records. Every
+// other filter is a fixed condition chosen by its name. Status and source are marked with a unary
+// plus so that the planner walks the list order (see list_sql) rather than their own indexes, which
+// would make it sort every product of a common status or source. The supplier's and the feed
+// source's names are matched once per supplier and source, not once per product.
 constexpr const char* kStatusCondition = "+p.status = ?1";
 constexpr const char* kSourceCondition = "+p.xml_source_id = ?2";
 constexpr const char* kQueryCondition = R"((
@@ -187,15 +188,51 @@ std::optional<std::pair<std::string, std::int64_t>> oldest_of_newest(SQLite::Dat
   return std::pair{query.getColumn(0).getString(), query.getColumn(1).getInt64()};
 }
 
+// The ids of the products that no row of the set's table names, as a JSON array: the products'
+// ids and the table's product ids are each read in order from an index and merged, one pass over
+// each index (1,000,000 products every one of which has an image: the "image_missing" list 403 ms
+// probing the images product by product, 294 ms merged).
+std::string products_without_rows(SQLite::Database& db, const AbsenceSet& set) {
+  SQLite::Statement products(
+      db, "SELECT id FROM products INDEXED BY idx_products_source_by_id ORDER BY id");
+  SQLite::Statement named(db, fmt::format("SELECT product_id FROM {} INDEXED BY {} ORDER BY "
+                                          "product_id",
+                                          set.table, set.product_index));
+  std::string ids = "[";
+  bool more_named = named.executeStep();
+  while (products.executeStep()) {
+    const std::int64_t id = products.getColumn(0).getInt64();
+    while (more_named && named.getColumn(0).getInt64() < id) more_named = named.executeStep();
+    if (more_named && named.getColumn(0).getInt64() == id) continue;
+    if (ids.size() > 1) ids += ',';
+    ids += std::to_string(id);
+  }
+  return ids + "]";
+}
+
 std::vector<ProductListItemDto> read_page(SQLite::Database& db, const ProductListRequest& filters,
                                           PageSearch search, int newest_products) {
   const auto end =
       search == PageSearch::NewestProducts ? oldest_of_newest(db, newest_products) : std::nullopt;
+  // The whole catalog's products without images or without publication records, found first; no
+  // product passes when there are none, and the list is not walked.
+  std::vector<std::pair<int, std::string>> absent;
+  if (search == PageSearch::WholeCatalog) {
+    for (const std::optional<AbsenceSet>& set :
+         {filters.issue_filter ? issue_absence(*filters.issue_filter) : std::nullopt,
+          filters.marketplace_status ? marketplace_absence(*filters.marketplace_status)
+                                     : std::nullopt}) {
+      if (!set) continue;
+      absent.emplace_back(set->parameter, products_without_rows(db, *set));
+      if (absent.back().second == "[]") return {};
+    }
+  }
   SQLite::Statement query(db, list_sql(filters, search, end.has_value()));
   if (end) {
     query.bind(5, end->first);
     query.bind(6, end->second);
   }
+  for (const auto& [parameter, ids] : absent) query.bind(parameter, ids);
   if (filters.status) query.bind(1, *filters.status);
   if (filters.xml_source_id) query.bind(2, *filters.xml_source_id);
   if (filters.query) {

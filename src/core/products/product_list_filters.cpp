@@ -34,19 +34,19 @@ std::string has_row(FilterForm form, const char* table, const char* alias,
                            condition, indexed));
 }
 
-// The products that have no row in `table` naming them in its `product_id`. Probed once per
-// product in the list's order, the other table's index is read in no order at all (change times
-// do not follow ids): fine for the newest products, too slow for the whole catalog. Its set is
-// built instead from the products in id order within each status (the order of the status
-// index), which reads the other table's index front to back.
-std::string without_rows_in(FilterForm form, const char* table) {
+constexpr AbsenceSet kNoImage{"product_images", "idx_product_images_product_variant_sort", 7};
+constexpr AbsenceSet kNoPublication{"product_marketplace_syncs",
+                                    "idx_product_marketplace_syncs_product", 8};
+
+// The products that have no row in the set's table naming them in its `product_id`. Probed once
+// per product in the list's order, the other table's index is read in no order at all (change
+// times do not follow ids): fine for the newest products, too slow for the whole catalog, whose
+// products without rows are found beforehand in one merge of two indexes (products_without_rows).
+std::string without_rows_in(FilterForm form, const AbsenceSet& set) {
   if (form == FilterForm::PerProduct) {
-    return fmt::format("NOT EXISTS (SELECT 1 FROM {} o WHERE o.product_id = p.id)", table);
+    return fmt::format("NOT EXISTS (SELECT 1 FROM {} o WHERE o.product_id = p.id)", set.table);
   }
-  return among(
-      fmt::format("SELECT q.id FROM products q INDEXED BY idx_products_status WHERE NOT EXISTS "
-                  "(SELECT 1 FROM {} o WHERE o.product_id = q.id)",
-                  table));
+  return fmt::format("+p.id IN (SELECT value FROM json_each(?{}))", set.parameter);
 }
 
 // A product without a text has no mapping; one with a text has none when no mapping names the
@@ -149,13 +149,23 @@ std::string price_stock_difference(FilterForm form) {
 
 }  // namespace
 
+std::optional<AbsenceSet> issue_absence(const std::string& issue) {
+  if (issue == "image_missing") return kNoImage;
+  return std::nullopt;
+}
+
+std::optional<AbsenceSet> marketplace_absence(const std::string& state) {
+  if (state == "not_sent") return kNoPublication;
+  return std::nullopt;
+}
+
 std::string issue_condition(const std::string& issue, FilterForm form) {
   if (issue == "category_missing") return category_missing(form);
   if (issue == "brand_missing") return brand_missing(form);
   if (issue == "catalog_pending") {
     return fmt::format("({} OR {})", category_missing(form), brand_missing(form));
   }
-  if (issue == "image_missing") return without_rows_in(form, "product_images");
+  if (issue == "image_missing") return without_rows_in(form, kNoImage);
   if (issue == "price_missing") {
     return some_variant(form, "v.sale_price IS NULL OR v.sale_price <= 0",
                         "idx_product_variants_missing_price");
@@ -174,7 +184,7 @@ std::string issue_condition(const std::string& issue, FilterForm form) {
 std::string marketplace_condition(const std::string& state, FilterForm form) {
   // The count of distinct marketplaces is 0 exactly when the product has no record, since a
   // record's marketplace is never null.
-  if (state == "not_sent") return without_rows_in(form, "product_marketplace_syncs");
+  if (state == "not_sent") return without_rows_in(form, kNoPublication);
   if (state == "published") return published_condition(form);
   if (state == "price_stock_pending") {
     return words_condition(form, {"pending", "submitted"}, {"pending"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kalvento::core::products {
@@ -14,6 +15,19 @@ enum class FilterForm {
   // walked product is then looked up: the cost of a walk that may cover the whole catalog.
   ProductSet,
 };
+
+// A filter that asks for the products without rows in `table` ("image_missing": no image,
+// "not_sent": no publication record). For the whole catalog its condition reads those products'
+// ids from the parameter `parameter`, a JSON array that products_without_rows fills.
+struct AbsenceSet {
+  const char* table;
+  const char* product_index;  // an index of `table` that leads with `product_id`
+  int parameter;
+};
+
+// The absence set an issue filter or a marketplace state asks for, if any.
+std::optional<AbsenceSet> issue_absence(const std::string& issue);
+std::optional<AbsenceSet> marketplace_absence(const std::string& state);
 
 // The condition of an issue filter, already trimmed and lower-cased; one no product passes for a
 // name of no check.
