@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 
+#include <array>
+
 #include "core/database/sql_values.h"
 #include "core/invoices/invoice_provider.h"
 #include "core/invoices/link_delivery.h"
@@ -107,12 +109,16 @@ void read_order_figures(SQLite::Database& db, OrdersInvoicesOverviewDto& overvie
 
 void read_invoice_figures(SQLite::Database& db, OrdersInvoicesOverviewDto& overview) {
   overview.invoice_count = count(db, "SELECT COUNT(*) FROM invoices");
-  // An invoice being issued ("issuing") is still a draft, and one being sent ("sending") still
-  // waits for its marketplace, until the step that claimed it ends.
+  // An invoice being issued ("issuing") is still a draft until the step that claimed it ends.
   overview.draft_invoice_count =
       count(db, "SELECT COUNT(*) FROM invoices WHERE status IN ('draft', 'issuing')");
+  overview.recent_invoices = recent_invoices(db);
+}
+
+void read_link_figures(SQLite::Database& db, OrdersInvoicesOverviewDto& overview) {
   // Waiting for the marketplace means what the link batch would send: a link only prepared
   // locally waits only once its marketplace sends live; until then it is neither waiting nor sent.
+  // One being sent ("sending") still waits until the step that claimed it ends.
   overview.pending_marketplace_submission_count = count(db, R"(
     SELECT COUNT(*) FROM invoices
     WHERE status IN ('issued', 'sending') AND document_url IS NOT NULL
@@ -135,7 +141,6 @@ void read_invoice_figures(SQLite::Database& db, OrdersInvoicesOverviewDto& overv
   overview.submitted_invoice_count =
       count(db, "SELECT COUNT(*) FROM invoices WHERE marketplace_submission_status = 'submitted'") -
       count(db, prepared_links.c_str());
-  overview.recent_invoices = recent_invoices(db);
 }
 
 }  // namespace
@@ -189,16 +194,14 @@ void to_json(nlohmann::ordered_json& out, const OrdersInvoicesOverviewDto& overv
 
 OrdersInvoicesOverviewDto orders_invoices_overview(const database::PoolHandle& db) {
   OrdersInvoicesOverviewDto overview;
-  // The orders' figures and the invoices' are read side by side, each part on a connection of its
-  // own and into its own fields: counting 500,000 orders and 300,000 invoices one after the other
-  // took 69 ms, most of it spent reading indexes whole.
-  shared::for_each_bounded(2, 2, [&db, &overview](std::size_t part) {
+  // The orders' figures, the invoices' and their links' are read side by side, each part on a
+  // connection of its own and into its own fields: counting 500,000 orders and 300,000 invoices
+  // one after the other took 69 ms, most of it spent reading indexes whole.
+  static constexpr std::array kParts = {&read_order_figures, &read_invoice_figures,
+                                        &read_link_figures};
+  shared::for_each_bounded(kParts.size(), kParts.size(), [&db, &overview](std::size_t part) {
     database::PooledConnection connection = db->acquire();
-    if (part == 0) {
-      read_order_figures(*connection, overview);
-    } else {
-      read_invoice_figures(*connection, overview);
-    }
+    kParts[part](*connection, overview);
   });
   return overview;
 }
