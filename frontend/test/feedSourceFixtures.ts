@@ -82,6 +82,8 @@ export function importResultRecord(fields: Partial<ImportResult> = {}): ImportRe
       marketplace_jobs_queued: 0,
       message: null,
     },
+    created_products: 0,
+    updated_products: 0,
     ...fields,
   };
 }

@@ -1,8 +1,10 @@
 #include "lib/command_pool.h"
 
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -12,6 +14,8 @@
 namespace kalvento {
 
 // Everything the threads use; each thread keeps it alive, so a thread never outlives what it reads.
+// The tasks queue on an asio context; every thread takes them one at a time, so that between two
+// tasks it can see whether the pool has a thread too many and leave.
 struct CommandPool::Shared : core::shared::WaitObserver,
                              std::enable_shared_from_this<CommandPool::Shared> {
   explicit Shared(std::size_t size) : size(size) {}
@@ -19,11 +23,9 @@ struct CommandPool::Shared : core::shared::WaitObserver,
   // Threads that can take a task: those neither waiting on the network nor gone.
   std::size_t free_to_run() const { return threads - waiting; }
 
-  // Starts one more thread when more work is queued than idle threads will take and too few
-  // threads are free to run. A thread that cannot be started leaves the work queued for the next
-  // thread that comes free.
-  void add_thread_if_needed() {
-    if (stopped || queue.size() <= idle || free_to_run() >= size) return;
+  // Called with the mutex held. A thread that cannot be started leaves the work queued for the
+  // next thread that comes free.
+  void add_thread() {
     try {
       std::thread(&Shared::work, shared_from_this()).detach();
       ++threads;
@@ -34,67 +36,64 @@ struct CommandPool::Shared : core::shared::WaitObserver,
 
   void work() {
     core::shared::observe_waits_on_this_thread(this);
-    std::unique_lock lock(mutex);
-    while (!stopped && free_to_run() <= size) {
-      if (queue.empty()) {
-        ++idle;
-        changed.wait(lock);
-        --idle;
-        continue;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex);
+        if (stopped || free_to_run() > size) break;
       }
-      std::function<void()> task = std::move(queue.front());
-      queue.pop_front();
-      lock.unlock();
-      task();
-      task = nullptr;
-      lock.lock();
+      if (io.run_one() == 0) break;
     }
-    --threads;
     core::shared::observe_waits_on_this_thread(nullptr);
+    std::lock_guard lock(mutex);
+    --threads;
     ended.notify_all();
   }
 
+  // A thread that waits on the network is replaced at once, so the next invocation never waits
+  // behind it.
   void wait_begins() override {
     std::lock_guard lock(mutex);
     ++waiting;
-    add_thread_if_needed();
+    if (!stopped && free_to_run() < size) add_thread();
   }
 
+  // One thread too many now: a busy one leaves when its task ends; an idle one is woken by an
+  // empty task to see it.
   void wait_ends() override {
     std::lock_guard lock(mutex);
     --waiting;
-    // One thread too many now: an idle one leaves at once, a busy one when its task ends.
-    if (free_to_run() > size && idle > 0) changed.notify_one();
+    if (free_to_run() > size) asio::post(io, [] {});
   }
 
   const std::size_t size;
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> keep_running{io.get_executor()};
   std::mutex mutex;
-  std::condition_variable changed;
   std::condition_variable ended;
-  std::deque<std::function<void()>> queue;
   std::size_t threads = 0;
   std::size_t waiting = 0;
-  std::size_t idle = 0;
   bool stopped = false;
 };
 
-CommandPool::CommandPool(std::size_t size) : shared_(std::make_shared<Shared>(size)) {}
+CommandPool::CommandPool(std::size_t size) : shared_(std::make_shared<Shared>(size)) {
+  std::lock_guard lock(shared_->mutex);
+  for (std::size_t i = 0; i < size; ++i) shared_->add_thread();
+}
 
 CommandPool::~CommandPool() { stop(); }
 
 void CommandPool::post(std::function<void()> task) {
-  std::lock_guard lock(shared_->mutex);
-  if (shared_->stopped) return;
-  shared_->queue.push_back(std::move(task));
-  if (shared_->idle > 0) shared_->changed.notify_one();
-  shared_->add_thread_if_needed();
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->stopped) return;
+  }
+  asio::post(shared_->io, std::move(task));
 }
 
 void CommandPool::stop() {
   std::unique_lock lock(shared_->mutex);
   shared_->stopped = true;
-  shared_->queue.clear();
-  shared_->changed.notify_all();
+  shared_->io.stop();
   shared_->ended.wait(lock, [&] { return shared_->threads == 0; });
 }
 

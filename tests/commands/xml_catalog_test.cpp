@@ -332,10 +332,11 @@ TEST_F(XmlCatalogCommandsTest, AChosenTargetGetsTheTrendyolMappingItsCacheKnows)
   exec(R"(
     INSERT INTO local_brands (id, name, normalized_name, created_at, updated_at)
       VALUES (1, 'Koton', 'koton', 't', 't'), (2, 'LC Waikiki', 'lc waikiki', 't', 't'),
-             (3, 'Yerel', 'yerel', 't', 't');
+             (3, 'Yerel', 'yerel', 't', 't'), (5, 'Çınar Tekstil', 'çınar tekstil', 't', 't');
     INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name)
       VALUES (1, '900', 'KOTON', 'koton'), (1, '120', 'Koton', 'koton'),
-             (1, '55', 'LC Waikiki', 'lc waikiki'), (2, '7', 'Yerel', 'yerel');
+             (1, '55', 'LC Waikiki', 'lc waikiki'), (2, '7', 'Yerel', 'yerel'),
+             (1, '77', 'ÇINAR TEKSTİL', 'cinar tekstil');
     INSERT INTO brand_mappings (marketplace_id, source_brand, marketplace_brand_id,
                                 confidence_score, is_approved, created_at, updated_at)
       VALUES (1, 'LC Waikiki', '1', 0.5, 0, 't', 't');
@@ -347,7 +348,7 @@ TEST_F(XmlCatalogCommandsTest, AChosenTargetGetsTheTrendyolMappingItsCacheKnows)
              (1, '40', 'Elbise', 'Kadın > Elbise', 1);)");
   save(json::array({decision("kadin elbise", 4, false, 100)}),
        json::array({decision("koton", 1, false, 140), decision("lcw", 2, false, -5),
-                    decision("yerel", 3, false, 70)}),
+                    decision("yerel", 3, false, 70), decision("cinar tekstil", 5, false, 100)}),
        json::array());
   EXPECT_EQ(rows("SELECT marketplace_id, source_category_path, marketplace_category_id, is_active "
                  "FROM category_mappings"),
@@ -355,9 +356,9 @@ TEST_F(XmlCatalogCommandsTest, AChosenTargetGetsTheTrendyolMappingItsCacheKnows)
       << "leaf categories first, then the smallest id as text";
   EXPECT_EQ(rows("SELECT source_brand, marketplace_brand_id, confidence_score, is_approved "
                  "FROM brand_mappings ORDER BY source_brand"),
-            (Texts{"Koton|120|1.0|1", "LC Waikiki|55|0.0|1"}))
+            (Texts{"Koton|120|1.0|1", "LC Waikiki|55|0.0|1", "Çınar Tekstil|77|1.0|1"}))
       << "the exact name first; a score past 100 or below 0 is held to the scale; no Trendyol "
-         "counterpart, no row";
+         "counterpart, no row; a local brand meets the cached ones under its name's matching key";
 }
 
 TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {
@@ -411,19 +412,21 @@ TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {
   EXPECT_EQ(column(categories, "product_count"), (Texts{"2", "2", "1", "1"}));
   EXPECT_EQ(column(categories, "best_candidate"),
             (Texts{"null", "Kadın > Elbise", "Kadın > Elbise", "Kadın > Elbise"}));
-  EXPECT_EQ(column(categories, "score"), (Texts{"0", "95", "60", "0"}));
+  EXPECT_EQ(column(categories, "score"), (Texts{"0", "80", "60", "0"}));
   EXPECT_EQ(column(categories, "severity"),
-            (Texts{"Eşleşmedi", "Kesin eşleşme", "Emin değilim", "Eşleşmedi"}));
+            (Texts{"Eşleşmedi", "Emin değilim", "Emin değilim", "Eşleşmedi"}));
+  // Every product with a text is linked to a local category: only the Trendyol mapping is missing.
+  const std::string only_marketplace =
+      "Ürünler Kalvento kategorisine bağlı; eksik olan yalnızca Trendyol kategori eşleştirmesi.";
   EXPECT_EQ(column(categories, "explanation"),
             (Texts{"Bu ürünlerde XML kategori değeri boş. Alan şablonunda kategori node'unu veya "
                    "varsayılan kategori politikasını kontrol edin.",
-                   "XML değeri onaylı eşleşmelerde birebir bulunamadı. En yakın aday \"Kadın > "
-                   "Elbise\"; kullanıcı onayı gerekir.",
-                   "XML değeri onaylı eşleşmelerde birebir bulunamadı. En yakın aday \"Kadın > "
-                   "Elbise\"; kullanıcı onayı gerekir.",
-                   "XML değeri onaylı eşleşmelerde yok. \"Kadın > Elbise\" benzer görünüyor ama "
-                   "skor düşük; elle seçim gerekir."}));
+                   only_marketplace, only_marketplace, only_marketplace}));
+  EXPECT_EQ(column(categories, "missing_link"),
+            (Texts{"local", "marketplace", "marketplace", "marketplace"}));
   EXPECT_EQ(categories[0]["action_label"], "Kategori eşleştirmede onayla veya değiştir.");
+  EXPECT_EQ(categories[1]["action_label"],
+            "Katalog Eşleştirme ekranında Trendyol kategorisini seç.");
 
   const ordered_json& brands = report["unmatched_brands"];
   EXPECT_EQ(column(brands, "source_value"), (Texts{"(boş)", "Kiğılı"}))
@@ -432,7 +435,7 @@ TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {
             "Bu ürünlerde XML marka değeri boş. Alan şablonunda marka node'unu veya varsayılan "
             "marka politikasını kontrol edin.");
   EXPECT_EQ(brands[1]["best_candidate"], "Kiğılı");
-  EXPECT_EQ(brands[1]["action_label"], "Marka eşleştirmede onayla veya değiştir.");
+  EXPECT_EQ(brands[1]["action_label"], "Katalog Eşleştirme ekranında Trendyol markasını seç.");
 
   const ordered_json& issues = report["sample_product_issues"];
   EXPECT_THAT(keys_of(issues[0]),
@@ -455,6 +458,66 @@ TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {
   EXPECT_EQ(empty["sample_product_issues"], json::array());
   EXPECT_EQ(error("get_xml_source_health_report", request({{"xml_source_id", 3}})),
             "no rows returned by a query that expected to return at least one row");
+}
+
+// Right after an import that took every proposal, each product is linked to its local entry and
+// only the marketplace mappings are missing: the report names that, and sends back to the catalog
+// step only the texts whose products still lack their local link.
+TEST_F(XmlCatalogCommandsTest, AHealthIssueNamesTheLinkItLacks) {
+  exec(R"(
+    INSERT INTO local_categories (id, name, full_path, normalized_path, created_at, updated_at)
+      VALUES (1, 'Gömlek', 'Giyim > Erkek > Gömlek', 'giyim erkek gomlek', 't', 't');
+    INSERT INTO local_brands (id, name, normalized_name, created_at, updated_at)
+      VALUES (1, 'Koton', 'koton', 't', 't');
+    INSERT INTO products (id, supplier_id, xml_source_id, name, brand, category_path,
+                          local_category_id, local_brand_id, created_at, updated_at)
+      VALUES (1, 1, 1, 'Bağlı', 'Koton', 'Giyim > Erkek > Gömlek', 1, 1, 't', 't'),
+             (2, 1, 1, 'Bağlı', 'Koton', 'Giyim > Erkek > Gömlek', 1, 1, 't', 't'),
+             (3, 1, 1, 'Yarım', 'Kotonn', 'Giyim > Kadın > Gömlek', 1, NULL, 't', 't'),
+             (4, 1, 1, 'Yarım', 'Kotonn', 'Giyim > Kadın > Gömlek', NULL, NULL, 't', 't'),
+             (5, 1, 1, 'Bağsız', 'Mavi', 'Gömlek', NULL, NULL, 't', 't');)");
+  const ordered_json report = ok("get_xml_source_health_report", request({{"xml_source_id", 1}}));
+
+  const ordered_json& categories = report["unmatched_categories"];
+  EXPECT_THAT(keys_of(categories[0]),
+              ElementsAre("source_value", "product_count", "best_candidate", "score", "severity",
+                          "explanation", "action_label", "missing_link"));
+  EXPECT_EQ(column(categories, "source_value"),
+            (Texts{"Giyim > Erkek > Gömlek", "Giyim > Kadın > Gömlek", "Gömlek"}));
+  EXPECT_EQ(column(categories, "missing_link"), (Texts{"marketplace", "local", "local"}))
+      << "one product without its link keeps the text in the catalog step";
+  EXPECT_EQ(column(categories, "score"), (Texts{"100", "50", "80"}))
+      << "another branch's leaf is no certain match; a leaf alone is uncertain";
+  EXPECT_EQ(column(categories, "severity"), (Texts{"Kesin eşleşme", "Eşleşmedi", "Emin değilim"}));
+  EXPECT_EQ(column(categories, "explanation"),
+            (Texts{"Ürünler Kalvento kategorisine bağlı; eksik olan yalnızca Trendyol kategori "
+                   "eşleştirmesi.",
+                   "XML değeri onaylı eşleşmelerde yok. \"Giyim > Erkek > Gömlek\" benzer "
+                   "görünüyor ama skor düşük; elle seçim gerekir.",
+                   "XML değeri onaylı eşleşmelerde birebir bulunamadı. En yakın aday \"Giyim > "
+                   "Erkek > Gömlek\"; kullanıcı onayı gerekir."}));
+  EXPECT_EQ(column(categories, "action_label"),
+            (Texts{"Katalog Eşleştirme ekranında Trendyol kategorisini seç.",
+                   "Kategori eşleştirmede onayla veya değiştir.",
+                   "Kategori eşleştirmede onayla veya değiştir."}));
+
+  const ordered_json& brands = report["unmatched_brands"];
+  EXPECT_EQ(column(brands, "source_value"), (Texts{"Koton", "Kotonn", "Mavi"}));
+  EXPECT_EQ(column(brands, "missing_link"), (Texts{"marketplace", "local", "local"}));
+  EXPECT_EQ(brands[0]["explanation"],
+            "Ürünler Kalvento markasına bağlı; eksik olan yalnızca Trendyol marka eşleştirmesi.");
+  EXPECT_EQ(brands[0]["action_label"], "Katalog Eşleştirme ekranında Trendyol markasını seç.");
+  EXPECT_EQ(brands[1]["action_label"], "Marka eşleştirmede onayla veya değiştir.");
+
+  // A Trendyol mapping in force for the linked text leaves nothing to list for it.
+  exec(R"(
+    INSERT INTO category_mappings (marketplace_id, source_category_path, marketplace_category_id,
+                                   created_at, updated_at)
+      VALUES (1, 'Giyim > Erkek > Gömlek', '10', 't', 't');)");
+  EXPECT_EQ(column(ok("get_xml_source_health_report",
+                      request({{"xml_source_id", 1}}))["unmatched_categories"],
+                   "source_value"),
+            (Texts{"Giyim > Kadın > Gömlek", "Gömlek"}));
 }
 
 }  // namespace

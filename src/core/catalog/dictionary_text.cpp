@@ -8,11 +8,11 @@
 namespace kalvento::core::catalog {
 
 std::string dictionary_key(std::string_view text) {
-  return import::normalize_catalog_match_value(shared::trim_whitespace(text));
+  return shared::default_lowercase(shared::trim_whitespace(text));
 }
 
-std::string marketplace_name_key(std::string_view text) {
-  return shared::default_lowercase(shared::trim_whitespace(text));
+std::string catalog_match_key(std::string_view text) {
+  return import::normalize_catalog_match_value(shared::trim_whitespace(text));
 }
 
 DictionarySearch dictionary_search(std::string_view query) {

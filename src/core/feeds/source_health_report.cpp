@@ -43,22 +43,29 @@ WHERE p.xml_source_id = ?1 AND (pv.barcode IS NULL OR TRIM(pv.barcode) = ''))sql
 
 // One kind of feed text that a Trendyol mapping turns into a marketplace entry. The statements
 // are fixed texts: the products' texts, trimmed as every mapping's source is (NULL and blank as
-// one empty text), without a mapping in force for that text, most products first. Products are
-// grouped by their text before the mappings are looked at, so each distinct text is looked up
-// once.
+// one empty text), with how many of those products are linked to a local entry, without a mapping
+// in force for that text, most products first. Products are grouped by their text before the
+// mappings are looked at, so each distinct text is looked up once.
+//
+// A text whose products are all linked was settled in the catalog step: what it lacks is only the
+// marketplace mapping of its local entry, made on the catalog mapping screen, and it says so
+// rather than send the seller back to a step where everything is approved.
 struct CatalogKind {
   const char* unmatched_sql;
   const char* blank_explanation;
   const char* action_label;
+  const char* marketplace_explanation;
+  const char* marketplace_action_label;
 };
 
 const CatalogKind kCategoryKind{
     R"sql(
 WITH feed AS (
-  SELECT COALESCE(trim_whitespace(p.category_path), '') AS source_value, COUNT(*) AS product_count
+  SELECT COALESCE(trim_whitespace(p.category_path), '') AS source_value, COUNT(*) AS product_count,
+         COUNT(p.local_category_id) AS linked_count
   FROM products p WHERE p.xml_source_id = ?1
   GROUP BY 1)
-SELECT source_value, product_count FROM feed
+SELECT source_value, product_count, linked_count FROM feed
 WHERE source_value = ''
    OR NOT EXISTS (SELECT 1 FROM category_mappings cm
                   JOIN marketplaces m ON m.id = cm.marketplace_id AND m.code = 'trendyol'
@@ -67,15 +74,18 @@ ORDER BY product_count DESC, source_value ASC
 LIMIT 30)sql",
     "Bu ürünlerde XML kategori değeri boş. Alan şablonunda kategori node'unu veya varsayılan "
     "kategori politikasını kontrol edin.",
-    "Kategori eşleştirmede onayla veya değiştir."};
+    "Kategori eşleştirmede onayla veya değiştir.",
+    "Ürünler Kalvento kategorisine bağlı; eksik olan yalnızca Trendyol kategori eşleştirmesi.",
+    "Katalog Eşleştirme ekranında Trendyol kategorisini seç."};
 
 const CatalogKind kBrandKind{
     R"sql(
 WITH feed AS (
-  SELECT COALESCE(trim_whitespace(p.brand), '') AS source_value, COUNT(*) AS product_count
+  SELECT COALESCE(trim_whitespace(p.brand), '') AS source_value, COUNT(*) AS product_count,
+         COUNT(p.local_brand_id) AS linked_count
   FROM products p WHERE p.xml_source_id = ?1
   GROUP BY 1)
-SELECT source_value, product_count FROM feed
+SELECT source_value, product_count, linked_count FROM feed
 WHERE source_value = ''
    OR NOT EXISTS (SELECT 1 FROM brand_mappings cm
                   JOIN marketplaces m ON m.id = cm.marketplace_id AND m.code = 'trendyol'
@@ -84,7 +94,9 @@ ORDER BY product_count DESC, source_value ASC
 LIMIT 30)sql",
     "Bu ürünlerde XML marka değeri boş. Alan şablonunda marka node'unu veya varsayılan marka "
     "politikasını kontrol edin.",
-    "Marka eşleştirmede onayla veya değiştir."};
+    "Marka eşleştirmede onayla veya değiştir.",
+    "Ürünler Kalvento markasına bağlı; eksik olan yalnızca Trendyol marka eşleştirmesi.",
+    "Katalog Eşleştirme ekranında Trendyol markasını seç."};
 
 // The first true test of each (product, variant) row names its issue; a product gives one issue
 // per distinct issue among its rows, in the order of the tests, with its first such variant. Only
@@ -148,9 +160,14 @@ std::string severity(std::int64_t score) {
   return "Eşleşmedi";
 }
 
+// What a listed text lacks: its products' local link, or only its local entry's Trendyol mapping.
+enum class MissingLink { Local, Marketplace };
+
 std::string health_catalog_issue_explanation(const CatalogKind& kind, bool blank_value,
+                                             MissingLink missing,
                                              const std::optional<import::CatalogMatch>& best) {
   if (blank_value) return kind.blank_explanation;
+  if (missing == MissingLink::Marketplace) return kind.marketplace_explanation;
   if (!best) {
     return "Bu XML değeri için uygun katalog adayı bulunamadı; yeni kayıt açılmalı veya elle "
            "eşleştirilmeli.";
@@ -178,6 +195,10 @@ std::vector<XmlSourceHealthCatalogIssue> load_unmatched_catalog_issues(
     issue.source_value = database::text_column(query, "source_value");
     issue.product_count = database::integer_column(query, "product_count");
     const bool blank_value = shared::trim_whitespace(issue.source_value).empty();
+    const MissingLink missing =
+        !blank_value && database::integer_column(query, "linked_count") == issue.product_count
+            ? MissingLink::Marketplace
+            : MissingLink::Local;
     std::optional<import::CatalogMatch> best;
     if (blank_value) {
       issue.source_value = "(boş)";
@@ -189,8 +210,10 @@ std::vector<XmlSourceHealthCatalogIssue> load_unmatched_catalog_issues(
       issue.score = best->score;
     }
     issue.severity = severity(issue.score);
-    issue.explanation = health_catalog_issue_explanation(kind, blank_value, best);
-    issue.action_label = kind.action_label;
+    issue.explanation = health_catalog_issue_explanation(kind, blank_value, missing, best);
+    const bool marketplace = missing == MissingLink::Marketplace;
+    issue.action_label = marketplace ? kind.marketplace_action_label : kind.action_label;
+    issue.missing_link = marketplace ? "marketplace" : "local";
     issues.push_back(std::move(issue));
   }
   return issues;
@@ -228,7 +251,8 @@ void to_json(nlohmann::ordered_json& out, const XmlSourceHealthCatalogIssue& iss
                                {"score", issue.score},
                                {"severity", issue.severity},
                                {"explanation", issue.explanation},
-                               {"action_label", issue.action_label}};
+                               {"action_label", issue.action_label},
+                               {"missing_link", issue.missing_link}};
 }
 
 void to_json(nlohmann::ordered_json& out, const XmlSourceHealthProductIssue& issue) {

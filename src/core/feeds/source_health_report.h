@@ -17,7 +17,9 @@ struct XmlSourceHealthReportRequest {
 void from_json(const nlohmann::json& in, XmlSourceHealthReportRequest& request);
 
 // A feed category or brand text of the source's products without a Trendyol mapping, with the
-// nearest local entry.
+// nearest local entry and what is missing: "local" while some of its products lack their local
+// link (or the text is blank), "marketplace" when every one has it and only the Trendyol mapping
+// of that local entry is missing.
 struct XmlSourceHealthCatalogIssue {
   std::string source_value;  // "(boş)" for products without the text
   std::int64_t product_count = 0;
@@ -26,6 +28,7 @@ struct XmlSourceHealthCatalogIssue {
   std::string severity;
   std::string explanation;
   std::string action_label;
+  std::string missing_link;
 };
 
 // One kind of problem of one product.

@@ -76,7 +76,7 @@ void CatalogCandidateIndex::prepare(std::uint32_t position) {
                      Span{first_word, static_cast<std::uint32_t>(word_pool_.size()) - first_word}};
   };
   Prepared& prepared = prepared_.emplace_back();
-  std::tie(prepared.full, prepared.full_words) = add_text(normalize_catalog_match_value(label));
+  std::tie(prepared.full, prepared.full_words) = add_text(match_whole_text(label, rules_));
   if (has_category_levels(label)) {
     std::tie(prepared.leaf, prepared.leaf_words) = add_text(category_leaf_normalized(label));
   } else {
@@ -189,7 +189,7 @@ std::vector<std::uint32_t> CatalogCandidateIndex::words_containing(std::string_v
 
 std::vector<CatalogCandidateIndex::Scored> CatalogCandidateIndex::scored_above_zero(
     std::string_view value) {
-  const MatchText text = match_text(value, words_);
+  const MatchText text = match_text(value, words_, rules_);
   const std::string& key = rules_ == MatchRules::Category ? text.leaf : text.full;
   // Without the compared text every score is 0.
   if (key.empty()) return {};

@@ -41,7 +41,7 @@ class CatalogCandidateIndex {
     std::uint32_t begin = 0;
     std::uint32_t size = 0;
   };
-  // A candidate's normalised text and leaf in the text pool, and their words in the word pool; a
+  // A candidate's whole text and leaf in the text pool, and their words in the word pool; a
   // one-level text's leaf is its whole text, the same spans.
   struct Prepared {
     Span full;

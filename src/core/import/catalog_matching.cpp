@@ -37,18 +37,27 @@ std::int64_t overlap(std::span<const std::uint32_t> a, std::span<const std::uint
       std::round(static_cast<double>(shared_words) / static_cast<double>(all_words) * 100.0));
 }
 
-// One leaf sits under several branches ("Giyim > Erkek > Gömlek", "Ayakkabı > Erkek > Gömlek"):
-// a shared leaf is still a match worth proposing, but only the whole path is certain, so the exact
-// path always ranks first.
-constexpr std::int64_t kSameLeafScore = 95;
+// Only the same whole path is a certain category. The same last level alone is a guess where one
+// side names no level above it (a feed that sends only "Gömlek"); where both name upper levels
+// that differ it is another category ("Giyim > Kadın > Gömlek" is not "Giyim > Erkek > Gömlek"),
+// worth only what the whole paths share.
+constexpr std::int64_t kLeafOnlyScore = 80;
+constexpr std::int64_t kPathOverlapCap = 60;
+constexpr std::int64_t kLeafContainsScore = 60;
+
+// A category's path key is its leaf when it names no level above it.
+bool names_upper_levels(const MatchTextView& category) { return category.full != category.leaf; }
 
 std::int64_t category_score(const MatchTextView& value, const MatchTextView& label) {
   if (value.leaf.empty() || label.leaf.empty()) return 0;
-  if (!value.full.empty() && value.full == label.full) return 100;
-  if (value.leaf == label.leaf) return kSameLeafScore;
-  return std::max({overlap(value.leaf_words, label.leaf_words),
-                   std::min<std::int64_t>(overlap(value.full_words, label.full_words), 60),
-                   std::int64_t{contains_either_way(value.leaf, label.leaf) ? 60 : 0}});
+  if (value.full == label.full) return 100;
+  const std::int64_t path_overlap =
+      std::min(overlap(value.full_words, label.full_words), kPathOverlapCap);
+  if (value.leaf == label.leaf) {
+    return names_upper_levels(value) && names_upper_levels(label) ? path_overlap : kLeafOnlyScore;
+  }
+  return std::max({overlap(value.leaf_words, label.leaf_words), path_overlap,
+                   contains_either_way(value.leaf, label.leaf) ? kLeafContainsScore : 0});
 }
 
 std::int64_t name_score(const MatchTextView& value, const MatchTextView& label) {
@@ -110,6 +119,22 @@ std::string category_leaf_normalized(std::string_view path) {
   return normalize_catalog_match_value(levels.empty() ? std::string(path) : levels.back());
 }
 
+std::string category_path_key(std::string_view path) {
+  const std::vector<std::string> levels = split_category_path(path);
+  if (levels.empty()) return normalize_catalog_match_value(path);
+  std::string joined;
+  for (const std::string& level : levels) {
+    if (!joined.empty()) joined += " > ";
+    joined += level;
+  }
+  return normalize_catalog_match_value(joined);
+}
+
+std::string match_whole_text(std::string_view text, MatchRules rules) {
+  return rules == MatchRules::Category ? category_path_key(text)
+                                       : normalize_catalog_match_value(text);
+}
+
 std::int64_t token_overlap_score(std::string_view a, std::string_view b) {
   MatchWords words;
   return overlap(word_numbers(a, words), word_numbers(b, words));
@@ -117,8 +142,8 @@ std::int64_t token_overlap_score(std::string_view a, std::string_view b) {
 
 std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules) {
   MatchWords words;
-  return catalog_match_score(match_text(value, words).view(), match_text(label, words).view(),
-                             rules);
+  return catalog_match_score(match_text(value, words, rules).view(),
+                             match_text(label, words, rules).view(), rules);
 }
 
 std::size_t MatchWords::slot_of(std::string_view word, std::size_t hash) const {
@@ -183,9 +208,9 @@ bool has_category_levels(std::string_view text) {
          text.find("»") != std::string_view::npos;
 }
 
-MatchText match_text(std::string_view text, MatchWords& words) {
+MatchText match_text(std::string_view text, MatchWords& words, MatchRules rules) {
   MatchText prepared;
-  prepared.full = normalize_catalog_match_value(text);
+  prepared.full = match_whole_text(text, rules);
   prepared.full_words = word_numbers(prepared.full, words);
   if (!has_category_levels(text)) {
     prepared.leaf = prepared.full;

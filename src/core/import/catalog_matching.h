@@ -43,11 +43,20 @@ std::vector<std::string> split_category_path(std::string_view path);
 // The normalised last level of a category path (the whole text when it has no level).
 std::string category_leaf_normalized(std::string_view path);
 
+// The whole path as the import keys its category tree: the levels split as split_category_path
+// splits them, joined and normalised. "Giyim | Erkek » Gömlek" and "Giyim > Erkek > Gömlek" have
+// the same key.
+std::string category_path_key(std::string_view path);
+
+// The whole text a value is compared as: a category's path key, else its normalised text.
+std::string match_whole_text(std::string_view text, MatchRules rules);
+
 // 100 × shared words ÷ all distinct words, rounded; 0 when either side has no word.
 std::int64_t token_overlap_score(std::string_view a, std::string_view b);
 
-// A category scores 100 for the same whole path and 95 when only the last level is the same, so
-// an exact path is always ranked ahead of a leaf that stands in another branch.
+// A category scores 100 only for the same whole path (its path key). The same last level alone is
+// uncertain where one side names no upper level, and scores what the whole paths share (at most
+// 60) where both name upper levels that differ: another branch is another category.
 std::int64_t catalog_match_score(std::string_view value, std::string_view label, MatchRules rules);
 
 // Numbers the distinct words it is shown, so that word sets compare as sorted numbers. Texts
@@ -80,8 +89,8 @@ class MatchWords {
   std::vector<Slot> slots_;
 };
 
-// What the scores compare of a text, worked out once: its normalised form and its category leaf,
-// each with its distinct words as sorted numbers.
+// What the scores compare of a text, worked out once: its whole text (match_whole_text) and its
+// category leaf, each with its distinct words as sorted numbers.
 struct MatchTextView {
   std::string_view full;
   std::string_view leaf;
@@ -98,7 +107,7 @@ struct MatchText {
   MatchTextView view() const { return {full, leaf, full_words, leaf_words}; }
 };
 
-MatchText match_text(std::string_view text, MatchWords& words);
+MatchText match_text(std::string_view text, MatchWords& words, MatchRules rules);
 
 // Whether the text has a level separator; without one, a text is its own single level, so its
 // leaf is its whole text.

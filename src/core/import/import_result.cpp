@@ -25,7 +25,8 @@ nlohmann::ordered_json to_json(const ImportItemResult& item) {
           {"external_product_code", optional_json(item.external_product_code)},
           {"external_variant_code", optional_json(item.external_variant_code)},
           {"group_code", optional_json(item.group_code)},
-          {"message", optional_json(item.message)}};
+          {"message", optional_json(item.message)},
+          {"product_id", optional_json(item.product_id)}};
 }
 
 nlohmann::ordered_json to_json(const MissingProductSummary& summary) {
@@ -63,7 +64,9 @@ nlohmann::ordered_json to_json(const ImportResult& result) {
           {"items", std::move(items)},
           {"items_note", optional_json(result.items_note)},
           {"missing_summary", to_json(result.missing_summary)},
-          {"price_stock_summary", to_json(result.price_stock_summary)}};
+          {"price_stock_summary", to_json(result.price_stock_summary)},
+          {"created_products", result.created_products},
+          {"updated_products", result.updated_products}};
 }
 
 }  // namespace kalvento::core::import

@@ -19,6 +19,9 @@ struct ImportItemResult {
   std::optional<std::string> external_variant_code;
   std::optional<std::string> group_code;
   std::optional<std::string> message;
+  // The product the record was written to; none unless it succeeded. Records of one product (one
+  // row per variant) share it, so a list can show products rather than rows.
+  std::optional<std::int64_t> product_id;
 };
 
 // The item of a record before it is imported: the status and message given, the name and codes
@@ -67,6 +70,10 @@ struct ImportResult {
   std::optional<std::string> items_note;
   MissingProductSummary missing_summary;
   PriceStockChangeSummary price_stock_summary;
+  // The products the records that succeeded were written to, counted once however many records
+  // (variant rows) each took: the ones the run inserted, and the ones the catalog held before.
+  std::uint64_t created_products = 0;
+  std::uint64_t updated_products = 0;
 };
 
 nlohmann::ordered_json to_json(const ImportItemResult& item);

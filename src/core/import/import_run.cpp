@@ -172,6 +172,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     }
     if (result.total_items > 0) commit();
     listed_.move_into(result);
+    result.created_products = created_products_.size();
+    result.updated_products = reached_existing_products();
   }
 
   // The source's products that failed or skipped records name.
@@ -272,6 +274,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       importer_.keep_record();
       if (product_id) reached_products_.insert(product_id->id);
       if (product_id && product_id->created) created_products_.insert(product_id->id);
+      if (product_id && item.status == "success") item.product_id = product_id->id;
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};

@@ -41,14 +41,30 @@ TEST(CatalogMatching, ScoresNamesAndCategories) {
       {"Yildiz", "Yildizlar", MatchRules::Name, 76},
       {"Mavi Jean", "Lacivert Jean", MatchRules::Name, 33},
       {"Ev > Mutfak > Tencere", "Mutfak", MatchRules::Name, 76},
-      {"Kadın > Elbise", "Giyim > Elbise", MatchRules::Category, 95},
+      // Only the same whole path is certain, however its levels are written.
       {"Giyim/Erkek/Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 100},
-      {"Giyim/Erkek/Gömlek", "Ayakkabı > Erkek > Gömlek", MatchRules::Category, 95},
-      {"Ayakkabı/Çocuk/Bot", "Ayakkabı > Erkek > Bot", MatchRules::Category, 95},
+      {"Giyim | Erkek | Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 100},
+      {"Giyim » Erkek » Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 100},
+      {"Giyim|Erkek»Gömlek", "giyim > erkek > gömlek", MatchRules::Category, 100},
+      {"Ev - Yaşam > Mutfak", "Ev > Yaşam > Mutfak", MatchRules::Category, 100},
+      // The same last level under other upper levels is another category: it scores what the
+      // whole paths share, at most 60.
+      {"Kadın > Elbise", "Giyim > Elbise", MatchRules::Category, 33},
+      {"Giyim/Erkek/Gömlek", "Ayakkabı > Erkek > Gömlek", MatchRules::Category, 50},
+      {"Giyim | Erkek | Gömlek", "Ayakkabı > Erkek > Gömlek", MatchRules::Category, 50},
+      {"Giyim » Erkek » Gömlek", "Ayakkabı > Erkek > Gömlek", MatchRules::Category, 50},
+      {"Giyim > Kadın > Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 50},
+      {"Kozmetik > Çocuk > Bot", "Ayakkabı > Çocuk > Bot", MatchRules::Category, 50},
+      {"Ayakkabı/Çocuk/Bot", "Ayakkabı > Erkek > Bot", MatchRules::Category, 50},
+      {"Ev & Yaşam > Kadın > Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 14},
+      {"Giyim > Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 60},
+      // A side that names only its last level leaves the branch open: uncertain, still offered.
+      {"Gömlek", "Giyim > Erkek > Gömlek", MatchRules::Category, 80},
+      {"Erkek | Gömlek", "Gömlek", MatchRules::Category, 80},
+      {"Gömlek", "Gömlek", MatchRules::Category, 100},
       {"Elbise", "Abiye Elbise", MatchRules::Category, 60},
       {"Giyim > Kadın", "Giyim > Erkek", MatchRules::Category, 33},
       {"Ayakkabı > Spor Ayakkabı", "Ayakkabı > Sneaker", MatchRules::Category, 33},
-      {"Erkek | Gömlek", "Gömlek", MatchRules::Category, 95},
       {"Erkek | Gömlek", "Gömlek", MatchRules::Name, 86},
       {"", "Elbise", MatchRules::Name, 0},
       {">>", "Elbise", MatchRules::Category, 0},
@@ -83,18 +99,37 @@ TEST(CatalogMatching, BestMatchAndSuggestions) {
   EXPECT_EQ(catalog_suggestions("Zeytin Yağı", candidates, MatchRules::Name).size(), 1u);
 }
 
-TEST(CatalogMatching, ExactCategoryPathRanksAheadOfSameLeaf) {
-  // Label order and list order both favour the other branch; only the whole path may decide.
-  const std::vector<CatalogCandidateRow> categories = {{2, "Giyim > Erkek > Gömlek"},
-                                                       {1, "Ayakkabı > Erkek > Gömlek"}};
-  const auto suggestions = catalog_suggestions("Giyim/Erkek/Gömlek", categories, MatchRules::Category);
+TEST(CatalogMatching, OnlyTheWholePathPicksACategoryWhateverItsSeparators) {
+  // Label order and list order each favour one branch in turn; only the whole path may decide.
+  const std::vector<CatalogCandidateRow> orders[] = {
+      {{2, "Giyim > Erkek > Gömlek"}, {1, "Ayakkabı > Erkek > Gömlek"}},
+      {{1, "Ayakkabı > Erkek > Gömlek"}, {2, "Giyim > Erkek > Gömlek"}},
+  };
+  for (const auto& categories : orders) {
+    for (const char* value :
+         {"Giyim/Erkek/Gömlek", "Giyim | Erkek | Gömlek", "Giyim » Erkek » Gömlek"}) {
+      const auto suggestions = catalog_suggestions(value, categories, MatchRules::Category);
+      ASSERT_EQ(suggestions.size(), 2u) << value;
+      EXPECT_EQ(suggestions[0].id, 2) << value;
+      EXPECT_EQ(suggestions[0].score, 100) << value;
+      EXPECT_EQ(suggestions[1].score, 50) << "the same leaf elsewhere is offered below certainty";
+      const auto best = best_catalog_match(value, categories, MatchRules::Category);
+      ASSERT_TRUE(best);
+      EXPECT_EQ(best->id, 2) << value;
+    }
+  }
+}
+
+TEST(CatalogMatching, ALastLevelAloneIsOfferedUncertainUnderEveryBranch) {
+  const std::vector<CatalogCandidateRow> categories = {
+      {1, "Giyim > Erkek > Gömlek"}, {2, "Giyim > Kadın > Gömlek"}, {3, "Ayakkabı > Çocuk > Bot"}};
+  const auto suggestions = catalog_suggestions("Gömlek", categories, MatchRules::Category);
   ASSERT_EQ(suggestions.size(), 2u);
-  EXPECT_EQ(suggestions[0].id, 2);
-  EXPECT_EQ(suggestions[0].score, 100);
-  EXPECT_EQ(suggestions[1].score, 95) << "the same leaf elsewhere is still offered";
-  const auto best = best_catalog_match("Giyim/Erkek/Gömlek", categories, MatchRules::Category);
-  ASSERT_TRUE(best);
-  EXPECT_EQ(best->id, 2);
+  EXPECT_EQ(suggestions[0].id, 1);
+  EXPECT_EQ(suggestions[0].score, 80);
+  EXPECT_EQ(suggestions[1].id, 2);
+  EXPECT_EQ(suggestions[1].score, 80);
+  EXPECT_EQ(best_catalog_match("Gömlek", categories, MatchRules::Category)->score, 80);
 }
 
 }  // namespace

@@ -81,11 +81,12 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
       kalvento::testing::keys_of(result),
       ElementsAre("batch_id", "total_items", "imported_items", "failed_items", "created_items",
                   "updated_items", "skipped_items", "product_node_path", "first_error_message",
-                  "warnings", "items", "items_note", "missing_summary", "price_stock_summary"));
+                  "warnings", "items", "items_note", "missing_summary", "price_stock_summary",
+                  "created_products", "updated_products"));
   EXPECT_EQ(result["items"][0].dump(),
             R"({"status":"success","outcome":"created","product_name":"Basic Tişört",)"
             R"("external_product_code":"NV-100","external_variant_code":null,)"
-            R"("group_code":null,"message":"Yeni ürün aktarıldı."})");
+            R"("group_code":null,"message":"Yeni ürün aktarıldı.","product_id":1})");
   result["items"] = nullptr;
   EXPECT_EQ(result.dump(),
             R"({"batch_id":1,"total_items":2,"imported_items":2,"failed_items":0,)"
@@ -99,7 +100,8 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
             R"("message":"İlk import olduğu için eksik ürün kontrolü uygulanmadı."},)"
             R"("price_stock_summary":{"changed_products":0,"changed_variants":0,)"
             R"("marketplace_jobs_queued":0,)"
-            R"("message":"Bu importta fiyat/stok değişimi bulunmadı."}})");
+            R"("message":"Bu importta fiyat/stok değişimi bulunmadı."},)"
+            R"("created_products":2,"updated_products":0})");
 
   const std::string t = clock.text();
   EXPECT_EQ(rows("SELECT group_code, name, brand, category_path, local_brand_id IS NOT NULL, "
@@ -119,7 +121,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
                    "1|2|https://cdn.tedarikci.example/nv-100.jpg|0|remote"}));
   EXPECT_EQ(rows("SELECT name, normalized_name FROM local_brands"), Texts{"Deniz|deniz"});
   EXPECT_EQ(rows("SELECT id, parent_id, full_path, normalized_path FROM local_categories"),
-            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim tisort"}));
+            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim > tişört"}));
   EXPECT_EQ(rows("SELECT o.name, v.value FROM local_option_values v JOIN local_options o "
                  "ON o.id = v.option_id WHERE v.updated_at = '" +
                  t + "' ORDER BY v.id"),
@@ -242,7 +244,8 @@ TEST_F(ImportRunTest, ARecordWithARejectedOptionWritesNothing) {
   EXPECT_EQ(result["items"][0].dump(),
             R"({"status":"skipped","outcome":"skipped","product_name":"Basic Tişört",)"
             R"("external_product_code":"NV-100","external_variant_code":null,)"
-            R"("group_code":null,"message":"Reddedilen seçenek nedeniyle ürün aktarılmadı."})");
+            R"("group_code":null,"message":"Reddedilen seçenek nedeniyle ürün aktarılmadı.",)"
+            R"("product_id":null})");
   EXPECT_EQ(result["skipped_items"], 1);
   EXPECT_EQ(result["imported_items"], 1);
   EXPECT_EQ(rows("SELECT name FROM products"), Texts{"Kapüşonlu Sweat"});
@@ -284,7 +287,7 @@ TEST_F(ImportRunTest, ARecordWhoseRawRowCannotBeStoredLeavesNothing) {
   EXPECT_EQ(result["items"][0].dump(),
             R"({"status":"failed","outcome":null,"product_name":null,)"
             R"("external_product_code":null,"external_variant_code":null,"group_code":null,)"
-            R"("message":"ham kayıt yazılamadı"})");
+            R"("message":"ham kayıt yazılamadı","product_id":null})");
   EXPECT_EQ(result["failed_items"], 1);
   EXPECT_EQ(result["first_error_message"], "ham kayıt yazılamadı")
       << "a failed record is named although no raw row of it was stored";
@@ -566,6 +569,126 @@ const json kRowMappings = json::array({
     {{"source_field_path", "/Urunler/Urun/Stok"}, {"target_field", "stock_quantity"}},
     {{"source_field_path", "/Urunler/Urun/Beden"}, {"target_field", "option_2_value"}},
 });
+
+// Flat feeds with a product code, a name and a category path.
+const json kCategoryMappings = json::array({
+    {{"source_field_path", "/Urunler/Urun/Kod"}, {"target_field", "external_product_code"}},
+    {{"source_field_path", "/Urunler/Urun/Ad"}, {"target_field", "name"}},
+    {{"source_field_path", "/Urunler/Urun/Kategori"}, {"target_field", "category_path"}},
+});
+
+// The first supplier's feed filled the category tree; the second's paths share those last levels
+// under other upper levels, write the same paths with other separators, or name the last level
+// alone. Taken as the catalog check proposes them, and linked by the import without any decision,
+// every product lands in the category its own feed names: the check and the import agree.
+TEST_F(ImportRunTest, EachSuppliersProductsKeepTheCategoriesTheirFeedNames) {
+  auto feed_of = [&](const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& products) {
+    Texts records;
+    for (const auto& [code, category] : products) {
+      records.push_back("<Kod>" + code + "</Kod><Ad>Ürün " + code + "</Ad><Kategori>" + category +
+                        "</Kategori>");
+    }
+    return flat_feed(name, records);
+  };
+  // The decisions the catalog step stores when every proposal is taken as it stands.
+  auto take_every_proposal = [&](std::int64_t source) {
+    const ordered_json preparation =
+        ok("analyze_xml_catalog_matches", request({{"xml_source_id", source}}));
+    json categories = json::array();
+    for (const auto& item : preparation["categories"]) {
+      const bool create_new = item["will_create_new"].get<bool>() || item["matched_id"].is_null();
+      categories.push_back({{"source_value", item["source_value"]},
+                            {"target_id", create_new ? json() : json(item["matched_id"])},
+                            {"create_new", create_new},
+                            {"score", item["score"]},
+                            {"product_count", item["product_count"]}});
+    }
+    ok("save_xml_catalog_mappings", request({{"xml_source_id", source},
+                                             {"categories", categories},
+                                             {"brands", json::array()},
+                                             {"options", json::array()}}));
+  };
+  // Each product of the source as "code|category path|its local category's path".
+  auto categories_of = [&](std::int64_t source) {
+    return rows(
+        fmt::format("SELECT p.external_product_code, p.category_path, c.full_path FROM products p "
+                    "LEFT JOIN local_categories c ON c.id = p.local_category_id "
+                    "WHERE p.xml_source_id = {} ORDER BY p.external_product_code",
+                    source));
+  };
+
+  const std::int64_t first =
+      file_source(feed_of("birinci.xml", {{"B1", "Giyim > Erkek > Gömlek"},
+                                          {"B2", "Ayakkabı > Çocuk > Bot"},
+                                          {"B3", "Ayakkabı > Erkek > Gömlek"}}),
+                  kCategoryMappings);
+  take_every_proposal(first);
+  import(first);
+  const Texts first_categories = {"B1|Giyim > Erkek > Gömlek|Giyim > Erkek > Gömlek",
+                                  "B2|Ayakkabı > Çocuk > Bot|Ayakkabı > Çocuk > Bot",
+                                  "B3|Ayakkabı > Erkek > Gömlek|Ayakkabı > Erkek > Gömlek"};
+  EXPECT_EQ(categories_of(first), first_categories);
+
+  ok("create_supplier", request({{"name", "İkinci Tedarikçi"}}));
+  const auto second_feed = feed_of("ikinci.xml", {{"I1", "Giyim > Kadın > Gömlek"},
+                                                  {"I2", "Kozmetik > Çocuk > Bot"},
+                                                  {"I3", "Giyim | Erkek | Gömlek"},
+                                                  {"I4", "Ayakkabı » Erkek » Gömlek"},
+                                                  {"I5", "Gömlek"},
+                                                  {"I6", "Giyim/Erkek/Gömlek"}});
+  const Texts second_categories = {"I1|Giyim > Kadın > Gömlek|Giyim > Kadın > Gömlek",
+                                   "I2|Kozmetik > Çocuk > Bot|Kozmetik > Çocuk > Bot",
+                                   "I3|Giyim > Erkek > Gömlek|Giyim > Erkek > Gömlek",
+                                   "I4|Ayakkabı > Erkek > Gömlek|Ayakkabı > Erkek > Gömlek",
+                                   "I5|Gömlek|Gömlek",
+                                   "I6|Giyim > Erkek > Gömlek|Giyim > Erkek > Gömlek"};
+  const std::int64_t checked = file_source(second_feed, kCategoryMappings);
+  exec(fmt::format("UPDATE xml_sources SET supplier_id = 2 WHERE id = {}", checked));
+  take_every_proposal(checked);
+  import(checked);
+  EXPECT_EQ(categories_of(checked), second_categories);
+
+  const std::int64_t unchecked = file_source(second_feed, kCategoryMappings);
+  exec(fmt::format("UPDATE xml_sources SET supplier_id = 2 WHERE id = {}", unchecked));
+  import(unchecked);
+  EXPECT_EQ(categories_of(unchecked), second_categories)
+      << "the import links as the check proposes";
+  EXPECT_EQ(categories_of(first), first_categories);
+}
+
+// A feed of one row per variant names each product on several rows: the run counts the rows as
+// records and the products once each, and every item says which product its row went to.
+TEST_F(ImportRunTest, RowsOfOneProductCountAsOneProduct) {
+  auto rows_of = [](const Texts& sizes_by_group) {
+    Texts rows;
+    for (const std::string& group_sizes : sizes_by_group) {
+      const std::string group = group_sizes.substr(0, group_sizes.find(':'));
+      for (const char size : group_sizes.substr(group.size() + 1)) {
+        rows.push_back("<Grup>" + group + "</Grup><Sku>" + group + "-" + size + "</Sku><Ad>" +
+                       group + "</Ad><Fiyat>10</Fiyat><Stok>1</Stok><Beden>" + size + "</Beden>");
+      }
+    }
+    return rows;
+  };
+  const std::int64_t source =
+      file_source(flat_feed("rows.xml", rows_of({"G1:SML", "G2:SM"})), kRowMappings);
+  const ordered_json first = import(source);
+  EXPECT_EQ(first["total_items"], 5);
+  EXPECT_EQ(first["created_items"], 5);
+  EXPECT_EQ(first["created_products"], 2);
+  EXPECT_EQ(first["updated_products"], 0);
+  EXPECT_EQ(column(first["items"], "product_id"), (Texts{"1", "1", "1", "2", "2"}));
+
+  later();
+  flat_feed("rows.xml", rows_of({"G1:SML", "G2:SML"}));
+  const ordered_json second = import(source);
+  EXPECT_EQ(second["total_items"], 6);
+  EXPECT_EQ(second["created_items"], 1) << "the new size";
+  EXPECT_EQ(second["created_products"], 0);
+  EXPECT_EQ(second["updated_products"], 2) << "a product that gains a size was held before";
+  EXPECT_EQ(column(second["items"], "product_id"), (Texts{"1", "1", "1", "2", "2", "2"}));
+}
 
 // A run takes away (makes passive, zeroes, queues stock 0 for) only what really left the feed:
 // each case imports its first feed, lists every product on a marketplace, then imports its

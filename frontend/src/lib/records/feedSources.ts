@@ -86,6 +86,8 @@ export interface ImportItemResult {
   external_variant_code: string | null;
   group_code: string | null;
   message: string | null;
+  /** The product the record was written to; null unless it succeeded. */
+  product_id: number | null;
 }
 
 export interface MissingProductSummary {
@@ -126,6 +128,10 @@ export interface ImportResult {
   items_note: string | null;
   missing_summary: MissingProductSummary;
   price_stock_summary: PriceStockChangeSummary;
+  /** Products the run inserted, each once however many records (variant rows) it took. */
+  created_products: number;
+  /** Products the catalog held before that the run wrote, each once. */
+  updated_products: number;
 }
 
 /** A raw feed category or brand value that has no marketplace mapping yet. */
@@ -137,6 +143,11 @@ export interface XmlSourceHealthCatalogIssue {
   severity: string;
   explanation: string;
   action_label: string;
+  /**
+   * "local" while some of its products lack their local link (the catalog step decides it);
+   * "marketplace" when all have it and only the Trendyol mapping of that local entry is missing.
+   */
+  missing_link: "local" | "marketplace";
 }
 
 /** One problem of one product of a feed source. */

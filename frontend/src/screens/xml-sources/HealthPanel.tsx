@@ -4,6 +4,7 @@ import { formatCount } from "../../lib/numberFormat";
 import type { XmlSourceHealthCatalogIssue, XmlSourceHealthReport } from "../../lib/records/feedSources";
 import {
   CATALOG_ISSUE_LIMIT,
+  catalogIssueAction,
   fixPlan,
   type HealthAction,
   issueTypeLabel,
@@ -137,14 +138,16 @@ function HealthReportView({ report, onAction }: { report: XmlSourceHealthReport;
         <CatalogIssueColumn
           title="Kategori sorunları"
           empty="Kategori eşleşme sorunu yok."
+          mapping="category"
           issues={report.unmatched_categories}
-          onCatalog={() => onAction(CATALOG)}
+          onAction={onAction}
         />
         <CatalogIssueColumn
           title="Marka sorunları"
           empty="Marka eşleşme sorunu yok."
+          mapping="brand"
           issues={report.unmatched_brands}
-          onCatalog={() => onAction(CATALOG)}
+          onAction={onAction}
         />
       </div>
       <section className="feed-product-issues">
@@ -185,11 +188,16 @@ function HealthReportView({ report, onAction }: { report: XmlSourceHealthReport;
 interface CatalogIssueColumnProps {
   title: string;
   empty: string;
+  mapping: "category" | "brand";
   issues: readonly XmlSourceHealthCatalogIssue[];
-  onCatalog: () => void;
+  onAction: (action: HealthAction) => void;
 }
 
-function CatalogIssueColumn({ title, empty, issues, onCatalog }: CatalogIssueColumnProps) {
+/**
+ * One kind's texts without a Trendyol mapping. The button of a text whose products are all linked
+ * opens its marketplace mapping rather than the catalog step.
+ */
+function CatalogIssueColumn({ title, empty, mapping, issues, onAction }: CatalogIssueColumnProps) {
   return (
     <section className="feed-issue-column">
       <div className="feed-section-head">
@@ -216,7 +224,11 @@ function CatalogIssueColumn({ title, empty, issues, onCatalog }: CatalogIssueCol
               )}
               <p>{issue.explanation}</p>
               <b>{issue.action_label}</b>
-              <button type="button" className="small-action" onClick={onCatalog}>
+              <button
+                type="button"
+                className="small-action"
+                onClick={() => onAction(catalogIssueAction(mapping, issue))}
+              >
                 Eşleştirmeyi aç
               </button>
             </li>

@@ -85,7 +85,10 @@ export function ImportDetailView({ result }: { result: ImportResult }) {
             <span>
               <span className={`feed-item-badge ${row.status}`}>{row.statusLabel}</span>
             </span>
-            <span>{row.product}</span>
+            <span>
+              {row.product}
+              {row.records > 1 && <small className="feed-item-records">{row.records} kayıt</small>}
+            </span>
             <span className="feed-item-code">{row.code}</span>
             <span>{row.message}</span>
           </div>

@@ -1,4 +1,5 @@
 // Opening and closing the health panel, and its buttons, each of which closes the panel first.
+import { setActiveView, setCatalogFocusTarget } from "../../lib/frame/frameState";
 import { errorText } from "../../lib/inputError";
 import { invokeCommand } from "../../lib/ipc";
 import type { XmlSource } from "../../lib/records/feedSources";
@@ -6,6 +7,7 @@ import { setFeedMessage } from "../../lib/state/feedSourceState";
 import type { HealthAction } from "./healthModel";
 import { healthStore, initialHealthState } from "./healthState";
 import { handleImportXmlSource } from "./importActions";
+import { catalogMappingStore, setBrandSourceValue, setCategorySourceValue } from "../catalog";
 import { openPriceStockReportForSource } from "../xml-price-stock";
 import { openXmlSourceProducts } from "./sourceActions";
 import { translateFeedError } from "./template/templateChecks";
@@ -56,5 +58,22 @@ export function runHealthAction(action: HealthAction): void {
     case "catalog":
       void handleReviewXmlCatalog(source);
       return;
+    case "marketplace-mapping":
+      openTrendyolMapping(action.mapping, action.sourceValue);
+      return;
   }
+}
+
+/**
+ * Opens the catalog mapping screen at the form of the kind, with the products' text chosen as its
+ * source and Trendyol as the marketplace when the screen already knows it (the report counts
+ * Trendyol mappings only).
+ */
+function openTrendyolMapping(kind: "category" | "brand", sourceValue: string): void {
+  if (kind === "brand") setBrandSourceValue(sourceValue);
+  else setCategorySourceValue(sourceValue);
+  const trendyol = catalogMappingStore.get().marketplaces.find((entry) => entry.code === "trendyol");
+  if (trendyol) catalogMappingStore.update({ selectedMarketplaceId: String(trendyol.id) });
+  setCatalogFocusTarget({ kind, sourceValue, requestedAt: Date.now() });
+  setActiveView("catalog");
 }

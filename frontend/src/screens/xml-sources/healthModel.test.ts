@@ -1,6 +1,13 @@
 import { describe, expect, it } from "vitest";
 import type { XmlSourceHealthCatalogIssue, XmlSourceHealthReport } from "../../lib/records/feedSources";
-import { fixPlan, productIssueButton, readinessBox, reportSummary, severityTone } from "./healthModel";
+import {
+  catalogIssueAction,
+  fixPlan,
+  productIssueButton,
+  readinessBox,
+  reportSummary,
+  severityTone,
+} from "./healthModel";
 
 const report = (fields: Partial<XmlSourceHealthReport> = {}): XmlSourceHealthReport => ({
   xml_source_id: 1,
@@ -22,7 +29,10 @@ const report = (fields: Partial<XmlSourceHealthReport> = {}): XmlSourceHealthRep
   ...fields,
 });
 
-const issue = (source_value: string): XmlSourceHealthCatalogIssue => ({
+const issue = (
+  source_value: string,
+  missing_link: XmlSourceHealthCatalogIssue["missing_link"] = "local",
+): XmlSourceHealthCatalogIssue => ({
   source_value,
   product_count: 1,
   best_candidate: null,
@@ -30,6 +40,7 @@ const issue = (source_value: string): XmlSourceHealthCatalogIssue => ({
   severity: "Eşleşmedi",
   explanation: "",
   action_label: "",
+  missing_link,
 });
 
 describe("the report summary: the first rule that holds", () => {
@@ -132,6 +143,44 @@ describe("the fix plan", () => {
     expect(fixPlan(report({ category_missing_count: 1 }))[0].tone).toBe("bad");
   });
 
+  it("after an import that took every proposal, asks only for the Trendyol mappings, never the approved step", () => {
+    const approved = report({
+      unmatched_categories: [issue("Giyim > Kadın > Gömlek", "marketplace"), issue("Kozmetik > Çocuk > Bot", "marketplace")],
+      unmatched_brands: [issue("Marka Işık", "marketplace")],
+    });
+    expect(fixPlan(approved)).toEqual([
+      {
+        title: "Trendyol kategori eşleştirmelerini tamamla",
+        description:
+          "Ürünler Kalvento kategorilerine bağlı; pazaryerine gönderim için her kategorinin Trendyol karşılığı seçilmeli.",
+        detail: "2 kategori değeri Trendyol eşleştirmesi bekliyor.",
+        button: "Katalog Eşleştirme'yi aç",
+        action: { kind: "marketplace-mapping", mapping: "category", sourceValue: "Giyim > Kadın > Gömlek" },
+        tone: "warn",
+      },
+      {
+        title: "Trendyol marka eşleştirmelerini tamamla",
+        description:
+          "Ürünler Kalvento markalarına bağlı; pazaryerine gönderim için her markanın Trendyol karşılığı seçilmeli.",
+        detail: "1 marka değeri Trendyol eşleştirmesi bekliyor.",
+        button: "Katalog Eşleştirme'yi aç",
+        action: { kind: "marketplace-mapping", mapping: "brand", sourceValue: "Marka Işık" },
+        tone: "warn",
+      },
+    ]);
+    expect(fixPlan(report()).map((step) => step.title)).toEqual(["Kaynak sağlıklı"]);
+  });
+
+  it("keeps the catalog step for a text the step can still decide, beside the mapping step", () => {
+    expect(
+      titles({ unmatched_categories: [issue("A", "marketplace"), issue("B")], brand_missing_count: 1 }),
+    ).toEqual([
+      "Kategori eşleşmelerini tamamla",
+      "Trendyol kategori eşleştirmelerini tamamla",
+      "Marka eşleşmelerini tamamla",
+    ]);
+  });
+
   it("names only the barcodes when they are the only gap, with their filter", () => {
     expect(fixPlan(report({ barcode_missing_count: 3 }))).toEqual([
       expect.objectContaining({
@@ -175,6 +224,15 @@ describe("issue rows", () => {
     ["stock", "Ürün havuzunda düzelt", { kind: "products", issue: "catalog_pending" }],
   ])("a %s issue: %s", (type, label, action) => {
     expect(productIssueButton(type)).toEqual({ label, action });
+  });
+
+  it("a catalog issue opens the catalog step, or the marketplace mapping of its linked text", () => {
+    expect(catalogIssueAction("category", issue("Elbise"))).toEqual({ kind: "catalog" });
+    expect(catalogIssueAction("brand", issue("Koton", "marketplace"))).toEqual({
+      kind: "marketplace-mapping",
+      mapping: "brand",
+      sourceValue: "Koton",
+    });
   });
 
   it.each([

@@ -1,14 +1,15 @@
 // The health panel's reading of a feed source's report: the summary, the readiness box, the
 // numbered fix plan and where each button leads. All numbers are written in Turkish form.
 import { formatCount } from "../../lib/numberFormat";
-import type { XmlSourceHealthReport } from "../../lib/records/feedSources";
+import type { XmlSourceHealthCatalogIssue, XmlSourceHealthReport } from "../../lib/records/feedSources";
 
 /** Where a button of the panel leads; the panel closes before it acts. */
 export type HealthAction =
   | { kind: "catalog" }
   | { kind: "products"; issue: string | null }
   | { kind: "import" }
-  | { kind: "price-stock" };
+  | { kind: "price-stock" }
+  | { kind: "marketplace-mapping"; mapping: "category" | "brand"; sourceValue: string };
 
 export type HealthTone = "good" | "warn" | "bad";
 
@@ -16,6 +17,26 @@ const CATALOG: HealthAction = { kind: "catalog" };
 const IMPORT: HealthAction = { kind: "import" };
 const PRICE_STOCK: HealthAction = { kind: "price-stock" };
 const products = (issue: string | null): HealthAction => ({ kind: "products", issue });
+
+/**
+ * A catalog issue's button: the catalog step while its products lack their local link, else the
+ * catalog mapping screen at the value, where its local entry gets its Trendyol counterpart.
+ */
+export function catalogIssueAction(
+  mapping: "category" | "brand",
+  issue: XmlSourceHealthCatalogIssue,
+): HealthAction {
+  if (issue.missing_link === "marketplace") {
+    return { kind: "marketplace-mapping", mapping, sourceValue: issue.source_value };
+  }
+  return CATALOG;
+}
+
+const awaitingMarketplace = (issues: readonly XmlSourceHealthCatalogIssue[]) =>
+  issues.filter((issue) => issue.missing_link === "marketplace");
+
+const awaitingCatalogStep = (issues: readonly XmlSourceHealthCatalogIssue[]) =>
+  issues.some((issue) => issue.missing_link === "local");
 
 /** The pool filter that shows the report's product data gaps, the first kind that has any. */
 export function dataFilter(report: XmlSourceHealthReport): string {
@@ -167,10 +188,15 @@ export interface FixStep {
   tone: HealthTone;
 }
 
-/** "Düzeltme planı": each step only when its condition holds, or the one healthy step. */
+/**
+ * "Düzeltme planı": each step only when its condition holds, or the one healthy step. A category
+ * or brand text the catalog step has settled (every product linked) asks only for its Trendyol
+ * mapping, on the catalog mapping screen; the catalog step is offered only for what it can still
+ * decide.
+ */
 export function fixPlan(report: XmlSourceHealthReport): FixStep[] {
   const steps: FixStep[] = [];
-  if (Math.max(report.category_missing_count, report.unmatched_categories.length) > 0) {
+  if (report.category_missing_count > 0 || awaitingCatalogStep(report.unmatched_categories)) {
     steps.push({
       title: "Kategori eşleşmelerini tamamla",
       description:
@@ -181,7 +207,19 @@ export function fixPlan(report: XmlSourceHealthReport): FixStep[] {
       tone: report.category_missing_count > 0 ? "bad" : "warn",
     });
   }
-  if (Math.max(report.brand_missing_count, report.unmatched_brands.length) > 0) {
+  const categoryMappings = awaitingMarketplace(report.unmatched_categories);
+  if (categoryMappings.length > 0) {
+    steps.push({
+      title: "Trendyol kategori eşleştirmelerini tamamla",
+      description:
+        "Ürünler Kalvento kategorilerine bağlı; pazaryerine gönderim için her kategorinin Trendyol karşılığı seçilmeli.",
+      detail: `${formatCount(categoryMappings.length)} kategori değeri Trendyol eşleştirmesi bekliyor.`,
+      button: "Katalog Eşleştirme'yi aç",
+      action: catalogIssueAction("category", categoryMappings[0]),
+      tone: "warn",
+    });
+  }
+  if (report.brand_missing_count > 0 || awaitingCatalogStep(report.unmatched_brands)) {
     steps.push({
       title: "Marka eşleşmelerini tamamla",
       description:
@@ -190,6 +228,18 @@ export function fixPlan(report: XmlSourceHealthReport): FixStep[] {
       button: "Marka eşleştirmeyi aç",
       action: CATALOG,
       tone: report.brand_missing_count > 0 ? "bad" : "warn",
+    });
+  }
+  const brandMappings = awaitingMarketplace(report.unmatched_brands);
+  if (brandMappings.length > 0) {
+    steps.push({
+      title: "Trendyol marka eşleştirmelerini tamamla",
+      description:
+        "Ürünler Kalvento markalarına bağlı; pazaryerine gönderim için her markanın Trendyol karşılığı seçilmeli.",
+      detail: `${formatCount(brandMappings.length)} marka değeri Trendyol eşleştirmesi bekliyor.`,
+      button: "Katalog Eşleştirme'yi aç",
+      action: catalogIssueAction("brand", brandMappings[0]),
+      tone: "warn",
     });
   }
   const dataGaps = countedParts([

@@ -11,6 +11,7 @@ const item = (fields: Partial<ImportItemResult> = {}): ImportItemResult => ({
   external_variant_code: null,
   group_code: null,
   message: null,
+  product_id: null,
   ...fields,
 });
 
@@ -18,10 +19,27 @@ const figures = (...args: Parameters<typeof importDetailFigures>) =>
   Object.fromEntries(importDetailFigures(...args).map(({ label, value }) => [label, value]));
 
 describe("the import dialog's figures", () => {
+  it("count products once however many rows each took, beside the records that reached none", () => {
+    // An RSS feed with one item per variant: 61 rows of 20 products, one row skipped.
+    const rows = importResultRecord({
+      total_items: 61,
+      imported_items: 60,
+      created_items: 60,
+      skipped_items: 1,
+      created_products: 20,
+    });
+    expect(figures(rows)).toEqual({ Toplam: 21, Yeni: 20, Güncellendi: 0, Atlandı: 1, Hatalı: 0 });
+    expect(figures(importResultRecord({ created_products: 3, updated_products: 17 }))).toMatchObject({
+      Toplam: 20,
+      Yeni: 3,
+      Güncellendi: 17,
+    });
+  });
+
   it("count skipped and failed items from the list when the result's own count is 0", () => {
     const items = [item({ status: "skipped" }), item({ status: "skipped" }), item()];
-    expect(figures(importResultRecord({ total_items: 3, created_items: 1, failed_items: 4, items }))).toEqual({
-      Toplam: 3,
+    expect(figures(importResultRecord({ total_items: 3, created_items: 1, created_products: 1, failed_items: 4, items }))).toEqual({
+      Toplam: 7,
       Yeni: 1,
       Güncellendi: 0,
       Atlandı: 2,
@@ -44,7 +62,7 @@ describe("the import dialog's figures", () => {
       items: listed,
       items_note: "9000 kaydın yalnızca 3 tanesi listelendi.",
     });
-    expect(figures(cut)).toMatchObject({ Toplam: 9000, Atlandı: 400, Hatalı: 600 });
+    expect(figures({ ...cut, created_products: 2000 })).toMatchObject({ Toplam: 3000, Atlandı: 400, Hatalı: 600 });
     expect(figures({ ...cut, skipped_items: 0 })).toMatchObject({ Atlandı: 0 });
   });
 });
@@ -61,6 +79,39 @@ describe("the item rows", () => {
     [{ status: "queued" }, { status: "queued", statusLabel: "queued" }],
   ])("%j", (fields, row) => {
     expect(importItemRow(item(fields))).toMatchObject(row);
+  });
+
+  it("make one row of a product's records, where its first record stands", () => {
+    const variantRow = (productId: number, size: string, message = "Yeni ürün aktarıldı.") =>
+      item({
+        product_id: productId,
+        product_name: `Ürün ${productId}`,
+        external_product_code: null,
+        external_variant_code: `TD-${productId}-${size}`,
+        group_code: `TD-${productId}`,
+        message,
+      });
+    const failed = item({ status: "failed", product_name: "Ürün 1", message: "Fiyat okunamadı." });
+    const { rows, remaining } = importItemRows([
+      variantRow(1, "S"),
+      variantRow(2, "S"),
+      failed,
+      variantRow(1, "M"),
+      variantRow(1, "L", "Yeni ürün aktarıldı. Stok okunamadı."),
+      variantRow(2, "M"),
+    ]);
+    expect(rows).toEqual([
+      expect.objectContaining({
+        product: "Ürün 1",
+        code: "TD-1",
+        message: "Yeni ürün aktarıldı. Stok okunamadı.",
+        records: 3,
+      }),
+      expect.objectContaining({ product: "Ürün 2", code: "TD-2", message: "Yeni ürün aktarıldı.", records: 2 }),
+      expect.objectContaining({ statusLabel: "Hata", message: "Fiyat okunamadı.", records: 1 }),
+    ]);
+    expect(remaining).toBe(0);
+    expect(importItemRows([variantRow(7, "S")]).rows[0]).toMatchObject({ code: "TD-7-S / TD-7", records: 1 });
   });
 
   it("stop at 300 and count the rest", () => {

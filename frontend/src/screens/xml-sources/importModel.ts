@@ -14,22 +14,25 @@ const countStatus = (items: readonly ImportItemResult[], status: string) =>
   items.filter((item) => item.status === status).length;
 
 /**
- * The five figures over a result; a zero count falls back on the items' own statuses, as long as
- * the items are every record: a list cut short (with its note) counts only what it lists.
+ * The five figures over a result. A product counts once however many records (one per variant)
+ * it took: the total is the products written and the records that were skipped or failed, as the
+ * list shows them. A zero skipped or failed count falls back on the items' own statuses, as long
+ * as the items are every record: a list cut short (with its note) counts only what it lists.
  */
 export function importDetailFigures(result: ImportResult): Figure[] {
   const listed = result.items_note === null ? result.items : [];
-  const failedItems = countStatus(listed, "failed");
+  const skipped = result.skipped_items || countStatus(listed, "skipped");
+  const failed = countStatus(listed, "failed") || result.failed_items;
   return [
-    { label: "Toplam", value: result.total_items },
-    { label: "Yeni", value: result.created_items },
-    { label: "Güncellendi", value: result.updated_items },
-    { label: "Atlandı", value: result.skipped_items || countStatus(listed, "skipped") },
-    { label: "Hatalı", value: failedItems || result.failed_items },
+    { label: "Toplam", value: result.created_products + result.updated_products + skipped + failed },
+    { label: "Yeni", value: result.created_products },
+    { label: "Güncellendi", value: result.updated_products },
+    { label: "Atlandı", value: skipped },
+    { label: "Hatalı", value: failed },
   ];
 }
 
-/** The dialog lists this many items; the rest are counted in one last row. */
+/** The dialog lists this many rows; the rest are counted in one last row. */
 export const IMPORT_ITEM_ROW_LIMIT = 300;
 
 export interface ImportItemRow {
@@ -38,6 +41,8 @@ export interface ImportItemRow {
   product: string;
   code: string;
   message: string;
+  /** How many records the row stands for: a product's rows, one per variant, are one row. */
+  records: number;
 }
 
 const filled = (text: string | null): text is string => text !== null && text.trim() !== "";
@@ -50,16 +55,54 @@ export function importItemRow(item: ImportItemResult): ImportItemRow {
     product: filled(item.product_name) ? item.product_name : "Ürün adı yok",
     code: codes.length > 0 ? codes.join(" / ") : "-",
     message: filled(item.message) ? item.message : "-",
+    records: 1,
   };
 }
 
+/**
+ * One row of a product's records: the first one's status and name, the product's own codes, and
+ * each distinct message once; a message another one extends ("Yeni ürün aktarıldı." beside the
+ * same text with a warning after it) is left to the longer one.
+ */
+function productRow(items: readonly ImportItemResult[]): ImportItemRow {
+  if (items.length === 1) return importItemRow(items[0]);
+  const [first] = items;
+  const codes = [...new Set([first.external_product_code, first.group_code].filter(filled))];
+  const distinct = [...new Set(items.map((item) => item.message).filter(filled))];
+  const messages = distinct.filter(
+    (message) => !distinct.some((other) => other !== message && other.startsWith(message)),
+  );
+  return {
+    ...importItemRow(first),
+    code: codes.length > 0 ? codes.join(" / ") : "-",
+    message: messages.length > 0 ? messages.join(" ") : "-",
+    records: items.length,
+  };
+}
+
+/**
+ * The listed items as rows: the records written to one product make one row, where the first of
+ * them stands; a record that reached no product is a row of its own.
+ */
 export function importItemRows(items: readonly ImportItemResult[]): {
   rows: ImportItemRow[];
   remaining: number;
 } {
+  const groups: ImportItemResult[][] = [];
+  const groupOfProduct = new Map<number, ImportItemResult[]>();
+  for (const item of items) {
+    const known = item.product_id === null ? undefined : groupOfProduct.get(item.product_id);
+    if (known) {
+      known.push(item);
+      continue;
+    }
+    const group = [item];
+    groups.push(group);
+    if (item.product_id !== null) groupOfProduct.set(item.product_id, group);
+  }
   return {
-    rows: items.slice(0, IMPORT_ITEM_ROW_LIMIT).map(importItemRow),
-    remaining: Math.max(items.length - IMPORT_ITEM_ROW_LIMIT, 0),
+    rows: groups.slice(0, IMPORT_ITEM_ROW_LIMIT).map(productRow),
+    remaining: Math.max(groups.length - IMPORT_ITEM_ROW_LIMIT, 0),
   };
 }
 
