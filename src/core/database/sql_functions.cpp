@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,7 +29,9 @@ char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 // A search's two patterns made ready for the texts of one statement. Every text that LIKE lets
 // through holds the like pattern's longest run of plain characters, ASCII letters folded as LIKE
 // folds them; looking for that run first is much cheaper than running the pattern, which then
-// runs on the texts that hold it only.
+// runs on the texts that hold it only. The run is looked for from its last character backwards,
+// the text's character under that last one telling how far the run may move on (a text of a
+// million products holds a run it does not contain in a few comparisons, not one per character).
 class SearchMatch {
  public:
   SearchMatch(std::string like, std::string glob) : like_(std::move(like)), glob_(std::move(glob)) {
@@ -42,6 +45,10 @@ class SearchMatch {
       }
     }
     if (run.size() > longest_run_.size()) longest_run_ = run;
+    shift_.fill(longest_run_.size());
+    for (std::size_t at = 0; at + 1 < longest_run_.size(); ++at) {
+      shift_[static_cast<unsigned char>(longest_run_[at])] = longest_run_.size() - 1 - at;
+    }
   }
 
   bool matches(std::string_view text) const {
@@ -55,12 +62,17 @@ class SearchMatch {
   bool holds_longest_run(std::string_view text) const {
     const std::size_t length = longest_run_.size();
     if (length == 0) return true;
-    for (std::size_t at = 0; at + length <= text.size(); ++at) {
-      std::size_t matched = 0;
-      while (matched < length && fold_ascii(text[at + matched]) == longest_run_[matched]) {
-        ++matched;
+    for (std::size_t at = 0; at + length <= text.size();) {
+      const char last = fold_ascii(text[at + length - 1]);
+      if (last == longest_run_[length - 1]) {
+        std::size_t matched = 1;
+        while (matched < length &&
+               fold_ascii(text[at + length - 1 - matched]) == longest_run_[length - 1 - matched]) {
+          ++matched;
+        }
+        if (matched == length) return true;
       }
-      if (matched == length) return true;
+      at += shift_[static_cast<unsigned char>(last)];
     }
     return false;
   }
@@ -68,6 +80,7 @@ class SearchMatch {
   std::string like_;
   std::string glob_;
   std::string longest_run_;
+  std::array<std::size_t, 256> shift_{};  // by folded character: how far the run may move on
 };
 
 bool some_text_matches(const SearchMatch& match, int count, sqlite3_value** values) {

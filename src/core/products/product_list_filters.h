@@ -6,7 +6,7 @@
 namespace kalvento::core::products {
 
 // The conditions of the product list's filters on `products p`, in one of two forms. The list
-// walks the products newest change first and stops at the 200th that passes (see list_sql).
+// walks the products newest change first and stops at the 200th that passes (see listed_sql).
 enum class FilterForm {
   // Each walked product is tested on its own, looking up its own rows: cheap for a walk that
   // stops soon, which it does among the newest products when many pass.

@@ -17,29 +17,24 @@ namespace {
 
 // search_match gives exactly what LIKE and GLOB give on each text, whatever the search: plain
 // ASCII folded, Turkish letters by their case forms, the user's "%" and "_", letters beyond ASCII
-// that LIKE does not fold, NULLs, and a match in the second text only.
+// that LIKE does not fold, NULLs, a match in the second text only, and runs found only after a
+// part of them was met ("aab" in "aaab", "ABD" in "abcabd").
 TEST(SqlFunctionsTest, SearchMatchGivesWhatLikeAndGlobGive) {
   const kalvento::testing::TempDir dir;
   const PoolHandle pool = connection::connect(dir.path() / "db.sqlite");
   PooledConnection db = pool->acquire();
-  const std::vector<std::optional<std::string>> texts = {"Kırmızı Tişört",
-                                                         "KIRMIZI TİŞÖRT",
-                                                         "kirmizi tisort",
-                                                         "Deri Çanta",
-                                                         "DERİ ÇANTA",
-                                                         "Yün Atkı",
-                                                         "PRD-000123",
-                                                         "prd-000123",
-                                                         "Ürün 4242",
-                                                         "ürün 42420",
-                                                         "%100 pamuk",
-                                                         "a_b",
-                                                         "",
+  const std::vector<std::optional<std::string>> texts = {"Kırmızı Tişört", "KIRMIZI TİŞÖRT",
+                                                         "kirmizi tisort", "Deri Çanta",
+                                                         "DERİ ÇANTA",     "Yün Atkı",
+                                                         "PRD-000123",     "prd-000123",
+                                                         "Ürün 4242",      "ürün 42420",
+                                                         "%100 pamuk",     "a_b",
+                                                         "Aaab Abcabd",    "",
                                                          std::nullopt};
   const std::vector<std::string> queries = {
-      "tişört",   "TİŞÖRT",    "kırmızı",  "KIRMIZI",   "kirmizi", "deri çanta",
-      "y_n atkı", "Deri%anta", "prd-0001", "Ürün 4242", "%100",    "a_b",
-      "zzz-yok",  "ı",         "i",        "%",         "_"};
+      "tişört",    "TİŞÖRT",   "kırmızı",   "KIRMIZI", "kirmizi", "deri çanta", "y_n atkı",
+      "Deri%anta", "prd-0001", "Ürün 4242", "%100",    "a_b",     "zzz-yok",    "ı",
+      "i",         "%",        "_",         "aab",     "ABD",     "bab"};
   // Each call of search_match beside what LIKE and GLOB give for the same texts.
   const std::pair<const char*, const char*> calls[] = {
       {"SELECT search_match(?1, ?2, ?3)", "SELECT ?3 LIKE ?1 AND ?3 GLOB ?2"},
