@@ -1,17 +1,21 @@
 #include "commands/jobs.h"
 
 #include "commands/arguments.h"
-#include "core/job_queue/job_queue.h"
+#include "core/import/import_xml_job.h"
+#include "core/job_panel/job_list.h"
 #include "core/jobs/due_jobs.h"
-#include "core/jobs/job_list.h"
 #include "core/jobs/job_runner.h"
-#include "core/jobs/product_job_enqueue.h"
-#include "core/jobs/workflow_enqueue.h"
+#include "core/orders/workflow_enqueue.h"
+#include "core/price_stock/price_stock_enqueue.h"
 #include "core/publishing/payload_preview.h"
+#include "core/publishing/publish_enqueue.h"
 
 namespace kalvento::commands {
 
 namespace jobs = core::jobs;
+namespace job_panel = core::job_panel;
+namespace price_stock = core::price_stock;
+namespace publishing = core::publishing;
 
 namespace {
 
@@ -27,15 +31,15 @@ jobs::JobContext job_context(const CommandContext& context) {
 }
 
 ordered_json list_jobs(const CommandContext& context, const json&) {
-  return list_json(jobs::list_jobs(context.profile));
+  return list_json(job_panel::list_jobs(context.profile));
 }
 
 ordered_json clear_jobs(const CommandContext& context, const json&) {
-  return {{"deleted_count", core::job_queue::clear_jobs(context.profile.db)}};
+  return {{"deleted_count", job_panel::clear_jobs(context.profile.db)}};
 }
 
 ordered_json retry_failed_job(const CommandContext& context, const json& args) {
-  return jobs::retry_failed_job(context.profile.db, integer_arg(args, "jobId"));
+  return job_panel::retry_failed_job(context.profile.db, integer_arg(args, "jobId"));
 }
 
 ordered_json run_next_job(const CommandContext& context, const json&) {
@@ -48,45 +52,45 @@ ordered_json run_due_jobs(const CommandContext& context, const json& args) {
 }
 
 ordered_json enqueue_publish_product(const CommandContext& context, const json& args) {
-  return jobs::enqueue_publish_product(context.profile.db, integer_arg(args, "productId"),
-                                       integer_arg(args, "marketplaceId"));
+  return publishing::enqueue_publish_product(context.profile.db, integer_arg(args, "productId"),
+                                             integer_arg(args, "marketplaceId"));
 }
 
 ordered_json enqueue_publish_products_batch(const CommandContext& context, const json& args) {
-  return jobs::enqueue_publish_products_batch(
-      context.profile.db, request_arg<jobs::EnqueuePublishProductsBatchRequest>(args));
+  return publishing::enqueue_publish_products_batch(
+      context.profile.db, request_arg<publishing::EnqueuePublishProductsBatchRequest>(args));
 }
 
 ordered_json enqueue_sync_price_stock(const CommandContext& context, const json& args) {
-  return jobs::enqueue_sync_price_stock(context.profile.db, integer_arg(args, "productId"),
-                                        integer_arg(args, "marketplaceId"));
+  return price_stock::enqueue_sync_price_stock(context.profile.db, integer_arg(args, "productId"),
+                                               integer_arg(args, "marketplaceId"));
 }
 
 ordered_json enqueue_open_marketplace_product_sale(const CommandContext& context,
                                                    const json& args) {
-  return jobs::enqueue_open_marketplace_product_sale(
+  return price_stock::enqueue_open_marketplace_product_sale(
       context.profile.db, integer_arg(args, "productId"), integer_arg(args, "marketplaceId"));
 }
 
 ordered_json enqueue_close_marketplace_product_sale(const CommandContext& context,
                                                     const json& args) {
-  return jobs::enqueue_close_marketplace_product_sale(
+  return price_stock::enqueue_close_marketplace_product_sale(
       context.profile.db, integer_arg(args, "productId"), integer_arg(args, "marketplaceId"));
 }
 
 ordered_json enqueue_marketplace_batch_recheck(const CommandContext& context, const json& args) {
-  return jobs::enqueue_marketplace_batch_recheck(
+  return publishing::enqueue_marketplace_batch_recheck(
       context.profile.db, integer_arg(args, "productId"), integer_arg(args, "marketplaceId"),
       text_arg(args, "operation"), text_arg(args, "batchRequestId"));
 }
 
 ordered_json enqueue_orders_invoice_workflow(const CommandContext& context, const json& args) {
-  return list_json(
-      jobs::enqueue_orders_invoice_workflow(context.profile.db, integer_arg(args, "limit")));
+  return list_json(core::orders::enqueue_orders_invoice_workflow(context.profile.db,
+                                                                 integer_arg(args, "limit")));
 }
 
 ordered_json enqueue_import_xml_source(const CommandContext& context, const json& args) {
-  return jobs::enqueue_import_xml_source(context.profile, integer_arg(args, "sourceId"));
+  return core::import::enqueue_import_xml_source(context.profile, integer_arg(args, "sourceId"));
 }
 
 ordered_json preview_product_marketplace_payload(const CommandContext& context, const json& args) {

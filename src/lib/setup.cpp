@@ -2,8 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "core/catalog/dictionary_key_upgrade.h"
+#include "core/database/initialize.h"
+#include "core/import/import_xml_job.h"
 #include "core/orders/workflow_jobs.h"
+#include "core/price_stock/price_stock_job.h"
 #include "core/profiles/startup.h"
+#include "core/publishing/marketplace_jobs.h"
 #include "platform/data_dir.h"
 #include "platform/user_error.h"
 
@@ -22,9 +27,13 @@ std::shared_ptr<core::AppState> setup_step(const std::optional<std::filesystem::
   // was made by an earlier version with wider rights.
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, error);
-  // The job runner's table gets the handlers of the other modules' job types before any command
-  // can run a step.
-  core::orders::register_workflow_job_handlers();
+  // Before the first profile database opens, the rooms register what lower rooms run for them:
+  // the storage room's upgrades of their older rows, and the runner's handlers of their job types.
+  core::database::register_file_upgrade(core::catalog::upgrade_dictionary_keys);
+  core::import::register_job_handlers();
+  core::publishing::register_job_handlers();
+  core::price_stock::register_job_handlers();
+  core::orders::register_job_handlers();
   core::profiles::ProfileBootstrap bootstrap = core::profiles::initialize_profile_system(dir);
   core::ProfileScope running = core::make_profile_scope(
       bootstrap.registry_db, bootstrap.active_profile.code,

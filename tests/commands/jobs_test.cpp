@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/jobs/product_job_enqueue.h"
+#include "core/publishing/publish_enqueue.h"
 #include "platform/user_error.h"
 #include "support/job_queue_test.h"
 #include "support/json_columns.h"
@@ -139,7 +139,7 @@ TEST_F(JobCommandsTest, ParallelPublishCommandsQueueOneJob) {
     for (int i = 0; i < 8; ++i) {
       threads.emplace_back([&] {
         try {
-          core::jobs::enqueue_publish_product(profile().db, 7, kTrendyol);
+          core::publishing::enqueue_publish_product(profile().db, 7, kTrendyol);
           ++queued;
         } catch (const UserError&) {
           ++refused;

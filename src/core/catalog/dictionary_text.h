@@ -18,6 +18,12 @@ namespace kalvento::core::catalog {
 // from it ("color-kırmızı").
 std::string dictionary_key(std::string_view text);
 
+// The key feed values and dictionary labels are matched under: identifier-folded ("Kadın" is
+// "kadin"), a few word fixes ("fantazi" → "fantezi", "sortlu" → "sort", "takimlari" and "takimi"
+// → "takim"), "&" as " ve ", "-", "_", "/" and ">" as blanks, single blanks between words and
+// none at the ends.
+std::string normalize_catalog_match_value(std::string_view text);
+
 // The feed matching's key of a trimmed text: Turkish letters folded, a few word fixes, separators
 // as blanks ("Çınar  Tekstil" and "CINAR-TEKSTIL" give "cinar tekstil"). It finds the entries a
 // feed value may stand for; it never decides that two texts are one entry. Cached marketplace

@@ -21,9 +21,18 @@ class DatabaseInitError : public std::runtime_error {
   Kind kind_;
 };
 
+// A step that brings the rows of an opened profile database up to the current rules of a room
+// above the storage room, such as a key rule that changed; it keeps its own mark of having run.
+using FileUpgrade = void (*)(SQLite::Database& db);
+
+// Adds an upgrade that initialize runs on every profile database it opens, in the order added.
+// The rooms add theirs at start-up, before the first profile database is opened; adding one a
+// second time keeps the first.
+void register_file_upgrade(FileUpgrade upgrade);
+
 // Opens a new pool on a profile database (creating the file when missing), applies every
 // embedded migration the file has not recorded yet, then creates the workload indexes it lacks
-// and moves dictionary rows of an older key rule to the current one (upgrade_dictionary_keys).
+// and runs the registered file upgrades.
 PoolHandle initialize(const std::filesystem::path& path);
 
 }  // namespace kalvento::core::database

@@ -7,8 +7,6 @@
 #include <array>
 #include <string>
 
-#include "core/invoices/link_delivery.h"
-
 namespace kalvento::core::database {
 namespace {
 
@@ -101,7 +99,7 @@ constexpr std::array<WorkloadIndex, 48> kIndexes{{
     // sent ones (at 300,000 invoices, 100,000 of them recorded "submitted": 48 to 63 ms reading
     // each one's message, under 1 ms from this index).
     {"idx_invoices_prepared_links", "invoices", "marketplace_submission_status",
-     invoices::kLinkPreparedCondition},
+     kPreparedLinksIndexCondition},
     // The job panel's newest 100 of 100,000 jobs (339 ms before, 13 ms after).
     {"idx_jobs_created", "jobs", "created_at"},
     // A marketplace's publish log, 500 of 300,000 records newest first (293 ms before, 40 ms

@@ -15,6 +15,14 @@ struct WorkloadIndex {
   std::string_view where{};  // for an index of some rows only: the condition they meet
 };
 
+// The condition of the index of invoice links that were only prepared, never sent: recorded
+// "submitted" with the prepared link's words in the message, its columns unqualified. The
+// invoices room tests a link with exactly this text, so that the index finds what it asks for.
+inline constexpr std::string_view kPreparedLinksIndexCondition =
+    "(marketplace_submission_status = 'submitted' "
+    "AND instr(COALESCE(marketplace_submission_message, ''), "
+    "'fatura link payload''u hazırlandı') > 0)";
+
 // Every such index. The recorded migrations stay those of the schema, so that a file stays
 // readable by any reader of it; indexes are no part of that contract and are kept here instead.
 // Each is here because a measured workload needs it.

@@ -14,7 +14,6 @@
 #include "core/database/sql_values.h"
 #include "core/feeds/catalog_match_analysis.h"
 #include "core/import/catalog_mapping_set.h"
-#include "core/import/catalog_matching.h"
 #include "core/import/local_catalog_links.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/json_fields.h"
@@ -128,7 +127,7 @@ INSERT INTO xml_rejected_options (xml_source_id, option_name, normalized_option_
 VALUES (?1, ?2, ?3, ?4, ?4)
 ON CONFLICT (xml_source_id, normalized_option_name)
 DO UPDATE SET option_name = excluded.option_name, updated_at = excluded.updated_at)sql",
-                          source_id_, name, import::normalize_catalog_match_value(name), now_);
+                          source_id_, name, catalog::normalize_catalog_match_value(name), now_);
         continue;
       }
       const std::int64_t option_id = local_option_id(option, name);

@@ -41,13 +41,6 @@ nlohmann::ordered_json to_json(const MissingProductSummary& summary) {
           {"message", optional_json(summary.message)}};
 }
 
-nlohmann::ordered_json to_json(const PriceStockChangeSummary& summary) {
-  return {{"changed_products", summary.changed_products},
-          {"changed_variants", summary.changed_variants},
-          {"marketplace_jobs_queued", summary.marketplace_jobs_queued},
-          {"message", optional_json(summary.message)}};
-}
-
 nlohmann::ordered_json to_json(const ImportResult& result) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
   for (const ImportItemResult& item : result.items) items.push_back(to_json(item));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/import/normalized_record.h"
+#include "core/price_stock/change_summary.h"
 
 namespace kalvento::core::import {
 
@@ -43,14 +44,6 @@ struct MissingProductSummary {
   std::optional<std::string> message;
 };
 
-// What the price and stock policy found and queued after a run.
-struct PriceStockChangeSummary {
-  std::uint64_t changed_products = 0;
-  std::uint64_t changed_variants = 0;
-  std::uint64_t marketplace_jobs_queued = 0;
-  std::optional<std::string> message;
-};
-
 // One finished import run.
 struct ImportResult {
   std::int64_t batch_id = 0;
@@ -69,7 +62,7 @@ struct ImportResult {
   // Says that `items` lists only some of the records, which and why; none when it lists all.
   std::optional<std::string> items_note;
   MissingProductSummary missing_summary;
-  PriceStockChangeSummary price_stock_summary;
+  price_stock::PriceStockChangeSummary price_stock_summary;
   // The products the records that succeeded were written to, counted once however many records
   // (variant rows) each took: the ones the run inserted, and the ones the catalog held before.
   std::uint64_t created_products = 0;
@@ -78,7 +71,6 @@ struct ImportResult {
 
 nlohmann::ordered_json to_json(const ImportItemResult& item);
 nlohmann::ordered_json to_json(const MissingProductSummary& summary);
-nlohmann::ordered_json to_json(const PriceStockChangeSummary& summary);
 nlohmann::ordered_json to_json(const ImportResult& result);
 
 }  // namespace kalvento::core::import

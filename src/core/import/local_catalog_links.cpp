@@ -156,7 +156,7 @@ LocalCatalogLink LocalCatalogLinker::resolve_local_category(const std::string& v
 LocalCatalogLink LocalCatalogLinker::resolve_brand_uncached(const std::string& value,
                                                             const XmlCatalogMappingMap& approved,
                                                             const std::string& now) {
-  if (const auto decision = approved.find(normalize_catalog_match_value(value));
+  if (const auto decision = approved.find(catalog::normalize_catalog_match_value(value));
       decision != approved.end()) {
     if (decision->second.create_new == 1) return ensure_local_brand_by_name(value, now);
     if (decision->second.target_id) {
@@ -177,7 +177,7 @@ LocalCatalogLink LocalCatalogLinker::resolve_brand_uncached(const std::string& v
 LocalCatalogLink LocalCatalogLinker::resolve_category_uncached(const std::string& value,
                                                                const XmlCatalogMappingMap& approved,
                                                                const std::string& now) {
-  if (const auto decision = approved.find(normalize_catalog_match_value(value));
+  if (const auto decision = approved.find(catalog::normalize_catalog_match_value(value));
       decision != approved.end()) {
     if (decision->second.create_new == 1) return ensure_local_category_tree(value, now);
     if (decision->second.target_id) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/database/workload_indexes.h"
 #include "core/marketplaces/local_results.h"
 
 namespace kalvento::core::invoices {
@@ -23,12 +24,9 @@ bool is_locally_prepared_link(std::string_view submission_message);
 bool sends_invoice_links_live(const std::optional<std::string>& settings);
 
 // The same test in SQL, on an `invoices` row with its columns unqualified. The words are written
-// into the text, so that the workload index of prepared links, made on exactly this condition,
-// finds them without reading every sent invoice.
-inline constexpr std::string_view kLinkPreparedCondition =
-    "(marketplace_submission_status = 'submitted' "
-    "AND instr(COALESCE(marketplace_submission_message, ''), "
-    "'fatura link payload''u hazırlandı') > 0)";
+// into the text, and the text is the condition of the workload index of prepared links, so that
+// the index finds them without reading every sent invoice.
+inline constexpr std::string_view kLinkPreparedCondition = database::kPreparedLinksIndexCondition;
 
 namespace detail {
 // Whether `sql` holds `words` as an SQL text literal's content (each quote doubled).

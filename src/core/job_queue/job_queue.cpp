@@ -9,7 +9,6 @@
 #include "core/database/sql_values.h"
 #include "core/job_queue/job_log.h"
 #include "core/job_queue/job_types.h"
-#include "core/price_stock/change_rows.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -152,13 +151,17 @@ WHERE id = ?2 AND status = 'failed')sql",
                  std::nullopt);
 }
 
-std::int64_t clear_jobs(const database::PoolHandle& db) {
-  database::PooledConnection connection = db->acquire();
-  SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
-  price_stock::release_history_of_jobs_not_running(*connection);
-  const int deleted = connection->exec("DELETE FROM jobs WHERE status != 'running'");
-  transaction.commit();
-  return deleted;
+std::int64_t delete_jobs_not_running(SQLite::Database& db) {
+  return db.exec("DELETE FROM jobs WHERE status != 'running'");
+}
+
+void end_pending_job(SQLite::Database& db, std::int64_t job_id, const std::string& note,
+                     const std::string& now) {
+  database::execute(db, R"sql(
+UPDATE jobs SET status = 'failed', error_message = ?1, next_run_at = NULL, updated_at = ?2
+WHERE id = ?3 AND status = 'pending')sql",
+                    note, now, job_id);
+  insert_app_log(db, "info", kJobLogSource, fmt::format("Job #{} failed", job_id), note);
 }
 
 void release_running_jobs(SQLite::Database& db, const std::string& now,

@@ -12,7 +12,7 @@
 namespace kalvento::core::job_queue {
 
 // The rows of the job queue: every statement that writes `jobs` lives here or beside it, so the
-// producers of all folders, the runner and the upkeep meet the queue in one place. Reading jobs
+// producers of all rooms, the runner and the upkeep meet the queue in one place. Reading jobs
 // and running them is the runner's (core/jobs).
 
 // Inserts one pending job due at `due_at` (created and updated at `now`) and answers its id.
@@ -80,10 +80,14 @@ void record_run_failure(SQLite::Database& db, std::int64_t job_id, const std::st
 // denenebilir." for a job that did not fail.
 void requeue_failed_job(SQLite::Database& db, std::int64_t job_id);
 
-// Deletes every job that is not running and answers how many went. Price and stock history rows
-// keep their events but let go of the deleted jobs, which they reference without an action of
-// their own; both happen in one write transaction.
-std::int64_t clear_jobs(const database::PoolHandle& db);
+// Deletes every job that is not running and answers how many went. Rows that reference a job
+// let go of it first.
+std::int64_t delete_jobs_not_running(SQLite::Database& db);
+
+// A pending job ends "failed" with `note` as its error, unsent and no longer due, with an "info"
+// log row; a job no longer pending stays as it is.
+void end_pending_job(SQLite::Database& db, std::int64_t job_id, const std::string& note,
+                     const std::string& now);
 
 // Every running job goes back to pending with its lock cleared and its attempts as they were,
 // with one "warn" log row each; a running `publish_product` job fails instead, unlocked, with

@@ -4,22 +4,11 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "core/job_queue/job_types.h"
-#include "core/jobs/import_xml_job.h"
-#include "core/jobs/marketplace_job_handlers.h"
-
 namespace kalvento::core::jobs {
 namespace {
 
 class HandlerTable {
  public:
-  HandlerTable() {
-    handlers_.emplace(job_queue::kImportXmlJob, run_import_xml_job);
-    handlers_.emplace(job_queue::kPublishProductJob, run_publish_product_job);
-    handlers_.emplace(job_queue::kSyncPriceStockJob, run_sync_price_stock_job);
-    handlers_.emplace(job_queue::kCheckMarketplaceBatchJob, run_check_marketplace_batch_job);
-  }
-
   void add(std::string_view job_type, JobHandler handler) {
     std::unique_lock lock(mutex_);
     handlers_.insert_or_assign(std::string(job_type), std::move(handler));

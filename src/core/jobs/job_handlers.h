@@ -40,15 +40,27 @@ class StepConnection {
   SQLite::Database* db_;
 };
 
-// Runs one claimed job: answers the run's result message, or throws with the error text that
-// fails the run (a UserError, or any lower layer's error with its own text). `job` is the record
-// as it was picked, so its `attempt_count` is the count before this run.
-using JobHandler = std::function<std::string(const JobContext& context, const JobDto& job)>;
+// How the runner runs the jobs of one type. Each room registers the handlers of its own job types
+// with register_job_handler at start-up, before the first runner step; a type without a handler
+// fails its runs with "Desteklenmeyen job tipi: {type}".
+struct JobHandler {
+  // Runs one claimed job: answers the run's result message, or throws with the error text that
+  // fails the run (a UserError, or any lower layer's error with its own text). `job` is the
+  // record as it was picked, so its `attempt_count` is the count before this run.
+  using Run = std::function<std::string(const JobContext& context, const JobDto& job)>;
+  // A step of a failed run, with the run's error text.
+  using FailureStep =
+      std::function<void(const JobContext& context, const JobDto& job, const std::string& error)>;
 
-// The handler of each job type. The runner's own types (the feed import and the three
-// marketplace jobs) are in the table from the start; other modules add the handlers of their
-// types with register_job_handler at start-up, before the first runner step. A type without a
-// handler fails its runs with "Desteklenmeyen job tipi: {type}".
+  Run run;
+  // What a failed run leaves on the type's own rows, before the job row takes the failure. A
+  // failure of this step is only logged.
+  FailureStep record_failure = {};
+  // After the job row took the failure of its last attempt. A failure of this step ends the
+  // runner's step with its text.
+  FailureStep finish_last_failure = {};
+};
+
 void register_job_handler(std::string_view job_type, JobHandler handler);
 
 // The handler of the type, or none.

@@ -61,6 +61,17 @@ std::optional<JobDto> read_job(SQLite::Database& db, std::int64_t job_id) {
   return job_from_row(query);
 }
 
+JobDto get_job(SQLite::Database& db, std::int64_t job_id) {
+  std::optional<JobDto> job = read_job(db, job_id);
+  if (!job) database::throw_row_not_found();
+  return std::move(*job);
+}
+
+JobDto get_job(const database::PoolHandle& db, std::int64_t job_id) {
+  database::PooledConnection connection = db->acquire();
+  return get_job(*connection, job_id);
+}
+
 const char* const kPickDueJobSql = R"sql(
 SELECT id FROM jobs
 WHERE status = 'pending' AND (next_run_at IS NULL OR next_run_at <= ?1)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/database/connection.h"
 #include "core/jobs/job_records.h"
 
 namespace kalvento::core::jobs {
@@ -22,6 +23,10 @@ JobDto job_from_row(const SQLite::Statement& row);
 
 // The job by id, or none.
 std::optional<JobDto> read_job(SQLite::Database& db, std::int64_t job_id);
+
+// The job with its target names; the SQL layer's row-not-found error when the id has no row.
+JobDto get_job(SQLite::Database& db, std::int64_t job_id);
+JobDto get_job(const database::PoolHandle& db, std::int64_t job_id);
 
 // The statement of pick_due_job_id, with the time as ?1: its order is the one of the workload
 // index on jobs (status, priority, created_at, id), so the pick reads the first due row of it.

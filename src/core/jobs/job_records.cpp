@@ -4,51 +4,13 @@
 
 #include <stdexcept>
 
-#include "core/price_stock/job_payload.h"
-#include "core/shared/json_errors.h"
 #include "core/shared/json_fields.h"
-#include "platform/user_error.h"
 
 namespace kalvento::core::jobs {
-namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-using shared::optional_field;
 using shared::optional_json;
-using shared::required_field;
-
-ImportJobPayload parse(const json& in, ImportJobPayload*) {
-  return {required_field<std::int64_t>(in, "source_id")};
-}
-
-PublishProductJobPayload parse(const json& in, PublishProductJobPayload*) {
-  return {required_field<std::int64_t>(in, "product_id"),
-          required_field<std::int64_t>(in, "marketplace_id")};
-}
-
-SyncPriceStockJobPayload parse(const json& in, SyncPriceStockJobPayload*) {
-  return {required_field<std::int64_t>(in, "product_id"),
-          required_field<std::int64_t>(in, "marketplace_id"),
-          optional_field<bool>(in, "force_stock_zero").value_or(false),
-          optional_field<std::string>(in, "scope").value_or(default_price_stock_scope()),
-          optional_field<std::vector<std::int64_t>>(in, "variant_ids")
-              .value_or(std::vector<std::int64_t>{})};
-}
-
-CheckMarketplaceBatchJobPayload parse(const json& in, CheckMarketplaceBatchJobPayload*) {
-  return {required_field<std::int64_t>(in, "product_id"),
-          required_field<std::int64_t>(in, "marketplace_id"),
-          required_field<std::string>(in, "operation"),
-          required_field<std::string>(in, "batch_request_id"),
-          required_field<std::int64_t>(in, "check_count")};
-}
-
-OrdersInvoiceWorkflowJobPayload parse(const json& in, OrdersInvoiceWorkflowJobPayload*) {
-  return {required_field<std::int64_t>(in, "limit")};
-}
-
-}  // namespace
 
 void to_json(ordered_json& out, const JobDto& job) {
   out = ordered_json::object();
@@ -81,60 +43,21 @@ void to_json(ordered_json& out, const JobRunResult& result) {
   out["message"] = result.message;
 }
 
-std::string default_price_stock_scope() { return "price_stock"; }
-
 std::string payload_text(const ImportJobPayload& payload) {
   return ordered_json{{"source_id", payload.source_id}}.dump();
 }
 
-std::string payload_text(const PublishProductJobPayload& payload) {
-  return ordered_json{{"product_id", payload.product_id},
-                      {"marketplace_id", payload.marketplace_id}}
-      .dump();
+ImportJobPayload payload_from_json(const json& in, const ImportJobPayload*) {
+  return {shared::required_field<std::int64_t>(in, "source_id")};
 }
 
-std::string payload_text(const SyncPriceStockJobPayload& payload) {
-  return price_stock::sync_price_stock_payload(
-      {payload.product_id, payload.marketplace_id, payload.variant_ids}, payload.force_stock_zero,
-      payload.scope, price_stock::PayloadKeyOrder::Record);
-}
-
-std::string payload_text(const CheckMarketplaceBatchJobPayload& payload) {
-  return ordered_json{{"product_id", payload.product_id},
-                      {"marketplace_id", payload.marketplace_id},
-                      {"operation", payload.operation},
-                      {"batch_request_id", payload.batch_request_id},
-                      {"check_count", payload.check_count}}
-      .dump();
-}
-
-std::string payload_text(const OrdersInvoiceWorkflowJobPayload& payload) {
-  return ordered_json{{"limit", payload.limit}}.dump();
-}
-
-template <typename Payload>
-Payload read_job_payload(const JobDto& job, std::string_view missing_text) {
-  if (!job.payload) throw UserError(std::string(missing_text));
-  try {
-    const json in = json::parse(*job.payload);
-    if (!in.is_object()) {
-      throw std::invalid_argument(
-          fmt::format("invalid type: {}, expected a payload object", in.type_name()));
-    }
-    return parse(in, static_cast<Payload*>(nullptr));
-  } catch (const std::exception& error) {
-    throw UserError(shared::json_error_text(error));
+json payload_object(const std::string& text) {
+  json in = json::parse(text);
+  if (!in.is_object()) {
+    throw std::invalid_argument(
+        fmt::format("invalid type: {}, expected a payload object", in.type_name()));
   }
+  return in;
 }
-
-template ImportJobPayload read_job_payload<ImportJobPayload>(const JobDto&, std::string_view);
-template PublishProductJobPayload read_job_payload<PublishProductJobPayload>(const JobDto&,
-                                                                             std::string_view);
-template SyncPriceStockJobPayload read_job_payload<SyncPriceStockJobPayload>(const JobDto&,
-                                                                             std::string_view);
-template CheckMarketplaceBatchJobPayload read_job_payload<CheckMarketplaceBatchJobPayload>(
-    const JobDto&, std::string_view);
-template OrdersInvoiceWorkflowJobPayload read_job_payload<OrdersInvoiceWorkflowJobPayload>(
-    const JobDto&, std::string_view);
 
 }  // namespace kalvento::core::jobs

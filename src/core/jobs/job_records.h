@@ -1,20 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/shared/json_errors.h"
+#include "platform/user_error.h"
+
 namespace kalvento::core::jobs {
 
-// What a run of each type fails with when its job carries no payload.
+// What a run of an import job fails with when it carries no payload.
 inline constexpr std::string_view kMissingImportPayload = "Import job payload bulunamadi.";
-inline constexpr std::string_view kMissingPublishPayload = "Publish job payload bulunamadi.";
-inline constexpr std::string_view kMissingPriceStockPayload = "Fiyat/stok job payload bulunamadi.";
-inline constexpr std::string_view kMissingBatchCheckPayload =
-    "Batch kontrol job payload bulunamadi.";
 
 // The job as the front-end sees it: the row, with the names of the product, marketplace and feed
 // source its payload names (null when the payload lacks the key or the row is gone).
@@ -38,7 +38,7 @@ struct JobDto {
   std::string created_at;
   std::string updated_at;
   // What the marketplace made of the product the job handed over, as its publication records it
-  // (job_outcomes.h); none for every other job.
+  // (core/job_panel/job_outcomes.h); none for every other job.
   std::optional<std::string> publication_status;
   std::optional<std::string> publication_batch_status;
   std::optional<std::string> publication_message;
@@ -55,51 +55,32 @@ struct JobRunResult {
 
 void to_json(nlohmann::ordered_json& out, const JobRunResult& result);
 
-// The payloads. Written as compact JSON with the keys in the order below; read in any key order,
-// since the feed side writes its price and stock payloads with sorted keys.
-
+// The payload of an `import_xml` job, which the runner's periodic feed checks queue and the
+// import room runs. Every room keeps the payload records of its own job types beside their
+// handlers; each is written as compact JSON with its keys in the record's order and read in any
+// key order.
 struct ImportJobPayload {
   std::int64_t source_id = 0;
 };
 
-struct PublishProductJobPayload {
-  std::int64_t product_id = 0;
-  std::int64_t marketplace_id = 0;
-};
-
-struct SyncPriceStockJobPayload {
-  std::int64_t product_id = 0;
-  std::int64_t marketplace_id = 0;
-  bool force_stock_zero = false;
-  std::string scope = "price_stock";
-  // The only variants to send; empty: every variant of the product.
-  std::vector<std::int64_t> variant_ids = {};
-};
-
-struct CheckMarketplaceBatchJobPayload {
-  std::int64_t product_id = 0;
-  std::int64_t marketplace_id = 0;
-  std::string operation;
-  std::string batch_request_id;
-  std::int64_t check_count = 0;
-};
-
-struct OrdersInvoiceWorkflowJobPayload {
-  std::int64_t limit = 0;
-};
-
-// The scope a price and stock payload without one takes.
-std::string default_price_stock_scope();
-
 std::string payload_text(const ImportJobPayload& payload);
-std::string payload_text(const PublishProductJobPayload& payload);
-std::string payload_text(const SyncPriceStockJobPayload& payload);
-std::string payload_text(const CheckMarketplaceBatchJobPayload& payload);
-std::string payload_text(const OrdersInvoiceWorkflowJobPayload& payload);
+ImportJobPayload payload_from_json(const nlohmann::json& in, const ImportJobPayload*);
 
-// Reads the job's payload: none fails with `missing_text`, a text that is no JSON object of the
-// record's fields with the JSON reader's description of the fault.
+// The payload text as a JSON object; a text that is no JSON object fails with the JSON reader's
+// description of the fault.
+nlohmann::json payload_object(const std::string& text);
+
+// Reads the job's payload as `Payload`, by the `payload_from_json` of the payload's own room: none
+// fails with `missing_text`, a text that is no JSON object of the record's fields with the JSON
+// reader's description of the fault.
 template <typename Payload>
-Payload read_job_payload(const JobDto& job, std::string_view missing_text);
+Payload read_job_payload(const JobDto& job, std::string_view missing_text) {
+  if (!job.payload) throw UserError(std::string(missing_text));
+  try {
+    return payload_from_json(payload_object(*job.payload), static_cast<const Payload*>(nullptr));
+  } catch (const std::exception& error) {
+    throw UserError(shared::json_error_text(error));
+  }
+}
 
 }  // namespace kalvento::core::jobs

@@ -12,11 +12,7 @@
 #include "core/database/failure_text.h"
 #include "core/job_queue/job_log.h"
 #include "core/job_queue/job_queue.h"
-#include "core/job_queue/job_types.h"
-#include "core/jobs/job_list.h"
 #include "core/jobs/job_reads.h"
-#include "core/jobs/publication_state.h"
-#include "core/price_stock/change_rows.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
@@ -48,11 +44,11 @@ struct RunOutcome {
   std::string text;
 };
 
-RunOutcome execute(const JobContext& context, const JobDto& job) {
+RunOutcome execute(const JobContext& context, const JobDto& job,
+                   const std::optional<JobHandler>& handler) {
   try {
-    const std::optional<JobHandler> handler = find_job_handler(job.job_type);
     if (!handler) throw UserError(fmt::format("Desteklenmeyen job tipi: {}", job.job_type));
-    return {true, (*handler)(context, job)};
+    return {true, handler->run(context, job)};
   } catch (const std::exception& error) {
     return {false, database::failure_text(error)};
   }
@@ -65,14 +61,12 @@ JobRunResult finish_success(SQLite::Database& db, const JobDto& job, std::string
   return {get_job(db, job.id), std::move(message)};
 }
 
-// Marks the publication of a marketplace job failed; a failure of that write is only logged.
-void record_marketplace_failure(const ProfileScope& profile, SQLite::Database& db,
-                                const JobDto& job, const std::string& error) {
-  if (job.job_type != job_queue::kPublishProductJob &&
-      job.job_type != job_queue::kSyncPriceStockJob)
-    return;
+// The handler's record of the failure on its own rows; a failure of that write is only logged.
+void record_handler_failure(const JobContext& context, SQLite::Database& db, const JobDto& job,
+                            const std::optional<JobHandler>& handler, const std::string& error) {
+  if (!handler || !handler->record_failure) return;
   try {
-    record_failed_marketplace_sync(profile, db, job, error);
+    handler->record_failure(context, job, error);
   } catch (const std::exception& write_error) {
     try {
       job_queue::insert_app_log(db, "warn", job_queue::kJobLogSource,
@@ -84,9 +78,9 @@ void record_marketplace_failure(const ProfileScope& profile, SQLite::Database& d
   }
 }
 
-JobRunResult finish_failure(const ProfileScope& profile, SQLite::Database& db, const JobDto& job,
-                            std::string error) {
-  record_marketplace_failure(profile, db, job, error);
+JobRunResult finish_failure(const JobContext& context, SQLite::Database& db, const JobDto& job,
+                            const std::optional<JobHandler>& handler, std::string error) {
+  record_handler_failure(context, db, job, handler, error);
   const bool final_attempt = job.attempt_count + 1 >= job.max_attempts;
   const std::string status = final_attempt ? "failed" : "pending";
   const std::optional<std::string> next_run_at =
@@ -97,8 +91,8 @@ JobRunResult finish_failure(const ProfileScope& profile, SQLite::Database& db, c
   job_queue::record_run_failure(db, job.id, error, next_run_at);
   job_queue::insert_app_log(db, final_attempt ? "error" : "warn", job_queue::kJobLogSource,
                             fmt::format("Job #{} {}", job.id, status), error);
-  if (final_attempt && job.job_type == job_queue::kSyncPriceStockJob) {
-    price_stock::mark_failed_price_stock_changes_if_final_attempt(db, job, error);
+  if (final_attempt && handler && handler->finish_last_failure) {
+    handler->finish_last_failure(context, job, error);
   }
   return {get_job(db, job.id), std::move(error)};
 }
@@ -111,9 +105,10 @@ std::optional<JobRunResult> run_next_job_internal(const JobContext& context) {
   const JobContext step{context.profile, context.keyring, &*db};
   const std::optional<JobDto> job = claim_next_job(*db);
   if (!job) return std::nullopt;
-  RunOutcome outcome = execute(step, *job);
+  const std::optional<JobHandler> handler = find_job_handler(job->job_type);
+  RunOutcome outcome = execute(step, *job, handler);
   if (outcome.succeeded) return finish_success(*db, *job, std::move(outcome.text));
-  return finish_failure(context.profile, *db, *job, std::move(outcome.text));
+  return finish_failure(step, *db, *job, handler, std::move(outcome.text));
 }
 
 bool is_rate_limit_error(std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include "core/job_queue/job_types.h"
 #include "core/orders/order_import.h"
+#include "core/shared/json_fields.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::orders {
@@ -28,9 +29,18 @@ std::string summarize(std::string_view label, const std::vector<Result>& results
 
 }  // namespace
 
+std::string payload_text(const OrdersInvoiceWorkflowJobPayload& payload) {
+  return nlohmann::ordered_json{{"limit", payload.limit}}.dump();
+}
+
+OrdersInvoiceWorkflowJobPayload payload_from_json(const nlohmann::json& in,
+                                                  const OrdersInvoiceWorkflowJobPayload*) {
+  return {shared::required_field<std::int64_t>(in, "limit")};
+}
+
 std::int64_t parse_orders_invoice_job_payload(const jobs::JobDto& job,
                                               std::string_view missing_text) {
-  return jobs::read_job_payload<jobs::OrdersInvoiceWorkflowJobPayload>(job, missing_text).limit;
+  return jobs::read_job_payload<OrdersInvoiceWorkflowJobPayload>(job, missing_text).limit;
 }
 
 std::string summarize_invoice_draft_results(
@@ -99,11 +109,11 @@ std::string run_submit_invoice_links_job(const jobs::JobContext& context, const 
       summarize_invoice_submission_results(batch.invoices));
 }
 
-void register_workflow_job_handlers() {
-  jobs::register_job_handler(job_queue::kImportOrdersJob, run_import_orders_job);
-  jobs::register_job_handler(job_queue::kCreateInvoiceDraftsJob, run_create_invoice_drafts_job);
-  jobs::register_job_handler(job_queue::kIssueDraftInvoicesJob, run_issue_draft_invoices_job);
-  jobs::register_job_handler(job_queue::kSubmitInvoiceLinksJob, run_submit_invoice_links_job);
+void register_job_handlers() {
+  jobs::register_job_handler(job_queue::kImportOrdersJob, {run_import_orders_job});
+  jobs::register_job_handler(job_queue::kCreateInvoiceDraftsJob, {run_create_invoice_drafts_job});
+  jobs::register_job_handler(job_queue::kIssueDraftInvoicesJob, {run_issue_draft_invoices_job});
+  jobs::register_job_handler(job_queue::kSubmitInvoiceLinksJob, {run_submit_invoice_links_job});
 }
 
 }  // namespace kalvento::core::orders

@@ -34,11 +34,11 @@ WHERE p.xml_source_id = ?1 AND c.status = 'pending' AND {}
 
 }  // namespace
 
-core::import::PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
-    const database::PoolHandle& pool, const core::import::XmlSourceRecord& source,
+PriceStockChangeSummary enqueue_changed_price_stock_jobs_after_import(
+    const database::PoolHandle& pool, std::int64_t source_id, const std::string& policy_value,
     const std::string& run_started_at, std::uint64_t jobs_queued_by_run) {
-  const PriceStockPolicy policy = price_stock_policy_of(source.price_stock_update_policy);
-  core::import::PriceStockChangeSummary summary;
+  const PriceStockPolicy policy = price_stock_policy_of(policy_value);
+  PriceStockChangeSummary summary;
   database::PooledConnection db = pool->acquire();
   {
     // The run's changes: detected since it started, still pending or handled since then (the
@@ -49,7 +49,7 @@ FROM product_changes c JOIN products p ON p.id = c.product_id
 WHERE p.xml_source_id = ?1 AND c.detected_at >= ?2 AND {}
   AND (c.status = 'pending' OR c.processed_at >= ?2))sql",
                                              policy.change_types));
-    count.bind(1, source.id);
+    count.bind(1, source_id);
     count.bind(2, run_started_at);
     count.executeStep();
     summary.changed_products = static_cast<std::uint64_t>(count.getColumn(0).getInt64());
@@ -70,7 +70,7 @@ WHERE p.xml_source_id = ?1 AND c.detected_at >= ?2 AND {}
   {
     SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
     summary.marketplace_jobs_queued += queue_changed_products(
-        *db, policy, products_with_unsent_changes(*db, policy, source.id), shared::now_rfc3339());
+        *db, policy, products_with_unsent_changes(*db, policy, source_id), shared::now_rfc3339());
     transaction.commit();
   }
   if (summary.changed_products == 0 && summary.marketplace_jobs_queued == 0) {

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/sql_values.h"
-#include "core/price_stock/closed_sales.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 
@@ -167,25 +166,6 @@ WHERE product_id = ?9 AND status IN ('queued', 'completed', 'failed')
   AND (?1 IS NULL OR queued_job_id = ?1 OR queued_job_id IS NULL))sql",
                     job_id, marketplace_id, event_type, status, message, batch_id, batch_status,
                     shared::now_rfc3339(), product_id);
-}
-
-void mark_failed_price_stock_changes_if_final_attempt(SQLite::Database& db, const jobs::JobDto& job,
-                                                      const std::string& error) {
-  std::optional<jobs::SyncPriceStockJobPayload> payload;
-  try {
-    payload = jobs::read_job_payload<jobs::SyncPriceStockJobPayload>(
-        job, jobs::kMissingPriceStockPayload);
-  } catch (const UserError&) {
-    // A job whose payload does not read names no product whose changes could end.
-    return;
-  }
-  const bool zero_stock =
-      payload->force_stock_zero || is_sale_closed(db, payload->product_id, payload->marketplace_id);
-  mark_price_stock_changes_for_product(db, payload->product_id, job.id, "failed", error,
-                                       sent_values(payload->scope, zero_stock));
-  insert_price_stock_change_history_for_product(db, payload->product_id, job.id,
-                                                payload->marketplace_id, "failed", "failed", error,
-                                                std::nullopt, std::nullopt);
 }
 
 void release_history_of_jobs_not_running(SQLite::Database& db) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "core/jobs/job_records.h"
 #include "core/price_stock/change_detection.h"
 
 namespace kalvento::core::price_stock {
@@ -98,11 +97,6 @@ void insert_price_stock_change_history_for_product(
     std::optional<std::int64_t> marketplace_id, const std::string& event_type,
     const std::string& status, const std::string& message,
     const std::optional<std::string>& batch_id, const std::optional<std::string>& batch_status);
-
-// On the last attempt of a price and stock job whose payload reads: its product's queued changes
-// that it was to send fail with the error, with a "failed" history row each.
-void mark_failed_price_stock_changes_if_final_attempt(SQLite::Database& db, const jobs::JobDto& job,
-                                                      const std::string& error);
 
 // History rows keep their events but let go of every job that is not running, which they
 // reference without an action of their own: run before those jobs are deleted.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/database/sql_values.h"
-#include "core/job_queue/job_log.h"
+#include "core/job_queue/job_queue.h"
 #include "core/price_stock/change_rows.h"
 #include "core/shared/timestamps.h"
 
@@ -42,12 +42,7 @@ ORDER BY id)sql");
       "Satış kapatıldı (Job #{}); bu fiyat/stok güncellemesi gönderilmeden sonlandırıldı.",
       close_job_id);
   for (const std::int64_t id : superseded) {
-    database::execute(db, R"sql(
-UPDATE jobs SET status = 'failed', error_message = ?1, next_run_at = NULL, updated_at = ?2
-WHERE id = ?3 AND status = 'pending')sql",
-                      note, now, id);
-    job_queue::insert_app_log(db, "info", job_queue::kJobLogSource,
-                              fmt::format("Job #{} failed", id), note);
+    job_queue::end_pending_job(db, id, note, now);
     end_changes_of_unsent_job(db, id, marketplace_id, note, now);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,29 @@ enum class PayloadKeyOrder { Alphabetical, Record };
 std::string sync_price_stock_payload(const MissingStockZeroMarketplaceJobTarget& target,
                                      bool force_stock_zero, std::optional<std::string_view> scope,
                                      PayloadKeyOrder order);
+
+// What a price and stock job fails with when it carries no payload.
+inline constexpr std::string_view kMissingPriceStockPayload = "Fiyat/stok job payload bulunamadi.";
+
+// The payload of a `sync_price_stock` job: the product, the marketplace, whether every variant
+// goes with stock 0, and the scope ("price_stock", or "stock_only": the price before the newest
+// queued price change stays).
+struct SyncPriceStockJobPayload {
+  std::int64_t product_id = 0;
+  std::int64_t marketplace_id = 0;
+  bool force_stock_zero = false;
+  std::string scope = "price_stock";
+  // The only variants to send; empty: every variant of the product.
+  std::vector<std::int64_t> variant_ids = {};
+};
+
+// The scope a price and stock payload without one takes.
+std::string default_price_stock_scope();
+
+// Written in the record's key order; read in any key order, since the feed side writes its
+// payloads with sorted keys.
+std::string payload_text(const SyncPriceStockJobPayload& payload);
+SyncPriceStockJobPayload payload_from_json(const nlohmann::json& in,
+                                           const SyncPriceStockJobPayload*);
 
 }  // namespace kalvento::core::price_stock

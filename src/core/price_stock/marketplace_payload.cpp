@@ -23,8 +23,9 @@ std::string required_code(const std::optional<std::string>& value, const char* l
 }
 
 template <typename Variant>
-MarketplaceLiveSnapshot sent_variants_snapshot(const std::vector<Variant>& variants) {
-  MarketplaceLiveSnapshot snapshot;
+publication_state::MarketplaceLiveSnapshot sent_variants_snapshot(
+    const std::vector<Variant>& variants) {
+  publication_state::MarketplaceLiveSnapshot snapshot;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const Variant& variant = variants[i];
     snapshot.sale_price =
@@ -94,12 +95,12 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
   return payload;
 }
 
-MarketplaceLiveSnapshot price_stock_payload_snapshot(
+publication_state::MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload) {
   return sent_variants_snapshot(payload.variants);
 }
 
-MarketplaceLiveSnapshot product_payload_snapshot(
+publication_state::MarketplaceLiveSnapshot product_payload_snapshot(
     const marketplaces::MarketplaceProductPayload& payload) {
   return sent_variants_snapshot(payload.variants);
 }

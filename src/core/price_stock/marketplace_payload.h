@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/marketplaces/marketplace_records.h"
+#include "core/publication_state/publication_state.h"
 
 namespace kalvento::core::price_stock {
 
@@ -20,15 +21,6 @@ struct SyncPriceStockVariantRow {
   std::optional<double> sale_price;
   std::string currency;
   std::int64_t stock_quantity = 0;
-};
-
-// What a submission leaves on the marketplace: the lowest price, the total stock, the first
-// variant's currency and whether the listing is on sale.
-struct MarketplaceLiveSnapshot {
-  double sale_price = 0;
-  std::int64_t stock_quantity = 0;
-  std::string currency;
-  std::string listing_status;
 };
 
 // The product's active variants in id order, from the catalog database; with `include_passive`
@@ -53,9 +45,9 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
 // What a submission leaves on the marketplace, from the variants it sent: the lowest price, the
 // total stock, the first variant's currency, and "on_sale" when the total is at least 1, else
 // "not_on_sale".
-MarketplaceLiveSnapshot price_stock_payload_snapshot(
+publication_state::MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload);
-MarketplaceLiveSnapshot product_payload_snapshot(
+publication_state::MarketplaceLiveSnapshot product_payload_snapshot(
     const marketplaces::MarketplaceProductPayload& payload);
 
 }  // namespace kalvento::core::price_stock

@@ -19,6 +19,8 @@ using Rows = std::vector<std::string>;
 
 class DictionaryKeyUpgradeTest : public ::testing::Test {
  protected:
+  DictionaryKeyUpgradeTest() { database::register_file_upgrade(upgrade_dictionary_keys); }
+
   // A file as an older build left it: `sql`'s rows, under the folded keys of the rule before.
   void write_older_file(const std::string& sql) {
     database::initialize(path_);

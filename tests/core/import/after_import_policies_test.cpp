@@ -223,10 +223,10 @@ class PriceStockPolicyTest : public AfterImportPolicyTest {
                      product_id, type, at(when), status));
   }
 
-  PriceStockChangeSummary enqueue(const std::string& policy) {
+  price_stock::PriceStockChangeSummary enqueue(const std::string& policy) {
     source_.price_stock_update_policy = policy;
-    return price_stock::enqueue_changed_price_stock_jobs_after_import(profile().db, source_,
-                                                                      clock_.text(), 0);
+    return price_stock::enqueue_changed_price_stock_jobs_after_import(
+        profile().db, source_.id, source_.price_stock_update_policy, clock_.text(), 0);
   }
 };
 
@@ -236,7 +236,7 @@ TEST_F(PriceStockPolicyTest, OnlyTheRunsPendingChangesCount) {
   change(1, "price", -1h);
   change(1, "stock", 0h, "queued");
   change(2, "content");
-  PriceStockChangeSummary summary = enqueue("auto_price_stock");
+  price_stock::PriceStockChangeSummary summary = enqueue("auto_price_stock");
   EXPECT_EQ(summary.changed_products, 0u);
   EXPECT_EQ(summary.message, "Bu importta fiyat/stok değişimi bulunmadı.");
 
@@ -261,7 +261,7 @@ TEST_F(PriceStockPolicyTest, StockOnlyQueuesTheChangesThatIncludeStock) {
   listed(2, 1);
   change(1, "price");
   change(2, "stock");
-  const PriceStockChangeSummary summary = enqueue("stock_only");
+  const price_stock::PriceStockChangeSummary summary = enqueue("stock_only");
   EXPECT_EQ(summary.changed_products, 1u);
   EXPECT_EQ(summary.marketplace_jobs_queued, 1u);
   EXPECT_EQ(summary.message,
@@ -285,7 +285,7 @@ TEST_F(PriceStockPolicyTest, EachChangedProductIsQueuedOncePerMarketplace) {
   change(1, "price", -2h, "queued");
   exec("UPDATE product_changes SET queued_job_id = NULL WHERE id = 4");
 
-  PriceStockChangeSummary summary = enqueue("");
+  price_stock::PriceStockChangeSummary summary = enqueue("");
   EXPECT_EQ(summary.changed_products, 2u);
   EXPECT_EQ(summary.changed_variants, 3u);
   EXPECT_EQ(summary.marketplace_jobs_queued, 2u);

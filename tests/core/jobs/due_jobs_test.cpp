@@ -18,11 +18,11 @@ constexpr const char* kNoMappings = "|Import icin once alan eslestirmesi yapilma
 class DueJobsTest : public kalvento::testing::JobQueueTest {
  protected:
   DueJobsTest() {
-    register_job_handler("test_due", [](const JobContext&, const JobDto& job) -> std::string {
-      const std::string text = job.payload.value_or("");
-      if (text.starts_with("hata:")) throw UserError(text.substr(5));
-      return text;
-    });
+    register_job_handler("test_due", {[](const JobContext&, const JobDto& job) -> std::string {
+                           const std::string text = job.payload.value_or("");
+                           if (text.starts_with("hata:")) throw UserError(text.substr(5));
+                           return text;
+                         }});
   }
 
   JobBatchRunResult run(std::optional<std::int64_t> limit) {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/jobs/job_list.h"
+#include "core/jobs/job_reads.h"
 #include "core/shared/timestamps.h"
 #include "platform/user_error.h"
 #include "support/job_queue_test.h"
@@ -28,20 +28,20 @@ std::map<std::int64_t, int> runs;
 // "test_echo" succeeds with its payload; "test_fail" fails with its payload; "test_slow" waits a
 // little before it succeeds, so that two steps overlap.
 void register_test_handlers() {
-  register_job_handler("test_echo", [](const JobContext&, const JobDto& job) {
-    std::lock_guard guard(runs_lock);
-    ++runs[job.id];
-    return job.payload.value_or("");
-  });
-  register_job_handler("test_fail", [](const JobContext&, const JobDto& job) -> std::string {
-    throw UserError(job.payload.value_or(""));
-  });
-  register_job_handler("test_slow", [](const JobContext&, const JobDto& job) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    std::lock_guard guard(runs_lock);
-    ++runs[job.id];
-    return std::string("yavaş");
-  });
+  register_job_handler("test_echo", {[](const JobContext&, const JobDto& job) {
+                         std::lock_guard guard(runs_lock);
+                         ++runs[job.id];
+                         return job.payload.value_or("");
+                       }});
+  register_job_handler("test_fail", {[](const JobContext&, const JobDto& job) -> std::string {
+                         throw UserError(job.payload.value_or(""));
+                       }});
+  register_job_handler("test_slow", {[](const JobContext&, const JobDto& job) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                         std::lock_guard guard(runs_lock);
+                         ++runs[job.id];
+                         return std::string("yavaş");
+                       }});
 }
 
 class JobRunnerTest : public kalvento::testing::JobQueueTest {

@@ -40,7 +40,7 @@ class WorkflowJobsTest : public kalvento::testing::InvoiceWorkflowTest {
     const jobs::JobContext context{profile(), keyring()};
     const auto handler = jobs::find_job_handler(type);
     EXPECT_TRUE(handler) << type;
-    return (*handler)(context, workflow_job(type, fmt::format(R"({{"limit":{}}})", limit)));
+    return handler->run(context, workflow_job(type, fmt::format(R"({{"limit":{}}})", limit)));
   }
 
   // The type and status of every job, oldest first, with the error when the job failed.
@@ -100,7 +100,7 @@ TEST_F(WorkflowJobsTest, AJobWithoutPayloadFailsWithItsOwnText) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(user_error_text([&] {
-                (*jobs::find_job_handler(c.type))(context, workflow_job(c.type, std::nullopt));
+                jobs::find_job_handler(c.type)->run(context, workflow_job(c.type, std::nullopt));
               }),
               c.error);
   }

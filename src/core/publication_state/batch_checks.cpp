@@ -1,0 +1,66 @@
+#include "core/publication_state/batch_checks.h"
+
+#include <array>
+#include <chrono>
+
+#include "core/job_queue/job_queue.h"
+#include "core/job_queue/job_types.h"
+#include "core/shared/json_fields.h"
+#include "core/shared/timestamps.h"
+#include "core/shared/unicode_case.h"
+
+namespace kalvento::core::publication_state {
+
+std::string payload_text(const CheckMarketplaceBatchJobPayload& payload) {
+  return nlohmann::ordered_json{{"product_id", payload.product_id},
+                                {"marketplace_id", payload.marketplace_id},
+                                {"operation", payload.operation},
+                                {"batch_request_id", payload.batch_request_id},
+                                {"check_count", payload.check_count}}
+      .dump();
+}
+
+CheckMarketplaceBatchJobPayload payload_from_json(const nlohmann::json& in,
+                                                  const CheckMarketplaceBatchJobPayload*) {
+  using shared::required_field;
+  return {required_field<std::int64_t>(in, "product_id"),
+          required_field<std::int64_t>(in, "marketplace_id"),
+          required_field<std::string>(in, "operation"),
+          required_field<std::string>(in, "batch_request_id"),
+          required_field<std::int64_t>(in, "check_count")};
+}
+
+void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
+                                     std::int64_t marketplace_id, const std::string& operation,
+                                     const std::string& batch_request_id,
+                                     std::int64_t check_count) {
+  const std::string due_at =
+      shared::rfc3339_utc(shared::now() + std::chrono::seconds(kBatchCheckDelaySeconds));
+  enqueue_marketplace_batch_check_at(db, product_id, marketplace_id, operation, batch_request_id,
+                                     check_count, due_at);
+}
+
+std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,
+                                                std::int64_t marketplace_id,
+                                                const std::string& operation,
+                                                const std::string& batch_request_id,
+                                                std::int64_t check_count,
+                                                const std::string& due_at) {
+  const CheckMarketplaceBatchJobPayload payload{product_id, marketplace_id, operation,
+                                                batch_request_id, check_count};
+  return job_queue::insert_job(db, job_queue::kCheckMarketplaceBatchJob,
+                               job_queue::kBatchCheckPriority, payload_text(payload), "product",
+                               product_id, due_at, shared::now_rfc3339());
+}
+
+bool is_pending_batch_status(std::string_view status) {
+  const std::string lowered = shared::default_lowercase(status);
+  constexpr std::array<std::string_view, 4> kOpenWords = {"pending", "submitted", "progress",
+                                                          "created"};
+  for (const std::string_view word : kOpenWords) {
+    if (lowered.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace kalvento::core::publication_state

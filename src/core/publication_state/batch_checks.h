@@ -1,0 +1,52 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace kalvento::core::publication_state {
+
+// A submission the marketplace takes as a batch is checked again later by a
+// `check_marketplace_batch` job, at most ten times, until the batch ends.
+
+inline constexpr int kBatchCheckDelaySeconds = 30;
+inline constexpr std::int64_t kMaxBatchChecks = 10;
+
+// What a batch check fails with when it carries no payload.
+inline constexpr std::string_view kMissingBatchCheckPayload =
+    "Batch kontrol job payload bulunamadi.";
+
+// The payload of a `check_marketplace_batch` job: the batch of the operation ("publish_product"
+// or "sync_price_stock") that sent the product to the marketplace, and the number of this check,
+// from 1.
+struct CheckMarketplaceBatchJobPayload {
+  std::int64_t product_id = 0;
+  std::int64_t marketplace_id = 0;
+  std::string operation;
+  std::string batch_request_id;
+  std::int64_t check_count = 0;
+};
+
+std::string payload_text(const CheckMarketplaceBatchJobPayload& payload);
+CheckMarketplaceBatchJobPayload payload_from_json(const nlohmann::json& in,
+                                                  const CheckMarketplaceBatchJobPayload*);
+
+// Queues the check of a batch, due in 30 seconds, or at `due_at`.
+void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
+                                     std::int64_t marketplace_id, const std::string& operation,
+                                     const std::string& batch_request_id, std::int64_t check_count);
+std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,
+                                                std::int64_t marketplace_id,
+                                                const std::string& operation,
+                                                const std::string& batch_request_id,
+                                                std::int64_t check_count,
+                                                const std::string& due_at);
+
+// Whether a marketplace's batch status says the batch is still open: its Unicode lower case
+// contains "pending", "submitted", "progress" or "created".
+bool is_pending_batch_status(std::string_view status);
+
+}  // namespace kalvento::core::publication_state
