@@ -145,14 +145,17 @@ void FakeHttpServer::handle(const httplib::Request& request, httplib::Response& 
       request.method,     request.path,   {request.headers.begin(), request.headers.end()},
       request.body,       request.target, {request.params.begin(), request.params.end()},
       request.remote_port};
+  // A release that follows the moment a test sees this request recorded ends its delay, even
+  // when it comes before the wait below begins.
+  std::size_t releases = 0;
   {
     const std::lock_guard lock(mutex_);
     requests_.push_back(recorded);
+    releases = releases_;
   }
   const FakeReply reply = reply_for(recorded);
   if (reply.delay.count() > 0) {
     std::unique_lock lock(mutex_);
-    const std::size_t releases = releases_;
     stopping_.wait_for(lock, reply.delay, [&] { return stopped_ || releases_ != releases; });
   }
   response.status = reply.status;

@@ -69,7 +69,7 @@ class FakeHttpServer {
   void route(FakeRoute route, FakeReply reply);
   void route(FakeRoute route, FakeReplyGenerator generator);
   std::vector<RecordedRequest> requests() const;
-  // Ends the waits of the answers being delayed now; later ones wait as their routes say.
+  // Ends the delays of the requests received so far; later ones wait as their routes say.
   void release_delayed();
 
  private:

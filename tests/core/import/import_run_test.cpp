@@ -1189,7 +1189,7 @@ TEST_F(UrlImportRunTest, AFailureAfterTheBatchOpenedClosesItAsFailed) {
 
 TEST_F(UrlImportRunTest, ASecondRunOfTheSameSourceIsRefusedWhileTheFirstRuns) {
   feeds_.route({"GET", "/slow.xml"},
-               {.status = 200, .body = nested_feed(), .delay = std::chrono::milliseconds(800)});
+               {.status = 200, .body = nested_feed(), .delay = std::chrono::minutes(10)});
   const std::int64_t source = url_source("/slow.xml");
   exec("UPDATE xml_sources SET product_node_path = '/Urunler/Urun'");
   auto first = std::async(std::launch::async, [&] {
@@ -1198,6 +1198,8 @@ TEST_F(UrlImportRunTest, ASecondRunOfTheSameSourceIsRefusedWhileTheFirstRuns) {
   while (feeds_.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(error("import_xml_source", {{"sourceId", source}}),
             "Bu XML kaynağı için içe aktarım zaten sürüyor.");
+  feeds_.route({"GET", "/slow.xml"}, {.status = 200, .body = nested_feed()});
+  feeds_.release_delayed();
   EXPECT_EQ(first.get(), 2u);
   later();
   EXPECT_EQ(import(source)["updated_items"], 2) << "free again once the first run ended";

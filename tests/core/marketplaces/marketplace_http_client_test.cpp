@@ -53,10 +53,17 @@ TEST(MarketplaceHttpClientTest, EveryFailureOfGetJsonIsItsOwnText) {
   server.route({"GET", "/odd"}, FakeReply{599, "{}"});
   server.route({"GET", "/stalled"}, FakeReply{200, "{}", {}, std::chrono::seconds(5)});
   kalvento::testing::CutOffHttpServer cut_off;
-  const MarketplaceHttpClient client(std::chrono::milliseconds(200));
-  const auto get = [&](const std::string& base, const char* path) {
+  // Only the stalled answer meets the short deadline: on a busy machine the others may take
+  // longer than it to arrive, and they must fail for their own reasons.
+  const MarketplaceHttpClient client;
+  const MarketplaceHttpClient impatient_client(std::chrono::milliseconds(200));
+  const auto get_with = [](const MarketplaceHttpClient& with, const std::string& base,
+                           const char* path) {
     return user_error_text(
-        [&] { client.get_json(base, path, std::nullopt, std::nullopt, MarketplaceCredentials{}); });
+        [&] { with.get_json(base, path, std::nullopt, std::nullopt, MarketplaceCredentials{}); });
+  };
+  const auto get = [&](const std::string& base, const char* path) {
+    return get_with(client, base, path);
   };
 
   EXPECT_EQ(get(server.base_url(), "/unauthorized"),
@@ -66,7 +73,7 @@ TEST(MarketplaceHttpClientTest, EveryFailureOfGetJsonIsItsOwnText) {
               StartsWith("Pazaryeri JSON cevabi parse edilemedi: "));
   EXPECT_EQ(get(server.base_url(), "/odd"),
             "Pazaryeri HTTP istegi hata dondu: 599 <unknown status code>. Govde: {}");
-  EXPECT_THAT(get(server.base_url(), "/stalled"),
+  EXPECT_THAT(get_with(impatient_client, server.base_url(), "/stalled"),
               AllOf(StartsWith("Pazaryeri HTTP istegi basarisiz: "), HasSubstr("zaman aşımı")));
   EXPECT_THAT(get(cut_off.base_url(), "/x"), StartsWith("Pazaryeri HTTP cevabi okunamadi: "));
   const std::string without_scheme = server.base_url().substr(std::string("http://").size());
