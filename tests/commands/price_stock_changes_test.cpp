@@ -209,7 +209,7 @@ TEST_F(PriceStockChangesTest, EachListedChangeSummarisesItsOwnProductsMarketplac
                         dto["last_price_stock_status"].dump());
   }
   EXPECT_EQ(summaries, (Texts{"3: null null", "2: \"Pazarama: durum yok\" null",
-                              "1: \"Trendyol: başarılı | Pazarama: hatalı - Red\" \"success\"",
+                              "1: \"Trendyol: başarılı | Pazarama: hatalı - Red\" \"failed\"",
                               "4: \"Trendyol: başarılı\" \"success\""}));
 }
 

@@ -31,11 +31,17 @@ SELECT c.product_id, p.name,
 FROM product_changes c JOIN products p ON p.id = c.product_id
 WHERE c.id = ?1 AND c.status IN ('pending', 'failed'))sql";
 
-constexpr const char* kTargets = R"sql(
+// The marketplaces the change goes to: every one the product is listed on that has not taken it
+// yet, so a change that failed at one marketplace goes again to that one alone.
+std::string targets_sql() {
+  return fmt::format(R"sql(
 SELECT DISTINCT y.marketplace_id
 FROM product_changes c JOIN product_marketplace_syncs y ON y.product_id = c.product_id
 WHERE c.id = ?1 AND c.status IN ('pending', 'failed')
-ORDER BY y.marketplace_id)sql";
+  AND COALESCE({}, '') != 'success'
+ORDER BY y.marketplace_id)sql",
+                     change_state_at_sql("c.id", "y.marketplace_id"));
+}
 
 std::string checked_scope(const std::optional<std::string>& scope) {
   const std::string value = scope ? std::string(shared::trim_whitespace(*scope)) : "";
@@ -97,7 +103,7 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
   {
     database::PooledConnection db = pool->acquire();
     SQLite::Statement detail(*db, kDetail);
-    SQLite::Statement targets(*db, kTargets);
+    SQLite::Statement targets(*db, targets_sql());
     for (const std::int64_t id : ids) {
       EnqueueXmlPriceStockChangeItem item;
       item.change_id = id;

@@ -62,11 +62,10 @@ void fail_changes_of_last_attempt(const JobContext& context, const JobDto& job,
   const StepConnection db(context);
   const bool zero_stock = payload->force_stock_zero ||
                           is_sale_closed(*db, payload->product_id, payload->marketplace_id);
-  mark_price_stock_changes_for_product(*db, payload->product_id, job.id, "failed", error,
-                                       sent_values(payload->scope, zero_stock));
-  insert_price_stock_change_history_for_product(*db, payload->product_id, job.id,
-                                                payload->marketplace_id, "failed", "failed", error,
-                                                std::nullopt, std::nullopt);
+  record_marketplace_outcome(
+      *db, payload->product_id,
+      {job.id, payload->marketplace_id, "failed", "failed", error, std::nullopt, std::nullopt},
+      sent_values(payload->scope, zero_stock));
 }
 
 }  // namespace
@@ -102,9 +101,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   }
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
   const std::map<std::int64_t, std::optional<double>> previous_prices =
-      payload.scope == "stock_only"
-          ? previous_sale_prices_for_stock_only_sync(*db, payload.product_id)
-          : std::map<std::int64_t, std::optional<double>>{};
+      payload.scope == "stock_only" ? previous_sale_prices_for_stock_only_sync(
+                                          *db, payload.product_id, payload.marketplace_id)
+                                    : std::map<std::int64_t, std::optional<double>>{};
   marketplaces::MarketplacePriceStockPayload request =
       build_price_stock_payload(payload.product_id, variants, previous_prices, zero_stock);
   // What a few variants were sent says nothing of the listing as a whole.
@@ -120,18 +119,15 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   publication_state::record_price_stock_sync(
       context.profile, *db, payload.product_id, payload.marketplace_id, result.marketplace_code,
       snapshot, status, result.message, result.batch_request_id, batch_status);
-  insert_price_stock_change_history_for_product(
-      *db, payload.product_id, job.id, payload.marketplace_id, "submitted", status, result.message,
-      result.batch_request_id, batch_status);
   if (batched) {
     publication_state::enqueue_marketplace_batch_check(
         *db, payload.product_id, payload.marketplace_id, std::string(job_queue::kSyncPriceStockJob),
         *result.batch_request_id, 1);
-  } else {
-    mark_price_stock_changes_for_product(*db, payload.product_id, job.id, "completed",
-                                         "Fiyat/stok değişimi pazaryerine gönderildi.",
-                                         sent_values(payload.scope, zero_stock));
   }
+  record_marketplace_outcome(*db, payload.product_id,
+                             {job.id, payload.marketplace_id, "submitted", status, result.message,
+                              result.batch_request_id, batch_status},
+                             sent_values(payload.scope, zero_stock));
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
                      sale_closed ? kClosedSaleStockNote : "");
@@ -140,14 +136,10 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
 void end_price_stock_batch(SQLite::Database& db, std::int64_t check_job_id, std::int64_t product_id,
                            std::int64_t marketplace_id, const std::string& status,
                            const marketplaces::MarketplaceBatchResult& result) {
-  const SentValues sent =
-      is_sale_closed(db, product_id, marketplace_id) ? SentValues{false, false} : SentValues{};
-  mark_price_stock_changes_for_product(db, product_id, check_job_id,
-                                       status == "success" ? "completed" : "failed", result.message,
-                                       sent);
-  insert_price_stock_change_history_for_product(db, product_id, check_job_id, marketplace_id,
-                                                "batch_result", status, result.message,
-                                                result.batch_request_id, result.status);
+  record_marketplace_outcome(db, product_id,
+                             {check_job_id, marketplace_id, "batch_result", status, result.message,
+                              result.batch_request_id, result.status},
+                             SentValues{});
 }
 
 void register_job_handlers() {

@@ -148,6 +148,12 @@ TEST_F(PriceStockJobTest, ABatchStillOpenAtTheTenthCheckFails) {
   const std::int64_t product = seed_product();
   live_account(kTrendyol);
   queued_change(product, first_variant(product), 90, "2024-03-01T09:00:00+00:00");
+  // The submission that the batch took the change into.
+  exec(
+      "INSERT INTO product_change_price_stock_history (change_id, product_id, variant_id, job_id,"
+      " marketplace_id, event_type, status, batch_id, batch_status, created_at)"
+      " SELECT id, product_id, variant_id, NULL, 1, 'submitted', 'pending', 'B-1', 'submitted',"
+      " 't' FROM product_changes");
   fake.route({"GET", kTrendyolBatchPath},
              FakeReply{200, R"({"batchRequestId":"B-1","status":"IN_PROGRESS"})"});
   batch_check_job(product, kTrendyol, "sync_price_stock", 9);
