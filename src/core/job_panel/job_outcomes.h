@@ -13,8 +13,9 @@ namespace kalvento::core::job_panel {
 // batch checks, on the product's publication. This gives each listed job whose outcome that
 // publication holds its status, batch status and message: a successful publish or price and
 // stock job, or batch check of the publication's current batch, that is the newest listed job of
-// its kind for the product and marketplace (a newer one, whatever its state, has written or will
-// write over what the older one left). `jobs` is in list order, newest first.
+// its operation for the product and marketplace (a newer one, whatever its state, has written or
+// will write over what the older one left, and a batch check reads the outcome of the submission
+// before it, so one refusal is shown once). `jobs` is in list order, newest first.
 void add_publication_outcomes(SQLite::Database& db, std::vector<jobs::JobDto>& jobs);
 
 }  // namespace kalvento::core::job_panel

@@ -103,6 +103,26 @@ publication_state::MarketplaceLiveSnapshot price_stock_payload_snapshot(
   return sent_variants_snapshot(payload.variants);
 }
 
+publication_state::MarketplaceLiveSnapshot partial_send_snapshot(
+    const std::vector<SyncPriceStockVariantRow>& product_variants,
+    const marketplaces::MarketplacePriceStockPayload& sent) {
+  std::vector<marketplaces::MarketplacePriceStockVariantPayload> listing;
+  for (const SyncPriceStockVariantRow& variant : product_variants) {
+    const auto found =
+        std::find_if(sent.variants.begin(), sent.variants.end(),
+                     [&](const marketplaces::MarketplacePriceStockVariantPayload& s) {
+                       return s.variant_id == variant.id;
+                     });
+    if (found != sent.variants.end()) {
+      listing.push_back(*found);
+    } else if (variant.sale_price && *variant.sale_price > 0) {
+      listing.push_back(
+          {variant.id, "", "", *variant.sale_price, variant.currency, variant.stock_quantity});
+    }
+  }
+  return sent_variants_snapshot(listing);
+}
+
 publication_state::MarketplaceLiveSnapshot product_payload_snapshot(
     const marketplaces::MarketplaceProductPayload& payload) {
   return sent_variants_snapshot(payload.variants);

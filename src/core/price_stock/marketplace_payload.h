@@ -48,6 +48,12 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
 // "not_on_sale".
 publication_state::MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload);
+// What the listing holds after a send of only some of the product's variants (`sent`): those as
+// sent, the product's other variants (`product_variants`, passive ones included) as the catalog
+// holds them.
+publication_state::MarketplaceLiveSnapshot partial_send_snapshot(
+    const std::vector<SyncPriceStockVariantRow>& product_variants,
+    const marketplaces::MarketplacePriceStockPayload& sent);
 publication_state::MarketplaceLiveSnapshot product_payload_snapshot(
     const marketplaces::MarketplaceProductPayload& payload);
 
