@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/import/catalog_matching.h"
+#include "core/catalog/dictionary_text.h"
 #include "support/feed_generator.h"
 #include "support/feed_source.h"
 #include "support/in_process_app.h"
@@ -61,7 +61,7 @@ VALUES (?1, ?2, ?3, 't', 't'))sql");
     category.reset();
     category.bind(1, leaf);
     category.bind(2, path);
-    category.bind(3, kalvento::core::import::normalize_catalog_match_value(path));
+    category.bind(3, kalvento::core::catalog::dictionary_key(path));
     category.exec();
   }
   SQLite::Statement brand(db, R"sql(
@@ -72,7 +72,7 @@ VALUES (?1, ?2, 't', 't'))sql");
                                          kBrandWords[(i / 10) % kBrandWords.size()], i);
     brand.reset();
     brand.bind(1, name);
-    brand.bind(2, kalvento::core::import::normalize_catalog_match_value(name));
+    brand.bind(2, kalvento::core::catalog::dictionary_key(name));
     brand.exec();
   }
   transaction.commit();

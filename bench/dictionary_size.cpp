@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/import/catalog_matching.h"
+#include "core/catalog/dictionary_text.h"
 #include "core/shared/hashing.h"
 #include "support/command_timing.h"
 #include "support/feed_generator.h"
@@ -74,7 +74,8 @@ std::string brand_name(int i) {
 
 enum class Dictionary { Local, PulledFromTrendyol };
 
-// `brands` local brands; pulled from Trendyol, each also a cached Trendyol brand under its key.
+// `brands` local brands; pulled from Trendyol, each also a cached Trendyol brand, each under the
+// key its writer gives it.
 void add_brands(const fs::path& db_path, int brands, Dictionary kind) {
   SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(db);
@@ -86,16 +87,15 @@ INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, norm
 SELECT id, ?1, ?2, ?3 FROM marketplaces WHERE code = 'trendyol')sql");
   for (int i = 0; i < brands; ++i) {
     const std::string name = brand_name(i);
-    const std::string key = kalvento::core::import::normalize_catalog_match_value(name);
     local.reset();
     local.bind(1, name);
-    local.bind(2, key);
+    local.bind(2, kalvento::core::catalog::dictionary_key(name));
     local.exec();
     if (kind == Dictionary::PulledFromTrendyol) {
       cached.reset();
       cached.bind(1, std::to_string(i + 1));
       cached.bind(2, name);
-      cached.bind(3, key);
+      cached.bind(3, kalvento::core::catalog::catalog_match_key(name));
       cached.exec();
     }
   }

@@ -1,9 +1,13 @@
-// health_check from a new connection while another local process holds, drips into or churns
-// thousands of connections that never send a whole head. Target: every call answered within 1 s.
+// health_check from a new connection, as a browser sends it, while another local process floods
+// browser mode with thousands of connections: silent ones held, dripping ones, silent ones
+// churning, and ones that ask for the script bundle and never read the answer. Prints each
+// flood's page-call p50 and max beside those with no flood, and the time the script bundle takes
+// to load. Target: every call answered within 1 s.
 #include <fmt/format.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +15,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <regex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,8 +29,11 @@ using namespace std::chrono;
 
 constexpr int kConnections = 4000;
 constexpr int kCalls = 20;
+constexpr int kBundleLoads = 5;
+// How long an unread connection is kept before it is replaced by a new one.
+constexpr milliseconds kUnreadLife{5200};
 
-enum class Attack { Hold, Drip, Churn };
+enum class Attack { Hold, Drip, Churn, Unread };
 
 int connect_silently(int port) {
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -36,52 +45,117 @@ int connect_silently(int port) {
   return socket;
 }
 
+struct Attacking {
+  int socket;
+  steady_clock::time_point opened;
+  bool asked = false;
+};
+
 // The attacking process: opens its connections in one burst and keeps them until killed. Dripping
 // ones send one byte of a head every 4.9 s; churning ones connect again whenever the server lets
-// one go.
-[[noreturn]] void attack(int port, Attack kind) {
-  std::vector<int> sockets;
-  for (int i = 0; i < kConnections; ++i) sockets.push_back(connect_silently(port));
+// one go; unread ones ask for the script bundle as soon as they are connected, never read, and
+// connect again when the server lets them go or 5.2 s after they connected.
+[[noreturn]] void attack(int port, Attack kind, const std::string& request) {
+  std::vector<Attacking> connections;
+  for (int i = 0; i < kConnections; ++i) {
+    connections.push_back({connect_silently(port), steady_clock::now()});
+  }
   auto next_drip = steady_clock::now();
   std::vector<pollfd> watched;
   for (;;) {
     if (kind == Attack::Drip && steady_clock::now() >= next_drip) {
-      for (const int socket : sockets) ::send(socket, "G", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      for (const Attacking& c : connections) ::send(c.socket, "G", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       next_drip += milliseconds(4900);
     }
     watched.clear();
-    for (const int socket : sockets) watched.push_back({socket, POLLIN | POLLRDHUP, 0});
+    for (const Attacking& c : connections) {
+      // An unread connection looks only for its connection to be ready and for the server to let
+      // it go, never at the answer waiting for it.
+      const short events =
+          kind == Attack::Unread ? (c.asked ? POLLRDHUP : POLLOUT) : POLLIN | POLLRDHUP;
+      watched.push_back({c.socket, events, 0});
+    }
     ::poll(watched.data(), watched.size(), 100);
-    for (std::size_t i = 0; i < sockets.size(); ++i) {
-      if (watched[i].revents == 0 || kind != Attack::Churn) continue;
-      ::close(sockets[i]);
-      sockets[i] = connect_silently(port);
+    const auto now = steady_clock::now();
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+      Attacking& c = connections[i];
+      const short seen = watched[i].revents;
+      if (kind == Attack::Unread && !c.asked && (seen & POLLOUT) != 0) {
+        c.asked = ::send(c.socket, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
+        continue;
+      }
+      const bool let_go = seen != 0 && (kind == Attack::Churn || kind == Attack::Unread);
+      const bool expired = kind == Attack::Unread && now - c.opened >= kUnreadLife;
+      if (!let_go && !expired) continue;
+      ::close(c.socket);
+      c = {connect_silently(port), now};
     }
   }
 }
 
-void measure(const kalvento::bench::SpawnedApp& app, const char* label,
-             std::optional<Attack> kind) {
-  pid_t attacker = -1;
-  if (kind) {
-    attacker = fork();
-    if (attacker == 0) attack(app.port(), *kind);
+struct Figures {
+  double call_p50 = 0;
+  double call_max = 0;
+  double bundle_p50 = 0;
+};
+
+// The attacking process, for as long as this lives: it is ended whichever way the measuring ends.
+class Attacker {
+ public:
+  Attacker(int port, Attack kind, const std::string& bundle) {
+    const std::string request =
+        fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n\r\n", bundle, port);
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Ends with the benchmark, however the benchmark ends.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      attack(port, kind, request);
+    }
     std::this_thread::sleep_for(seconds(1));  // lets the burst reach the server's queue
   }
-  std::vector<double> ms;
+  ~Attacker() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Attacker(const Attacker&) = delete;
+  Attacker& operator=(const Attacker&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+Figures measure(const kalvento::bench::SpawnedApp& app, const std::string& bundle,
+                std::optional<Attack> kind) {
+  std::optional<Attacker> attacker;
+  if (kind) attacker.emplace(app.port(), *kind, bundle);
+  std::vector<double> calls;
   for (int i = 0; i < kCalls; ++i) {
     httplib::Client client("127.0.0.1", app.port());
     client.set_read_timeout(120, 0);
     const auto start = steady_clock::now();
     app.invoke(client, "health_check");
-    ms.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
+    calls.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
   }
-  if (attacker > 0) {
-    kill(attacker, SIGKILL);
-    waitpid(attacker, nullptr, 0);
+  std::vector<double> loads;
+  for (int i = 0; i < kBundleLoads; ++i) {
+    httplib::Client client("127.0.0.1", app.port());
+    client.set_read_timeout(120, 0);
+    const auto start = steady_clock::now();
+    app.get(client, bundle);
+    loads.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
   }
-  fmt::print("  {:<40} p50 {:8.1f} ms, max {:8.1f} ms (target: max < 1000 ms)\n", label,
-             kalvento::bench::percentile(ms, 0.5), kalvento::bench::percentile(ms, 1.0));
+  using kalvento::bench::percentile;
+  return {percentile(calls, 0.5), percentile(calls, 1.0), percentile(loads, 0.5)};
+}
+
+std::string script_bundle(const kalvento::bench::SpawnedApp& app) {
+  httplib::Client client("127.0.0.1", app.port());
+  const std::string html = app.get(client, "/?token=" + app.token());
+  std::smatch found;
+  if (!std::regex_search(html, found, std::regex(R"re(src="(/assets/[^"]+\.js)")re"))) {
+    throw std::runtime_error("the start page names no script bundle");
+  }
+  return found[1].str();
 }
 
 }  // namespace
@@ -89,11 +163,24 @@ void measure(const kalvento::bench::SpawnedApp& app, const char* label,
 int main() {
   return kalvento::bench::run_in_scratch_dir("front_door", [](const auto& scratch) {
     const kalvento::bench::SpawnedApp app(scratch / "data");
-    fmt::print("front_door: {} health_check calls, each from a new connection\n", kCalls);
-    measure(app, "idle", std::nullopt);
-    measure(app, fmt::format("{} silent connections held", kConnections).c_str(), Attack::Hold);
-    measure(app, fmt::format("{} connections dripping a byte", kConnections).c_str(), Attack::Drip);
-    measure(app, fmt::format("{} silent connections churning", kConnections).c_str(),
-            Attack::Churn);
+    const std::string bundle = script_bundle(app);
+    fmt::print(
+        "front_door: {} health_check calls, each from a new connection, and {} loads of the script "
+        "bundle, as a browser asks (Accept-Encoding: br), beside another local process's flood of "
+        "{} connections\n",
+        kCalls, kBundleLoads, kConnections);
+    fmt::print("  {:<36} {:>12} {:>12} {:>14}\n", "flood", "call p50", "call max", "bundle p50");
+    const auto row = [&](const char* label, std::optional<Attack> kind) {
+      const Figures figures = measure(app, bundle, kind);
+      fmt::print("  {:<36} {:>9.1f} ms {:>9.1f} ms {:>11.1f} ms\n", label, figures.call_p50,
+                 figures.call_max, figures.bundle_p50);
+      std::fflush(stdout);
+    };
+    row("none", std::nullopt);
+    row("silent, held", Attack::Hold);
+    row("dripping a byte every 4.9 s", Attack::Drip);
+    row("silent, churning", Attack::Churn);
+    row("asking for the bundle, never reading", Attack::Unread);
+    fmt::print("  (target: call max < 1000 ms under every flood)\n");
   });
 }

@@ -217,3 +217,99 @@ test("a renamed price element keeps the prices, and the answer and the source ca
   const pricedProducts = products.filter((product) => product.name.startsWith("Fiyatlı"));
   expect(pricedProducts.map((product) => product.min_sale_price)).toEqual([249.9, 249.9]);
 });
+
+test("a product held for a rejected option and a price in another currency: the dialog and the source card say what was held and why", async () => {
+  // 2,000 products of one size, a shirt sold in sizes M and L, and a sweater priced in lira.
+  const feed = (shirt: string, sweater: string) =>
+    `<?xml version="1.0" encoding="UTF-8"?>\n<Urunler>\n` +
+    Array.from(
+      { length: 2_000 },
+      (_, index) =>
+        `<Urun><Grup>T-${index + 1}</Grup><Sku>T-${index + 1}</Sku><Ad>Tişört ${index + 1}</Ad>` +
+        `<Fiyat>199,90</Fiyat><Stok>5</Stok></Urun>`,
+    ).join("\n") +
+    ["M", "L"]
+      .map(
+        (size) =>
+          `<Urun><Grup>KG</Grup><Sku>KG-${size}</Sku><Ad>Keten Gömlek</Ad>${shirt}<Beden>${size}</Beden></Urun>`,
+      )
+      .join("\n") +
+    `<Urun><Grup>YK</Grup><Sku>YK-1</Sku><Ad>Yün Kazak</Ad>${sweater}</Urun>\n</Urunler>\n`;
+  const heldFeed = path.join(scratch, "tutulan.xml");
+  writeFileSync(heldFeed, feed("<Fiyat>100</Fiyat><Stok>10</Stok>", "<Fiyat>349,90</Fiyat><Stok>5</Stok>"));
+  const heldSource = await createFeedSource(session.app, {
+    supplier: "Keten Tekstil",
+    name: "Keten XML",
+    file: heldFeed,
+    productNode: "/Urunler/Urun",
+    variantMode: "single",
+    mappings: [
+      ["/Urunler/Urun/Grup", "group_code"],
+      ["/Urunler/Urun/Sku", "sku"],
+      ["/Urunler/Urun/Ad", "name"],
+      ["/Urunler/Urun/Fiyat", "sale_price"],
+      ["/Urunler/Urun/Stok", "stock_quantity"],
+      ["/Urunler/Urun/ParaBirimi", "currency"],
+      ["/Urunler/Urun/Beden", "option_2_value"],
+    ],
+  });
+  await session.app.invoke("import_xml_source", { sourceId: heldSource });
+  // The seller rejects the size option; the next day the shirt is sold out at a new price, and the
+  // sweater comes in dollars.
+  await session.app.invoke("save_xml_catalog_mappings", {
+    request: {
+      xml_source_id: heldSource,
+      categories: [],
+      brands: [],
+      options: [{ source_name: "Beden", create_new: false, rejected: true, values: [] }],
+    },
+  });
+  writeFileSync(
+    heldFeed,
+    feed("<Fiyat>150</Fiyat><Stok>0</Stok>", "<Fiyat>15,50</Fiyat><Stok>5</Stok><ParaBirimi>USD</ParaBirimi>"),
+  );
+
+  const { page } = session.opened;
+  await page.setViewportSize(MINIMUM_WINDOW);
+  await page.reload();
+  await openScreen(page, "XML Kaynakları");
+  const card = page.getByRole("article", { name: "Keten XML" });
+  // Imported again as the seller does it: from the source's problems panel.
+  await card.getByText("Diğer işlemler").click();
+  await card.locator(".feed-more-menu").getByRole("button", { name: "Sorunları İncele", exact: true }).click();
+  const health = page.getByRole("dialog", { name: "XML Sorunlarını İncele ve Düzelt" });
+  await health.getByRole("heading", { name: "Düzeltme planı" }).waitFor();
+  await health.getByRole("button", { name: "Tekrar içe aktar" }).first().click();
+  const dialog = page.getByRole("dialog", { name: "XML ürün aktarımı" });
+  await dialog.getByText("Aktarım tamamlandı. Detayları kontrol edip ekranı kapatabilirsiniz.").waitFor({
+    timeout: 30_000,
+  });
+  const currency =
+    "1 varyantın fiyatı kayıtlı para biriminden başka bir para biriminde geldi; kur bilgisi olmadığı için " +
+    "bu fiyatlar yazılmadı ve pazaryerine gönderilmedi, kayıtlı fiyat ve para birimi korundu. Tedarikçinin " +
+    "para birimini kontrol edin.";
+  const held =
+    "1 kayıtlı ürün reddedilen seçenek nedeniyle aktarılmadı; bu ürünler eksik ürün işleminden korundu ve " +
+    "XML'de tanınan varyantlarının fiyat ve stoğu XML'e göre güncellendi.";
+  const warnings = dialog.locator(".feed-warning-box li");
+  expect(await warnings.allTextContents()).toEqual([currency, held]);
+  await page.screenshot({ path: screenshotPath("feed-import-held-1120") });
+  await dialog.locator("footer").getByRole("button", { name: "Kapat" }).click();
+  await dialog.waitFor({ state: "detached" });
+
+  await card.getByRole("button", { name: "Detay", exact: true }).click();
+  const note = card.locator(".feed-last-import-note");
+  expect(await note.textContent()).toBe(`${currency} ${held}`);
+  await note.scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath("feed-source-held-1120") });
+
+  const product = async (name: string) => {
+    const [found] = await session.app.invoke<{ status: string; min_sale_price: number | null }[]>(
+      "list_products",
+      { request: { query: name } },
+    );
+    return [found.status, found.min_sale_price];
+  };
+  expect(await product("Keten Gömlek")).toEqual(["active", 150]);
+  expect(await product("Yün Kazak")).toEqual(["active", 349.9]);
+});

@@ -97,9 +97,26 @@ SpawnedApp::SpawnedApp(const std::filesystem::path& data_dir)
 
 std::string SpawnedApp::invoke(httplib::Client& client, const std::string& command,
                                const std::string& arguments) const {
-  auto response =
-      client.Post("/ipc/" + command, {{"X-Kalvento-Token", token_}}, arguments, "application/json");
-  if (!response || response->status != 200) throw std::runtime_error(command + " failed");
+  httplib::Headers headers = kBrowserHeaders;
+  headers.emplace("X-Kalvento-Token", token_);
+  auto response = client.Post("/ipc/" + command, headers, arguments, "application/json");
+  if (!response) {
+    throw std::runtime_error(command + " failed: " + httplib::to_string(response.error()));
+  }
+  if (response->status != 200) {
+    throw std::runtime_error(command + " failed: HTTP " + std::to_string(response->status));
+  }
+  return response->body;
+}
+
+std::string SpawnedApp::get(httplib::Client& client, const std::string& path) const {
+  auto response = client.Get(path, kBrowserHeaders);
+  if (!response) {
+    throw std::runtime_error("GET " + path + " failed: " + httplib::to_string(response.error()));
+  }
+  if (response->status != 200) {
+    throw std::runtime_error("GET " + path + " failed: HTTP " + std::to_string(response->status));
+  }
   return response->body;
 }
 

@@ -45,6 +45,10 @@ class SpawnedProgram {
   std::smatch address_;
 };
 
+// What a browser sends with every request beside its own headers: the benchmarks ask as the page
+// does, so that what the program does for a browser is what they time.
+inline const httplib::Headers kBrowserHeaders = {{"Accept-Encoding", "gzip, deflate, br, zstd"}};
+
 // The real program started in browser mode: this build's, or the one KALVENTO_BENCH_PROGRAM
 // names, to time the same work on an earlier build.
 class SpawnedApp {
@@ -58,10 +62,13 @@ class SpawnedApp {
   ProcessCounters counters() const { return program_.counters(); }
   void kill_now() { program_.kill_now(); }
 
-  // POST /ipc/<command> with the token and `arguments` (a JSON object) on the given client;
-  // answers the body. A transport failure or a status other than 200 throws.
+  // POST /ipc/<command> with the token and `arguments` (a JSON object) on the given client, as a
+  // browser sends it; answers the body. A transport failure or a status other than 200 throws.
   std::string invoke(httplib::Client& client, const std::string& command,
                      const std::string& arguments = "{}") const;
+  // GET `path` as a browser asks for it; answers the body, decoded. A transport failure or a
+  // status other than 200 throws.
+  std::string get(httplib::Client& client, const std::string& path) const;
 
  private:
   SpawnedProgram program_;

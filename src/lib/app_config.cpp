@@ -26,7 +26,7 @@ AppConfig make_config() {
                    820,
                    1120,
                    720};
-  if (!platform::load_asset("/" + config.start_page)) {
+  if (platform::find_asset("/" + config.start_page) == nullptr) {
     throw std::runtime_error("the embedded front-end has no " + config.start_page);
   }
   return config;

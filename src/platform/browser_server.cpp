@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <future>
+#include <memory>
 #include <optional>
 
 #include "platform/call_json.h"
+#include "platform/call_memory.h"
 #include "platform/freed_memory.h"
 #include "platform/loopback_http_server.h"
+#include "platform/request_head.h"
 #include "platform/user_error.h"
 
 namespace kalvento::platform {
@@ -33,9 +35,67 @@ std::string dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Sends `bytes` as they are, `keep` holding whatever they live in. The library would otherwise
+// compress every text answer for a client that offers Brotli, at its slowest setting, which on the
+// loopback costs far more than it saves.
+void send_as_is(httplib::Response& response, std::string_view bytes, const std::string& type,
+                std::shared_ptr<const std::string> keep = nullptr) {
+  response.set_content_provider(
+      bytes.size(), type,
+      [bytes, keep = std::move(keep)](std::size_t offset, std::size_t length,
+                                      httplib::DataSink& sink) {
+        return sink.write(bytes.data() + offset, length);
+      });
+}
+
+void send_text(httplib::Response& response, std::string text, const std::string& type) {
+  auto kept = std::make_shared<const std::string>(std::move(text));
+  send_as_is(response, *kept, type, kept);
+}
+
 void refuse(httplib::Response& response, int status, const char* text) {
   response.status = status;
-  response.set_content(text, "text/plain");
+  send_text(response, text, "text/plain");
+}
+
+void answer_json(httplib::Response& response, const nlohmann::ordered_json& value) {
+  send_text(response, dump(value), "application/json");
+}
+
+enum class CallText { Read, TooLarge, Broken, NoMemory };
+
+// Reads a command's body into `body`. The head has been judged: a declared length is within the
+// limit, and it is drawn from `memory` before anything is kept; chunks are drawn as the text grows
+// and stop being read at the limit. A call that finds the memory full is still read to its end,
+// keeping nothing, so that its page gets the answer and not a broken connection.
+CallText read_call_text(const httplib::Request& request, const httplib::ContentReader& read_content,
+                        std::size_t max_body_bytes, CallMemoryBudget::Share& memory,
+                        std::string& body) {
+  const auto declared = request.get_header_value<std::uint64_t>("Content-Length");
+  bool memory_full = !memory.take(declared);
+  if (!memory_full) body.reserve(declared);
+  std::size_t received = 0;
+  bool too_large = false;
+  const bool complete = read_content([&](const char* data, std::size_t size) {
+    received += size;
+    too_large = received > max_body_bytes;
+    if (too_large || memory_full) return !too_large;
+    if (body.size() + size > body.capacity()) {
+      const std::size_t grown = std::max(2 * body.capacity(), body.size() + size);
+      memory_full = !memory.take(grown - body.capacity());
+      if (memory_full) {
+        std::string().swap(body);
+        memory.give_back();
+        return true;
+      }
+      body.reserve(grown);
+    }
+    body.append(data, size);
+    return true;
+  });
+  if (too_large) return CallText::TooLarge;
+  if (!complete) return CallText::Broken;
+  return memory_full ? CallText::NoMemory : CallText::Read;
 }
 
 std::string format_event(const std::string& name, const nlohmann::ordered_json& payload) {
@@ -44,11 +104,12 @@ std::string format_event(const std::string& name, const nlohmann::ordered_json& 
 
 }  // namespace
 
-BrowserServer::BrowserServer(std::string token, ServerLimits limits)
+BrowserServer::BrowserServer(std::string token, ServerLimits limits, CallMemoryBudget& call_memory)
     : server_(std::make_unique<LoopbackHttpServer>(
           limits, [this](const RequestHead& head) { return judge(head); })),
       token_(std::move(token)),
-      limits_(limits) {
+      limits_(limits),
+      call_memory_(call_memory) {
   install_routes();
 }
 
@@ -92,68 +153,69 @@ HeadVerdict BrowserServer::judge(const RequestHead& head) const {
     if (head.content_length.value_or(0) > limits_.max_body_bytes) {
       return HeadVerdict::refuse(413);
     }
-    return {Route::Request};
+    return HeadVerdict::go_to(Route::Request);
   }
   if (head.path == "/events") {
     if (!same_secret(head.query_token, token_)) return HeadVerdict::refuse(401);
     if (head.method != "GET") return HeadVerdict::refuse(404);
-    return head.has_body() ? HeadVerdict::refuse(413) : HeadVerdict{Route::EventStream};
+    return head.has_body() ? HeadVerdict::refuse(413) : HeadVerdict::go_to(Route::EventStream);
   }
   // Only the page's files remain, and nothing here takes a body.
   if (head.method != "GET" && head.method != "HEAD") return HeadVerdict::refuse(404);
-  return head.has_body() ? HeadVerdict::refuse(413) : HeadVerdict{Route::Request};
+  if (head.has_body()) return HeadVerdict::refuse(413);
+  const EmbeddedAsset* asset = find_asset(head.path);
+  if (asset == nullptr) return HeadVerdict::refuse(404);
+  // The start page wears the running profile's theme, which a worker reads. Every other file
+  // goes out as embedded, from where it lies: as stored to a client that takes Brotli, else as
+  // decompressed once.
+  if (asset->mime_type().starts_with("text/html")) return HeadVerdict::go_to(Route::Request);
+  if (accepts_brotli(head.accept_encoding)) {
+    return HeadVerdict::send({asset->compressed(), asset->mime_type(), "br"});
+  }
+  return HeadVerdict::send({asset->bytes(), asset->mime_type(), {}});
 }
 
 void BrowserServer::install_routes() {
   server_->Post(R"(/ipc/(.*))", [this](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& read_content) {
     // A large call's text and values are handed back to the system once it is answered, as
-    // after an import; declared first, the release runs after both are gone.
-    std::optional<FreedMemoryRelease> release;
-    // The head has been judged: a declared length is within the limit. Chunks stop being read
-    // at the limit; a body that stops arriving in time ends the request.
+    // after an import; declared first and held by the answer too, the release runs after both
+    // are gone.
+    std::shared_ptr<FreedMemoryRelease> release;
+    // The call's text holds its share of the calls' memory until it has been decoded.
+    CallMemoryBudget::Share text_memory(call_memory_);
     std::string body;
-    body.reserve(std::min<std::uint64_t>(request.get_header_value<std::uint64_t>("Content-Length"),
-                                         limits_.max_body_bytes));
-    bool too_large = false;
-    const bool complete = read_content([&](const char* data, std::size_t size) {
-      too_large = body.size() + size > limits_.max_body_bytes;
-      if (!too_large) body.append(data, size);
-      return !too_large;
-    });
-    if (!complete) {
-      if (too_large) {
-        refuse(response, 413, "payload too large");
-      } else {
-        refuse(response, 408, "request timeout");
-      }
-      return;
-    }
-    if (body.size() >= kLargeCallBytes) release.emplace();
+    const CallText text =
+        read_call_text(request, read_content, limits_.max_body_bytes, text_memory, body);
+    if (text == CallText::TooLarge) return refuse(response, 413, "payload too large");
+    // A body cut short or wrongly framed; one that stopped arriving in time is answered 408 by
+    // the server, which keeps the time.
+    if (text == CallText::Broken) return refuse(response, 400, "bad request");
+    if (text == CallText::NoMemory) return answer_json(response, {{"error", kCallMemoryFull}});
+    if (body.size() >= kLargeCallBytes) release = std::make_shared<FreedMemoryRelease>();
     const std::string command = request.matches[1].str();
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {
       try {
-        args = decode_call_json(body);
+        args = decode_call_json(body, call_memory_);
       } catch (const CallJsonError& error) {
         const auto& repeated = error.repeated_key_path();
-        const std::string text = repeated.empty()
-                                     ? std::string(error.what())
-                                     : invalid_argument_text(command, repeated[0], error.what());
-        response.set_content(dump({{"error", text}}), "application/json");
-        return;
+        const std::string error_text =
+            repeated.empty() ? std::string(error.what())
+                             : invalid_argument_text(command, repeated[0], error.what());
+        return answer_json(response, {{"error", error_text}});
       }
-      body = std::string();
+      std::string().swap(body);
+      text_memory.give_back();
     }
-    std::promise<CommandReply> answer;
-    auto answered = answer.get_future();
+    // The command runs on the command threads; its answer goes out when it ends, and this thread
+    // is free for the next request meanwhile.
     handler_(command, std::move(args),
-             [&answer](CommandReply reply) { answer.set_value(std::move(reply)); });
-    const CommandReply reply = answered.get();
-    const nlohmann::ordered_json body_json = reply.ok
-                                                 ? nlohmann::ordered_json{{"ok", reply.value}}
-                                                 : nlohmann::ordered_json{{"error", reply.error}};
-    response.set_content(dump(body_json), "application/json");
+             [answer = server_->answer_later(), release](const CommandReply& reply) {
+               answer->send("application/json",
+                            dump(reply.ok ? nlohmann::ordered_json{{"ok", reply.value}}
+                                          : nlohmann::ordered_json{{"error", reply.error}}));
+             });
   });
 
   server_->Get("/events", [this](const httplib::Request&, httplib::Response& response) {
@@ -183,20 +245,17 @@ void BrowserServer::install_routes() {
         [this, subscriber](bool) { unsubscribe(subscriber); });
   });
 
+  // The start page, the one file whose bytes differ per request.
   server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    const auto asset = load_page_asset(request.path, theme_);
-    if (!asset) {
-      refuse(response, 404, "not found");
-      return;
-    }
+    std::optional<PageFile> file = find_page_file(request.path, theme_);
+    if (!file) return refuse(response, 404, "not found");
     // The page is opened with the token in its address: it must not be kept, framed by another
     // page, or named to the sites it links to.
-    if (asset->mime_type.starts_with("text/html")) {
-      response.set_header("Cache-Control", "no-store");
-      response.set_header("Referrer-Policy", "no-referrer");
-      response.set_header("Content-Security-Policy", "frame-ancestors 'none'");
-    }
-    response.set_content(asset->bytes, asset->mime_type);
+    response.set_header("Cache-Control", "no-store");
+    response.set_header("Referrer-Policy", "no-referrer");
+    response.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+    if (file->themed) return send_text(response, std::move(*file->themed), file->mime_type());
+    send_as_is(response, file->asset->bytes(), file->mime_type());
   });
 }
 

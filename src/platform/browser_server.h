@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_memory.h"
 #include "platform/command_handler.h"
 #include "platform/event_sink.h"
 #include "platform/loopback_http_server.h"
@@ -22,10 +23,14 @@ namespace kalvento::platform {
 // body is read: requests naming another host are refused, so a page of another site cannot reach
 // the program through DNS rebinding; only an authorised command may carry a body, of at most
 // ServerLimits::max_body_bytes. The page itself is never cached, never framed and sends no
-// referrer, since its address carries the token.
+// referrer, since its address carries the token. Answers go out uncompressed, as the loopback
+// gains nothing from compression; the embedded files go out in their stored Brotli form to a
+// client that takes it.
 class BrowserServer : public EventSink {
  public:
-  explicit BrowserServer(std::string token, ServerLimits limits = {});
+  // `call_memory` bounds what the calls being read and decoded at once hold together.
+  explicit BrowserServer(std::string token, ServerLimits limits = {},
+                         CallMemoryBudget& call_memory = CallMemoryBudget::shared());
   ~BrowserServer() override;
 
   void attach(CommandHandler handler) { handler_ = std::move(handler); }
@@ -63,6 +68,7 @@ class BrowserServer : public EventSink {
   ThemeSource theme_;
   std::string token_;
   ServerLimits limits_;
+  CallMemoryBudget& call_memory_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
 

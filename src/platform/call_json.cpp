@@ -44,8 +44,8 @@ std::size_t outside_chars(const std::string& text) {
 // Builds the value as the library's own reader does, with the differences above.
 class CallBuilder : public nlohmann::json_sax<json> {
  public:
-  CallBuilder(JsonWalk& walk, std::size_t memory_budget)
-      : walk_(walk), memory_left_(memory_budget) {}
+  CallBuilder(JsonWalk& walk, std::size_t memory_budget, CallMemoryBudget::Share& shared_memory)
+      : walk_(walk), memory_left_(memory_budget), shared_memory_(shared_memory) {}
 
   json take() { return std::move(root_); }
   // The first key given twice; the rest of the call is still read, its last value kept.
@@ -158,10 +158,15 @@ class CallBuilder : public nlohmann::json_sax<json> {
     return true;
   }
 
-  // Refuses the call once its values would take more than its budget.
+  // Refuses the call once its values would take more than its own budget, or more than the calls
+  // being decoded at once have left.
   bool take_memory(std::size_t bytes) {
     if (bytes > memory_left_) {
       failure_ = kTooManyValues;
+      return false;
+    }
+    if (!shared_memory_.take(bytes)) {
+      failure_ = kCallMemoryFull;
       return false;
     }
     memory_left_ -= bytes;
@@ -219,6 +224,7 @@ class CallBuilder : public nlohmann::json_sax<json> {
   std::size_t depth_ = 0;
   std::size_t skipped_ = 0;
   std::size_t memory_left_;
+  CallMemoryBudget::Share& shared_memory_;
   bool bytes_key_ = false;
   std::optional<std::vector<std::uint8_t>> bytes_;
   const char* failure_ = nullptr;
@@ -226,13 +232,15 @@ class CallBuilder : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-json decode_call_json(std::string_view text) {
+json decode_call_json(std::string_view text, CallMemoryBudget& budget) {
   JsonWalk walk(text, JsonKeyCheck::every_key());
-  CallBuilder builder(walk, std::max(kLeastMemory, kMemoryPerTextByte * text.size()));
+  CallMemoryBudget::Share shared_memory(budget);
+  CallBuilder builder(walk, std::max(kLeastMemory, kMemoryPerTextByte * text.size()),
+                      shared_memory);
   const bool decoded = json::sax_parse(walk.begin(), walk.end(), &builder,
                                        json::input_format_t::json, /*strict=*/true);
-  if (!decoded && builder.failure() == kTooManyValues) {
-    throw CallJsonError(kTooManyValues, builder.take());
+  if (!decoded && (builder.failure() == kTooManyValues || builder.failure() == kCallMemoryFull)) {
+    throw CallJsonError(builder.failure(), builder.take());
   }
   if (!decoded) throw CallJsonError(builder.failure() != nullptr ? builder.failure() : kMalformed);
   if (builder.too_deep()) throw CallJsonError(kTooDeep, builder.take());

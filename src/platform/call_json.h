@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/call_memory.h"
+
 namespace kalvento::platform {
 
 // A call from the page that cannot be decoded; the text says why and never quotes the input. A
@@ -39,11 +41,13 @@ inline constexpr std::size_t kMaxCallDepth = 64;
 // Decodes the JSON text of a call from the page (a request body in browser mode, a bridge message
 // in the window). Nesting deeper than kMaxCallDepth, a key given twice in one object (at any
 // depth), a number out of range, malformed text and values that would take more than four times
-// the text in memory (many tiny ones) are refused with a CallJsonError. File
-// contents travel as an array of byte values under the key "bytes"; such an array becomes a byte
-// string (JSON binary), one byte per element instead of a JSON value of sixteen, so an image costs
-// its own size in memory.
-nlohmann::json decode_call_json(std::string_view text);
+// the text in memory (many tiny ones) are refused with a CallJsonError, and so are values that
+// would take more than `budget` has left: the values are drawn from it as they are decoded and
+// given back once the call is decoded. File contents travel as an array of byte values under the
+// key "bytes"; such an array becomes a byte string (JSON binary), one byte per element instead of
+// a JSON value of sixteen, so an image costs its own size in memory.
+nlohmann::json decode_call_json(std::string_view text,
+                                CallMemoryBudget& budget = CallMemoryBudget::shared());
 
 // The IPC layer's own text for an argument whose value cannot be read: it names the argument key,
 // the command and the JSON reader's message.

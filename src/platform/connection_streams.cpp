@@ -61,12 +61,23 @@ int Pace::ms_left() const {
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT32_MAX));
 }
 
-RequestStream::RequestStream(int socket, std::string received, Pace pace)
-    : socket_(socket), buffer_(std::move(received)), pace_(pace) {}
+RequestStream::RequestStream(int socket, std::string head, Pace pace, BodyFraming framing)
+    : socket_(socket), buffer_(std::move(head)), pace_(pace) {
+  if (framing == BodyFraming::Chunked) chunks_.emplace();
+}
 
 bool RequestStream::wait_readable() const {
   const int left = pace_.ms_left();
-  return left > 0 && (poll_one(socket_, POLLIN, left) & (POLLIN | POLLHUP | POLLERR)) != 0;
+  const bool readable =
+      left > 0 && (poll_one(socket_, POLLIN, left) & (POLLIN | POLLHUP | POLLERR)) != 0;
+  if (!readable) ran_out_of_time_ = true;
+  return readable;
+}
+
+bool RequestStream::received(const char* bytes, ssize_t count) {
+  if (count <= 0) return true;
+  pace_.moved(static_cast<std::size_t>(count));
+  return !chunks_ || chunks_->take(std::string_view(bytes, static_cast<std::size_t>(count)));
 }
 
 bool RequestStream::is_readable() const { return offset_ < buffer_.size() || wait_readable(); }
@@ -75,16 +86,18 @@ ssize_t RequestStream::read(char* ptr, std::size_t size) {
   if (offset_ < buffer_.size()) return take_from(buffer_, offset_, ptr, size);
   if (!wait_readable()) return -1;
   if (size >= kRefill) {
-    const ssize_t received = ::recv(socket_, ptr, size, 0);
-    if (received > 0) pace_.moved(static_cast<std::size_t>(received));
-    return received;
+    const ssize_t count = ::recv(socket_, ptr, size, 0);
+    return received(ptr, count) ? count : -1;
   }
   buffer_.resize(kRefill);
-  const ssize_t received = ::recv(socket_, buffer_.data(), kRefill, 0);
-  buffer_.resize(received > 0 ? static_cast<std::size_t>(received) : 0);
+  const ssize_t count = ::recv(socket_, buffer_.data(), kRefill, 0);
+  buffer_.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
   offset_ = 0;
-  if (received <= 0) return received;
-  pace_.moved(static_cast<std::size_t>(received));
+  if (!received(buffer_.data(), count)) {
+    buffer_.clear();
+    return -1;
+  }
+  if (count <= 0) return count;
   return take_from(buffer_, offset_, ptr, size);
 }
 

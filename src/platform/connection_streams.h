@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "platform/chunk_framing.h"
 
 namespace kalvento::platform {
 
@@ -30,13 +33,17 @@ class Pace {
   std::size_t moved_ = 0;
 };
 
-// A request as a worker sees it: the bytes the front door has already read (the head, perhaps
-// the start of the body), then the socket, each wait bounded by the request's one deadline. The
-// answer is kept in memory for the front door to send, so that no worker waits on a slow reader;
-// only an interim "100 Continue" goes out at once, since the client waits for it before its body.
+// Whether a body comes in chunks, whose framing is then checked as it arrives.
+enum class BodyFraming { Length, Chunked };
+
+// A request as a worker sees it: its head, as the front door read it, then the body from the
+// socket, each wait bounded by the request's one deadline. A chunked body whose framing breaks
+// reads as an error at once. The answer is kept in memory for the front door to send, so that no
+// worker waits on a slow reader; only an interim "100 Continue" goes out at once, since the client
+// waits for it before its body.
 class RequestStream : public httplib::Stream {
  public:
-  RequestStream(int socket, std::string received, Pace pace);
+  RequestStream(int socket, std::string head, Pace pace, BodyFraming framing);
 
   bool is_readable() const override;
   bool is_writable() const override { return true; }
@@ -47,14 +54,20 @@ class RequestStream : public httplib::Stream {
   socket_t socket() const override { return socket_; }
 
   std::string take_answer() { return std::move(answer_); }
+  // Whether a read found the request's time used up.
+  bool ran_out_of_time() const { return ran_out_of_time_; }
 
  private:
   bool wait_readable() const;
+  // Counts bytes received from the socket; answers whether they may be handed on.
+  bool received(const char* bytes, ssize_t count);
 
   int socket_;
   std::string buffer_;
   std::size_t offset_ = 0;
   Pace pace_;
+  std::optional<ChunkFraming> chunks_;
+  mutable bool ran_out_of_time_ = false;
   std::string answer_;
 };
 

@@ -3,6 +3,8 @@
 #include <brotli/decode.h>
 
 #include <array>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 
 namespace kalvento::platform {
@@ -34,7 +36,37 @@ bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+const std::deque<EmbeddedAsset>& all_assets() {
+  static const std::deque<EmbeddedAsset> assets = [] {
+    std::deque<EmbeddedAsset> made;
+    for (std::size_t i = 0; i < kCompressedAssetCount; ++i) made.emplace_back(kCompressedAssets[i]);
+    return made;
+  }();
+  return assets;
+}
+
 }  // namespace
+
+struct EmbeddedAsset::Decompressed {
+  std::once_flag once;
+  std::string bytes;
+};
+
+EmbeddedAsset::EmbeddedAsset(const CompressedAsset& stored)
+    : stored_(stored),
+      mime_type_(mime_type_for(stored.path)),
+      decompressed_(std::make_unique<Decompressed>()) {}
+
+EmbeddedAsset::~EmbeddedAsset() = default;
+
+std::string_view EmbeddedAsset::compressed() const {
+  return {reinterpret_cast<const char*>(stored_.data), stored_.size};
+}
+
+std::string_view EmbeddedAsset::bytes() const {
+  std::call_once(decompressed_->once, [this] { decompressed_->bytes = decompress(stored_); });
+  return decompressed_->bytes;
+}
 
 std::string mime_type_for(std::string_view path) {
   static const std::pair<std::string_view, std::string_view> kTypes[] = {
@@ -53,20 +85,17 @@ std::string mime_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-std::optional<Asset> load_asset(std::string_view path) {
+const EmbeddedAsset* find_asset(std::string_view path) {
   if (path == "/" || path.empty()) path = "/index.html";
-  for (std::size_t i = 0; i < kCompressedAssetCount; ++i) {
-    if (path == kCompressedAssets[i].path) {
-      return Asset{mime_type_for(path), decompress(kCompressedAssets[i])};
-    }
+  for (const EmbeddedAsset& asset : all_assets()) {
+    if (asset.path() == path) return &asset;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 std::vector<std::string_view> asset_paths() {
   std::vector<std::string_view> paths;
-  for (std::size_t i = 0; i < kCompressedAssetCount; ++i)
-    paths.emplace_back(kCompressedAssets[i].path);
+  for (const EmbeddedAsset& asset : all_assets()) paths.push_back(asset.path());
   return paths;
 }
 

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,13 @@ namespace {
 // How long accepting pauses when the process is out of descriptors or memory; meanwhile new
 // connections wait in the system's queue.
 constexpr std::chrono::milliseconds kAcceptPause{100};
+
+// What the system takes of an answer beyond what its client has room for. A client that reads
+// makes room as fast as it reads, so its answer flows; one that does not stalls after some
+// kilobytes, so that the front door neither copies its whole answer into the system's memory,
+// which every connection of the machine shares, nor spends its time doing so. With what a new
+// connection has room for, it is enough for the page's files as stored to go out at once.
+constexpr int kUnsentBytes = 64 * 1024;
 
 struct Refusal {
   int status;
@@ -55,6 +63,14 @@ int ms_until(SteadyClock::time_point when, SteadyClock::time_point now) {
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
 }
 
+// Ends a connection at once, dropping what it still had to send: the system would otherwise keep
+// offering an unread answer to a client that never takes it.
+void abort_connection(int socket) {
+  const linger at_once{1, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &at_once, sizeof at_once);
+  ::close(socket);
+}
+
 // Whether the page at the other end has hung up, without waiting.
 bool hung_up(int socket) {
   pollfd entry{socket, POLLRDHUP, 0};
@@ -62,6 +78,8 @@ bool hung_up(int socket) {
 }
 
 }  // namespace
+
+thread_local LoopbackHttpServer::Running* LoopbackHttpServer::running_request_ = nullptr;
 
 LoopbackHttpServer::LoopbackHttpServer(ServerLimits limits, HeadJudge judge)
     : limits_(limits),
@@ -109,6 +127,10 @@ void LoopbackHttpServer::shut_down() {
   front_door_.join();
   request_pool_.shutdown();
   event_stream_pool_.shutdown();
+  {
+    std::unique_lock lock(mutex_);
+    later_answered_.wait(lock, [this] { return later_answers_ == 0; });
+  }
   if (const int listening = svr_sock_.exchange(INVALID_SOCKET); listening != INVALID_SOCKET) {
     ::close(listening);
   }
@@ -135,7 +157,7 @@ void LoopbackHttpServer::run_front_door() {
       accepting = accepting_;
       for (Handed& handed : handed_back_) {
         --in_workers_;
-        answer(handed.socket, std::move(handed.answer));
+        answer(handed.socket, std::move(handed.answer), WhenUnread::Waits);
       }
       handed_back_.clear();
     }
@@ -150,7 +172,7 @@ void LoopbackHttpServer::run_front_door() {
     });
     std::erase_if(outgoing_, [&](const Outgoing& outgoing) {
       if (outgoing.pace.deadline() > now) return false;
-      ::close(outgoing.socket);
+      abort_connection(outgoing.socket);
       return true;
     });
 
@@ -159,10 +181,9 @@ void LoopbackHttpServer::run_front_door() {
       next = std::min(next, waiting.accepted + limits_.head_deadline);
     }
     for (const Outgoing& outgoing : outgoing_) next = std::min(next, outgoing.pace.deadline());
-    // At the bound the listener is looked at again once the oldest silent connection may make way.
+    // At the bound the listener is looked at again once a connection may make way.
     const bool room = connections() < limits_.max_connections;
-    const auto makes_way_at =
-        waiting_.empty() ? SteadyClock::time_point::max() : make_way_at(waiting_.front());
+    const auto makes_way_at = make_way_at();
     if (accepting && !room) next = std::min(next, makes_way_at);
     const bool listening = accepting && (room || makes_way_at <= now);
     if (listening && now < accept_resume_) next = std::min(next, accept_resume_);
@@ -209,23 +230,55 @@ void LoopbackHttpServer::run_front_door() {
   handed_back_.clear();
 }
 
-SteadyClock::time_point LoopbackHttpServer::make_way_at(const Waiting& waiting) const {
-  return waiting.accepted + limits_.crowded_head_deadline;
+std::vector<LoopbackHttpServer::Outgoing>::iterator LoopbackHttpServer::unread_answer() {
+  // A client that has read since its answer first filled the room it had is reading, if slowly;
+  // the pace of its answer bounds it.
+  auto found = outgoing_.end();
+  for (auto it = outgoing_.begin(); it != outgoing_.end(); ++it) {
+    if (it->when_unread == WhenUnread::MakesWay && it->out_of_room && !it->client_reads &&
+        (found == outgoing_.end() || it->moved_at < found->moved_at)) {
+      found = it;
+    }
+  }
+  return found;
+}
+
+SteadyClock::time_point LoopbackHttpServer::make_way_at() {
+  // Waiting connections are kept in the order they were accepted: the first has waited longest.
+  auto since = SteadyClock::time_point::max();
+  if (!waiting_.empty()) since = waiting_.front().accepted;
+  if (const auto answer = unread_answer(); answer != outgoing_.end()) {
+    since = std::min(since, answer->moved_at);
+  }
+  return since == SteadyClock::time_point::max() ? since : since + limits_.crowded_wait;
+}
+
+bool LoopbackHttpServer::make_way(SteadyClock::time_point now) {
+  if (make_way_at() > now) return false;
+  const auto answer = unread_answer();
+  if (!waiting_.empty() &&
+      (answer == outgoing_.end() || waiting_.front().accepted <= answer->moved_at)) {
+    ::close(waiting_.front().socket);
+    waiting_.erase(waiting_.begin());
+  } else {
+    abort_connection(answer->socket);
+    outgoing_.erase(answer);
+  }
+  return true;
 }
 
 void LoopbackHttpServer::accept_connections() {
-  // Waiting connections are kept in the order they were accepted, so the oldest make way first;
-  // one accepted in this round is never closed in it.
+  // A connection accepted in this round has kept nobody waiting yet, so it is never closed in it.
   const auto now = SteadyClock::now();
-  std::size_t made_way = 0;
   for (;;) {
-    const bool full = connections() - made_way >= limits_.max_connections;
-    if (full && (made_way == waiting_.size() || make_way_at(waiting_[made_way]) > now)) break;
+    const bool full = connections() >= limits_.max_connections;
+    if (full && make_way_at() > now) break;
     const int socket = ::accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket >= 0) {
-      if (full) ::close(waiting_[made_way++].socket);
+      if (full) make_way(now);
       const int on = 1;
       ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      ::setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentBytes, sizeof kUnsentBytes);
       waiting_.push_back({socket, SteadyClock::now(), {}});
       continue;
     }
@@ -235,7 +288,6 @@ void LoopbackHttpServer::accept_connections() {
     }
     break;
   }
-  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(made_way));
 }
 
 bool LoopbackHttpServer::read_head(Waiting& waiting) {
@@ -272,6 +324,7 @@ bool LoopbackHttpServer::read_head(Waiting& waiting) {
 void LoopbackHttpServer::route(Waiting& waiting) {
   const auto head = parse_request_head(waiting.received);
   const HeadVerdict verdict = head ? judge_(*head) : HeadVerdict::refuse(400);
+  const BodyFraming framing = head && head->chunked ? BodyFraming::Chunked : BodyFraming::Length;
   switch (verdict.route) {
     case HeadVerdict::Route::Refuse:
       answer(waiting.socket, refusal(verdict.status));
@@ -279,37 +332,71 @@ void LoopbackHttpServer::route(Waiting& waiting) {
     case HeadVerdict::Route::Request:
       ++in_workers_;
       request_pool_.enqueue([this, socket = waiting.socket, accepted = waiting.accepted,
-                             queued = SteadyClock::now(),
-                             received = std::move(waiting.received)]() mutable {
+                             queued = SteadyClock::now(), received = std::move(waiting.received),
+                             framing]() mutable {
         // The time the request waited for a free worker is the server's, not the client's: the
         // body's deadline moves on by it, or a body that arrived long ago would be refused.
-        serve_request(socket, accepted + (SteadyClock::now() - queued), std::move(received));
+        serve_request(socket, accepted + (SteadyClock::now() - queued), std::move(received),
+                      framing);
       });
       return;
     case HeadVerdict::Route::EventStream:
       open_event_stream(waiting.socket, std::move(waiting.received));
       return;
+    case HeadVerdict::Route::File:
+      send_file(waiting.socket, *head, verdict.file);
+      return;
   }
 }
 
-void LoopbackHttpServer::answer(int socket, std::string answer) {
-  outgoing_.push_back(
-      {socket, std::move(answer),
-       Pace(SteadyClock::now(), limits_.head_deadline, limits_.min_bytes_per_second)});
+void LoopbackHttpServer::send_file(int socket, const RequestHead& head, const FixedFile& file) {
+  std::string answer_head =
+      fmt::format("HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n",
+                  file.content_type, file.bytes.size());
+  if (!file.content_encoding.empty()) {
+    answer_head += fmt::format("Content-Encoding: {}\r\n", file.content_encoding);
+  }
+  // The same path answers in either coding, so caches keep them apart.
+  answer_head +=
+      "Vary: Accept-Encoding\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+  answer(socket, std::move(answer_head), WhenUnread::MakesWay,
+         head.method == "HEAD" ? std::string_view() : file.bytes);
+}
+
+void LoopbackHttpServer::answer(int socket, std::string answer, WhenUnread when_unread,
+                                std::string_view fixed_body) {
+  const auto now = SteadyClock::now();
+  outgoing_.push_back({socket, std::move(answer), fixed_body, when_unread,
+                       Pace(now, limits_.head_deadline, limits_.min_bytes_per_second), now});
 }
 
 bool LoopbackHttpServer::send_some(Outgoing& outgoing) {
-  while (outgoing.sent < outgoing.answer.size()) {
-    const ssize_t written =
-        ::send(outgoing.socket, outgoing.answer.data() + outgoing.sent,
-               outgoing.answer.size() - outgoing.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+  const std::size_t total = outgoing.answer.size() + outgoing.fixed_body.size();
+  while (outgoing.sent < total) {
+    // What is left of the answer, then of the fixed body.
+    const std::size_t in_answer = std::min(outgoing.sent, outgoing.answer.size());
+    const std::size_t in_body = outgoing.sent - in_answer;
+    iovec parts[2] = {
+        {outgoing.answer.data() + in_answer, outgoing.answer.size() - in_answer},
+        {const_cast<char*>(outgoing.fixed_body.data()) + in_body,
+         outgoing.fixed_body.size() - in_body},
+    };
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    const ssize_t written = ::sendmsg(outgoing.socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      outgoing.out_of_room = outgoing.out_of_room || errno != EINTR;
+      return true;
+    }
     if (written <= 0) {
       ::close(outgoing.socket);
       return false;
     }
     outgoing.sent += static_cast<std::size_t>(written);
     outgoing.pace.moved(static_cast<std::size_t>(written));
+    outgoing.moved_at = SteadyClock::now();
+    outgoing.client_reads = outgoing.out_of_room;
   }
   ::shutdown(outgoing.socket, SHUT_WR);
   ::close(outgoing.socket);
@@ -338,20 +425,64 @@ void LoopbackHttpServer::open_event_stream(int socket, std::string head) {
 }
 
 void LoopbackHttpServer::serve_request(int socket, SteadyClock::time_point paced_from,
-                                       std::string received) {
-  RequestStream stream(socket, std::move(received),
-                       Pace(paced_from, limits_.head_deadline, limits_.min_bytes_per_second));
+                                       std::string head, BodyFraming framing) {
+  RequestStream stream(socket, std::move(head),
+                       Pace(paced_from, limits_.head_deadline, limits_.min_bytes_per_second),
+                       framing);
+  Running running{this, socket};
+  running_request_ = &running;
   bool connection_closed = false;
   process_request(stream, /*close_connection=*/true, connection_closed, [](httplib::Request&) {});
+  running_request_ = nullptr;
+  if (running.answered_later) return;
+  // A body that stopped arriving in time is answered as such, whatever the handler made of the
+  // part that came.
+  hand_back(socket, stream.ran_out_of_time() ? refusal(408) : stream.take_answer());
+}
+
+void LoopbackHttpServer::hand_back(int socket, std::string answer) {
   {
     std::lock_guard lock(mutex_);
     if (!stopping_) {
-      handed_back_.push_back({socket, stream.take_answer()});
+      handed_back_.push_back({socket, std::move(answer)});
       wake();
       return;
     }
   }
   ::close(socket);
+}
+
+std::shared_ptr<LaterAnswer> LoopbackHttpServer::answer_later() {
+  if (running_request_ == nullptr || running_request_->server != this) {
+    throw std::logic_error("browser mode: an answer is taken over only by a request's handler");
+  }
+  running_request_->answered_later = true;
+  {
+    std::lock_guard lock(mutex_);
+    ++later_answers_;
+  }
+  return std::shared_ptr<LaterAnswer>(new LaterAnswer(*this, running_request_->socket));
+}
+
+void LoopbackHttpServer::later_answer_given() {
+  std::lock_guard lock(mutex_);
+  --later_answers_;
+  later_answered_.notify_all();
+}
+
+LaterAnswer::~LaterAnswer() {
+  if (!sent_.exchange(true)) server_.hand_back(socket_, {});
+  server_.later_answer_given();
+}
+
+void LaterAnswer::send(std::string_view content_type, std::string body) {
+  if (sent_.exchange(true)) return;
+  std::string answer = fmt::format(
+      "HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
+      "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n",
+      content_type, body.size());
+  answer += body;
+  server_.hand_back(socket_, std::move(answer));
 }
 
 void LoopbackHttpServer::serve_event_stream(int socket, std::string head) {

@@ -76,6 +76,19 @@ bool take_once(bool& seen, std::string& into, std::string_view value) {
   return true;
 }
 
+// A weight ("q=0.5") of zero: "0", "0.", "0.0" and so on.
+bool zero_weight(std::string_view parameters) {
+  for (std::size_t at = 0; at < parameters.size();) {
+    const auto end = std::min(parameters.find(';', at), parameters.size());
+    const std::string_view parameter = trimmed(parameters.substr(at, end - at));
+    at = end + 1;
+    if (parameter.size() < 2 || !same_name(parameter.substr(0, 2), "q=")) continue;
+    const std::string_view weight = parameter.substr(2);
+    return weight.starts_with('0') && weight.find_first_not_of("0.") == std::string_view::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t request_head_end(std::string_view bytes) {
@@ -116,6 +129,9 @@ std::optional<RequestHead> parse_request_head(std::string_view head) {
       taken = take_once(seen_length, length_text, value);
     } else if (same_name(name, "Transfer-Encoding")) {
       taken = take_once(seen_coding, coding, value);
+    } else if (same_name(name, "Accept-Encoding")) {
+      if (!parsed.accept_encoding.empty()) parsed.accept_encoding += ", ";
+      parsed.accept_encoding += value;
     }
     if (!taken) return std::nullopt;
   }
@@ -128,6 +144,22 @@ std::optional<RequestHead> parse_request_head(std::string_view head) {
     parsed.chunked = true;
   }
   return parsed;
+}
+
+bool accepts_brotli(std::string_view accept_encoding) {
+  std::optional<bool> brotli;
+  std::optional<bool> any;
+  for (std::size_t at = 0; at <= accept_encoding.size();) {
+    const auto end = std::min(accept_encoding.find(',', at), accept_encoding.size());
+    const std::string_view element = accept_encoding.substr(at, end - at);
+    at = end + 1;
+    const auto parameters_at = std::min(element.find(';'), element.size());
+    const std::string_view coding = trimmed(element.substr(0, parameters_at));
+    const bool accepted = !zero_weight(element.substr(parameters_at));
+    if (same_name(coding, "br")) brotli = accepted;
+    if (coding == "*") any = accepted;
+  }
+  return brotli.value_or(any.value_or(false));
 }
 
 }  // namespace kalvento::platform

@@ -8,7 +8,8 @@
 namespace kalvento::platform {
 
 // What browser mode judges a request on before it reads a byte of its body: the request line and
-// the few headers that say where the request goes, who sent it and how long its body is.
+// the few headers that say where the request goes, who sent it, how long its body is and which
+// codings its answer may have.
 struct RequestHead {
   std::string method;
   std::string path;         // percent-decoded, as the router sees it
@@ -17,6 +18,7 @@ struct RequestHead {
   std::string header_token;                     // X-Kalvento-Token
   std::optional<std::uint64_t> content_length;  // a length past 64 bits reads as the largest
   bool chunked = false;
+  std::string accept_encoding;  // every Accept-Encoding line, joined as one list
 
   bool has_body() const { return chunked || content_length.value_or(0) > 0; }
 };
@@ -30,5 +32,9 @@ std::size_t request_head_end(std::string_view bytes);
 // repeated Host, token or length header, a length that is not a number, and any transfer coding
 // but chunked or one beside a length, since the body's framing must be the one that was judged.
 std::optional<RequestHead> parse_request_head(std::string_view head);
+
+// Whether an Accept-Encoding value lets an answer be Brotli-compressed: "br", or failing that
+// "*", listed with a weight above zero.
+bool accepts_brotli(std::string_view accept_encoding);
 
 }  // namespace kalvento::platform

@@ -22,13 +22,17 @@ struct ServerLimits {
   // Connections accepted and not yet closed, event streams aside. Past it, new connections wait
   // in the system's queue until one closes or one makes way (below).
   std::size_t max_connections = 256;
-  // At the bound, a connection still without its whole head this long after it was accepted is
-  // closed to admit one from the queue, oldest first: silent connections cannot keep the page out.
-  // The page sends its head as it connects, so by the time it is accepted the head is there.
-  std::chrono::milliseconds crowded_head_deadline{25};
+  // At the bound, a connection that has kept the server waiting this long is closed to admit one
+  // from the queue, the longest waiting first: one still without its whole head this long after
+  // it was accepted, or one whose client has read nothing since its answer filled the room the
+  // client had. Silent connections and unread answers cannot keep the page out: the page sends
+  // its head as it connects and reads its answers as they come.
+  std::chrono::milliseconds crowded_wait{25};
   // Open event streams, each holding a thread; a new one past the bound ends the oldest.
   std::size_t event_streams = 8;
-  // Threads that read command bodies and run requests to their answer.
+  // Threads that read requests' bodies and work out their answers. A command's call holds one only
+  // until the command has started: its answer goes out when the command ends, from whichever
+  // thread ran it, so calls that wait long keep no other request waiting.
   std::size_t request_threads = 32;
 };
 

@@ -15,12 +15,14 @@ std::string with_theme_class(std::string html, std::string_view theme_key) {
   return html;
 }
 
-std::optional<Asset> load_page_asset(std::string_view path, const ThemeSource& theme) {
-  std::optional<Asset> asset = load_asset(path);
-  if (asset && theme && asset->mime_type.starts_with("text/html")) {
-    asset->bytes = with_theme_class(std::move(asset->bytes), theme());
+std::optional<PageFile> find_page_file(std::string_view path, const ThemeSource& theme) {
+  const EmbeddedAsset* asset = find_asset(path);
+  if (asset == nullptr) return std::nullopt;
+  PageFile file{asset, std::nullopt};
+  if (theme && asset->mime_type().starts_with("text/html")) {
+    file.themed = with_theme_class(std::string(asset->bytes()), theme());
   }
-  return asset;
+  return file;
 }
 
 }  // namespace kalvento::platform

@@ -332,10 +332,11 @@ TEST_F(XmlCatalogCommandsTest, AChosenTargetGetsTheTrendyolMappingItsCacheKnows)
   exec(R"(
     INSERT INTO local_brands (id, name, normalized_name, created_at, updated_at)
       VALUES (1, 'Koton', 'koton', 't', 't'), (2, 'LC Waikiki', 'lc waikiki', 't', 't'),
-             (3, 'Yerel', 'yerel', 't', 't');
+             (3, 'Yerel', 'yerel', 't', 't'), (5, 'Çınar Tekstil', 'çınar tekstil', 't', 't');
     INSERT INTO marketplace_brands (marketplace_id, marketplace_brand_id, name, normalized_name)
       VALUES (1, '900', 'KOTON', 'koton'), (1, '120', 'Koton', 'koton'),
-             (1, '55', 'LC Waikiki', 'lc waikiki'), (2, '7', 'Yerel', 'yerel');
+             (1, '55', 'LC Waikiki', 'lc waikiki'), (2, '7', 'Yerel', 'yerel'),
+             (1, '77', 'ÇINAR TEKSTİL', 'cinar tekstil');
     INSERT INTO brand_mappings (marketplace_id, source_brand, marketplace_brand_id,
                                 confidence_score, is_approved, created_at, updated_at)
       VALUES (1, 'LC Waikiki', '1', 0.5, 0, 't', 't');
@@ -347,7 +348,7 @@ TEST_F(XmlCatalogCommandsTest, AChosenTargetGetsTheTrendyolMappingItsCacheKnows)
              (1, '40', 'Elbise', 'Kadın > Elbise', 1);)");
   save(json::array({decision("kadin elbise", 4, false, 100)}),
        json::array({decision("koton", 1, false, 140), decision("lcw", 2, false, -5),
-                    decision("yerel", 3, false, 70)}),
+                    decision("yerel", 3, false, 70), decision("cinar tekstil", 5, false, 100)}),
        json::array());
   EXPECT_EQ(rows("SELECT marketplace_id, source_category_path, marketplace_category_id, is_active "
                  "FROM category_mappings"),
@@ -355,9 +356,9 @@ TEST_F(XmlCatalogCommandsTest, AChosenTargetGetsTheTrendyolMappingItsCacheKnows)
       << "leaf categories first, then the smallest id as text";
   EXPECT_EQ(rows("SELECT source_brand, marketplace_brand_id, confidence_score, is_approved "
                  "FROM brand_mappings ORDER BY source_brand"),
-            (Texts{"Koton|120|1.0|1", "LC Waikiki|55|0.0|1"}))
+            (Texts{"Koton|120|1.0|1", "LC Waikiki|55|0.0|1", "Çınar Tekstil|77|1.0|1"}))
       << "the exact name first; a score past 100 or below 0 is held to the scale; no Trendyol "
-         "counterpart, no row";
+         "counterpart, no row; a local brand meets the cached ones under its name's matching key";
 }
 
 TEST_F(XmlCatalogCommandsTest, TheHealthReportCountsRatesAndListsTheProblems) {

@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fakes/fake_http_server.h"
 #include "platform/browser_server.h"
+#include "platform/call_memory.h"
+#include "platform/embedded_assets.h"
 #include "support/browser_app.h"
 #include "support/raw_connection.h"
 
@@ -16,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::BrowserApp;
 using testing::RawConnection;
+using testing::script_bundle_path;
 
 // With a small send buffer on the client and nobody reading at the server, what the kernels of
 // the two ends hold stays far below this: a sender that got out more was read.
@@ -106,6 +111,42 @@ TEST(BrowserServerLimits, StopsReadingChunkedCommandsAtTheLimit) {
   EXPECT_EQ(connection.status_line(), "HTTP/1.1 413 Payload Too Large");
   EXPECT_LT(sent, kLimit + 2 * chunk.size() + kMostHeldInTransit);
   EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
+}
+
+// A chunk size that is not hexadecimal digits alone, or does not fit in 64 bits, makes the request
+// malformed, answered at once however long its deadline; chunks framed as they should be, with or
+// without an extension, still reach the command.
+TEST(BrowserServerLimits, MalformedChunksAreBadRequests) {
+  BrowserApp app({.head_deadline = 1h});
+  const std::string head = "POST /ipc/health_check HTTP/1.1\r\n" + host_line(app) +
+                           token_line(app) + "Transfer-Encoding: chunked\r\n\r\n";
+  const struct {
+    const char* label;
+    std::string body;
+    const char* status;
+  } cases[] = {
+      {"a negative size", "-1\r\n", "HTTP/1.1 400 Bad Request"},
+      {"another negative size", "-2\r\n{}\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a size past 64 bits", "10000000000000000\r\n{}\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a size of all ones past 64 bits", std::string(17, 'f') + "\r\n",
+       "HTTP/1.1 400 Bad Request"},
+      {"a signed size", "+2\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a size written as 0x", "0x2\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a blank before the size", " 2\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"no size", "\r\n{}\r\n", "HTTP/1.1 400 Bad Request"},
+      {"data longer than its size", "1\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a trailer field", "2\r\n{}\r\n0\r\nX-Sum: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a size line ended by LF alone", "2\n{}\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"plain chunks", "1\r\n{\r\n1\r\n}\r\n0\r\n\r\n", "HTTP/1.1 200 OK"},
+      {"a size with leading zeros", "0002\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 200 OK"},
+      {"an extension", "2;name=value\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 200 OK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const RawConnection connection(app.port());
+    connection.send(head + c.body);
+    EXPECT_EQ(connection.status_line(), c.status);
+  }
 }
 
 // One deadline covers a request's head and body: a few seconds for the head, then the body must
@@ -260,6 +301,101 @@ TEST(BrowserServerLimits, SilentConnectionsMakeWayForThePage) {
     EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
     EXPECT_TRUE(silent.front().closed_by_server(10'000));
   }
+}
+
+// Connections that ask for the script bundle and never read the answer, each larger than the
+// system takes for a client that does not read: with the answer deadline an hour away, the page's
+// call is answered only because those answers made way for it.
+TEST(BrowserServerLimits, UnreadAnswersMakeWayForThePage) {
+  constexpr int kUnread = 24;
+  const ServerLimits limits{.head_deadline = 1h, .max_connections = 8};
+  BrowserApp app(limits);
+  const std::string bundle = script_bundle_path();
+  const std::size_t bundle_bytes = find_asset(bundle)->bytes().size();
+  std::vector<RawConnection> unread;
+  for (int i = 0; i < kUnread; ++i) {
+    unread.emplace_back(app.port(), 0, RawConnection::kSmallReceiveBuffer);
+    unread.back().send("GET " + bundle + " HTTP/1.1\r\n" + host_line(app) + "\r\n");
+  }
+  EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
+  const auto cut = std::ranges::count_if(
+      unread, [&](const RawConnection& c) { return c.read_to_end().size() < bundle_bytes; });
+  EXPECT_GE(cut, kUnread - static_cast<int>(limits.max_connections));
+}
+
+// What the calls being read and decoded at once hold in memory comes from one budget: while
+// three large calls are arriving, one that does not fit beside them is read to its end and
+// refused in Turkish; each of the three is then answered, and the budget is whole again.
+TEST(BrowserServerLimits, LargeCallsAtOnceShareOneMemoryBudget) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  CallMemoryBudget budget(10 * kMiB);
+  BrowserApp app({}, budget);
+  const std::string command =
+      "POST /ipc/health_check HTTP/1.1\r\n" + host_line(app) + token_line(app);
+  const auto call_of = [](std::size_t bytes) {
+    return R"({"pad":")" + std::string(bytes - 10, ' ') + R"("})";
+  };
+  const std::string large = call_of(2 * kMiB);
+  std::vector<RawConnection> arriving;
+  for (int i = 0; i < 3; ++i) {
+    arriving.emplace_back(app.port());
+    arriving.back().send(command + "Content-Length: " + std::to_string(large.size()) + "\r\n\r\n" +
+                         large.substr(0, large.size() / 2));
+  }
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (budget.in_use() < 3 * large.size() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GE(budget.in_use(), 3 * large.size());
+  const std::string refused = call_of(5 * kMiB);
+  const RawConnection over(app.port());
+  over.send(command + "Content-Length: " + std::to_string(refused.size()) + "\r\n\r\n" + refused);
+  const std::string answer = over.read_to_end();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4)),
+            nlohmann::json({{"error", kCallMemoryFull}}));
+  for (const RawConnection& call : arriving) {
+    call.send(large.substr(large.size() / 2));
+    const std::string reply = call.read_to_end();
+    EXPECT_EQ(nlohmann::json::parse(reply.substr(reply.find("\r\n\r\n") + 4))["ok"]["status"],
+              "ok");
+  }
+  EXPECT_EQ(budget.in_use(), 0u);
+}
+
+// A call waits for its command without a thread of the server: with more calls waiting on a feed
+// that holds its answer than the server has request threads, every call has reached the feed and
+// health_check is answered while they all still wait.
+TEST(BrowserServerLimits, CallsWaitingOnTheirCommandsHoldNoRequestThread) {
+  constexpr std::size_t kHeld = 12;
+  BrowserApp app({.request_threads = 4});
+  // Declared before the feed server, whose end lets the held calls go if the test stops early.
+  std::vector<std::future<nlohmann::json>> analyses;
+  ::kalvento::testing::FakeHttpServer feeds(kHeld + 4);
+  feeds.route(
+      {"GET", "/feed.xml"},
+      ::kalvento::testing::FakeReply{
+          200, "<Urunler><Urun><Ad>Kalem</Ad></Urun></Urunler>", {}, std::chrono::hours(1)});
+  const nlohmann::json analysis = {{"request", {{"source_url", feeds.base_url() + "/feed.xml"}}}};
+  for (std::size_t i = 0; i < kHeld; ++i) {
+    analyses.push_back(std::async(std::launch::async, [&] {
+      httplib::Client client = app.client();
+      client.set_read_timeout(600, 0);
+      auto response = client.Post("/ipc/analyze_xml_url", {{"X-Kalvento-Token", app.token()}},
+                                  analysis.dump(), "application/json");
+      return response ? nlohmann::json::parse(response->body) : nlohmann::json();
+    }));
+  }
+  // Waits on the feed server's state; the bound only turns a stall into a failure.
+  for (int tries = 0; tries < 600 && feeds.requests().size() < kHeld; ++tries) {
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(feeds.requests().size(), kHeld);
+  EXPECT_EQ(app.invoke("health_check")["ok"]["status"], "ok");
+  for (auto& held : analyses) EXPECT_EQ(held.wait_for(0s), std::future_status::timeout);
+
+  feeds.release_delayed();
+  for (auto& held : analyses) EXPECT_TRUE(held.get().contains("ok"));
 }
 
 // Clients that send part of a head and stall; each one the server lets go connects again.

@@ -141,6 +141,44 @@ TEST(CallJsonTest, DecodedValuesTakeABoundedMultipleOfTheText) {
   }
 }
 
+// The calls being decoded at once draw on one budget: a call whose values do not fit in what the
+// others left is refused in Turkish, the same call is decoded once they are done, and every call
+// gives back what it drew.
+TEST(CallJsonTest, CallsDecodedAtOnceShareOneBudget) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  const std::string names =
+      call_of("names", 4'000, [](std::size_t) { return '"' + std::string(500, 'a') + '"'; });
+  const std::string image =
+      call_of("bytes", 2 * kMiB, [](std::size_t i) { return std::to_string(i % 256); });
+  const struct {
+    const char* label;
+    const std::string& text;
+    std::size_t held_by_others;
+    bool decoded;
+  } cases[] = {
+      {"long texts, alone", names, 0, true},
+      {"long texts beside others", names, 7 * kMiB, false},
+      {"an image's bytes, alone", image, 0, true},
+      {"an image's bytes beside others", image, 7 * kMiB, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CallMemoryBudget budget(8 * kMiB);
+    CallMemoryBudget::Share others(budget);
+    ASSERT_TRUE(others.take(c.held_by_others));
+    try {
+      decode_call_json(c.text, budget);
+      EXPECT_TRUE(c.decoded);
+    } catch (const CallJsonError& error) {
+      EXPECT_FALSE(c.decoded);
+      EXPECT_STREQ(error.what(),
+                   "İstek okunamadı: aynı anda gelen istekler için ayrılan bellek dolu; biraz "
+                   "sonra yeniden deneyin.");
+    }
+    EXPECT_EQ(budget.in_use(), c.held_by_others);
+  }
+}
+
 // In the window a call nested too deep is still answered, by the id it carries.
 TEST(CallJsonTest, TheWindowAnswersACallNestedTooDeepByItsId) {
   const std::string message =

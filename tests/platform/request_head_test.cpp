@@ -82,5 +82,31 @@ TEST(RequestHead, FindsTheEndOfTheHead) {
   EXPECT_EQ(request_head_end("GET / HTTP/1.1\r\n\r\nbody"), 18u);
 }
 
+TEST(RequestHead, TellsWhetherTheClientTakesBrotli) {
+  const struct {
+    const char* accept_encoding;
+    bool brotli;
+  } cases[] = {
+      {"gzip, deflate, br, zstd", true},
+      {"br", true},
+      {"BR;q=0.5", true},
+      {"gzip;q=1.0, br ; q=0.001", true},
+      {"*", true},
+      {"gzip, *;q=0.2", true},
+      {"", false},
+      {"gzip, deflate", false},
+      {"identity", false},
+      {"br;q=0", false},
+      {"gzip, br;q=0.000", false},
+      {"br;q=0, *", false},
+      {"*;q=0", false},
+      {"brotli", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept_encoding);
+    EXPECT_EQ(accepts_brotli(c.accept_encoding), c.brotli);
+  }
+}
+
 }  // namespace
 }  // namespace kalvento::platform

@@ -9,14 +9,21 @@ TEST(StartPageTest, PutsTheThemeClassOnTheRootElementOfTheStartPageOnly) {
   const ThemeSource rose = [] { return std::string("rose"); };
   for (const char* path : {"/", "/index.html"}) {
     SCOPED_TRACE(path);
-    const auto page = load_page_asset(path, rose);
+    const auto page = find_page_file(path, rose);
     ASSERT_TRUE(page);
-    EXPECT_NE(page->bytes.find(R"(<html class="profile-theme-rose" lang="tr">)"),
+    EXPECT_TRUE(page->themed);
+    EXPECT_NE(page->bytes().find(R"(<html class="profile-theme-rose" lang="tr">)"),
               std::string::npos);
   }
-  EXPECT_EQ(load_page_asset("/favicon.png", rose)->bytes, load_asset("/favicon.png")->bytes);
-  EXPECT_EQ(load_page_asset("/", ThemeSource{})->bytes, load_asset("/")->bytes);
-  EXPECT_FALSE(load_page_asset("/missing.js", rose));
+  const auto icon = find_page_file("/favicon.png", rose);
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(icon->themed);
+  EXPECT_EQ(icon->bytes(), find_asset("/favicon.png")->bytes());
+  const auto unthemed = find_page_file("/", ThemeSource{});
+  ASSERT_TRUE(unthemed);
+  EXPECT_FALSE(unthemed->themed);
+  EXPECT_EQ(unthemed->bytes(), find_asset("/")->bytes());
+  EXPECT_FALSE(find_page_file("/missing.js", rose));
 }
 
 TEST(StartPageTest, TakesOnlyAPlainKeyIntoThePage) {

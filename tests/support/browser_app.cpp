@@ -3,11 +3,20 @@
 #include <stdexcept>
 
 #include "lib/setup.h"
+#include "platform/embedded_assets.h"
 #include "platform/random_token.h"
 
 namespace kalvento::testing {
 
-BrowserApp::BrowserApp(platform::ServerLimits limits) : server_(platform::random_token(), limits) {
+std::string script_bundle_path() {
+  for (const auto path : platform::asset_paths()) {
+    if (path.starts_with("/assets/") && path.ends_with(".js")) return std::string(path);
+  }
+  return {};
+}
+
+BrowserApp::BrowserApp(platform::ServerLimits limits, platform::CallMemoryBudget& call_memory)
+    : server_(platform::random_token(), limits, call_memory) {
   dispatcher_ = std::make_unique<Dispatcher>(
       setup_step(dir_.path() / "data"), server_, keyring_,
       [] { throw std::logic_error("restart_app is not available in tests"); });

@@ -14,11 +14,15 @@
 
 namespace kalvento::testing {
 
+// The path of the page's script bundle among the embedded files.
+std::string script_bundle_path();
+
 // The program's browser face in-process: set-up on a fresh data directory, a dispatcher and the
 // HTTP server on a free loopback port, served from a background thread.
 class BrowserApp {
  public:
-  explicit BrowserApp(platform::ServerLimits limits = {});
+  explicit BrowserApp(platform::ServerLimits limits = {}, platform::CallMemoryBudget& call_memory =
+                                                              platform::CallMemoryBudget::shared());
   ~BrowserApp();
 
   int port() const { return server_.port(); }

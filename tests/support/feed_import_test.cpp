@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace kalvento::testing {
 
@@ -56,6 +58,47 @@ std::string FeedImportTest::jobs_of_source(std::int64_t source) const {
 void FeedImportTest::run_due_jobs() {
   while (step()) {
   }
+}
+
+void FeedImportTest::publish(std::int64_t source) {
+  if (!live_) live_account(kGenericShop);
+  live_ = true;
+  exec(fmt::format(R"(
+    UPDATE xml_sources SET missing_grace_days = 0 WHERE id = {0};
+    INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
+                                           created_at, updated_at)
+      SELECT id, {1}, 'opencart', 't', 't' FROM products WHERE xml_source_id = {0};)",
+                   source, kGenericShop));
+  for (const std::string& product :
+       rows(fmt::format("SELECT id FROM products WHERE xml_source_id = {}", source))) {
+    readiness(std::stoll(product), kGenericShop);
+  }
+}
+
+std::vector<std::string> FeedImportTest::variants_of(std::int64_t source,
+                                                     const std::string& columns) const {
+  return rows(
+      fmt::format("SELECT {} FROM product_variants v JOIN products p ON p.id = v.product_id "
+                  "WHERE p.xml_source_id = {} ORDER BY v.id",
+                  columns, source));
+}
+
+std::vector<std::vector<std::string>> FeedImportTest::sent_for(std::int64_t source) const {
+  const std::vector<std::string> products =
+      rows(fmt::format("SELECT id FROM products WHERE xml_source_id = {}", source));
+  std::vector<std::vector<std::string>> sent;
+  for (const json& body : bodies("/products/price-stock")) {
+    const std::string product = std::to_string(body["product_id"].get<std::int64_t>());
+    if (std::find(products.begin(), products.end(), product) == products.end()) continue;
+    std::vector<std::string> variants;
+    for (const json& variant : body["variants"]) {
+      variants.push_back(fmt::format("{}|{}|{}", variant["sku"].get<std::string>(),
+                                     variant["sale_price"].get<double>(),
+                                     variant["stock_quantity"].get<std::int64_t>()));
+    }
+    sent.push_back(std::move(variants));
+  }
+  return sent;
 }
 
 std::vector<json> FeedImportTest::bodies(const std::string& path) const {

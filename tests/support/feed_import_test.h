@@ -42,8 +42,23 @@ class FeedImportTest : public JobQueueTest {
   // The JSON bodies the fake marketplace received on the path.
   std::vector<nlohmann::json> bodies(const std::string& path) const;
 
+  // Lists every product of the source on the generic shop (a live account against the fake),
+  // ready to be sent, and zeroes what leaves the feed at once.
+  void publish(std::int64_t source);
+
+  // The columns of the source's variants, row by row in id order ("v." for the variant, "p." for
+  // its product), joined by "|".
+  std::vector<std::string> variants_of(std::int64_t source, const std::string& columns) const;
+
+  // The variants ("SKU|sale price|stock") of the price and stock submissions the generic shop
+  // received for the source's products, submission by submission.
+  std::vector<std::vector<std::string>> sent_for(std::int64_t source) const;
+
   TempDir feeds_dir_;
   int sources_ = 0;
+
+ private:
+  bool live_ = false;
 };
 
 }  // namespace kalvento::testing

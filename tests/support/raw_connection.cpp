@@ -11,10 +11,13 @@
 
 namespace kalvento::testing {
 
-RawConnection::RawConnection(int port, int send_buffer)
+RawConnection::RawConnection(int port, int send_buffer, int receive_buffer)
     : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
   if (send_buffer > 0) {
     ::setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, &send_buffer, sizeof send_buffer);
+  }
+  if (receive_buffer > 0) {
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -86,6 +89,19 @@ bool RawConnection::closed_by_server(int timeout_ms) const {
     if (::poll(&entry, 1, timeout_ms) <= 0) return false;
     if (::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT) <= 0) return true;
   }
+}
+
+std::string RawConnection::read_to_end() const {
+  std::string received;
+  char chunk[64 * 1024];
+  for (;;) {
+    pollfd entry{socket_, POLLIN, 0};
+    if (::poll(&entry, 1, 10'000) <= 0) break;
+    const ssize_t count = ::recv(socket_, chunk, sizeof chunk, 0);
+    if (count <= 0) break;
+    received.append(chunk, static_cast<std::size_t>(count));
+  }
+  return received;
 }
 
 bool RawConnection::answered() const {

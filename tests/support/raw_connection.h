@@ -11,8 +11,10 @@ class RawConnection {
   // A small send buffer keeps what the kernels hold between the two ends small, so that the bytes
   // a sender gets out bound the bytes the server has read.
   static constexpr int kSmallSendBuffer = 16 * 1024;
+  static constexpr int kSmallReceiveBuffer = 16 * 1024;
 
-  explicit RawConnection(int port, int send_buffer = 0);
+  // A small receive buffer likewise bounds what a client that never reads takes in.
+  explicit RawConnection(int port, int send_buffer = 0, int receive_buffer = 0);
   ~RawConnection();
   RawConnection(RawConnection&& other) noexcept;
   RawConnection& operator=(RawConnection&& other) noexcept;
@@ -30,6 +32,9 @@ class RawConnection {
   // Whether the server has closed the connection, waiting up to `timeout_ms` for it; what it
   // sent before is read and dropped.
   bool closed_by_server(int timeout_ms) const;
+  // Everything the server sends until it closes or resets the connection, or falls silent for ten
+  // seconds.
+  std::string read_to_end() const;
   // Whether the server has sent something (or closed), without waiting.
   bool answered() const;
   void close();

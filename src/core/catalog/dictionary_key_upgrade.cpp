@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/catalog/dictionary_text.h"
@@ -17,48 +16,70 @@ namespace kalvento::core::catalog {
 namespace {
 
 // The file's user_version once its dictionary keys follow the current rule. The recorded
-// migrations stay those of the schema, so the mark is kept outside them.
-constexpr int kDictionaryKeysUpgraded = 1;
+// migrations stay those of the schema, so the mark is kept outside them. 1 marked keys folded by
+// the feed matching's rule, which every writer once used.
+constexpr int kDictionaryKeysUpgraded = 2;
 
-// A table whose rows are keyed by `dictionary_key` of one text column.
+// A table whose rows are keyed by one rule of one text column; `unique` when the key names one
+// entry.
 struct KeyedTable {
   std::string_view table;
   std::string_view text;
   std::string_view key;
+  std::string (*rule)(std::string_view);
+  bool unique;
 };
 
-constexpr std::array<KeyedTable, 5> kKeyedTables{{
-    {"local_brands", "name", "normalized_name"},
-    {"local_categories", "full_path", "normalized_path"},
-    {"local_options", "name", "normalized_name"},
-    {"local_option_values", "value", "normalized_value"},
-    {"marketplace_brands", "name", "normalized_name"},
+const std::array<KeyedTable, 5> kKeyedTables{{
+    {"local_brands", "name", "normalized_name", &dictionary_key, true},
+    {"local_categories", "full_path", "normalized_path", &dictionary_key, true},
+    {"local_options", "name", "normalized_name", &dictionary_key, true},
+    {"local_option_values", "value", "normalized_value", &dictionary_key, true},
+    {"marketplace_brands", "name", "normalized_name", &catalog_match_key, false},
 }};
 
 int user_version(SQLite::Database& db) { return db.execAndGet("PRAGMA user_version").getInt(); }
 
-// Rows are taken in id order, so of two old rows that meet under the current key the older one
-// takes it. OR IGNORE leaves a row whose current key another row holds as it is; a row without a
-// key is no row of an older rule and is left alone too. Names are the fixed texts above.
-void upgrade_keys(SQLite::Database& db, const KeyedTable& keyed) {
+struct StaleRow {
+  std::int64_t id = 0;
+  std::string old_key;
+  std::string key;
+};
+
+// A row without a key is no row of an older rule and is left alone. Names are the fixed texts
+// above.
+std::vector<StaleRow> stale_rows(SQLite::Database& db, const KeyedTable& keyed) {
   SQLite::Statement select(db, fmt::format("SELECT id, {}, {} FROM {} WHERE {} IS NOT NULL "
                                            "ORDER BY id",
                                            keyed.text, keyed.key, keyed.table, keyed.key));
-  std::vector<std::pair<std::int64_t, std::string>> stale;
+  std::vector<StaleRow> stale;
   while (select.executeStep()) {
-    std::string key = dictionary_key(select.getColumn(1).getString());
-    if (key != select.getColumn(2).getString()) {
-      stale.emplace_back(select.getColumn(0).getInt64(), std::move(key));
-    }
+    std::string key = keyed.rule(select.getColumn(1).getString());
+    std::string old_key = select.getColumn(2).getString();
+    if (key != old_key) stale.push_back({select.getColumn(0).getInt64(), std::move(old_key), key});
   }
+  return stale;
+}
+
+void set_key(SQLite::Statement& update, std::int64_t id, const std::string& key) {
+  update.reset();
+  update.bind(1, key);
+  update.bind(2, id);
+  update.exec();
+}
+
+// Every stale row first steps aside under its old key after a blank, which no rule makes (each
+// trims), so that no stale row holds the key another one is to take; then the rows take their
+// keys in id order, the older of two rows that meet under one key taking it. OR IGNORE leaves a row
+// whose key another row holds where it stepped aside.
+void upgrade_keys(SQLite::Database& db, const KeyedTable& keyed) {
+  const std::vector<StaleRow> stale = stale_rows(db, keyed);
   SQLite::Statement update(
       db, fmt::format("UPDATE OR IGNORE {} SET {} = ?1 WHERE id = ?2", keyed.table, keyed.key));
-  for (const auto& [id, key] : stale) {
-    update.reset();
-    update.bind(1, key);
-    update.bind(2, id);
-    update.exec();
+  if (keyed.unique) {
+    for (const StaleRow& row : stale) set_key(update, row.id, " " + row.old_key);
   }
+  for (const StaleRow& row : stale) set_key(update, row.id, row.key);
 }
 
 }  // namespace

@@ -4,15 +4,17 @@
 
 namespace kalvento::core::catalog {
 
-// Rows written before every writer keyed the dictionary by `dictionary_key` carry the key of an
-// older rule ("ışık tekstil", "giyim > kadın"), which a save under the current rule no longer
-// finds, so it would add a second row. Once per file, each such row of the local brands,
-// categories, options and option values takes its current key where no other row holds that key
-// already; a row whose current key is taken keeps its old one, so two rows that meet under the
-// current rule both stay as they are. Cached marketplace brands take their current keys too, since
-// local and cached brands are joined on their keys. Runs right after the migrations of every
-// profile database, in one write transaction; the file records that it ran in its user_version,
-// so a later open reads one number and writes nothing.
+// Rows written under an older key rule carry keys of that rule: the feed matching's folded key
+// ("cinar tekstil" for "Çınar Tekstil"), or the schema's ASCII-only lower-casing. Under the current
+// rule (`dictionary_key`) such a row would not be found by its own text, and its folded key may be
+// the key of another text ("sort" is the key of "Sort", and the folded key of "Şortlu"), so a save
+// of that text would rename it. Once per file, each such row of the local brands, categories,
+// options and option values takes its current key; a row whose current key another row holds (two
+// rows that are one entry under the current rule) keeps a key no text has, its old key after a
+// blank, so that both stay as they are. Nothing is merged or renamed. Cached marketplace brands
+// take the feed matching's key of their names, under which local brands meet them. Runs right
+// after the migrations of every profile database, in one write transaction; the file records that
+// it ran in its user_version, so a later open reads one number and writes nothing.
 void upgrade_dictionary_keys(SQLite::Database& db);
 
 }  // namespace kalvento::core::catalog

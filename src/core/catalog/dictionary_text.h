@@ -9,26 +9,33 @@ namespace kalvento::core::catalog {
 
 // The text rules of the local dictionary: brands, categories, options and option values.
 
-// The one key a dictionary row is stored and found under, whoever writes it: the dictionary's
-// commands, product editing and manual entry, the feed import, the listing import and the
-// Trendyol catalog transfer. It is the feed matching's normalisation of the trimmed text, which
-// folds Turkish letters ("Marka Şen" and "MARKA SEN" give "marka sen"), turns separators into
-// blanks and joins the words with one blank, so a name typed on one road finds the row another
-// road made.
+// The key a dictionary row is stored and found under: the text trimmed of Unicode white space,
+// then lower-cased by the default Unicode mapping. No letter is folded and no Turkish rule applies
+// ("Şort" gives "şort", "İpek" gives "i̇pek" with a combining dot), and inner runs of white space
+// and punctuation stay, so "Şort" and "Şortlu", "Ev Yaşam" and "Ev-Yaşam" are different entries.
+// Two texts are one entry exactly when their keys are equal, whoever writes them. The seeded
+// attribute values of the marketplace catalog cache are keyed the same way, and their ids are made
+// from it ("color-kırmızı").
 std::string dictionary_key(std::string_view text);
 
-// The key of the marketplace catalog cache's attribute values and of its category names as typed:
-// the text trimmed, then lower-cased by the default Unicode mapping, with no letter folded
-// ("Kırmızı" gives "kırmızı"). It is not a dictionary key: the ids of the seeded attribute values
-// are made from it ("color-kırmızı"), and stored mappings name those ids. Cached brands are keyed
-// by dictionary_key, since local and cached brands are joined on their keys.
-std::string marketplace_name_key(std::string_view text);
+// The key feed values and dictionary labels are matched under: identifier-folded ("Kadın" is
+// "kadin"), a few word fixes ("fantazi" → "fantezi", "sortlu" → "sort", "takimlari" and "takimi"
+// → "takim"), "&" as " ve ", "-", "_", "/" and ">" as blanks, single blanks between words and
+// none at the ends.
+std::string normalize_catalog_match_value(std::string_view text);
+
+// The feed matching's key of a trimmed text: Turkish letters folded, a few word fixes, separators
+// as blanks ("Çınar  Tekstil" and "CINAR-TEKSTIL" give "cinar tekstil"). It finds the entries a
+// feed value may stand for; it never decides that two texts are one entry. Cached marketplace
+// brands are stored under it, and a local brand meets the cached brands under its name's
+// catalog_match_key.
+std::string catalog_match_key(std::string_view text);
 
 // The patterns of a dictionary search: LIKE patterns made from the query's key, for the stored
 // keys, and the product search's patterns of the query itself (shared::search_patterns), for the
-// names, so that a row stored under a key another rule made is still found by its name, letter
-// case ignored by Turkish rules. "%" typed by the user keeps its LIKE meaning; the patterns are
-// bound as parameters, never pasted into SQL.
+// names, so that a row whose key another rule once made is still found by its name, letter case
+// ignored by Turkish rules. "%" typed by the user keeps its LIKE meaning; the patterns are bound
+// as parameters, never pasted into SQL.
 struct DictionarySearch {
   std::string key;
   std::string contains;  // "%key%"

@@ -1,5 +1,6 @@
 #include "core/catalog/local_dictionary_writes.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "core/database/sql_values.h"
@@ -56,6 +57,17 @@ constexpr const char* kUpsertOptionValue = R"(
   VALUES (?1, ?2, ?3, 1, ?4, ?4)
   ON CONFLICT (option_id, normalized_value) DO UPDATE
     SET value = excluded.value, is_active = 1, updated_at = excluded.updated_at)";
+
+constexpr const char* kFindOptionValue =
+    "SELECT 1 FROM local_option_values WHERE option_id = ?1 AND normalized_value = ?2";
+
+// By DictionaryTable.
+constexpr std::array<const char*, 4> kReactivate = {
+    "UPDATE local_brands SET is_active = 1, updated_at = ?2 WHERE id = ?1 AND is_active = 0",
+    "UPDATE local_categories SET is_active = 1, updated_at = ?2 WHERE id = ?1 AND is_active = 0",
+    "UPDATE local_options SET is_active = 1, updated_at = ?2 WHERE id = ?1 AND is_active = 0",
+    "UPDATE local_option_values SET is_active = 1, updated_at = ?2 WHERE id = ?1 AND is_active = 0",
+};
 
 // A kept statement is reset before each use without throwing: a use that failed (a record the
 // import then counts as failed) leaves its error on the statement, and the next use is a new one.
@@ -152,6 +164,29 @@ std::int64_t LocalDictionaryWriter::write_option(const std::string& name, const 
 void LocalDictionaryWriter::write_option_value(std::int64_t option_id, const std::string& value,
                                                const std::string& key, const std::string& now) {
   bound(prepared(option_value_upsert_, kUpsertOptionValue), option_id, value, key, now).exec();
+}
+
+std::optional<std::int64_t> LocalDictionaryWriter::find_brand(const std::string& key) {
+  return first_id(bound(prepared(brand_find_, kFindBrand), key));
+}
+
+std::optional<std::int64_t> LocalDictionaryWriter::find_category(const std::string& key) {
+  return first_id(bound(prepared(category_find_, kFindCategory), key));
+}
+
+std::optional<std::int64_t> LocalDictionaryWriter::find_option(const std::string& key) {
+  return first_id(bound(prepared(option_find_, kFindOption), key));
+}
+
+bool LocalDictionaryWriter::holds_option_value(std::int64_t option_id, const std::string& key) {
+  return first_id(bound(prepared(option_value_find_, kFindOptionValue), option_id, key))
+      .has_value();
+}
+
+void LocalDictionaryWriter::reactivate(DictionaryTable table, std::int64_t id,
+                                       const std::string& now) {
+  const auto index = static_cast<std::size_t>(table);
+  bound(prepared(reactivations_[index], kReactivate[index]), id, now).exec();
 }
 
 }  // namespace kalvento::core::catalog

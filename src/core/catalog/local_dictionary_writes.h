@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ enum class DictionaryConflict {
   FindThenInsert,
 };
 
+// The four tables of the local dictionary.
+enum class DictionaryTable { Brands, Categories, Options, OptionValues };
+
 // A local category as written: `full_path` is its levels joined by " > ", or a text taken whole;
 // `key` is the caller's key of that path.
 struct LocalCategoryEntry {
@@ -35,8 +39,9 @@ struct LocalCategoryEntry {
 
 // The one writer of new and reactivated rows of the local dictionary (brands, categories, options
 // and option values), on the caller's connection and inside the caller's transaction. Every text
-// comes with its key, made by the dictionary's one rule (dictionary_text.h). A statement is prepared on its first use and kept, so one
-// writer serves a whole import; each is reset after its use, so none holds back a commit.
+// comes with its key, made by the dictionary's one rule (dictionary_text.h). A statement is
+// prepared on its first use and kept, so one writer serves a whole import; each is reset after its
+// use, so none holds back a commit.
 class LocalDictionaryWriter {
  public:
   explicit LocalDictionaryWriter(SQLite::Database& db);
@@ -58,6 +63,15 @@ class LocalDictionaryWriter {
   void write_option_value(std::int64_t option_id, const std::string& value, const std::string& key,
                           const std::string& now);
 
+  // The row that holds the key, active or not; for values, whether one of the option does.
+  std::optional<std::int64_t> find_brand(const std::string& key);
+  std::optional<std::int64_t> find_category(const std::string& key);
+  std::optional<std::int64_t> find_option(const std::string& key);
+  bool holds_option_value(std::int64_t option_id, const std::string& key);
+
+  // Makes a passive row active and dates it now; its texts and key stay as they are.
+  void reactivate(DictionaryTable table, std::int64_t id, const std::string& now);
+
  private:
   SQLite::Statement& prepared(std::optional<SQLite::Statement>& statement, const char* sql);
 
@@ -72,6 +86,8 @@ class LocalDictionaryWriter {
   std::optional<SQLite::Statement> option_upsert_;
   std::optional<SQLite::Statement> option_find_;
   std::optional<SQLite::Statement> option_value_upsert_;
+  std::optional<SQLite::Statement> option_value_find_;
+  std::array<std::optional<SQLite::Statement>, 4> reactivations_;  // by DictionaryTable
 };
 
 }  // namespace kalvento::core::catalog

@@ -141,8 +141,8 @@ void upsert_marketplace_brands(SQLite::Database& db, std::int64_t marketplace_id
   insert.bind(1, marketplace_id);
   insert.bind(5, synced_at);
   for (const auto& brand : brands) {
-    // Keyed as local brands are, so that the two meet on equal keys.
-    const std::string key = dictionary_key(brand.name);
+    // Under the feed matching's key, which a local brand's name meets them under.
+    const std::string key = catalog_match_key(brand.name);
     if (const auto row = rows.find(brand.marketplace_brand_id); row != rows.end()) {
       update.reset();
       update.bind(1, brand.name);
@@ -190,7 +190,7 @@ void seed_default_category_attributes(SQLite::Database& db, std::int64_t marketp
       attribute.bind(7, defaults.allows_custom_value);
       attribute.exec();
       for (const std::string_view name : defaults.values) {
-        const std::string key = marketplace_name_key(name);
+        const std::string key = dictionary_key(name);
         std::string value_id = fmt::format("{}-{}", defaults.id, key);
         if (!values.emplace(std::string(defaults.id), value_id).second) continue;
         value.reset();

@@ -39,7 +39,7 @@ std::string resolve_marketplace_brand_id(SQLite::Database& db, std::int64_t mark
     SELECT DISTINCT marketplace_brand_id FROM marketplace_brands
     WHERE marketplace_id = ?1 AND normalized_name = ?2 AND is_active = 1
     LIMIT 2)");
-  database::bind_values(by_name, marketplace_id, dictionary_key(typed));
+  database::bind_values(by_name, marketplace_id, catalog_match_key(typed));
   std::set<std::string> ids;
   while (by_name.executeStep()) ids.insert(by_name.getColumn(0).getString());
   return single_id(ids, typed,
@@ -55,7 +55,7 @@ std::string resolve_marketplace_category_id(SQLite::Database& db, std::int64_t m
     SELECT marketplace_category_id, name, full_path FROM marketplace_categories
     WHERE marketplace_id = ?1)");
   query.bind(1, marketplace_id);
-  const std::string key = marketplace_name_key(typed);
+  const std::string key = dictionary_key(typed);
   bool any_cached = false;
   std::set<std::string> named;
   while (query.executeStep()) {
@@ -63,8 +63,8 @@ std::string resolve_marketplace_category_id(SQLite::Database& db, std::int64_t m
     const std::string id = query.getColumn(0).getString();
     if (id == typed) return typed;
     const auto full_path = database::optional_text(query.getColumn(2));
-    if (marketplace_name_key(query.getColumn(1).getString()) == key ||
-        (full_path && marketplace_name_key(*full_path) == key)) {
+    if (dictionary_key(query.getColumn(1).getString()) == key ||
+        (full_path && dictionary_key(*full_path) == key)) {
       named.insert(id);
     }
   }

@@ -4,15 +4,16 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/catalog/category_brand_mappings.h"
+#include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
 #include "core/feeds/catalog_match_analysis.h"
 #include "core/import/catalog_mapping_set.h"
-#include "core/import/catalog_matching.h"
 #include "core/import/local_catalog_links.h"
 #include "core/shared/ascii_case.h"
 #include "core/shared/json_fields.h"
@@ -126,7 +127,7 @@ INSERT INTO xml_rejected_options (xml_source_id, option_name, normalized_option_
 VALUES (?1, ?2, ?3, ?4, ?4)
 ON CONFLICT (xml_source_id, normalized_option_name)
 DO UPDATE SET option_name = excluded.option_name, updated_at = excluded.updated_at)sql",
-                          source_id_, name, import::normalize_catalog_match_value(name), now_);
+                          source_id_, name, catalog::normalize_catalog_match_value(name), now_);
         continue;
       }
       const std::int64_t option_id = local_option_id(option, name);
@@ -246,19 +247,19 @@ LIMIT 1)sql");
       catalog::write_category_mapping(db_, *trendyol_id_, query.getColumn(0).getString(),
                                       query.getColumn(1).getString(), now_);
     } else if (std::string_view(mapping_type) == "brand") {
+      const std::optional<std::string> name = linker_.load_local_brand_by_id(target_id);
+      if (!name) return;
+      // A local brand meets the cached brands under its name's matching key.
       SQLite::Statement query(db_, R"sql(
-SELECT lb.name, mb.marketplace_brand_id
-FROM local_brands lb
-JOIN marketplace_brands mb
-  ON mb.marketplace_id = ?1 AND mb.is_active = 1 AND mb.normalized_name = lb.normalized_name
-WHERE lb.id = ?2 AND lb.is_active = 1
-ORDER BY mb.name = lb.name DESC, mb.marketplace_brand_id
+SELECT marketplace_brand_id FROM marketplace_brands
+WHERE marketplace_id = ?1 AND is_active = 1 AND normalized_name = ?2
+ORDER BY name = ?3 DESC, marketplace_brand_id
 LIMIT 1)sql");
-      database::bind_values(query, *trendyol_id_, target_id);
+      database::bind_values(query, *trendyol_id_, catalog::catalog_match_key(*name), *name);
       if (!query.executeStep()) return;
       const double confidence = std::clamp(static_cast<double>(score) / 100.0, 0.0, 1.0);
-      catalog::write_brand_mapping(db_, *trendyol_id_, query.getColumn(0).getString(),
-                                   query.getColumn(1).getString(), confidence, now_);
+      catalog::write_brand_mapping(db_, *trendyol_id_, *name, query.getColumn(0).getString(),
+                                   confidence, now_);
     }
   }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/catalog/dictionary_text.h"
 #include "core/import/catalog_candidate_index.h"
 #include "core/import/catalog_candidates.h"
 #include "core/import/catalog_mapping_set.h"
@@ -101,7 +102,7 @@ XmlCatalogMatchItem decide(const std::string& value, std::int64_t count,
   item.suggestions = candidates.suggestions(value);
   item.score = item.suggestions.empty() ? 0 : item.suggestions.front().score;
   if (stored) {
-    const auto decision = stored->find(import::normalize_catalog_match_value(value));
+    const auto decision = stored->find(catalog::normalize_catalog_match_value(value));
     if (decision != stored->end()) {
       item.matched_id = decision->second.target_id;
       item.matched_label = decision->second.target_label;
@@ -175,7 +176,8 @@ XmlCatalogPreparation analyze_xml_catalog_matches(const database::PoolHandle& db
       option.matched_id = option.suggestions.front().id;
       option.matched_label = option.suggestions.front().label;
     }
-    option.rejected = stored.rejected_options.contains(import::normalize_catalog_match_value(name));
+    option.rejected =
+        stored.rejected_options.contains(catalog::normalize_catalog_match_value(name));
     option.will_create_new = !proposed;
     option.is_saved = proposed || option.rejected;
     CatalogCandidateIndex no_values({}, MatchRules::Name);

@@ -8,20 +8,36 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
 
 namespace kalvento::core::import {
 namespace {
+
+std::vector<CatalogCandidateRow> read_rows(SQLite::Statement& query) {
+  std::vector<CatalogCandidateRow> rows;
+  while (query.executeStep()) {
+    rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
+  }
+  return rows;
+}
 
 template <typename... Values>
 std::vector<CatalogCandidateRow> read_candidates(SQLite::Database& db, const char* sql,
                                                  const Values&... values) {
   SQLite::Statement query(db, sql);
   database::bind_values(query, values...);
-  std::vector<CatalogCandidateRow> rows;
-  while (query.executeStep()) {
-    rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString()});
-  }
+  return read_rows(query);
+}
+
+// A prepared statement read afresh with the values, and left reset, so that it holds back no
+// commit.
+template <typename... Values>
+std::vector<CatalogCandidateRow> read_prepared(SQLite::Statement& query, const Values&... values) {
+  query.tryReset();
+  database::bind_values(query, values...);
+  std::vector<CatalogCandidateRow> rows = read_rows(query);
+  query.tryReset();
   return rows;
 }
 
@@ -59,6 +75,11 @@ const std::string& trendyol_category_rows_of_sql() {
   return sql;
 }
 
+std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Statement& prepared,
+                                                           const CatalogCandidateRow& local) {
+  return read_prepared(prepared, local.id);
+}
+
 std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db) {
   // A brand pull leaves some 200,000 brands on each side: reading both lists whole and joining
   // them here costs a fraction of looking each key up in the other's index.
@@ -81,12 +102,14 @@ WHERE marketplace_id = (SELECT id FROM marketplaces WHERE code = 'trendyol')
   if (names.empty()) return {};
 
   std::vector<CatalogCandidateRow> rows;
+  // Local brands are keyed by the dictionary's rule, which keeps letters the feed matching folds:
+  // they meet the cached brands under their names' matching key.
   SQLite::Statement local(db, R"sql(
-SELECT normalized_name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql");
+SELECT name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql");
   while (local.executeStep()) {
-    const SQLite::Column key = local.getColumn(0);
+    const SQLite::Column name = local.getColumn(0);
     const std::optional<std::uint32_t> number =
-        keys.find(std::string_view(key.getText(), key.getBytes()));
+        keys.find(catalog::catalog_match_key(std::string_view(name.getText(), name.getBytes())));
     if (!number) continue;
     for (std::uint32_t place = first_of_key[*number]; place != 0; place = next_of_name[place - 1]) {
       rows.push_back({local.getColumn(1).getInt64(), names[place - 1]});
@@ -104,13 +127,17 @@ SELECT normalized_name, id FROM local_brands NOT INDEXED WHERE is_active = 1)sql
 
 const std::string& trendyol_brand_rows_of_sql() {
   static const std::string sql = R"sql(
-SELECT DISTINCT lb.id, mb.name
-FROM local_brands lb
-JOIN marketplace_brands mb ON mb.normalized_name = lb.normalized_name AND mb.is_active = 1
+SELECT DISTINCT ?1, mb.name
+FROM marketplace_brands mb
 JOIN marketplaces m ON m.id = mb.marketplace_id AND m.code = 'trendyol'
-WHERE lb.id = ?1 AND lb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
-ORDER BY 1, 2)sql";
+WHERE mb.normalized_name = ?2 AND mb.is_active = 1 AND TRIM(COALESCE(mb.name, '')) <> ''
+ORDER BY 2)sql";
   return sql;
+}
+
+std::vector<CatalogCandidateRow> trendyol_brand_rows_of(SQLite::Statement& prepared,
+                                                        const CatalogCandidateRow& local) {
+  return read_prepared(prepared, local.id, catalog::catalog_match_key(local.label));
 }
 
 std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <string>
@@ -25,14 +26,19 @@ std::vector<CatalogCandidateRow> active_local_brand_candidates(SQLite::Database&
 // path, each pair once.
 std::vector<CatalogCandidateRow> trendyol_category_rows(SQLite::Database& db);
 
-// The active local brands whose key is the key of an active cached Trendyol brand with a name,
-// labelled by the cached name, each pair once.
+// The active local brands whose name has the feed matching's key (catalog::catalog_match_key) of
+// an active cached Trendyol brand with a name, labelled by the cached name, each pair once.
 std::vector<CatalogCandidateRow> trendyol_brand_rows(SQLite::Database& db);
 
-// The statements reading the rows of one local id (?1) of the two lists above, in their order:
-// for a caller that prepares them once and reads them after each of its dictionary writes.
+// The rows of the two lists above that stand for one active local entry, as the local lists read
+// it (its id, and its full path or name), in their order: through a statement prepared once from
+// the text beside each, for a caller that reads them after each of its dictionary writes.
 const std::string& trendyol_category_rows_of_sql();
+std::vector<CatalogCandidateRow> trendyol_category_rows_of(SQLite::Statement& prepared,
+                                                           const CatalogCandidateRow& local);
 const std::string& trendyol_brand_rows_of_sql();
+std::vector<CatalogCandidateRow> trendyol_brand_rows_of(SQLite::Statement& prepared,
+                                                        const CatalogCandidateRow& local);
 
 // The Trendyol rows above; every active local entry when there is none.
 std::vector<CatalogCandidateRow> trendyol_category_candidates(SQLite::Database& db);

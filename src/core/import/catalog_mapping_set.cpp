@@ -2,8 +2,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "core/catalog/dictionary_text.h"
 #include "core/database/sql_values.h"
-#include "core/import/catalog_matching.h"
 
 namespace kalvento::core::import {
 namespace {
@@ -12,7 +12,7 @@ XmlCatalogMappingMap load_approved(SQLite::Database& db, std::int64_t source_id,
                                    const char* mapping_type) {
   XmlCatalogMappingMap approved;
   for (XmlCatalogMappingRecord& record : load_approved_catalog_rows(db, source_id, mapping_type)) {
-    std::string key = normalize_catalog_match_value(record.source_value);
+    std::string key = catalog::normalize_catalog_match_value(record.source_value);
     approved.insert_or_assign(std::move(key), std::move(record));
   }
   return approved;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/catalog/dictionary_text.h"
 #include "core/import/catalog_candidate_index.h"
-#include "core/import/identifier_folding.h"
+#include "core/shared/identifier_folding.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -78,27 +79,9 @@ nlohmann::ordered_json to_json(const XmlCatalogSuggestion& suggestion) {
   return {{"id", suggestion.id}, {"label", suggestion.label}, {"score", suggestion.score}};
 }
 
-std::string normalize_catalog_match_value(std::string_view text) {
-  std::string folded = normalize_identifier(text);
-  replace_all(folded, "fantazi", "fantezi");
-  replace_all(folded, "sortlu", "sort");
-  replace_all(folded, "takimlari", "takim");
-  replace_all(folded, "takimi", "takim");
-  replace_all(folded, "&", " ve ");
-  std::replace_if(
-      folded.begin(), folded.end(),
-      [](char c) { return c == '-' || c == '_' || c == '/' || c == '>'; }, ' ');
-  std::string joined;
-  for (const std::string_view word : shared::split_whitespace(folded)) {
-    if (!joined.empty()) joined.push_back(' ');
-    joined.append(word);
-  }
-  return joined;
-}
-
 std::vector<std::string> split_category_path(std::string_view path) {
   std::string unified(path);
-  replace_all(unified, "»", ">");
+  shared::replace_all(unified, "»", ">");
   std::replace(unified.begin(), unified.end(), '/', '>');
   std::replace(unified.begin(), unified.end(), '|', '>');
   std::vector<std::string> levels;
@@ -116,23 +99,23 @@ std::vector<std::string> split_category_path(std::string_view path) {
 
 std::string category_leaf_normalized(std::string_view path) {
   const std::vector<std::string> levels = split_category_path(path);
-  return normalize_catalog_match_value(levels.empty() ? std::string(path) : levels.back());
+  return catalog::normalize_catalog_match_value(levels.empty() ? std::string(path) : levels.back());
 }
 
 std::string category_path_key(std::string_view path) {
   const std::vector<std::string> levels = split_category_path(path);
-  if (levels.empty()) return normalize_catalog_match_value(path);
+  if (levels.empty()) return catalog::normalize_catalog_match_value(path);
   std::string joined;
   for (const std::string& level : levels) {
     if (!joined.empty()) joined += " > ";
     joined += level;
   }
-  return normalize_catalog_match_value(joined);
+  return catalog::normalize_catalog_match_value(joined);
 }
 
 std::string match_whole_text(std::string_view text, MatchRules rules) {
   return rules == MatchRules::Category ? category_path_key(text)
-                                       : normalize_catalog_match_value(text);
+                                       : catalog::normalize_catalog_match_value(text);
 }
 
 std::int64_t token_overlap_score(std::string_view a, std::string_view b) {

@@ -31,11 +31,6 @@ nlohmann::ordered_json to_json(const XmlCatalogSuggestion& suggestion);
 // Which rules score a value: a category path's, or a name's (brands, options, option values).
 enum class MatchRules { Category, Name };
 
-// Identifier-folded ("Kadın" is "kadin"), a few word fixes ("fantazi" → "fantezi", "sortlu" →
-// "sort", "takimlari" and "takimi" → "takim"), "&" as " ve ", "-", "_", "/" and ">" as blanks,
-// single blanks between words and none at the ends.
-std::string normalize_catalog_match_value(std::string_view text);
-
 // The levels of a category path: "»", "/" and "|" count as ">", levels are trimmed, empty ones
 // dropped.
 std::vector<std::string> split_category_path(std::string_view path);

@@ -16,6 +16,10 @@ std::size_t MemoryFeedStream::read(std::span<char> buffer) {
   return count;
 }
 
+std::unique_ptr<FeedStream> MemoryFeedStream::from_start() const {
+  return std::make_unique<MemoryFeedStream>(bytes_, cut_);
+}
+
 FileFeedStream::FileFeedStream(int fd, std::optional<std::uint64_t> cap, bool beginning_only)
     : fd_(fd), cap_(cap), beginning_only_(beginning_only) {}
 
@@ -29,7 +33,7 @@ std::size_t FileFeedStream::read(std::span<char> buffer) {
       char probe;
       ssize_t more;
       do {
-        more = ::read(fd_, &probe, 1);
+        more = ::pread(fd_, &probe, 1, static_cast<off_t>(consumed_));
       } while (more < 0 && errno == EINTR);
       cut_ = more > 0;
       return 0;
@@ -38,12 +42,18 @@ std::size_t FileFeedStream::read(std::span<char> buffer) {
   }
   ssize_t count;
   do {
-    count = ::read(fd_, buffer.data(), wanted);
+    count = ::pread(fd_, buffer.data(), wanted, static_cast<off_t>(consumed_));
   } while (count < 0 && errno == EINTR);
   if (count < 0) throw std::system_error(errno, std::system_category());
   at_end_ = count == 0;
   consumed_ += static_cast<std::uint64_t>(count);
   return static_cast<std::size_t>(count);
+}
+
+std::unique_ptr<FeedStream> FileFeedStream::from_start() const {
+  const int fd = ::dup(fd_);
+  if (fd < 0) throw std::system_error(errno, std::system_category());
+  return std::make_unique<FileFeedStream>(fd, cap_, beginning_only_);
 }
 
 }  // namespace kalvento::core::import

@@ -18,6 +18,7 @@
 #include "core/database/write_turns.h"
 #include "core/import/catalog_mapping_set.h"
 #include "core/import/damaged_text.h"
+#include "core/import/feed_wide_fields.h"
 #include "core/import/field_mappings.h"
 #include "core/import/import_batch_rows.h"
 #include "core/import/import_item_list.h"
@@ -195,6 +196,26 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   std::uint64_t reached_existing_products() const {
     return reached_products_.size() - created_products_.size();
   }
+  // What the run held back: the products kept for a rejected option, and the variants whose
+  // price came in another currency than the stored one.
+  std::vector<std::string> held_warnings() const {
+    std::vector<std::string> warnings;
+    if (currency_held_variants_ > 0) {
+      warnings.push_back(fmt::format(
+          "{} varyantın fiyatı kayıtlı para biriminden başka bir para biriminde geldi; kur "
+          "bilgisi olmadığı için bu fiyatlar yazılmadı ve pazaryerine gönderilmedi, kayıtlı fiyat "
+          "ve para birimi korundu. Tedarikçinin para birimini kontrol edin.",
+          currency_held_variants_));
+    }
+    if (!held_products_.empty()) {
+      warnings.push_back(fmt::format(
+          "{} kayıtlı ürün reddedilen seçenek nedeniyle aktarılmadı; bu ürünler eksik ürün "
+          "işleminden korundu ve XML'de tanınan varyantlarının fiyat ve stoğu XML'e göre "
+          "güncellendi.",
+          held_products_.size()));
+    }
+    return warnings;
+  }
   // The text of the first record that failed, whether or not its raw row was stored.
   const std::optional<std::string>& first_failure() const { return first_failure_; }
   // The price and stock jobs queued with the changes of the run.
@@ -243,12 +264,11 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   // The raw row is written last, with its outcome; nobody sees the block before its commit.
   ImportItemResult import_record(PreparedRecord& record) {
     const NormalizedRecord& normalized = record.normalized;
-    std::optional<UpsertedRow> product_id;
     ImportItemResult item = import_item_result_from_normalized("pending", normalized, std::nullopt);
     try {
       const std::string now = shared::now_rfc3339();
       run(savepoint_);
-      product_id = settle(item, record.import, now);
+      const std::optional<RecordImport> imported = settle(item, record.import, now);
       try {
         insert_raw_.tryReset();
         insert_raw_.bind(1, batch_id_);
@@ -272,9 +292,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       }
       run(release_);
       importer_.keep_record();
-      if (product_id) reached_products_.insert(product_id->id);
-      if (product_id && product_id->created) created_products_.insert(product_id->id);
-      if (product_id && item.status == "success") item.product_id = product_id->id;
+      if (imported) count_reached(*imported);
+      if (imported && item.status == "success") item.product_id = imported->product_id;
     } catch (const std::exception& error) {
       // Nothing of the record is known for sure: only the failure is reported.
       item = ImportItemResult{};
@@ -284,12 +303,22 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
     return item;
   }
 
-  // Imports the record inside the open savepoint; a failure undoes what it wrote. Answers the
-  // product written.
-  std::optional<UpsertedRow> settle(ImportItemResult& item, PreparedRecordImport& prepared,
-                                    const std::string& now) {
+  // What a record whose writes stand brought to the catalog.
+  void count_reached(const RecordImport& imported) {
+    if (imported.product_id) reached_products_.insert(*imported.product_id);
+    if (imported.product_id && imported.product_created) {
+      created_products_.insert(*imported.product_id);
+    }
+    if (imported.held_product_id) held_products_.insert(*imported.held_product_id);
+    currency_held_variants_ += imported.currency_held_variants;
+  }
+
+  // Imports the record inside the open savepoint; a failure undoes what it wrote and answers
+  // none.
+  std::optional<RecordImport> settle(ImportItemResult& item, PreparedRecordImport& prepared,
+                                     const std::string& now) {
     try {
-      const RecordImport imported = importer_.import_prepared_record(prepared, now);
+      RecordImport imported = importer_.import_prepared_record(prepared, now);
       switch (imported.outcome) {
         case RecordImportOutcome::Created:
           item = with_outcome(std::move(item), "success", "created", "Yeni ürün aktarıldı.");
@@ -305,8 +334,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
       for (const std::string& warning : imported.warnings) {
         item.message->append(" ").append(warning);
       }
-      if (!imported.product_id) return std::nullopt;
-      return UpsertedRow{*imported.product_id, imported.product_created};
+      return imported;
     } catch (const std::exception& error) {
       undo_record();
       item.status = "failed";
@@ -348,6 +376,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql"),
   NamedProducts named_;
   std::unordered_set<std::int64_t> reached_products_;
   std::unordered_set<std::int64_t> created_products_;  // of those, the ones the run inserted
+  std::unordered_set<std::int64_t> held_products_;     // kept for a rejected option
+  std::uint64_t currency_held_variants_ = 0;
   std::size_t damaged_fields_ = 0;
   std::map<MissingMappedField, std::size_t> missing_fields_;  // records lacking each
   std::optional<std::string> first_failure_;
@@ -376,12 +406,15 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
   std::optional<std::string> first_failure;
   std::uint64_t price_stock_jobs_queued = 0;
   {
-    XmlRecordExtractor extractor(std::move(stream), result.product_node_path,
-                                 infer_nested_variant_path(mappings, result.product_node_path));
+    const std::optional<std::string> variant_path =
+        infer_nested_variant_path(mappings, result.product_node_path);
+    const FeedWideFields feed_fields =
+        read_feed_wide_fields(*stream, result.product_node_path, variant_path, mappings);
+    XmlRecordExtractor extractor(std::move(stream), result.product_node_path, variant_path);
     const XmlCatalogMappingSet approved = load_xml_catalog_mappings(db, source.id);
     RecordLoop loop(db, source, approved, result.batch_id, listed_items);
     {
-      PreparedRecords records(extractor, mappings, approved.rejected_options);
+      PreparedRecords records(extractor, mappings, approved.rejected_options, feed_fields);
       loop.run(records, result);
     }
     walk_error = extractor.error();
@@ -390,6 +423,7 @@ ImportResult import_into_batch(const database::PoolHandle& db, const XmlSourceRe
     reach.reached_existing_products = loop.reached_existing_products();
     first_failure = loop.first_failure();
     result.warnings = loop.missing_field_warnings();
+    for (std::string& warning : loop.held_warnings()) result.warnings.push_back(std::move(warning));
     if (loop.damaged_fields() > 0) {
       result.warnings.push_back(damaged_text_warning(loop.damaged_fields()));
     }

@@ -14,7 +14,9 @@ namespace kalvento::core::import {
 // that never outlives the run), a batch row, each record stored raw and imported in transactions
 // of 500 records (a record that fails leaves nothing and the run goes on), the missing-product
 // and the price and stock policies, the batch closed with its counts and the source stamped. The
-// feed is read and its records prepared on a thread of their own, beside the writer.
+// feed is read and its records prepared on a thread of their own, beside the writer. Before the
+// records, the feed is walked from its start until a record writes the mapped stock element, so
+// that a record without it is told from a feed that renamed it.
 //
 // A feed that breaks part-way keeps what was read but fails its batch and skips the
 // missing-product policy, so that a broken download never empties the catalog; the policy

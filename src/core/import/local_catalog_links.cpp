@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/catalog/dictionary_text.h"
 #include "core/import/catalog_candidates.h"
 #include "core/import/damaged_text.h"
 #include "core/shared/trim.h"
@@ -55,6 +56,12 @@ std::vector<CatalogCandidateRow> read_candidates(SQLite::Statement& query,
   return rows;
 }
 
+std::string joined_path(const std::vector<std::string>& levels) {
+  std::string path;
+  for (const std::string& level : levels) path += (path.empty() ? "" : " > ") + level;
+  return path;
+}
+
 bool same_rows(std::span<const CatalogCandidateRow> a, std::span<const CatalogCandidateRow> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
     return x.id == y.id && x.label == y.label;
@@ -64,24 +71,32 @@ bool same_rows(std::span<const CatalogCandidateRow> a, std::span<const CatalogCa
 }  // namespace
 
 LocalCatalogLinker::LinkMemory::LinkMemory(SQLite::Database& db, MarketplaceRows marketplace,
-                                           const std::string& marketplace_of_id,
+                                           MarketplaceRowsOf marketplace_of,
+                                           const std::string& marketplace_of_sql,
                                            const std::string& local, const std::string& local_of_id,
-                                           MatchRules match_rules)
+                                           MatchRules match_rules, const std::string& every)
     : connection(db),
       marketplace_rows(marketplace),
-      marketplace_candidates_of(db, marketplace_of_id),
+      marketplace_rows_of(marketplace_of),
+      marketplace_candidates_of(db, marketplace_of_sql),
       local_candidates(db, local),
       local_candidates_of(db, local_of_id),
-      rules(match_rules) {}
+      rules(match_rules),
+      every_row(db, every) {}
 
 LocalCatalogLinker::LocalCatalogLinker(SQLite::Database& db)
     : dictionary_(db),
       brand_by_id_(db, "SELECT name FROM local_brands WHERE id = ?1 AND is_active = 1"),
       category_by_id_(db, "SELECT full_path FROM local_categories WHERE id = ?1 AND is_active = 1"),
-      brands_(db, &trendyol_brand_rows, trendyol_brand_rows_of_sql(), kLocalBrands.all(),
-              kLocalBrands.of_id(), MatchRules::Name),
-      categories_(db, &trendyol_category_rows, trendyol_category_rows_of_sql(),
-                  kLocalCategories.all(), kLocalCategories.of_id(), MatchRules::Category) {}
+      brands_(db, &trendyol_brand_rows, &trendyol_brand_rows_of, trendyol_brand_rows_of_sql(),
+              kLocalBrands.all(), kLocalBrands.of_id(), MatchRules::Name,
+              "SELECT id, name, is_active FROM local_brands"),
+      categories_(db, &trendyol_category_rows, &trendyol_category_rows_of,
+                  trendyol_category_rows_of_sql(), kLocalCategories.all(), kLocalCategories.of_id(),
+                  MatchRules::Category, "SELECT id, full_path, is_active FROM local_categories"),
+      every_option_(db, "SELECT id, name, is_active FROM local_options"),
+      every_option_value_(
+          db, "SELECT id, value, is_active FROM local_option_values WHERE option_id = ?1") {}
 
 void LocalCatalogLinker::forget() {
   brands_.clear();
@@ -90,6 +105,8 @@ void LocalCatalogLinker::forget() {
   category_rows_.clear();
   option_rows_.clear();
   option_value_rows_.clear();
+  options_.reset();
+  option_values_.clear();
 }
 
 void LocalCatalogLinker::resolve_local_catalog_links(NormalizedRecord& record,
@@ -139,7 +156,7 @@ LocalCatalogLink LocalCatalogLinker::resolve_local_category(const std::string& v
 LocalCatalogLink LocalCatalogLinker::resolve_brand_uncached(const std::string& value,
                                                             const XmlCatalogMappingMap& approved,
                                                             const std::string& now) {
-  if (const auto decision = approved.find(normalize_catalog_match_value(value));
+  if (const auto decision = approved.find(catalog::normalize_catalog_match_value(value));
       decision != approved.end()) {
     if (decision->second.create_new == 1) return ensure_local_brand_by_name(value, now);
     if (decision->second.target_id) {
@@ -147,6 +164,10 @@ LocalCatalogLink LocalCatalogLinker::resolve_brand_uncached(const std::string& v
         return {*decision->second.target_id, std::move(*name)};
       }
     }
+  }
+  const std::string key = catalog::dictionary_key(value);
+  if (auto named = candidate_of(brands_, dictionary_.find_brand(key), key)) {
+    return std::move(*named);
   }
   const auto match = best_match(brands_, value);
   if (match && match->score >= kBrandThreshold) return {match->id, match->label};
@@ -156,7 +177,7 @@ LocalCatalogLink LocalCatalogLinker::resolve_brand_uncached(const std::string& v
 LocalCatalogLink LocalCatalogLinker::resolve_category_uncached(const std::string& value,
                                                                const XmlCatalogMappingMap& approved,
                                                                const std::string& now) {
-  if (const auto decision = approved.find(normalize_catalog_match_value(value));
+  if (const auto decision = approved.find(catalog::normalize_catalog_match_value(value));
       decision != approved.end()) {
     if (decision->second.create_new == 1) return ensure_local_category_tree(value, now);
     if (decision->second.target_id) {
@@ -165,34 +186,87 @@ LocalCatalogLink LocalCatalogLinker::resolve_category_uncached(const std::string
       }
     }
   }
+  const std::string path = joined_path(split_category_path(value));
+  const std::string key = catalog::dictionary_key(path);
+  if (auto named = candidate_of(categories_, dictionary_.find_category(key), key)) {
+    return std::move(*named);
+  }
   const auto match = best_match(categories_, value);
   if (match && match->score >= kCategoryThreshold) return {match->id, match->label};
   return ensure_local_category_tree(value, now);
 }
 
-std::optional<CatalogMatch> LocalCatalogLinker::best_match(LinkMemory& memory,
-                                                           const std::string& value) {
+CatalogCandidateIndex& LocalCatalogLinker::candidates(LinkMemory& memory) {
   if (!memory.candidates) {
     std::vector<CatalogCandidateRow> rows = memory.marketplace_rows(memory.connection);
     memory.marketplace_known = !rows.empty();
     if (!memory.marketplace_known) rows = read_candidates(memory.local_candidates);
     memory.candidates.emplace(std::move(rows), memory.rules);
   }
-  return memory.candidates->best_match(value);
+  return *memory.candidates;
+}
+
+std::optional<CatalogMatch> LocalCatalogLinker::best_match(LinkMemory& memory,
+                                                           const std::string& value) {
+  return candidates(memory).best_match(value);
+}
+
+// The value names the entry under the dictionary's key, so it scores as high as any candidate can:
+// of the candidates scoring alike it is the one taken, so that an entry the feed's key merely
+// meets ("Şort" for "Şortlu") never takes the links of the entry named.
+std::optional<LocalCatalogLink> LocalCatalogLinker::candidate_of(LinkMemory& memory,
+                                                                 std::optional<std::int64_t> id,
+                                                                 const std::string& key) {
+  if (!id) return std::nullopt;
+  const std::vector<CatalogCandidateRow>& rows = candidates(memory).rows();
+  const auto [first, last] = std::equal_range(
+      rows.begin(), rows.end(), CatalogCandidateRow{*id, ""},
+      [](const CatalogCandidateRow& a, const CatalogCandidateRow& b) { return a.id < b.id; });
+  if (first == last) return std::nullopt;
+  // Of the marketplace's labels of the entry, the one written as the value, else the last, as
+  // the best match takes the later of equal scores.
+  const auto named = std::find_if(first, last, [&](const CatalogCandidateRow& row) {
+    return catalog::dictionary_key(row.label) == key;
+  });
+  const CatalogCandidateRow& row = named != last ? *named : *std::prev(last);
+  return LocalCatalogLink{row.id, row.label};
+}
+
+std::optional<LocalCatalogLink> LocalCatalogLinker::matched_entry(MatchKeyEntries& entries,
+                                                                  catalog::DictionaryTable table,
+                                                                  const std::string& text,
+                                                                  const std::string& now,
+                                                                  LinkMemory* memory) {
+  const auto entry = entries.find(text);
+  if (!entry) return std::nullopt;
+  if (!entry->active) {
+    dictionary_.reactivate(table, entry->id, now);
+    ++writes_;
+    entries.note(entry->id, entry->text, true);
+    if (memory) written(*memory, entry->id);
+  }
+  return LocalCatalogLink{entry->id, entry->text};
+}
+
+MatchKeyEntries& LocalCatalogLinker::entries(LinkMemory& memory) {
+  if (!memory.entries) memory.entries.emplace().read(memory.every_row);
+  return *memory.entries;
 }
 
 void LocalCatalogLinker::written(LinkMemory& memory, std::int64_t id) {
   memory.links.clear();
   if (!memory.candidates) return;
+  const std::vector<CatalogCandidateRow> local = read_candidates(memory.local_candidates_of, id);
   // An entry the marketplace's catalog now knows makes its entries the candidates.
   const std::vector<CatalogCandidateRow> marketplace_rows =
-      read_candidates(memory.marketplace_candidates_of, id);
+      local.empty() ? local
+                    : memory.marketplace_rows_of(memory.marketplace_candidates_of, local.front());
   if (!memory.marketplace_known && !marketplace_rows.empty()) {
     memory.candidates.reset();
     return;
   }
-  const std::vector<CatalogCandidateRow> rows =
-      memory.marketplace_known ? marketplace_rows : read_candidates(memory.local_candidates_of, id);
+  const std::vector<CatalogCandidateRow>& rows =
+      memory.marketplace_known ? marketplace_rows : local;
   const std::vector<CatalogCandidateRow>& known = memory.candidates->rows();
   const auto [first, last] = std::equal_range(
       known.begin(), known.end(), CatalogCandidateRow{id, ""},
@@ -223,15 +297,22 @@ void LocalCatalogLinker::ensure_local_options(const std::vector<NormalizedRecord
 LocalCatalogLink LocalCatalogLinker::ensure_local_brand_by_name(std::string_view name,
                                                                 const std::string& now) {
   const std::string trimmed(shared::trim_whitespace(name));
-  std::string key = normalize_catalog_match_value(trimmed);
+  std::string key = catalog::dictionary_key(trimmed);
   if (const auto written = brand_rows_.find(key);
       written != brand_rows_.end() && written->second.second == trimmed) {
     return {written->second.first, trimmed};
+  }
+  if (!dictionary_.find_brand(key)) {
+    if (auto matched = matched_entry(entries(brands_), catalog::DictionaryTable::Brands, trimmed,
+                                     now, &brands_)) {
+      return std::move(*matched);
+    }
   }
   const std::int64_t id =
       dictionary_.write_brand(trimmed, key, now, catalog::DictionaryConflict::Reactivate);
   ++writes_;
   written(brands_, id);
+  if (brands_.entries) brands_.entries->note(id, trimmed, true);
   brand_rows_.insert_or_assign(std::move(key), std::pair{id, trimmed});
   return {id, trimmed};
 }
@@ -240,56 +321,89 @@ LocalCatalogLink LocalCatalogLinker::ensure_local_category_tree(std::string_view
                                                                 const std::string& now) {
   const std::vector<std::string> levels = split_category_path(path);
   if (levels.empty()) throw UserError("Kategori yolu boş.");
-  std::optional<std::int64_t> parent_id;
-  std::string full_path;
+  std::optional<LocalCatalogLink> parent;
   for (const std::string& level : levels) {
-    full_path = full_path.empty() ? level : full_path + " > " + level;
-    parent_id = ensure_category_level(parent_id, level, full_path, now);
+    // A level lies below the path of the level before it as stored, which a level found by the
+    // feed's key keeps.
+    const std::string full_path = parent ? parent->name + " > " + level : level;
+    parent = ensure_category_level(parent ? std::optional(parent->id) : std::nullopt, level,
+                                   full_path, now);
   }
-  return {*parent_id, full_path};
+  return *parent;
 }
 
-std::int64_t LocalCatalogLinker::ensure_category_level(std::optional<std::int64_t> parent_id,
-                                                       const std::string& name,
-                                                       const std::string& full_path,
-                                                       const std::string& now) {
-  std::string key = normalize_catalog_match_value(full_path);
+LocalCatalogLink LocalCatalogLinker::ensure_category_level(std::optional<std::int64_t> parent_id,
+                                                           const std::string& name,
+                                                           const std::string& full_path,
+                                                           const std::string& now) {
+  std::string key = catalog::dictionary_key(full_path);
   if (const auto written = category_rows_.find(key); written != category_rows_.end()) {
     const CategoryLevel& row = written->second;
-    if (row == CategoryLevel{row.id, parent_id, name, full_path}) return row.id;
+    if (row == CategoryLevel{row.id, parent_id, name, full_path}) return {row.id, full_path};
+  }
+  if (!dictionary_.find_category(key)) {
+    if (auto matched = matched_entry(entries(categories_), catalog::DictionaryTable::Categories,
+                                     full_path, now, &categories_)) {
+      return std::move(*matched);
+    }
   }
   // Found first, so that writing a level again spends no number of the table's sequence.
   const std::int64_t id = dictionary_.write_category(
       {parent_id, name, full_path, key}, now, catalog::DictionaryConflict::FindThenReactivate);
   ++writes_;
   written(categories_, id);
+  if (categories_.entries) categories_.entries->note(id, full_path, true);
   category_rows_.insert_or_assign(std::move(key), CategoryLevel{id, parent_id, name, full_path});
-  return id;
+  return {id, full_path};
 }
 
 std::int64_t LocalCatalogLinker::ensure_local_option(const std::string& name,
                                                      const std::string& now) {
-  std::string key = normalize_catalog_match_value(name);
+  std::string key = catalog::dictionary_key(name);
   if (const auto written = option_rows_.find(key);
       written != option_rows_.end() && written->second.second == name) {
     return written->second.first;
   }
+  if (!dictionary_.find_option(key)) {
+    if (!options_) options_.emplace().read(every_option_);
+    if (const auto matched =
+            matched_entry(*options_, catalog::DictionaryTable::Options, name, now, nullptr)) {
+      return matched->id;
+    }
+  }
   const std::int64_t id = dictionary_.write_option(name, key, now);
   ++writes_;
+  if (options_) options_->note(id, name, true);
   option_rows_.insert_or_assign(std::move(key), std::pair{id, name});
   return id;
 }
 
+MatchKeyEntries& LocalCatalogLinker::option_values_of(std::int64_t option_id) {
+  const auto [values, inserted] = option_values_.try_emplace(option_id);
+  if (inserted) {
+    every_option_value_.tryReset();
+    every_option_value_.bind(1, option_id);
+    values->second.read(every_option_value_);
+  }
+  return values->second;
+}
+
 void LocalCatalogLinker::ensure_local_option_value(std::int64_t option_id, const std::string& value,
                                                    const std::string& now) {
-  std::pair<std::int64_t, std::string> key{option_id, normalize_catalog_match_value(value)};
+  std::pair<std::int64_t, std::string> key{option_id, catalog::dictionary_key(value)};
   if (const auto written = option_value_rows_.find(key);
       written != option_value_rows_.end() && written->second == value) {
+    return;
+  }
+  if (!dictionary_.holds_option_value(option_id, key.second) &&
+      matched_entry(option_values_of(option_id), catalog::DictionaryTable::OptionValues, value, now,
+                    nullptr)) {
     return;
   }
   dictionary_.write_option_value(option_id, value, key.second, now);
   ++writes_;
   option_value_rows_.insert_or_assign(std::move(key), value);
+  option_values_.erase(option_id);
 }
 
 std::optional<std::string> LocalCatalogLinker::load_local_brand_by_id(std::int64_t id) {

@@ -19,7 +19,8 @@ constexpr KeptTarget kKeptTargets[] = {
 constexpr KeptTarget kProductKeys[] = {{"group_code", "Grup kodu"},
                                        {"external_product_code", "Ürün kodu"}};
 
-// The first mapping of the target with a path, trimmed; none without one.
+}  // namespace
+
 std::optional<std::string> mapped_path(std::span<const FieldMappingRecord> mappings,
                                        std::string_view target) {
   const auto mapping =
@@ -37,14 +38,17 @@ bool writes_path(const XmlRecord& record, std::string_view path) {
                      [&](const XmlRecord& variant) { return writes_path(variant, path); });
 }
 
-}  // namespace
-
-MappedFieldCheck::MappedFieldCheck(const XmlRecord& feed_record,
-                                   std::span<const FieldMappingRecord> mappings) {
+MappedFieldCheck::MappedFieldCheck(std::span<const FieldMappingRecord> mappings,
+                                   const FeedWideFields& feed) {
   for (const KeptTarget& kept : kKeptTargets) {
     std::optional<std::string> path = mapped_path(mappings, kept.target);
     if (!path) continue;
-    if (kept.target == "stock_quantity" && writes_path(feed_record, *path)) continue;
+    // The stock element is missing only when the whole feed lacks it; elsewhere, a record that
+    // writes it empty says 0, and one without it says nothing.
+    if (kept.target == "stock_quantity" && feed.stock_written) {
+      stock_path_ = std::move(*path);
+      continue;
+    }
     mapped_.push_back({std::string(kept.target), std::string(kept.label), std::move(*path)});
   }
   for (const KeptTarget& key : kProductKeys) {
@@ -67,6 +71,14 @@ std::vector<MissingMappedField> MappedFieldCheck::missing(const NormalizedRecord
   return missing;
 }
 
+std::optional<std::string> MappedFieldCheck::absent_stock(const NormalizedRecord& variant,
+                                                          const XmlRecord& element) const {
+  if (!stock_path_ || normalized_value(variant, "stock_quantity") || element.writes(*stock_path_)) {
+    return std::nullopt;
+  }
+  return stock_path_;
+}
+
 std::optional<MissingMappedField> MappedFieldCheck::missing_product_key(
     const NormalizedRecord& product) const {
   for (const KeptTarget& key : kProductKeys) {
@@ -81,6 +93,10 @@ std::optional<MissingMappedField> MappedFieldCheck::missing_product_key(
 std::string missing_field_warning(const MissingMappedField& field, bool value_kept) {
   return fmt::format("{} alanı ({}) kayıtta yok veya boş{}", field.label, field.path,
                      value_kept ? "; kayıtlı değer korundu." : ".");
+}
+
+std::string absent_stock_warning(std::string_view path) {
+  return fmt::format("Stok alanı ({}) kayıtta yok; stok 0 yazıldı.", path);
 }
 
 std::string missing_field_run_warning(const MissingMappedField& field, std::size_t records) {

@@ -73,10 +73,87 @@ RETURNING product_id, id)sql");
   return zeroed;
 }
 
-// Queues a stock-zero job per marketplace of each product with zeroed variants: for the whole
-// product when all its variants left the feed, else for the zeroed variants alone, so that the
-// sizes still in the feed stay on sale. Answers the jobs inserted.
+// The marketplaces each product's stock-zero jobs go to.
+using ProductMarketplaces = std::map<std::int64_t, std::vector<std::int64_t>>;
+
+// Every marketplace each product is listed on.
+ProductMarketplaces listed_marketplaces(const database::PoolHandle& pool,
+                                        const ZeroedVariants& zeroed) {
+  ProductMarketplaces listed;
+  database::PooledConnection db = pool->acquire();
+  SQLite::Statement marketplaces(*db, R"sql(
+SELECT DISTINCT marketplace_id FROM product_marketplace_syncs WHERE product_id = ?1
+ORDER BY marketplace_id)sql");
+  for (const auto& [product, variants] : zeroed) {
+    marketplaces.tryReset();
+    marketplaces.bind(1, product);
+    while (marketplaces.executeStep()) {
+      listed[product].push_back(marketplaces.getColumn(0).getInt64());
+    }
+  }
+  return listed;
+}
+
+// The managed publications of the source's products (but those the feed names) whose newest
+// stock-zero job ended failed while the product still has variants missing beyond grace: those
+// variants are at 0 already, so no later run zeroes them again, and without another send the
+// marketplace goes on selling them.
+ProductMarketplaces failed_stock_zero_sends(const database::PoolHandle& pool,
+                                            std::int64_t source_id, const std::string& cutoff,
+                                            const std::string& named) {
+  ProductMarketplaces failed;
+  database::PooledConnection db = pool->acquire();
+  SQLite::Statement query(*db, R"sql(
+SELECT j.related_entity_id, json_extract(j.payload, '$.marketplace_id')
+FROM jobs j JOIN products p ON p.id = j.related_entity_id
+WHERE p.xml_source_id = ?1 AND p.id NOT IN (SELECT value FROM json_each(?3))
+  AND j.job_type = 'sync_price_stock' AND j.related_entity_type = 'product'
+  AND j.status = 'failed' AND json_extract(j.payload, '$.force_stock_zero') = 1
+  AND j.id = (SELECT MAX(k.id) FROM jobs k
+              WHERE k.job_type = 'sync_price_stock' AND k.related_entity_type = 'product'
+                AND k.related_entity_id = j.related_entity_id
+                AND json_extract(k.payload, '$.force_stock_zero') = 1
+                AND json_extract(k.payload, '$.marketplace_id') =
+                    json_extract(j.payload, '$.marketplace_id'))
+  AND EXISTS (SELECT 1 FROM product_variants v
+              WHERE v.product_id = p.id AND v.missing_since IS NOT NULL AND v.missing_since <= ?2)
+  AND NOT EXISTS (SELECT 1 FROM product_marketplace_syncs s
+                  WHERE s.product_id = p.id
+                    AND s.marketplace_id = json_extract(j.payload, '$.marketplace_id')
+                    AND s.is_managed = 0)
+ORDER BY j.related_entity_id, 2)sql");
+  query.bind(1, source_id);
+  query.bind(2, cutoff);
+  query.bind(3, named);
+  while (query.executeStep()) {
+    failed[query.getColumn(0).getInt64()].push_back(query.getColumn(1).getInt64());
+  }
+  return failed;
+}
+
+// The variants of each product missing beyond grace.
+ZeroedVariants variants_missing_beyond_grace(const database::PoolHandle& pool,
+                                             const ProductMarketplaces& products,
+                                             const std::string& cutoff) {
+  ZeroedVariants missing;
+  database::PooledConnection db = pool->acquire();
+  SQLite::Statement query(*db, R"sql(
+SELECT id FROM product_variants
+WHERE product_id = ?1 AND missing_since IS NOT NULL AND missing_since <= ?2 ORDER BY id)sql");
+  for (const auto& [product, marketplaces] : products) {
+    query.tryReset();
+    query.bind(1, product);
+    query.bind(2, cutoff);
+    while (query.executeStep()) missing[product].push_back(query.getColumn(0).getInt64());
+  }
+  return missing;
+}
+
+// Queues a stock-zero job on each of the given marketplaces of each product with zeroed variants:
+// for the whole product when all its variants left the feed, else for the zeroed variants alone,
+// so that the sizes still in the feed stay on sale. Answers the jobs inserted.
 std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, const ZeroedVariants& zeroed,
+                                    const ProductMarketplaces& marketplaces,
                                     const std::string& cutoff, const std::string& now) {
   std::vector<price_stock::MissingStockZeroMarketplaceJobTarget> targets;
   {
@@ -84,20 +161,17 @@ std::uint64_t queue_stock_zero_jobs(const database::PoolHandle& pool, const Zero
     SQLite::Statement remaining(*db, R"sql(
 SELECT COUNT(*) FROM product_variants
 WHERE product_id = ?1 AND (missing_since IS NULL OR missing_since > ?2))sql");
-    SQLite::Statement marketplaces(*db, R"sql(
-SELECT DISTINCT marketplace_id FROM product_marketplace_syncs WHERE product_id = ?1
-ORDER BY marketplace_id)sql");
     for (const auto& [product, variants] : zeroed) {
+      const auto listed = marketplaces.find(product);
+      if (listed == marketplaces.end()) continue;
       remaining.tryReset();
       remaining.bind(1, product);
       remaining.bind(2, cutoff);
       remaining.executeStep();
       const bool whole_product = remaining.getColumn(0).getInt64() == 0;
-      marketplaces.tryReset();
-      marketplaces.bind(1, product);
-      while (marketplaces.executeStep()) {
-        targets.push_back({product, marketplaces.getColumn(0).getInt64(),
-                           whole_product ? std::vector<std::int64_t>{} : variants});
+      for (const std::int64_t marketplace : listed->second) {
+        targets.push_back(
+            {product, marketplace, whole_product ? std::vector<std::int64_t>{} : variants});
       }
     }
   }
@@ -207,7 +281,12 @@ WHERE product_id IN (SELECT id FROM products WHERE xml_source_id = ?1)
   if (source.missing_send_stock_zero == 1) {
     const ZeroedVariants zeroed = zero_missing_variants(pool, source, cutoff, now, named);
     for (const auto& [product, variants] : zeroed) summary.stock_zero_variants += variants.size();
-    summary.marketplace_jobs_queued = queue_stock_zero_jobs(pool, zeroed, cutoff, now);
+    summary.marketplace_jobs_queued =
+        queue_stock_zero_jobs(pool, zeroed, listed_marketplaces(pool, zeroed), cutoff, now);
+    // A stock-zero send that failed is sent again, once a run, until it goes through.
+    const ProductMarketplaces failed = failed_stock_zero_sends(pool, source.id, cutoff, named);
+    summary.marketplace_jobs_queued += queue_stock_zero_jobs(
+        pool, variants_missing_beyond_grace(pool, failed, cutoff), failed, cutoff, now);
   }
   if (source.missing_auto_passive == 1) {
     database::PooledConnection db = pool->acquire();

@@ -27,8 +27,9 @@ struct FeedReach {
 // After a run: marks the source's products and variants that the run did not see (last seen
 // before `run_started_at`) as missing, and, unless the policy is "report_only", zeroes the stock
 // of variants missing beyond the grace days, once (queueing a stock-zero job per marketplace of
-// their products, for those variants alone when the product keeps others in the feed), and makes
-// products missing beyond grace passive, as the source's switches say.
+// their products, for those variants alone when the product keeps others in the feed; a
+// publication whose last stock-zero send failed gets another), and makes products missing beyond
+// grace passive, as the source's switches say.
 // Products the feed names leave this alone with their variants, as if seen. Does nothing after a
 // source's first import, after an empty feed, after a feed none of whose records reached the
 // catalog, or when the products it had that it reached are fewer than the source's drop

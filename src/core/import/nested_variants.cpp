@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/import/damaged_text.h"
-#include "core/import/identifier_folding.h"
 #include "core/import/record_normalization.h"
+#include "core/shared/identifier_folding.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -190,30 +190,57 @@ void take_attribute_options(NormalizedRecord& variant, const XmlRecord& nested) 
   }
 }
 
-// Answers whether the SKU came from the barcode list: the element has no SKU of its own.
-bool take_common_fields(NormalizedRecord& variant, const XmlRecord& nested) {
-  set_from_suffixes(variant, "external_variant_code", nested, kVariantCodeSuffixes);
-  set_from_suffixes(variant, "barcode", nested, kBarcodeSuffixes);
-  set_from_suffixes(variant, "gtin", nested, kGtinSuffixes);
-  set_from_suffixes(variant, "desi", nested, kDesiSuffixes);
-  set_from_suffixes(variant, "weight", nested, kWeightSuffixes);
-  set_from_suffixes(variant, "stock_quantity", nested, kStockSuffixes);
-  auto sku = first_by_suffixes(nested, kSkuSuffixes);
+// The target fields whose mapping read a text from the element itself (a default reads none).
+std::vector<std::string_view> fields_read_from(const XmlRecord& nested,
+                                               std::span<const FieldMappingRecord> mappings) {
+  std::vector<std::string_view> fields;
+  for (const FieldMappingRecord& mapping : mappings) {
+    const std::string* text = nested.value(shared::trim_whitespace(mapping.source_field_path));
+    if (text != nullptr && !shared::trim_whitespace(*text).empty()) {
+      fields.push_back(mapping.target_field);
+    }
+  }
+  return fields;
+}
+
+// The element names below are guesses: a field whose mapped element the element holds keeps that
+// element's value (a dealer's <Fiyat> before tax next to the mapped price with tax). Answers
+// whether the SKU came from the barcode list: the element has no SKU of its own.
+bool take_common_fields(NormalizedRecord& variant, const XmlRecord& nested,
+                        std::span<const FieldMappingRecord> mappings) {
+  const std::vector<std::string_view> mapped = fields_read_from(nested, mappings);
+  const auto guessed = [&](std::string_view field) {
+    return std::find(mapped.begin(), mapped.end(), field) == mapped.end();
+  };
+  const auto guess = [&](std::string_view field, std::span<const std::string_view> suffixes) {
+    if (guessed(field)) set_from_suffixes(variant, field, nested, suffixes);
+  };
+  guess("external_variant_code", kVariantCodeSuffixes);
+  guess("barcode", kBarcodeSuffixes);
+  guess("gtin", kGtinSuffixes);
+  guess("desi", kDesiSuffixes);
+  guess("weight", kWeightSuffixes);
+  guess("stock_quantity", kStockSuffixes);
   bool sku_from_barcode = false;
-  if (!sku) {
-    sku = first_by_suffixes(nested, kBarcodeSuffixes);
-    sku_from_barcode = sku.has_value();
+  if (guessed("sku")) {
+    auto sku = first_by_suffixes(nested, kSkuSuffixes);
+    if (!sku) {
+      sku = first_by_suffixes(nested, kBarcodeSuffixes);
+      sku_from_barcode = sku.has_value();
+    }
+    if (sku) variant["sku"] = std::move(*sku);
   }
-  if (sku) variant["sku"] = std::move(*sku);
   // A free or unreadable price in the element does not replace a mapped one.
-  if (auto price = first_by_suffixes(nested, kSalePriceSuffixes)) {
-    const auto number = parse_float(price);
-    if (number && *number > 0) variant["sale_price"] = std::move(*price);
+  if (guessed("sale_price")) {
+    if (auto price = first_by_suffixes(nested, kSalePriceSuffixes)) {
+      const auto number = parse_float(price);
+      if (number && *number > 0) variant["sale_price"] = std::move(*price);
+    }
   }
-  set_from_suffixes(variant, "purchase_price", nested, kPurchasePriceSuffixes);
-  set_from_suffixes(variant, "currency", nested, kCurrencySuffixes);
-  set_from_suffixes(variant, "tax_rate", nested, kTaxSuffixes);
-  set_from_suffixes(variant, "variant_image_url", nested, kVariantImageSuffixes);
+  guess("purchase_price", kPurchasePriceSuffixes);
+  guess("currency", kCurrencySuffixes);
+  guess("tax_rate", kTaxSuffixes);
+  guess("variant_image_url", kVariantImageSuffixes);
   return sku_from_barcode;
 }
 
@@ -221,13 +248,13 @@ bool take_common_fields(NormalizedRecord& variant, const XmlRecord& nested) {
 void drop_option_word_code(NormalizedRecord& variant) {
   const auto code = normalized_value(variant, "external_variant_code");
   if (!code) return;
-  const std::string folded = normalize_identifier(*code);
+  const std::string folded = shared::normalize_identifier(*code);
   bool names_option =
       std::find(std::begin(kNotVariantIdentifiers), std::end(kNotVariantIdentifiers), folded) !=
       std::end(kNotVariantIdentifiers);
   for (int slot = 1; slot <= 3 && !names_option; ++slot) {
     const auto name = normalized_value(variant, option_name_key(slot));
-    names_option = name && normalize_identifier(*name) == folded;
+    names_option = name && shared::normalize_identifier(*name) == folded;
   }
   if (names_option) variant.erase("external_variant_code");
 }
@@ -320,7 +347,7 @@ std::optional<std::string> infer_nested_variant_path_by_alias(
       continue;
     }
     for (std::size_t i = product.size(); i < segments.size(); ++i) {
-      const std::string folded = normalize_identifier(segments[i]);
+      const std::string folded = shared::normalize_identifier(segments[i]);
       if (std::find(std::begin(kVariantAliases), std::end(kVariantAliases), folded) !=
           std::end(kVariantAliases)) {
         return joined_path(std::span(segments).first(i + 1));
@@ -341,7 +368,7 @@ NestedVariants build_nested_variants(const NormalizedRecord& product, const XmlR
     NormalizedRecord variant = product;
     for (auto& [field, value] : normalize_record(nested, mappings)) variant[field] = value;
     if (!take_numbered_options(variant, nested)) take_attribute_options(variant, nested);
-    const bool sku_from_barcode = take_common_fields(variant, nested);
+    const bool sku_from_barcode = take_common_fields(variant, nested, mappings);
     drop_option_word_code(variant);
     const auto [place, added] =
         places.try_emplace(identity_key(variant, position++), variants.records.size());

@@ -43,10 +43,10 @@ NestedVariants build_nested_variants(const NormalizedRecord& product, const XmlR
 // One normalised record per distinct variant among the product record's nested variant records
 // (none for a product without them), in the order each variant was first met. Each starts from the
 // product's normalised record, takes what the mappings find in its own element, and fills the
-// typical variant fields (codes, barcode, stock, prices, options, image) from common Turkish and
-// English element names. Nested elements with one identity (variant code, SKU, barcode, options
-// or, lacking all, their position; text that could not be decoded is none of them) merge: the
-// first keeps its values and gains what it lacked.
+// typical variant fields (codes, barcode, stock, prices, options, image) that no mapped element of
+// its own gave from common Turkish and English element names. Nested elements with one identity
+// (variant code, SKU, barcode, options or, lacking all, their position; text that could not be
+// decoded is none of them) merge: the first keeps its values and gains what it lacked.
 std::vector<NormalizedRecord> build_nested_variant_normalized_records(
     const NormalizedRecord& product, const XmlRecord& record,
     std::span<const FieldMappingRecord> mappings);

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/import/identifier_folding.h"
+#include "core/shared/identifier_folding.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -82,7 +82,8 @@ std::optional<std::string> stored_value(const NormalizedRecord& record, std::str
 std::optional<double> parse_float(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string number(shared::trim_whitespace(*text));
-  for (const std::string_view currency : {"TL", "TRY", "TRL"}) replace_all(number, currency, "");
+  for (const std::string_view currency : {"TL", "TRY", "TRL"})
+    shared::replace_all(number, currency, "");
   std::erase(number, ' ');
   settle_separators(number);
   if (!is_decimal_number(number)) return std::nullopt;
@@ -101,9 +102,9 @@ std::optional<std::int64_t> parse_int(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string number(shared::trim_whitespace(*text));
   std::erase(number, '+');
-  replace_all(number, "Stokta", "1");
-  replace_all(number, "Var", "1");
-  replace_all(number, "Yok", "0");
+  shared::replace_all(number, "Stokta", "1");
+  shared::replace_all(number, "Var", "1");
+  shared::replace_all(number, "Yok", "0");
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (number.empty() || error != std::errc() || end != number.data() + number.size()) {

@@ -111,8 +111,10 @@ SET name = ?1, description = ?2, brand = ?3, category_path = ?4, local_brand_id 
     local_category_id = ?6, option_1_name = ?7, option_2_name = ?8, option_3_name = ?9,
     warranty_period_months = ?10, shipping_time_days = ?11, cargo_company = ?12,
     cargo_payment_type = ?13, product_condition = ?14, origin_country = ?15, gtin = ?16,
-    data_hash = ?17, last_seen_at = ?18, missing_since = NULL, missing_count = 0,
-    missing_last_checked_at = NULL, updated_at = ?18
+    data_hash = ?17, last_seen_at = ?18,
+    status = CASE WHEN status = 'passive' AND missing_since IS NOT NULL THEN 'active'
+                  ELSE status END,
+    missing_since = NULL, missing_count = 0, missing_last_checked_at = NULL, updated_at = ?18
 WHERE id = ?19)sql"),
       // A row that already holds the record's values: only its times move.
       touch_(db, "UPDATE products SET last_seen_at = ?1, updated_at = ?1 WHERE id = ?2"),
@@ -144,6 +146,29 @@ SQLite::Statement* ProductWriter::find_product(std::int64_t source_id,
   return lookup(by_name_, source_id, key.value);
 }
 
+SQLite::Statement* ProductWriter::find_for_record(std::int64_t source_id,
+                                                  const NormalizedRecord& record,
+                                                  const std::string& name,
+                                                  const ProductIdentity& identity) {
+  SQLite::Statement* found = find_product(source_id, record, name);
+  if (found == nullptr &&
+      (identity.missing_key != nullptr || is_damaged_text(key_of(record, name).value))) {
+    found = find_by_variants(source_id, identity.variants);
+  }
+  return found;
+}
+
+std::optional<std::int64_t> ProductWriter::find_product_id(std::int64_t source_id,
+                                                           const NormalizedRecord& record,
+                                                           const std::string& name,
+                                                           const ProductIdentity& identity) {
+  SQLite::Statement* found = find_for_record(source_id, record, name, identity);
+  if (found == nullptr) return std::nullopt;
+  const std::int64_t id = found->getColumn(0).getInt64();
+  found->tryReset();
+  return id;
+}
+
 SQLite::Statement* ProductWriter::find_by_variants(std::int64_t source_id,
                                                    std::span<const VariantRow> variants) {
   for (const VariantRow& variant : variants) {
@@ -173,13 +198,9 @@ UpsertedRow ProductWriter::upsert_product(const XmlSourceRecord& source,
                                           const std::string& data_hash, const std::string& now,
                                           const ProductIdentity& identity) {
   // The statement stays on the row, to be compared with the record.
-  SQLite::Statement* found = find_product(source.id, record, name);
+  SQLite::Statement* found = find_for_record(source.id, record, name, identity);
   const ProductKey key = key_of(record, name);
-  const bool damaged_key = is_damaged_text(key.value);
-  if (found == nullptr && (damaged_key || identity.missing_key != nullptr)) {
-    found = find_by_variants(source.id, identity.variants);
-  }
-  if (found == nullptr && damaged_key) {
+  if (found == nullptr && is_damaged_text(key.value)) {
     throw UserError(
         fmt::format("{} okunamadı: '{}'; XML'de çözülemeyen karakter var, kayıt "
                     "aktarılmadı.",

@@ -39,9 +39,17 @@ class ProductWriter {
                                                    const NormalizedRecord& record,
                                                    const std::string& name);
 
+  // The source's product that upsert_product would write the record to; none where it would
+  // insert one.
+  std::optional<std::int64_t> find_product_id(std::int64_t source_id,
+                                              const NormalizedRecord& record,
+                                              const std::string& name,
+                                              const ProductIdentity& identity);
+
   // Overwrites the fields of the source's first product (lowest id) with the record's key (as
   // above) with the record's, clearing its missing marks (its identity, status and creation time
-  // stay), or inserts it. A row that already holds every value only has its times written.
+  // stay, but a product the missing-product policy made passive is active again: it is back in
+  // the feed), or inserts it. A row that already holds every value only has its times written.
   // A key that is a stand-in, or whose text could not be decoded, finds nothing new: the record
   // goes to the product that holds one of its variants by a readable identifier (external
   // variant code, SKU, barcode) that names one product, so that a renamed or damaged group
@@ -61,6 +69,10 @@ class ProductWriter {
   // key whose text could not be decoded.
   SQLite::Statement* find_product(std::int64_t source_id, const NormalizedRecord& record,
                                   const std::string& name);
+  // The product the record is written to, as upsert_product finds it, stepped onto its row; null
+  // when none.
+  SQLite::Statement* find_for_record(std::int64_t source_id, const NormalizedRecord& record,
+                                     const std::string& name, const ProductIdentity& identity);
   // The product that holds one of the variants, stepped onto its row, or null.
   SQLite::Statement* find_by_variants(std::int64_t source_id, std::span<const VariantRow> variants);
 

@@ -1,5 +1,7 @@
 #include "core/import/record_import.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "core/import/missing_mapped_fields.h"
@@ -51,7 +53,8 @@ void ensure_feed_numbers(const NormalizedRecord& product, std::span<const Varian
 PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
                                            const NormalizedRecord& normalized,
                                            std::span<const FieldMappingRecord> mappings,
-                                           const std::set<std::string, std::less<>>& rejected) {
+                                           const std::set<std::string, std::less<>>& rejected,
+                                           const MappedFieldCheck& mapped_fields) {
   PreparedRecordImport prepared;
   prepared.product = normalized;
   apply_product_identity_defaults(prepared.product, feed_record);
@@ -71,13 +74,12 @@ PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
     copy_option_names_to_product(prepared.product, prepared.variants.front());
   }
   prepared.rejected = has_rejected_option(prepared.product, prepared.variants, rejected);
-  if (prepared.rejected) return prepared;
-  const MappedFieldCheck mapped_fields(feed_record, mappings);
   prepared.missing_key = mapped_fields.missing_product_key(normalized);
   const auto add_variant_row = [&](const NormalizedRecord& variant, const XmlRecord& element,
                                    bool sku_from_barcode) {
     VariantRow& row = prepared.variant_rows.emplace_back(variant_row(variant));
     row.missing_fields = mapped_fields.missing(variant, element, sku_from_barcode);
+    row.absent_stock = mapped_fields.absent_stock(variant, element);
   };
   if (prepared.variants.empty()) add_variant_row(prepared.product, feed_record, false);
   for (std::size_t i = 0; i < prepared.variants.size(); ++i) {
@@ -96,22 +98,23 @@ RecordImporter::RecordImporter(SQLite::Database& db, const XmlSourceRecord& sour
 RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepared,
                                                     const std::string& now) {
   if (prepared.refusal) throw UserError(*prepared.refusal);
-  if (prepared.rejected) return {RecordImportOutcome::Skipped, {}};
   ensure_feed_numbers(prepared.product, prepared.variant_rows);
+  const MissingMappedField* missing_key = prepared.missing_key ? &*prepared.missing_key : nullptr;
+  const ProductIdentity identity{prepared.variant_rows, missing_key};
+  if (prepared.rejected) return follow_held_product(prepared, identity, now);
 
   NormalizedRecord& record = prepared.product;
   links_.resolve_local_catalog_links(record, approved_, now);
   links_.ensure_local_options(prepared.variants, now);
   const std::string product_hash = data_hash(record);
-  const MissingMappedField* missing_key = prepared.missing_key ? &*prepared.missing_key : nullptr;
-  const UpsertedRow product = products_.upsert_product(source_, record, prepared.name, product_hash,
-                                                       now, {prepared.variant_rows, missing_key});
+  const UpsertedRow product =
+      products_.upsert_product(source_, record, prepared.name, product_hash, now, identity);
   products_.upsert_product_images(product.id, age_of(product), prepared.image_urls, now);
 
-  RecordImport result{product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated,
-                      {},
-                      product.id,
-                      product.created};
+  RecordImport result;
+  result.outcome = product.created ? RecordImportOutcome::Created : RecordImportOutcome::Updated;
+  result.product_id = product.id;
+  result.product_created = product.created;
   if (missing_key) result.warnings.push_back(missing_field_warning(*missing_key, !product.created));
   for (std::size_t i = 0; i < prepared.variant_rows.size(); ++i) {
     const VariantRow& values = prepared.variant_rows[i];
@@ -124,14 +127,42 @@ RecordImport RecordImporter::import_prepared_record(PreparedRecordImport& prepar
                                      values.image_url, now);
     }
     if (variant.row.created) result.outcome = RecordImportOutcome::Created;
-    for (std::string& warning : variant.warnings) {
-      if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==
-          result.warnings.end()) {
-        result.warnings.push_back(std::move(warning));
-      }
-    }
+    add_variant(result, std::move(variant));
   }
   return result;
+}
+
+RecordImport RecordImporter::follow_held_product(const PreparedRecordImport& prepared,
+                                                 const ProductIdentity& identity,
+                                                 const std::string& now) {
+  RecordImport result;
+  result.outcome = RecordImportOutcome::Skipped;
+  result.held_product_id =
+      products_.find_product_id(source_.id, prepared.product, prepared.name, identity);
+  if (!result.held_product_id) return result;
+  std::size_t followed = 0;
+  for (const VariantRow& values : prepared.variant_rows) {
+    if (auto variant = variants_.follow_price_stock(*result.held_product_id, values, now)) {
+      ++followed;
+      add_variant(result, std::move(*variant));
+    }
+  }
+  result.warnings.insert(
+      result.warnings.begin(),
+      fmt::format("Kayıtlı ürün eksik ürün işleminden korundu; XML'de tanınan {} varyantının fiyat "
+                  "ve stoğu güncellendi.",
+                  followed));
+  return result;
+}
+
+void RecordImporter::add_variant(RecordImport& result, UpsertedVariant variant) {
+  if (variant.currency_held) ++result.currency_held_variants;
+  for (std::string& warning : variant.warnings) {
+    if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==
+        result.warnings.end()) {
+      result.warnings.push_back(std::move(warning));
+    }
+  }
 }
 
 }  // namespace kalvento::core::import

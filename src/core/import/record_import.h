@@ -24,7 +24,9 @@ namespace kalvento::core::import {
 enum class RecordImportOutcome {
   Created,  // the product, or at least one of its variants, is new
   Updated,  // the product and all its variants existed and were overwritten
-  Skipped,  // it uses an option the user rejected for the source: nothing was written
+  // It uses an option the user rejected for the source: nothing was written but the price and
+  // stock of the variants it identifies in a product the catalog holds.
+  Skipped,
 };
 
 // What importing one product record did, with what it could not read but worked around.
@@ -33,6 +35,10 @@ struct RecordImport {
   std::vector<std::string> warnings;
   std::optional<std::int64_t> product_id;  // the product written; none when skipped
   bool product_created = false;            // the product row is new
+  // Skipped, the product the catalog holds for it, whose identified variants followed the feed's
+  // price and stock.
+  std::optional<std::int64_t> held_product_id;
+  std::uint64_t currency_held_variants = 0;  // variants whose price came in another currency
 };
 
 // The steps of a record's import that need no database, done ahead of the writing: the identity
@@ -57,7 +63,8 @@ struct PreparedRecordImport {
 PreparedRecordImport prepare_record_import(const XmlRecord& feed_record,
                                            const NormalizedRecord& normalized,
                                            std::span<const FieldMappingRecord> mappings,
-                                           const std::set<std::string, std::less<>>& rejected);
+                                           const std::set<std::string, std::less<>>& rejected,
+                                           const MappedFieldCheck& mapped_fields);
 
 // Imports the prepared product records of one source into the catalog on one connection, inside
 // the caller's transaction; its statements are prepared once for the run.
@@ -81,14 +88,23 @@ class RecordImporter {
   // The products with a price or stock change since the last call.
   std::set<std::int64_t> take_changed_products() { return variants_.take_changed_products(); }
 
-  // The record's refusal (an oversized field, "Urun adi eslestirmesi bos geldi.") or rejected
-  // option first, then its numbers against the bounds of manual entry, the catalog links and
-  // options, the product with its images, and each variant with its image; every time column
-  // written gets `now`. A failure throws with its text, leaving what it wrote in the
-  // transaction. The catalog links are written into the prepared product.
+  // The record's refusal (an oversized field, "Urun adi eslestirmesi bos geldi.") first, then
+  // its numbers against the bounds of manual entry, the catalog links and options, the product
+  // with its images, and each variant with its image; every time column written gets `now`. A
+  // record with a rejected option is skipped, but when the catalog holds its product, the
+  // variants it identifies take its price and stock: what is on sale does not sell on at old
+  // values. A failure throws with its text, leaving what it wrote in the transaction. The catalog
+  // links are written into the prepared product.
   RecordImport import_prepared_record(PreparedRecordImport& prepared, const std::string& now);
 
  private:
+  // A skipped record's product, when the catalog holds it, with the price and stock of the
+  // variants the record identifies.
+  RecordImport follow_held_product(const PreparedRecordImport& prepared,
+                                   const ProductIdentity& identity, const std::string& now);
+  // Counts the variant's held currency and adds its warnings, each once.
+  static void add_variant(RecordImport& result, UpsertedVariant variant);
+
   const XmlSourceRecord& source_;
   const XmlCatalogMappingSet& approved_;
   LocalCatalogLinker links_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/import/catalog_matching.h"
+#include "core/catalog/dictionary_text.h"
 #include "core/shared/trim.h"
 
 namespace kalvento::core::import {
@@ -151,7 +151,7 @@ bool has_rejected_option(const NormalizedRecord& product,
   if (rejected.empty()) return false;
   auto uses_rejected = [&](const NormalizedRecord& record) {
     for (const std::string& name : option_names_for_rejection(record)) {
-      if (rejected.contains(normalize_catalog_match_value(name))) return true;
+      if (rejected.contains(catalog::normalize_catalog_match_value(name))) return true;
     }
     return false;
   };

@@ -8,10 +8,12 @@ namespace kalvento::core::import {
 
 PreparedRecords::PreparedRecords(XmlRecordExtractor& extractor,
                                  std::span<const FieldMappingRecord> mappings,
-                                 const std::set<std::string, std::less<>>& rejected_options)
+                                 const std::set<std::string, std::less<>>& rejected_options,
+                                 const FeedWideFields& feed)
     : extractor_(extractor),
       mappings_(mappings),
       rejected_options_(rejected_options),
+      mapped_fields_(mappings, feed),
       reader_([this] { read_all(); }) {}
 
 PreparedRecords::~PreparedRecords() {
@@ -31,8 +33,8 @@ void PreparedRecords::read_all() {
       prepared.raw_payload = record->raw_payload_json();
       prepared.payload_hash = shared::sha256_hex(prepared.raw_payload);
       prepared.damaged_fields = damaged_field_count(*record);
-      prepared.import =
-          prepare_record_import(*record, prepared.normalized, mappings_, rejected_options_);
+      prepared.import = prepare_record_import(*record, prepared.normalized, mappings_,
+                                              rejected_options_, mapped_fields_);
       std::vector<PreparedRecord> spent;
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return stopping_ || ready_.size() < kAhead; });

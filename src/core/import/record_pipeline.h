@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/import/feed_wide_fields.h"
 #include "core/import/field_mappings.h"
+#include "core/import/missing_mapped_fields.h"
 #include "core/import/normalized_record.h"
 #include "core/import/record_extractor.h"
 #include "core/import/record_import.h"
@@ -35,7 +37,8 @@ struct PreparedRecord {
 class PreparedRecords {
  public:
   PreparedRecords(XmlRecordExtractor& extractor, std::span<const FieldMappingRecord> mappings,
-                  const std::set<std::string, std::less<>>& rejected_options);
+                  const std::set<std::string, std::less<>>& rejected_options,
+                  const FeedWideFields& feed);
   ~PreparedRecords();
   PreparedRecords(const PreparedRecords&) = delete;
   PreparedRecords& operator=(const PreparedRecords&) = delete;
@@ -57,6 +60,7 @@ class PreparedRecords {
   XmlRecordExtractor& extractor_;
   std::span<const FieldMappingRecord> mappings_;
   const std::set<std::string, std::less<>>& rejected_options_;
+  const MappedFieldCheck mapped_fields_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

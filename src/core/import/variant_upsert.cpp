@@ -11,6 +11,7 @@
 #include "core/import/found_row.h"
 #include "core/import/variant_owners.h"
 #include "core/marketplaces/marketplace_requests.h"
+#include "core/price_stock/change_detection.h"
 #include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -68,6 +69,75 @@ std::string unreadable_value_warning(std::string_view field, std::string_view te
                      fallback);
 }
 
+// The warnings of a stock the record gives unreadable, or does not give while the rest of the
+// feed does: new or found, the variant's stock is 0.
+void add_stock_warnings(const VariantRow& values, std::vector<std::string>& warnings) {
+  if (values.unreadable_stock) {
+    warnings.push_back(
+        unreadable_value_warning("Stok", *values.unreadable_stock, "stok 0 yazıldı"));
+  }
+  if (values.absent_stock) warnings.push_back(absent_stock_warning(*values.absent_stock));
+}
+
+// A found variant's row (variant_row_where) as the price and stock it holds.
+price_stock::VariantPriceStock before_of(const SQLite::Statement& found) {
+  return {database::optional_double(found.getColumn(1)), found.getColumn(2).getString(),
+          found.getColumn(3).getInt64()};
+}
+
+// What a found variant takes of the record's price and stock, against what it holds.
+struct TakenPriceStock {
+  price_stock::VariantPriceStock after;
+  bool price_kept = false;  // the stored sale (and calculated) price stays
+  bool stock_kept = false;
+  bool currency_kept = false;
+  bool currency_held = false;  // the price came in another currency and was not taken
+};
+
+// The record's price and stock, but the stored price where the feed's cannot be read or its
+// mapped element is missing, the stored stock where the whole feed lacks the mapped stock
+// element, and the stored price and currency where the price comes in another currency than the
+// stored one: without a rate, its worth in the stored currency is unknown, and sent as it stands
+// it would sell at a wrong price. Adds the warnings of what was kept or not given.
+TakenPriceStock taken_price_stock(const VariantRow& values,
+                                  const price_stock::VariantPriceStock& before,
+                                  std::vector<std::string>& warnings) {
+  TakenPriceStock taken{values.price_stock};
+  const auto keep_price = [&] {
+    taken.after.sale_price = before.sale_price;
+    taken.price_kept = true;
+  };
+  if (values.unreadable_sale_price) {
+    keep_price();
+    warnings.push_back(
+        unreadable_value_warning("Fiyat", *values.unreadable_sale_price, "kayıtlı değer korundu"));
+  }
+  add_stock_warnings(values, warnings);
+  for (const MissingMappedField& field : values.missing_fields) {
+    if (field.target == "sale_price") keep_price();
+    if (field.target == "stock_quantity") {
+      taken.after.stock_quantity = before.stock_quantity;
+      taken.stock_kept = true;
+    }
+    warnings.push_back(missing_field_warning(field, true));
+  }
+  const std::string& currency = values.price_stock.currency;
+  if (is_damaged_text(currency) || !shared::same_currency(before.currency, currency)) {
+    if (!is_damaged_text(currency) && !taken.price_kept && values.price_stock.sale_price) {
+      taken.currency_held = true;
+      warnings.push_back(fmt::format(
+          "Para birimi {} iken XML'de {} geldi; {} {} fiyatı yazılmadı, kayıtlı fiyat ve para "
+          "birimi korundu.",
+          shared::currency_code(before.currency), marketplaces::truncate_for_error(currency),
+          *values.price_stock.sale_price, marketplaces::truncate_for_error(currency)));
+    }
+    keep_price();
+    taken.after.currency = before.currency;
+    taken.currency_kept = true;
+  }
+  return taken;
+}
+
 // The warnings of a new variant's values that the record could not give.
 std::vector<std::string> new_variant_warnings(const VariantRow& values) {
   std::vector<std::string> warnings;
@@ -75,10 +145,7 @@ std::vector<std::string> new_variant_warnings(const VariantRow& values) {
     warnings.push_back(
         unreadable_value_warning("Fiyat", *values.unreadable_sale_price, "fiyat boş bırakıldı"));
   }
-  if (values.unreadable_stock) {
-    warnings.push_back(
-        unreadable_value_warning("Stok", *values.unreadable_stock, "stok 0 yazıldı"));
-  }
+  add_stock_warnings(values, warnings);
   for (const MissingMappedField& field : values.missing_fields) {
     warnings.push_back(missing_field_warning(field, false));
   }
@@ -231,11 +298,19 @@ SET sku = ?1, barcode = ?2, purchase_price = ?3, sale_price = ?4, calculated_pri
     currency = ?6, tax_rate = ?7, stock_quantity = ?8, weight = ?9, desi = ?10,
     option_1_name = ?11, option_1_value = ?12, option_2_name = ?13, option_2_value = ?14,
     option_3_name = ?15, option_3_value = ?16, data_hash = ?17, last_seen_at = ?18,
+    status = CASE WHEN status = 'passive' AND missing_since IS NOT NULL THEN 'active'
+                  ELSE status END,
     missing_since = NULL, missing_count = 0, missing_last_checked_at = NULL, updated_at = ?18
 WHERE id = ?19)sql"),
       // A row that already holds the record's values: only its times move, so that its indexes
       // are left alone.
       touch_(db, "UPDATE product_variants SET last_seen_at = ?1, updated_at = ?1 WHERE id = ?2"),
+      // A kept price keeps the calculated price with it.
+      follow_(db, R"sql(
+UPDATE product_variants
+SET sale_price = ?1, calculated_price = CASE WHEN ?2 = 1 THEN calculated_price ELSE ?1 END,
+    stock_quantity = ?3, updated_at = ?4
+WHERE id = ?5)sql"),
       insert_(db, R"sql(
 INSERT INTO product_variants (product_id, external_variant_code, sku, barcode, purchase_price,
                               sale_price, currency, tax_rate, stock_quantity, weight, desi,
@@ -379,39 +454,22 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
       return upserted;
     }
     record_variants_.insert(upserted.row.id);
-    const price_stock::VariantPriceStock before{database::optional_double(found->getColumn(1)),
-                                                found->getColumn(2).getString(),
-                                                found->getColumn(3).getInt64()};
-    price_stock::VariantPriceStock after = values.price_stock;
+    const price_stock::VariantPriceStock before = before_of(*found);
+    const TakenPriceStock taken = taken_price_stock(values, before, upserted.warnings);
+    upserted.currency_held = taken.currency_held;
     std::vector<database::SqlValue> overwritten = overwritten_values(values, data_hash);
     const auto keep_stored = [&](std::size_t place) {
       overwritten[place] = database::column_value(found->getColumn(kFirstRowValue + place));
     };
-    const auto keep_price = [&] {
-      after.sale_price = before.sale_price;
+    if (taken.price_kept) {
       keep_stored(kSalePrice);
       keep_stored(kCalculatedPrice);
-    };
-    const auto keep_stock = [&] {
-      after.stock_quantity = before.stock_quantity;
-      keep_stored(kStock);
-    };
-    if (values.unreadable_sale_price) {
-      keep_price();
-      upserted.warnings.push_back(unreadable_value_warning("Fiyat", *values.unreadable_sale_price,
-                                                           "kayıtlı değer korundu"));
     }
-    if (values.unreadable_stock) {
-      keep_stock();
-      upserted.warnings.push_back(
-          unreadable_value_warning("Stok", *values.unreadable_stock, "kayıtlı değer korundu"));
-    }
+    if (taken.stock_kept) keep_stored(kStock);
+    if (taken.currency_kept) keep_stored(kCurrency);
     for (const MissingMappedField& field : values.missing_fields) {
-      if (field.target == "sale_price") keep_price();
-      if (field.target == "stock_quantity") keep_stock();
       if (field.target == "sku") keep_stored(kSku);
       if (field.target == "barcode") keep_stored(kBarcode);
-      upserted.warnings.push_back(missing_field_warning(field, true));
     }
     // Text the feed's bytes could not give is never written over stored text; the run's warning
     // says so.
@@ -425,13 +483,9 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
       keep_stored_over_damaged(values.option_names[slot], kFirstOption + 2 * slot);
       keep_stored_over_damaged(values.option_values[slot], kFirstOption + 2 * slot + 1);
     }
-    if (is_damaged_text(values.price_stock.currency)) {
-      after.currency = before.currency;
-      keep_stored(kCurrency);
-    }
     const FoundRow row = compare_found_row(*found, 4, overwritten);
     found->tryReset();
-    changes_.record_if_changed(product_id, upserted.row.id, before, after, now);
+    changes_.record_if_changed(product_id, upserted.row.id, before, taken.after, now);
     write_found_row(update_, touch_, overwritten, row, now, upserted.row.id);
     return upserted;
   }
@@ -460,6 +514,31 @@ UpsertedVariant VariantWriter::upsert_variant(std::int64_t product_id, RowAge pr
   if (product == RowAge::New) note_new_product_variant(values);
   record_variants_.insert(db_.getLastInsertRowid());
   return {{db_.getLastInsertRowid(), true}, new_variant_warnings(values)};
+}
+
+std::optional<UpsertedVariant> VariantWriter::follow_price_stock(std::int64_t product_id,
+                                                                 const VariantRow& values,
+                                                                 const std::string& now) {
+  if (carried_identifiers(values).empty()) return std::nullopt;
+  SQLite::Statement* found = find_row(values, product_id, RowAge::Existing);
+  if (found == nullptr) return std::nullopt;
+  UpsertedVariant followed{{found->getColumn(0).getInt64(), false}, {}};
+  const price_stock::VariantPriceStock before = before_of(*found);
+  found->tryReset();
+  if (written_by_run(followed.row.id)) return std::nullopt;
+  record_variants_.insert(followed.row.id);
+  const TakenPriceStock taken = taken_price_stock(values, before, followed.warnings);
+  followed.currency_held = taken.currency_held;
+  if (!price_stock::price_stock_change_type(before, taken.after)) return followed;
+  changes_.record_if_changed(product_id, followed.row.id, before, taken.after, now);
+  follow_.tryReset();
+  database::bind_optional(follow_, 1, taken.after.sale_price);
+  follow_.bind(2, taken.price_kept ? 1 : 0);
+  follow_.bind(3, taken.after.stock_quantity);
+  follow_.bind(4, now);
+  follow_.bind(5, followed.row.id);
+  follow_.exec();
+  return followed;
 }
 
 void VariantWriter::upsert_variant_image(std::int64_t product_id, std::int64_t variant_id,

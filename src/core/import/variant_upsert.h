@@ -34,12 +34,16 @@ struct VariantRow {
   double tax_rate = 20.0;
   std::optional<std::string> image_url;
   // The feed's sale price or stock text (trimmed) when there is one that does not read as a
-  // number: a variant that exists keeps its stored value in its place.
+  // number: a variant that exists keeps its stored price in its place; a stock such as
+  // "Tükendi" is 0.
   std::optional<std::string> unreadable_sale_price;
   std::optional<std::string> unreadable_stock;
   // The mapped price, SKU, barcode or stock the record lacks (set by the caller, who knows the
   // mappings): a variant that exists keeps its stored value for each.
   std::vector<MissingMappedField> missing_fields;
+  // The mapped stock path when the record lacks the element that the rest of the feed has (set by
+  // the caller): its stock is 0.
+  std::optional<std::string> absent_stock;
 };
 
 // Values taken as the record holds them (not trimmed); the defaults: option names "Renk" and
@@ -64,6 +68,8 @@ struct UpsertedVariant {
   std::vector<std::string> warnings;
   // The run wrote the variant from an earlier record: this record left it as it was.
   bool repeated = false;
+  // The record's price came in another currency than the stored one and was not taken.
+  bool currency_held = false;
 };
 
 // Whether a row was inserted by the record being imported: such a row has no images yet.
@@ -86,17 +92,30 @@ class VariantWriter {
   // names when it names one alone that the run has not written yet: a renamed or emptied code
   // element, whose SKU the barcode then stands in for, makes no second variant. Records a price
   // or stock change of a found one as a pending `product_changes` row, and overwrites it with the
-  // record's values (clearing its missing marks; its status stays) or inserts a new one. A found
-  // variant keeps the sale price or stock whose text the feed has but cannot read, and each
-  // missing mapped field, with a warning; a new one takes none and 0 for them, with a warning as
-  // well. A found variant keeps each stored text (SKU, barcode, currency, option name or value)
-  // whose feed text could not be decoded. A record whose identity (its identifiers, else its
-  // option values) could not be decoded and finds no variant throws "{field} okunamadı: …": it
-  // would make a variant the catalog may hold already. A variant the run already wrote from an
-  // earlier record is left as that record wrote it, with a warning: a feed that lists a variant
-  // twice decides its values once per run, by its first listing.
+  // record's values (clearing its missing marks; its status stays, but a variant the
+  // missing-product policy made passive is active again, so that a size that comes back is sold
+  // again) or inserts a new one. A found variant keeps the sale price whose text the feed has but
+  // cannot read, and each missing mapped field, with a warning; a new one takes none for them,
+  // with a warning as well. A found variant keeps its price and currency when the price comes in
+  // another currency, with a warning. A stock the feed gives unreadable, or a record without the
+  // stock element that the rest of the feed has, is 0, with a warning. A found variant keeps each
+  // stored text (SKU, barcode, currency, option name or value) whose feed text could not be
+  // decoded. A record whose identity (its identifiers, else its option values) could not be
+  // decoded and finds no variant throws "{field} okunamadı: …": it would make a variant the
+  // catalog may hold already. A variant the run already wrote from an earlier record is left as
+  // that record wrote it, with a warning: a feed that lists a variant twice decides its values
+  // once per run, by its first listing.
   UpsertedVariant upsert_variant(std::int64_t product_id, RowAge product, const VariantRow& values,
                                  const std::string& data_hash, const std::string& now);
+
+  // For a record skipped for a rejected option, whose product stays as it is: the product's
+  // variant that the record's identifiers find (as upsert_variant finds it, never by option
+  // values) takes the price and stock that upsert_variant would give it, its change recorded, and
+  // nothing else; its status, missing marks and last sighting stay. None when the record
+  // identifies no variant of the product, or the run wrote it already.
+  std::optional<UpsertedVariant> follow_price_stock(std::int64_t product_id,
+                                                    const VariantRow& values,
+                                                    const std::string& now);
 
   // The products whose variants got a price or stock change since the last call.
   std::set<std::int64_t> take_changed_products() { return changes_.take_changed_products(); }
@@ -149,6 +168,7 @@ class VariantWriter {
   price_stock::DetectedChangeWriter changes_;
   SQLite::Statement update_;
   SQLite::Statement touch_;
+  SQLite::Statement follow_;
   SQLite::Statement insert_;
   SQLite::Statement first_image_;
   SQLite::Statement update_image_;

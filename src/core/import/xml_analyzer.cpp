@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/import/identifier_folding.h"
 #include "core/import/value_recurrence.h"
 #include "core/import/xml_path_tree.h"
+#include "core/shared/identifier_folding.h"
 #include "core/shared/trim.h"
 #include "core/shared/unicode_case.h"
 #include "platform/user_error.h"
@@ -70,7 +70,7 @@ class NameNormalizer {
     std::string folded = shared::default_lowercase(text);
     for (const auto& [from, to] :
          {std::pair{"ı", "i"}, {"ğ", "g"}, {"ü", "u"}, {"ş", "s"}, {"ö", "o"}, {"ç", "c"}}) {
-      replace_all(folded, from, to);
+      shared::replace_all(folded, from, to);
     }
     std::erase_if(folded, [](char c) {
       return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));

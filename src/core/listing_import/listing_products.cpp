@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "core/catalog/dictionary_text.h"
 #include "core/catalog/local_dictionary_writes.h"
@@ -39,31 +41,85 @@ OptionColumns option_columns(const PublishedMarketplaceProduct& listing) {
   return columns;
 }
 
-// The listing's brand as a local brand under the dictionary's key; a brand already under that key
-// is kept as it is, also when it is passive.
-std::optional<std::int64_t> ensure_local_brand(catalog::LocalDictionaryWriter& dictionary,
+// The words of a key joined by one blank: a listing names the entry whose key has the same words,
+// "Deniz   Spor" the brand "Deniz Spor" and the other way round.
+std::string words_of(std::string_view key) {
+  std::string words;
+  for (const std::string_view word : shared::split_whitespace(key)) {
+    if (!words.empty()) words += ' ';
+    words += word;
+  }
+  return words;
+}
+
+// The key's words as a GLOB pattern: each word literally, anything between them. It reads the
+// keys that begin with the first word through the key's index, which are then compared word by
+// word.
+std::string words_pattern(std::string_view words) {
+  std::string pattern;
+  for (const char c : words) {
+    if (c == ' ') {
+      pattern += '*';
+    } else if (c == '*' || c == '?' || c == '[') {
+      pattern.append("[").append(1, c).append("]");
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
+// The row of `table` (a brand or category table, named by this file) whose key has the words of
+// `key`, when no row holds the key itself; the oldest of several.
+std::optional<std::int64_t> row_with_words(SQLite::Database& db, std::string_view table,
+                                           std::string_view key_column, const std::string& key) {
+  const std::string words = words_of(key);
+  SQLite::Statement rows(
+      db, fmt::format("SELECT id, {1} FROM {0} WHERE {1} GLOB ?1 ORDER BY id", table, key_column));
+  rows.bind(1, words_pattern(words));
+  while (rows.executeStep()) {
+    if (words_of(rows.getColumn(1).getString()) == words) return rows.getColumn(0).getInt64();
+  }
+  return std::nullopt;
+}
+
+// The listing's brand as a local brand under the dictionary's key, or the brand whose key has its
+// words; a brand found is kept as it is, also when it is passive.
+std::optional<std::int64_t> ensure_local_brand(SQLite::Database& db,
+                                               catalog::LocalDictionaryWriter& dictionary,
                                                const std::optional<std::string>& brand,
                                                const std::string& now) {
   const auto name = shared::trimmed_non_empty(brand);
   if (!name) return std::nullopt;
-  return dictionary.write_brand(*name, catalog::dictionary_key(*name), now,
-                                catalog::DictionaryConflict::Keep);
+  const std::string key = catalog::dictionary_key(*name);
+  if (!dictionary.find_brand(key)) {
+    if (const auto found = row_with_words(db, "local_brands", "normalized_name", key)) {
+      return found;
+    }
+  }
+  return dictionary.write_brand(*name, key, now, catalog::DictionaryConflict::Keep);
 }
 
 // One root category per category text: the text is not split into levels. It is named after its
-// last level; a category already under the text's key is kept as it is.
-std::optional<std::int64_t> ensure_local_category(catalog::LocalDictionaryWriter& dictionary,
+// last level; a category found as a brand is, by its key or its words, is kept as it is.
+std::optional<std::int64_t> ensure_local_category(SQLite::Database& db,
+                                                  catalog::LocalDictionaryWriter& dictionary,
                                                   const std::optional<std::string>& category,
                                                   const std::string& now) {
   const auto whole = shared::trimmed_non_empty(category);
   if (!whole) return std::nullopt;
+  const std::string key = catalog::dictionary_key(*whole);
+  if (!dictionary.find_category(key)) {
+    if (const auto found = row_with_words(db, "local_categories", "normalized_path", key)) {
+      return found;
+    }
+  }
   const std::size_t last = whole->rfind('>');
   const std::string leaf = last == std::string::npos
                                ? *whole
                                : std::string(shared::trim_whitespace(whole->substr(last + 1)));
-  return dictionary.write_category(
-      {std::nullopt, leaf.empty() ? *whole : leaf, *whole, catalog::dictionary_key(*whole)}, now,
-      catalog::DictionaryConflict::Keep);
+  return dictionary.write_category({std::nullopt, leaf.empty() ? *whole : leaf, *whole, key}, now,
+                                   catalog::DictionaryConflict::Keep);
 }
 
 // The first eight images of the listing, while the product has no image of its own.
@@ -204,8 +260,8 @@ MarketplaceProductCreation create_marketplace_product_from_published(
     const PublishedMarketplaceProduct& listing, const std::string& now) {
   const std::string code = product_group_code(listing);
   catalog::LocalDictionaryWriter dictionary(db);
-  const auto brand_id = ensure_local_brand(dictionary, listing.brand, now);
-  const auto category_id = ensure_local_category(dictionary, listing.category_name, now);
+  const auto brand_id = ensure_local_brand(db, dictionary, listing.brand, now);
+  const auto category_id = ensure_local_category(db, dictionary, listing.category_name, now);
   const OptionColumns options = option_columns(listing);
 
   MarketplaceProductCreation creation;

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/shared/currency_code.h"
-#include "core/shared/trim.h"
 
 namespace kalvento::core::price_stock {
 namespace {
@@ -32,10 +31,7 @@ std::optional<std::string> price_stock_change_type(const VariantPriceStock& befo
         std::fabs(*before.sale_price - *after.sale_price) - kPriceTolerance > kRoundingNoise;
   }
   // A row stored before the lira's forms were read as one code is no change of currency.
-  if (shared::trim_whitespace(shared::currency_code(before.currency)) !=
-      shared::trim_whitespace(shared::currency_code(after.currency))) {
-    price_changed = true;
-  }
+  if (!shared::same_currency(before.currency, after.currency)) price_changed = true;
   const bool stock_changed = before.stock_quantity != after.stock_quantity;
   if (price_changed && stock_changed) return "price_stock";
   if (price_changed) return "price";

@@ -11,20 +11,22 @@ namespace kalvento::core::products {
 namespace {
 
 constexpr const char* kLinkedBrand = R"(
-  SELECT b.id, b.name FROM products p JOIN local_brands b ON b.id = p.local_brand_id
+  SELECT b.id, b.name, p.brand FROM products p JOIN local_brands b ON b.id = p.local_brand_id
   WHERE p.id = ?1)";
 constexpr const char* kLinkedCategory = R"(
-  SELECT c.id, c.full_path FROM products p JOIN local_categories c ON c.id = p.local_category_id
+  SELECT c.id, c.full_path, p.category_path
+  FROM products p JOIN local_categories c ON c.id = p.local_category_id
   WHERE p.id = ?1)";
 
-// The id of the row the product links, when `text` has the key of that row's text; `sql` reads
-// the linked row's id and text.
+// The id of the row the product links, when `text` is the product's text as stored or has the
+// key of that row's text; `sql` reads the linked row's id and text and the product's text.
 std::optional<std::int64_t> linked_row_named(SQLite::Database& db, const char* sql,
                                              std::int64_t product_id, const std::string& text) {
   SQLite::Statement linked(db, sql);
   linked.bind(1, product_id);
   if (!linked.executeStep()) return std::nullopt;
-  if (catalog::dictionary_key(linked.getColumn(1).getString()) != catalog::dictionary_key(text)) {
+  if (linked.getColumn(2).getString() != text &&
+      catalog::dictionary_key(linked.getColumn(1).getString()) != catalog::dictionary_key(text)) {
     return std::nullopt;
   }
   return linked.getColumn(0).getInt64();

@@ -16,10 +16,11 @@ std::int64_t ensure_local_brand(SQLite::Database& db, const std::string& brand,
 std::int64_t ensure_local_category(SQLite::Database& db, const std::string& category_path,
                                    const std::string& now);
 
-// The same for a save of an existing product, which keeps the row it links when the text names
-// that row under the dictionary's key (a brand by its name, a category by its path). So a save of
-// the texts as shown never moves a link, also where an older key rule left the linked row a twin
-// that holds the current key.
+// The same for a save of an existing product, which keeps the row it links when the text is the
+// product's text as stored, or names that row under the dictionary's key (a brand by its name, a
+// category by its path). So a save of the texts as shown never moves a link: the feed import
+// links a product to the entry its looser key finds and gives it the entry's or the marketplace's
+// form of the name, which may differ from the entry's text beyond letter case.
 std::int64_t product_local_brand(SQLite::Database& db, std::int64_t product_id,
                                  const std::string& brand, const std::string& now);
 std::int64_t product_local_category(SQLite::Database& db, std::int64_t product_id,

@@ -18,4 +18,8 @@ std::string currency_code(std::string_view text) {
   return std::string(text);
 }
 
+bool same_currency(std::string_view first, std::string_view second) {
+  return trim_whitespace(currency_code(first)) == trim_whitespace(currency_code(second));
+}
+
 }  // namespace kalvento::core::shared

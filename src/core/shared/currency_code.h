@@ -10,4 +10,8 @@ namespace kalvento::core::shared {
 // text stays as it is, for the checks that judge it to see.
 std::string currency_code(std::string_view text);
 
+// Whether two stored or read texts stand for one currency: their codes, blanks around them
+// ignored, are the same.
+bool same_currency(std::string_view first, std::string_view second);
+
 }  // namespace kalvento::core::shared

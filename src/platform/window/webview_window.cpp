@@ -60,12 +60,9 @@ void post_to_main(std::function<void()> task) {
       [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+// Answers the scheme request with `bytes`, whose reference it takes.
 void finish_request(WebKitURISchemeRequest* request, guint status, const char* reason,
-                    const std::string& content_type, std::string body) {
-  auto* owned = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
-      owned);
+                    const std::string& content_type, GBytes* bytes) {
   const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
@@ -81,20 +78,37 @@ void finish_request(WebKitURISchemeRequest* request, guint status, const char* r
   g_bytes_unref(bytes);
 }
 
-// The embedded front-end, decompressed on request; `theme` is the window's ThemeSource. Only the
-// application's own origin is served.
+GBytes* owned_bytes(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
+      owned);
+}
+
+// The bytes of a page file. An embedded file's decompressed bytes live as long as the process, so
+// they are handed over without a copy; WebKit does not decode a compressed answer on its own
+// scheme, so the stored Brotli form cannot be sent instead.
+GBytes* page_bytes(PageFile file) {
+  if (file.themed) return owned_bytes(std::move(*file.themed));
+  const std::string_view bytes = file.asset->bytes();
+  return g_bytes_new_static(bytes.data(), bytes.size());
+}
+
+// The embedded front-end; `theme` is the window's ThemeSource. Only the application's own origin
+// is served.
 void serve_asset(WebKitURISchemeRequest* request, gpointer theme) {
   try {
-    std::optional<Asset> asset;
+    std::optional<PageFile> file;
     if (is_app_url(webkit_uri_scheme_request_get_uri(request))) {
-      asset = load_page_asset(webkit_uri_scheme_request_get_path(request),
-                              *static_cast<const ThemeSource*>(theme));
+      file = find_page_file(webkit_uri_scheme_request_get_path(request),
+                            *static_cast<const ThemeSource*>(theme));
     }
-    if (!asset) {
-      finish_request(request, 404, "Not Found", "text/plain", "not found");
+    if (!file) {
+      finish_request(request, 404, "Not Found", "text/plain", owned_bytes("not found"));
       return;
     }
-    finish_request(request, 200, "OK", asset->mime_type, std::move(asset->bytes));
+    const std::string mime_type = file->mime_type();
+    finish_request(request, 200, "OK", mime_type, page_bytes(std::move(*file)));
   } catch (const std::exception& error) {
     GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.what());
     webkit_uri_scheme_request_finish_error(request, failure);
@@ -103,13 +117,13 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer theme) {
 }
 
 void set_window_icon(GtkWindow* window) {
-  const std::optional<Asset> icon = load_asset("/kalvento-icon.png");
-  if (!icon) return;
+  const EmbeddedAsset* icon = find_asset("/kalvento-icon.png");
+  if (icon == nullptr) return;
+  const std::string_view bytes = icon->bytes();
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool loaded =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon->bytes.data()),
-                              icon->bytes.size(), nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr);
+  const bool loaded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
+                                              bytes.size(), nullptr) &&
+                      gdk_pixbuf_loader_close(loader, nullptr);
   if (loaded) gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
   g_object_unref(loader);
 }

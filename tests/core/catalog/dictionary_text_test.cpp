@@ -5,20 +5,21 @@
 namespace kalvento::core::catalog {
 namespace {
 
-TEST(DictionaryKey, TrimsFoldsTurkishLettersAndJoinsWords) {
+TEST(DictionaryKey, TrimsAndLowerCasesWithoutFoldingAnything) {
   const struct {
     std::string_view text;
     std::string_view key;
   } cases[] = {
       {"  Adidas  ", "adidas"},
-      {"\t\u00a0Nike\u3000\n", "nike"},         // tab, NBSP, ideographic space, line break
-      {"Koton  Jeans", "koton jeans"},              // inner runs become one blank
-      {"IŞIK", "isik"},                             // "I" and "ı" meet on "i"
-      {"İpek", "ipek"},                             // "İ" loses its dot
-      {"ÇAĞ Kırmızı", "cag kirmizi"},               // Turkish letters folded
-      {"Marka Şen", "marka sen"},                   // the key the feed import stores
-      {"Işıklı Şenol Tekstil", "isikli senol tekstil"},
-      {"Giyim > KADIN", "giyim kadin"},             // a path is one text
+      {"\t\u00a0Nike\u3000\n", "nike"},    // tab, NBSP, ideographic space, line break
+      {"Koton  Jeans", "koton  jeans"},    // inner runs of white space stay
+      {"IŞIK", "işik"},                    // "I" becomes "i", never "ı"
+      {"İpek", "i\u0307pek"},              // "İ" becomes "i" and a combining dot
+      {"Çınar Tekstil", "çınar tekstil"},  // no letter is folded
+      {"Şortlu", "şortlu"},                // no word is shortened
+      {"A&B Tekstil", "a&b tekstil"},      // punctuation stays
+      {"Ev-Yaşam", "ev-yaşam"},
+      {"Giyim > KADIN", "giyim > kadin"},  // a path is one text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -26,11 +27,29 @@ TEST(DictionaryKey, TrimsFoldsTurkishLettersAndJoinsWords) {
   }
 }
 
+TEST(CatalogMatchKey, FoldsWhatTheFeedMatchingFolds) {
+  const struct {
+    std::string_view text;
+    std::string_view key;
+  } cases[] = {
+      {"  Çınar  Tekstil ", "cinar tekstil"},
+      {"ÇINAR TEKSTİL", "cinar tekstil"},
+      {"Şortlu", "sort"},
+      {"A&B Tekstil", "a ve b tekstil"},
+      {"Ev-Yaşam", "ev yasam"},
+      {"Giyim > Kadın", "giyim kadin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(catalog_match_key(c.text), c.key);
+  }
+}
+
 TEST(DictionarySearch, PatternsKeepTheUsersPercentSign) {
   const DictionarySearch search = dictionary_search("  Şen% ");
-  EXPECT_EQ(search.key, "sen%");
-  EXPECT_EQ(search.contains, "%sen%%");
-  EXPECT_EQ(search.prefix, "sen%%");
+  EXPECT_EQ(search.key, "şen%");
+  EXPECT_EQ(search.contains, "%şen%%");
+  EXPECT_EQ(search.prefix, "şen%%");
 
   const DictionarySearch empty = dictionary_search(" ");
   EXPECT_EQ(empty.contains, "%%");

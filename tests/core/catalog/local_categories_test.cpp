@@ -77,11 +77,13 @@ TEST_F(LocalCategoriesTest, SavingBuildsPathsFromActiveParentsAndUpsertsByPathKe
   const std::int64_t giyim = saved(" Giyim ");
   const std::int64_t kadin = saved("Kadın", giyim);
   const std::int64_t elbise = saved("Elbise", kadin);
-  EXPECT_EQ(category(elbise),
-            fmt::format("{}|Elbise|Giyim > Kadın > Elbise|giyim kadin elbise|1", kadin));
+  EXPECT_EQ(category(elbise), fmt::format("{}|Elbise|Giyim > Kadın > Elbise|giyim > kadın > "
+                                          "elbise|1",
+                                          kadin));
   const std::int64_t shirt = linked_product(kadin);
 
-  // Another letter case of an existing path rewrites that row's texts and nothing else.
+  // Another letter case of an existing path rewrites that row's texts and nothing else. ("KADIN"
+  // would be another key: its "I" lower-cases to "i", not "ı".)
   const ordered_json list = save_local_category(profile(), {giyim, "kadın"});
   EXPECT_EQ(keys_of(list[0]), (Names{"id", "parent_id", "name", "full_path", "product_count",
                                      "is_active", "created_at", "updated_at"}));
@@ -101,7 +103,7 @@ TEST_F(LocalCategoriesTest, SavingBuildsPathsFromActiveParentsAndUpsertsByPathKe
             "Üst kategori bulunamadı.");
   // The deleted path comes back under its old id, alone: its child and product stay apart.
   saved("kadın", giyim);
-  EXPECT_EQ(category(kadin), fmt::format("{}|kadın|Giyim > kadın|giyim kadin|1", giyim));
+  EXPECT_EQ(category(kadin), fmt::format("{}|kadın|Giyim > kadın|giyim > kadın|1", giyim));
   EXPECT_EQ(category(elbise).back(), '0');
   EXPECT_EQ(product(shirt), "NULL|Giyim > Kadın|1");
 }
@@ -113,9 +115,9 @@ TEST_F(LocalCategoriesTest, MovingRewritesTheWholeSubtreeByPath) {
   const std::int64_t mini = saved("Mini", elbise);
   const std::int64_t moda = saved("Moda");
   exec(R"(INSERT INTO local_categories (name, full_path, normalized_path, created_at, updated_at)
-          VALUES ('Giyim > Kadın > Ceket', 'Giyim > Kadın > Ceket', 'giyim kadin ceket',
+          VALUES ('Giyim > Kadın > Ceket', 'Giyim > Kadın > Ceket', 'giyim > kadin > ceket',
                   't', 't'),
-                 ('Giyim > Kadınlar', 'Giyim > Kadınlar', 'giyim kadinlar', 't', 't'))");
+                 ('Giyim > Kadınlar', 'Giyim > Kadınlar', 'giyim > kadinlar', 't', 't'))");
   const std::int64_t flat =
       std::stoll(row("SELECT id FROM local_categories WHERE name = "
                      "'Giyim > Kadın > Ceket'"));
@@ -126,13 +128,15 @@ TEST_F(LocalCategoriesTest, MovingRewritesTheWholeSubtreeByPath) {
   const std::int64_t lookalike_product = linked_product(lookalike);
 
   update_local_category(profile(), {kadin, moda, "Bayan"});
-  EXPECT_EQ(category(kadin), fmt::format("{}|Bayan|Moda > Bayan|moda bayan|1", moda));
+  EXPECT_EQ(category(kadin), fmt::format("{}|Bayan|Moda > Bayan|moda > bayan|1", moda));
   EXPECT_EQ(category(elbise),
-            fmt::format("{}|Elbise|Moda > Bayan > Elbise|moda bayan elbise|1", kadin));
-  EXPECT_EQ(category(mini),
-            fmt::format("{}|Mini|Moda > Bayan > Elbise > Mini|moda bayan elbise mini|1", elbise));
-  EXPECT_EQ(category(flat), "NULL|Giyim > Kadın > Ceket|Moda > Bayan > Ceket|moda bayan ceket|1");
-  EXPECT_EQ(category(lookalike), "NULL|Giyim > Kadınlar|Giyim > Kadınlar|giyim kadinlar|1");
+            fmt::format("{}|Elbise|Moda > Bayan > Elbise|moda > bayan > elbise|1", kadin));
+  EXPECT_EQ(category(mini), fmt::format("{}|Mini|Moda > Bayan > Elbise > Mini|moda > bayan > "
+                                        "elbise > mini|1",
+                                        elbise));
+  EXPECT_EQ(category(flat),
+            "NULL|Giyim > Kadın > Ceket|Moda > Bayan > Ceket|moda > bayan > ceket|1");
+  EXPECT_EQ(category(lookalike), "NULL|Giyim > Kadınlar|Giyim > Kadınlar|giyim > kadinlar|1");
   EXPECT_EQ(product(kadin_product), fmt::format("{}|Moda > Bayan|1", kadin));
   EXPECT_EQ(product(mini_product), fmt::format("{}|Moda > Bayan > Elbise > Mini|1", mini));
   EXPECT_EQ(product(flat_product), fmt::format("{}|Moda > Bayan > Ceket|1", flat));
@@ -141,7 +145,7 @@ TEST_F(LocalCategoriesTest, MovingRewritesTheWholeSubtreeByPath) {
   // Without a parent the category becomes a root and its subtree loses the old ancestors.
   const ordered_json list = update_local_category(profile(), {elbise, std::nullopt, "Elbise"});
   EXPECT_EQ(category(elbise), "NULL|Elbise|Elbise|elbise|1");
-  EXPECT_EQ(category(mini), fmt::format("{}|Mini|Elbise > Mini|elbise mini|1", elbise));
+  EXPECT_EQ(category(mini), fmt::format("{}|Mini|Elbise > Mini|elbise > mini|1", elbise));
   EXPECT_EQ(column(list, "full_path"),
             (Names{"Elbise", "Elbise > Mini", "Giyim", "Giyim > Kadınlar", "Moda", "Moda > Bayan",
                    "Moda > Bayan > Ceket"}));
@@ -158,7 +162,7 @@ TEST_F(LocalCategoriesTest, RefusedMovesChangeNothing) {
   // A move of "Giyim" under "Ev" would give its child the path of this deleted row.
   exec(R"(INSERT INTO local_categories
             (name, full_path, normalized_path, is_active, created_at, updated_at)
-          VALUES ('Kadın', 'Ev > Giyim > Kadın', 'ev giyim kadin', 0, 't', 't'))");
+          VALUES ('Kadın', 'Ev > Giyim > Kadın', 'ev > giyim > kadın', 0, 't', 't'))");
   linked_product(kadin);
   linked_product(elbise);
   const std::string before = tables();
@@ -206,7 +210,8 @@ TEST_F(LocalCategoriesTest, AMoveUnderADescendantByParentLinkIsRefused) {
   // A category whose path merely begins with the same letters is a valid parent.
   const std::int64_t lookalike = saved("GIYIM Aksesuar");
   update_local_category(profile(), {giyim, lookalike, "G"});
-  EXPECT_EQ(category(giyim), fmt::format("{}|G|GIYIM Aksesuar > G|giyim aksesuar g|1", lookalike));
+  EXPECT_EQ(category(giyim),
+            fmt::format("{}|G|GIYIM Aksesuar > G|giyim aksesuar > g|1", lookalike));
 }
 
 TEST_F(LocalCategoriesTest, DeleteDeactivatesTheSubtreeAndUnlinksEveryLevel) {
@@ -236,12 +241,16 @@ TEST_F(LocalCategoriesTest, SearchRanksTheWholePathThenPrefixesThenTheRest) {
   saved("Giyim Aksesuar", saved("Ev"));
   saved("Ayakkabı");
 
-  for (const char* query : {" GIYIM ", " GİYİM ", "giyim"}) {
+  for (const char* query : {" GIYIM ", "giyim"}) {
     EXPECT_EQ(column(search(query), "full_path"),
               (Names{"Giyim", "Giyim > Erkek", "Giyim > Erkek > Kadın", "Giyim > Kadın",
                      "Ev > Giyim Aksesuar"}))
         << query;
   }
+  EXPECT_EQ(column(search(" GİYİM "), "full_path"),
+            (Names{"Ev > Giyim Aksesuar", "Giyim", "Giyim > Erkek", "Giyim > Erkek > Kadın",
+                   "Giyim > Kadın"}))
+      << "the dotted capital keeps its dot in the key: found by the names alone, in path order";
   EXPECT_EQ(column(search("kadın"), "full_path"),
             (Names{"Giyim > Erkek > Kadın", "Giyim > Kadın"}));
 }

@@ -71,26 +71,32 @@ TEST_F(LocalOptionsTest, ANewProfileListsTheSeededOptionsAndValues) {
   EXPECT_EQ(values(999), ordered_json::array());
 }
 
-// The seed's keys fold Turkish letters as the dictionary's do: a save of a seeded text, in any
-// letter case, meets the seeded row.
-TEST_F(LocalOptionsTest, SavesMeetSeededRowsByTheFoldedKey) {
+// The seeded rows are keyed as the dictionary keys them, once the file is open: a save of a
+// seeded text in other letter case meets the seeded row; a capital "I" is another letter than the
+// dotless "ı", so "AĞIRLIK" and "KIRMIZI" are other entries.
+TEST_F(LocalOptionsTest, SavesMeetSeededRowsByTheSameKey) {
   const std::int64_t renk = option_id("renk");
   ordered_json saved = save_local_option(profile(), {" renk "});
   EXPECT_EQ(saved.back()["name"], "renk");
   EXPECT_EQ(saved.back()["id"], renk);
   EXPECT_EQ(saved.back()["value_count"], 10);
 
-  const std::int64_t weight = option_id("agirlik");
+  const std::int64_t weight = option_id("ağırlık");
+  save_local_option(profile(), {"ağırlık"});
   saved = save_local_option(profile(), {"AĞIRLIK"});
-  EXPECT_EQ(row("SELECT group_concat(id || '|' || normalized_name, ',') FROM local_options "
-                "WHERE name = 'AĞIRLIK'"),
-            std::to_string(weight) + "|agirlik");
+  EXPECT_EQ(rows("SELECT id = " + std::to_string(weight) +
+                 ", name, normalized_name FROM "
+                 "local_options WHERE name IN ('ağırlık', 'AĞIRLIK') ORDER BY id"),
+            (Names{"1|ağırlık|ağırlık", "0|AĞIRLIK|ağirlik"}));
 
+  save_value(renk, "kırmızı");
   save_value(renk, "KIRMIZI");
   const ordered_json renk_values = save_value(renk, " siyah ");
-  ASSERT_EQ(renk_values.size(), 10u);
-  EXPECT_EQ(column(renk_values, "option_name"), Names(10, "renk"));
-  EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'KIRMIZI'"), "1");
+  ASSERT_EQ(renk_values.size(), 11u);
+  EXPECT_EQ(column(renk_values, "option_name"), Names(11, "renk"));
+  EXPECT_EQ(rows("SELECT value, normalized_value FROM local_option_values WHERE option_id = " +
+                 std::to_string(renk) + " AND value IN ('kırmızı', 'KIRMIZI') ORDER BY id"),
+            (Names{"kırmızı|kırmızı", "KIRMIZI|kirmizi"}));
   EXPECT_EQ(row("SELECT value, normalized_value, created_at <> updated_at FROM "
                 "local_option_values WHERE normalized_value = 'siyah'"),
             "siyah|siyah|1");
@@ -98,7 +104,7 @@ TEST_F(LocalOptionsTest, SavesMeetSeededRowsByTheFoldedKey) {
   // The same text under another option is another row.
   save_value(option_id("materyal"), "KIRMIZI");
   EXPECT_EQ(row("SELECT COUNT(*) FROM local_option_values WHERE value = 'KIRMIZI'"), "2");
-  EXPECT_EQ(values().size(), 32u);
+  EXPECT_EQ(values().size(), 33u);
 }
 
 TEST_F(LocalOptionsTest, RefusedSavesChangeNothing) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/catalog/dictionary_text.h"
+
 namespace kalvento::core::import {
 namespace {
 
@@ -20,7 +22,7 @@ TEST(CatalogMatching, NormalisesValuesForComparison) {
       {">>", ""},
   };
   for (const auto& [text, normalised] : cases) {
-    EXPECT_EQ(normalize_catalog_match_value(text), normalised) << text;
+    EXPECT_EQ(catalog::normalize_catalog_match_value(text), normalised) << text;
   }
   EXPECT_EQ(category_leaf_normalized("Ev » Mutfak | Tencere & Tava"), "tencere ve tava");
   EXPECT_EQ(category_leaf_normalized(" / "), "");

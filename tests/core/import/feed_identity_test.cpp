@@ -11,12 +11,10 @@
 namespace kalvento::core::import {
 namespace {
 
-using kalvento::testing::kGenericShop;
 using nlohmann::json;
 using nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
 
-constexpr const char* kPriceStockPath = "/products/price-stock";
 constexpr const char* kNoneMissing = "Bu importta XML'de kaybolan ürün veya varyant bulunmadı.";
 
 json mapping(const std::string& path, const std::string& target) {
@@ -27,53 +25,7 @@ json mapping(const std::string& path, const std::string& target) {
 // empty, a file saved in another encoding): what the catalog holds stays itself, on sale, and the
 // run says what it could not read. Each case publishes its source's products on the generic
 // shop, then imports the changed feed with no grace days and runs what the run queued.
-class FeedIdentityTest : public kalvento::testing::FeedImportTest {
- protected:
-  FeedIdentityTest() { live_account(kGenericShop); }
-
-  // Lists every product of the source on the generic shop, ready to be sent, and zeroes what
-  // leaves the feed at once.
-  void publish(std::int64_t source) {
-    exec(fmt::format(R"(
-      UPDATE xml_sources SET missing_grace_days = 0 WHERE id = {0};
-      INSERT INTO product_marketplace_syncs (product_id, marketplace_id, marketplace_code,
-                                             created_at, updated_at)
-        SELECT id, {1}, 'opencart', 't', 't' FROM products WHERE xml_source_id = {0};)",
-                     source, kGenericShop));
-    for (const std::string& product :
-         rows(fmt::format("SELECT id FROM products WHERE xml_source_id = {}", source))) {
-      readiness(std::stoll(product), kGenericShop);
-    }
-  }
-
-  Texts variants_of(std::int64_t source, const std::string& columns) const {
-    return rows(
-        fmt::format("SELECT {} FROM product_variants v JOIN products p ON p.id = v.product_id "
-                    "WHERE p.xml_source_id = {} ORDER BY v.id",
-                    columns, source));
-  }
-
-  // The variants (SKU|stock) the fake received for the source's products, submission by
-  // submission.
-  std::vector<Texts> sent_for(std::int64_t source) const {
-    const Texts products =
-        rows(fmt::format("SELECT id FROM products WHERE xml_source_id = {}", source));
-    std::vector<Texts> sent;
-    for (const json& body : bodies(kPriceStockPath)) {
-      if (std::find(products.begin(), products.end(),
-                    std::to_string(body["product_id"].get<int>())) == products.end()) {
-        continue;
-      }
-      Texts variants;
-      for (const json& variant : body["variants"]) {
-        variants.push_back(fmt::format("{}|{}", variant["sku"].get<std::string>(),
-                                       variant["stock_quantity"].get<int>()));
-      }
-      sent.push_back(std::move(variants));
-    }
-    return sent;
-  }
-};
+class FeedIdentityTest : public kalvento::testing::FeedImportTest {};
 
 // One product whose nine variants (three colours by three sizes) are elements of it, each with
 // its stock code, barcode, price, stock and options.
@@ -135,7 +87,8 @@ Texts sent_nine(const std::string& sku_prefix, int first_stock) {
   int n = 0;
   for (const char* size : {"S", "M", "L", "S", "M", "L", "S", "M", "L"}) {
     ++n;
-    expected.push_back(fmt::format("{}-{}-{}|{}", sku_prefix, n, size, n == 1 ? first_stock : 5));
+    expected.push_back(
+        fmt::format("{}-{}-{}|199.9|{}", sku_prefix, n, size, n == 1 ? first_stock : 5));
   }
   return expected;
 }

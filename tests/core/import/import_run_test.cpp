@@ -121,7 +121,7 @@ TEST_F(ImportRunTest, AFirstImportCreatesProductsVariantsImagesAndTheDictionary)
                    "1|2|https://cdn.tedarikci.example/nv-100.jpg|0|remote"}));
   EXPECT_EQ(rows("SELECT name, normalized_name FROM local_brands"), Texts{"Deniz|deniz"});
   EXPECT_EQ(rows("SELECT id, parent_id, full_path, normalized_path FROM local_categories"),
-            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim tisort"}));
+            (Texts{"1|NULL|Giyim|giyim", "2|1|Giyim > Tişört|giyim > tişört"}));
   EXPECT_EQ(rows("SELECT o.name, v.value FROM local_option_values v JOIN local_options o "
                  "ON o.id = v.option_id WHERE v.updated_at = '" +
                  t + "' ORDER BY v.id"),
@@ -196,16 +196,17 @@ TEST_F(ImportRunTest, PriceAndStockChangesAreRecordedBeforeTheVariantIsOverwritt
             (Texts{
                 R"(B|stock|{"currency":"TRY","sale_price":100.0,"stock_quantity":5}|)"
                 R"({"currency":"TRY","sale_price":100.0,"stock_quantity":0}|pending|1)",
-                R"(C|price|{"currency":"TRY","sale_price":100.0,"stock_quantity":5}|)"
-                R"({"currency":"USD","sale_price":100.0,"stock_quantity":5}|pending|1)",
                 R"(D|price_stock|{"currency":"TRY","sale_price":null,"stock_quantity":5}|)"
                 R"({"currency":"TRY","sale_price":10.0,"stock_quantity":6}|pending|1)",
             }));
   EXPECT_EQ(row("SELECT stock_quantity FROM product_variants WHERE sku IS NULL AND "
                 "product_id = 2"),
             "0");
+  // A price in another currency is no change of price: it is held, and the run says so.
+  EXPECT_EQ(row("SELECT sale_price, currency FROM product_variants WHERE product_id = 3"),
+            "100.0|TRY");
   EXPECT_EQ(result["price_stock_summary"]["message"],
-            "3 ürün / 3 varyantta fiyat-stok değişimi bulundu. 0 pazaryeri job'u kuyruğa alındı. "
+            "2 ürün / 2 varyantta fiyat-stok değişimi bulundu. 0 pazaryeri job'u kuyruğa alındı. "
             "Politika: fiyat ve stok.");
 }
 
@@ -486,9 +487,10 @@ TEST_F(ImportRunTest, RecordsThatCannotBeReadCannotHurtTheCatalog) {
        true, unchanged, 0, 0, {}},
       {"a failed record names its product", ten(1), 1, "Urun adi eslestirmesi bos geldi.",
        none_seen, false, unchanged, 0, 0, {}},
-      {"unreadable price and stock keep what is stored",
+      {"an unreadable price keeps what is stored; an unreadable or empty stock is 0",
        with(with(ten(0), 1, "fiyat sorunuz", "Stokta var"), 2, "100", ""), 0, std::nullopt,
-       none_seen, false, changed(unchanged, 2, "K02|active|100.0|0"), 1, 1, {}},
+       none_seen, false,
+       changed(changed(unchanged, 1, "K01|active|100.0|0"), 2, "K02|active|100.0|0"), 2, 2, {}},
       {"a new variant takes none and 0", with_new_product, 0, std::nullopt, none_seen, false,
        with_new_row, 0, 0, {}},
       {"a renamed price element keeps every price", renamed(ten(0), "Fiyat", "SatisFiyati"), 0,
@@ -967,7 +969,7 @@ TEST_F(ImportRunTest, TheNextRunQueuesPendingChangesThatNoJobWillSend) {
       R"({"force_stock_zero":false,"marketplace_id":1,"product_id":1,"scope":"price_stock"})");
 }
 
-TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarning) {
+TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceWithAWarning) {
   const auto feed = flat_feed("unreadable.xml", {"<Kod>A</Kod><Ad>A</Ad><Fiyat>250</Fiyat>"
                                                  "<Stok>7</Stok>"});
   const std::int64_t source = file_source(feed, kFlatMappings);
@@ -980,13 +982,13 @@ TEST_F(ImportRunTest, AnExistingVariantKeepsAnUnreadablePriceAndStockWithAWarnin
   EXPECT_EQ(result["items"][0]["status"], "success");
   EXPECT_EQ(result["items"][0]["message"],
             "Ürün güncellendi. Fiyat okunamadı: 'fiyat sorunuz'; kayıtlı değer korundu. Stok "
-            "okunamadı: 'Stokta var'; kayıtlı değer korundu.");
+            "okunamadı: 'Stokta var'; stok 0 yazıldı.");
   EXPECT_EQ(result["items"][1]["message"],
             "Yeni ürün aktarıldı. Fiyat okunamadı: 'fiyat sorunuz'; fiyat boş bırakıldı. Stok "
             "okunamadı: 'Stokta var'; stok 0 yazıldı.");
   EXPECT_EQ(rows("SELECT sale_price, calculated_price, stock_quantity FROM product_variants "
                  "ORDER BY id"),
-            (Texts{"250.0|NULL|7", "NULL|NULL|0"}));
+            (Texts{"250.0|NULL|0", "NULL|NULL|0"}));
 }
 
 // A supplier who renames the elements of the codes leaves each variant its stored SKU and

@@ -195,6 +195,46 @@ TEST(NestedVariantRecords, ReadAWebShopsVariationsWithTheirAttributes) {
   EXPECT_EQ(products[1].variants[2].at("option_2_value"), "L");
 }
 
+TEST(NestedVariantRecords, AMappedElementWinsOverAnElementNameGuess) {
+  // A dealer's variants carry the price before tax in <Fiyat> and the mapped price with tax.
+  const std::vector<FieldMappingRecord> mappings = {mapping("/U/P/V/KdvDahilFiyat", "sale_price"),
+                                                    mapping("/U/P/V/Kod", "sku"),
+                                                    mapping("/U/P/V/Miktar", "stock_quantity")};
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> texts;
+    NormalizedRecord expected;
+  } cases[] = {
+      {"the mapped elements are there",
+       {{"/U/P/V/Kod", "KD-1"},
+        {"/U/P/V/StokKodu", "ESKI-1"},
+        {"/U/P/V/Fiyat", "100,00"},
+        {"/U/P/V/KdvDahilFiyat", "120,00"},
+        {"/U/P/V/Miktar", "7"},
+        {"/U/P/V/Stok", "Var"}},
+       {{"sku", "KD-1"}, {"sale_price", "120,00"}, {"stock_quantity", "7"}}},
+      {"a mapped element without text leaves the guess its place",
+       {{"/U/P/V/Kod", ""},
+        {"/U/P/V/StokKodu", "ESKI-2"},
+        {"/U/P/V/Fiyat", "100,00"},
+        {"/U/P/V/KdvDahilFiyat", " "},
+        {"/U/P/V/Stok", "3"}},
+       {{"sku", "ESKI-2"}, {"sale_price", "100,00"}, {"stock_quantity", "3"}}},
+      {"the mapped elements are absent",
+       {{"/U/P/V/Barkod", "8690000000003"}, {"/U/P/V/Fiyat", "90"}},
+       {{"sku", "8690000000003"}, {"barcode", "8690000000003"}, {"sale_price", "90"}}},
+  };
+  for (const auto& c : cases) {
+    XmlRecord nested;
+    for (const auto& [path, text] : c.texts) nested.insert(path, text);
+    XmlRecord record;
+    record.add_variant(nested);
+    const auto variants = build_nested_variant_normalized_records({}, record, mappings);
+    ASSERT_EQ(variants.size(), 1u) << c.name;
+    EXPECT_EQ(variants[0], c.expected) << c.name;
+  }
+}
+
 TEST(NestedVariantRecords, KeysFallBackToOptionsAndPosition) {
   XmlRecord record;
   XmlRecord plain;

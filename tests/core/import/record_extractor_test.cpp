@@ -26,7 +26,7 @@ using ::testing::Not;
 // Hands out a few bytes per read, so that sequences and declarations fall across pieces.
 class TrickleFeedStream : public FeedStream {
  public:
-  explicit TrickleFeedStream(std::string_view bytes) : rest_(bytes) {}
+  explicit TrickleFeedStream(std::string_view bytes) : bytes_(bytes), rest_(bytes) {}
   std::size_t read(std::span<char> buffer) override {
     const std::size_t count = std::min({buffer.size(), rest_.size(), std::size_t{3}});
     std::memcpy(buffer.data(), rest_.data(), count);
@@ -34,8 +34,12 @@ class TrickleFeedStream : public FeedStream {
     return count;
   }
   bool cut() const override { return false; }
+  std::unique_ptr<FeedStream> from_start() const override {
+    return std::make_unique<TrickleFeedStream>(bytes_);
+  }
 
  private:
+  std::string_view bytes_;
   std::string_view rest_;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/import/field_mappings.h"
-#include "core/import/identifier_folding.h"
+#include "core/shared/identifier_folding.h"
 #include "support/user_error_text.h"
 
 namespace kalvento::core::import {
@@ -90,18 +90,19 @@ TEST(ParseInt, ReadsStockQuantities) {
 }
 
 TEST(NormalizeIdentifier, FoldsTurkishLettersWithoutTouchingTheRest) {
-  EXPECT_EQ(normalize_identifier("İĞNE Işık"), "igne isik");
-  EXPECT_EQ(normalize_identifier("Varyantlar"), "varyantlar");
-  EXPECT_EQ(normalize_identifier("SEÇENEK"), "secenek");
-  EXPECT_EQ(normalize_identifier(" Ölçü-Â "), " olcu-â ");
+  EXPECT_EQ(shared::normalize_identifier("İĞNE Işık"), "igne isik");
+  EXPECT_EQ(shared::normalize_identifier("Varyantlar"), "varyantlar");
+  EXPECT_EQ(shared::normalize_identifier("SEÇENEK"), "secenek");
+  EXPECT_EQ(shared::normalize_identifier(" Ölçü-Â "), " olcu-â ");
   // Texts of ASCII and Turkish letters fold alike whether or not another letter sends the rest
   // of the text through the Unicode mapping.
   for (const std::string text : {"ÇçĞğİıÖöŞşÜü", "IĞDIR İzmir", "ABC xyz-09 &/_>", "Kadın Gömlek",
                                  "şapka\tŞAPKA", "İ", "Ç"}) {
-    EXPECT_EQ(normalize_identifier(text) + "â", normalize_identifier(text + "Â")) << text;
+    EXPECT_EQ(shared::normalize_identifier(text) + "â", shared::normalize_identifier(text + "Â"))
+        << text;
   }
-  EXPECT_EQ(normalize_identifier("ÇçĞğİıÖöŞşÜü"), "ccggiioossuu");
-  EXPECT_EQ(normalize_identifier("Ä"), "ä");
+  EXPECT_EQ(shared::normalize_identifier("ÇçĞğİıÖöŞşÜü"), "ccggiioossuu");
+  EXPECT_EQ(shared::normalize_identifier("Ä"), "ä");
 }
 
 TEST(NormalizeRecord, AppliesTheMappingsInOrder) {

@@ -149,9 +149,9 @@ TEST_F(ListingMatchingTest, ACreatedProductTakesItsBrandCategoryImagesAndVariant
   const MarketplaceProductCreation first = create(listing);
   EXPECT_TRUE(first.product_created);
 
-  EXPECT_EQ(row("SELECT name, normalized_name FROM local_brands"), "Deniz   Spor|deniz spor");
+  EXPECT_EQ(row("SELECT name, normalized_name FROM local_brands"), "Deniz   Spor|deniz   spor");
   EXPECT_EQ(row("SELECT parent_id, name, full_path, normalized_path FROM local_categories"),
-            "NULL|Elbise|Giyim > Kadın > Elbise|giyim kadin elbise");
+            "NULL|Elbise|Giyim > Kadın > Elbise|giyim > kadın > elbise");
   EXPECT_EQ(row("SELECT s.code, s.name, x.name, x.source_type, x.variant_mode FROM products p "
                 "JOIN suppliers s ON s.id = p.supplier_id JOIN xml_sources x ON x.id = "
                 "p.xml_source_id"),

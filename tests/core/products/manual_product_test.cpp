@@ -168,7 +168,7 @@ TEST_F(ManualProductTest, TheSingleVariantComesFromTheProductsOwnFields) {
             "MARKA|3|Giyim > Kadın");
   EXPECT_EQ(row("SELECT id, is_active FROM local_brands"), "3|0");
   EXPECT_EQ(row("SELECT name, full_path, normalized_path, parent_id FROM local_categories"),
-            "Giyim > Kadın|Giyim > Kadın|giyim kadin|NULL");
+            "Giyim > Kadın|Giyim > Kadın|giyim > kadın|NULL");
 
   // Without a product code the variant takes its SKU as its code; an empty list of variants is
   // no list.

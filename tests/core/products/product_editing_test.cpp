@@ -71,7 +71,7 @@ TEST_F(UpdateProductTest, ReplacesEveryEditableColumnAndClearsWhatIsNotSent) {
             "TR|869|1|1|passive");
   EXPECT_EQ(row("SELECT name, full_path, normalized_path, parent_id, is_active FROM "
                 "local_categories"),
-            "Giyim > Kadın|Giyim > Kadın|giyim kadin|NULL|1");
+            "Giyim > Kadın|Giyim > Kadın|giyim > kadın|NULL|1");
 
   update_product(profile(), {.id = id_, .name = "Kazak", .brand = "  "});
   EXPECT_EQ(editable(),
@@ -115,13 +115,14 @@ TEST_F(UpdateProductTest, RefusesInOrderAndWritesNothing) {
 
 TEST_F(UpdateProductTest, LinksTheExistingLocalBrandByTheDictionaryKey) {
   exec(R"(INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)
-          VALUES (7, 'Işık', 'isik', 0, 'then', 'then'))");
+          VALUES (7, 'Işık', 'işik', 0, 'then', 'then'))");
   update_product(profile(), {.id = id_, .name = "X", .brand = "  IŞIK "});
   EXPECT_EQ(row("SELECT brand, local_brand_id FROM products WHERE id = " + std::to_string(id_)),
             "IŞIK|7");
   EXPECT_EQ(rows("SELECT id, name, is_active, updated_at FROM local_brands"),
             std::vector<std::string>{"7|Işık|0|then"});
 
+  // "I" lower-cases to "i" by the default rules, never to the Turkish dotless letter.
   update_product(profile(), {.id = id_, .name = "X", .brand = "ILIK"});
   EXPECT_EQ(row("SELECT name, normalized_name, is_active FROM local_brands WHERE id <> 7"),
             "ILIK|ilik|1");
@@ -240,6 +241,34 @@ TEST_F(UpdateProductTest, SavingUnchangedKeepsTheLinksOfRowsAnOlderKeyRuleWrote)
   EXPECT_EQ(rows("SELECT id, name FROM local_brands ORDER BY id"),
             (std::vector<std::string>{"7|Işık Tekstil", "8|marka şen", "9|Marka Sen"}));
   EXPECT_EQ(rows("SELECT id, name FROM local_categories"), std::vector<std::string>{"9|Çanta"});
+}
+
+// The feed import links a product to the entry its looser key finds, under the marketplace's
+// form of the name ("ÇINAR TEKSTİL" for "Çınar Tekstil") or a path of the same words. Saved as
+// shown, the product keeps those links and adds no entry; a text changed is the entry it names.
+TEST_F(UpdateProductTest, SavingUnchangedKeepsTheLinksTheFeedImportMade) {
+  exec(R"(
+    INSERT INTO local_brands (id, name, normalized_name, created_at, updated_at)
+      VALUES (7, 'Çınar Tekstil', 'çınar tekstil', 'then', 'then');
+    INSERT INTO local_categories (id, name, full_path, normalized_path, created_at, updated_at)
+      VALUES (5, 'Giyim > Kadın', 'Giyim > Kadın', 'giyim > kadın', 'then', 'then');)");
+  exec(
+      "UPDATE products SET brand = 'ÇINAR TEKSTİL', local_brand_id = 7, "
+      "category_path = 'Giyim Kadın', local_category_id = 5 WHERE id = " +
+      std::to_string(id_));
+  update_product(
+      profile(),
+      {.id = id_, .name = "Kazak", .brand = "ÇINAR TEKSTİL", .category_path = "Giyim Kadın"});
+  EXPECT_EQ(row("SELECT local_brand_id, local_category_id FROM products WHERE id = " +
+                std::to_string(id_)),
+            "7|5");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_brands"), "1");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM local_categories"), "1");
+
+  update_product(profile(), {.id = id_, .name = "Kazak", .brand = "Cinar Tekstil"});
+  EXPECT_EQ(rows("SELECT id, name FROM local_brands ORDER BY id"),
+            (std::vector<std::string>{"7|Çınar Tekstil", "8|Cinar Tekstil"}));
+  EXPECT_EQ(row("SELECT local_brand_id FROM products WHERE id = " + std::to_string(id_)), "8");
 }
 
 TEST_F(UpdateProductTest, EveryCatalogWriteIsRefusedInAProfileThatReadsAMainCatalog) {

@@ -1,4 +1,4 @@
-#include "core/import/identifier_folding.h"
+#include "core/shared/identifier_folding.h"
 
 #include <array>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include "core/shared/unicode_case.h"
 
-namespace kalvento::core::import {
+namespace kalvento::core::shared {
 namespace {
 
 // The folded letter of a two-byte Turkish letter ("Ç" is C3 87), or 0.
@@ -73,11 +73,11 @@ std::string normalize_identifier(std::string_view text) {
   // Before lower-casing, so that "İ" never becomes "i" with a combining dot.
   replace_all(folded, "İ", "i");
   replace_all(folded, "I", "i");
-  folded = shared::default_lowercase(folded);
+  folded = default_lowercase(folded);
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kLetters = {
       {{"ı", "i"}, {"ğ", "g"}, {"ü", "u"}, {"ş", "s"}, {"ö", "o"}, {"ç", "c"}}};
   for (const auto& [from, to] : kLetters) replace_all(folded, from, to);
   return folded;
 }
 
-}  // namespace kalvento::core::import
+}  // namespace kalvento::core::shared
