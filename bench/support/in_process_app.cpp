@@ -8,7 +8,12 @@
 namespace kalvento::bench {
 
 InProcessApp::InProcessApp(const std::filesystem::path& data_dir)
-    : state_(setup_step(data_dir)), dispatcher_(state_, events_, keyring_, [] {}) {
+    : InProcessApp(data_dir, no_keyring_) {}
+
+InProcessApp::InProcessApp(const std::filesystem::path& data_dir, platform::Keyring& keyring)
+    : keyring_(keyring),
+      state_(setup_step(data_dir)),
+      dispatcher_(state_, events_, keyring_, [] {}) {
   keep_heap_headroom();
 }
 

@@ -18,9 +18,12 @@ namespace kalvento::bench {
 class InProcessApp {
  public:
   explicit InProcessApp(const std::filesystem::path& data_dir);
+  // The same with the keyring the commands get, for work that reads secrets.
+  InProcessApp(const std::filesystem::path& data_dir, platform::Keyring& keyring);
 
   const std::shared_ptr<core::AppState>& state() const { return state_; }
-  // The keyring the commands get: one that fails every call, for work that keeps no secret.
+  // The keyring the commands get: unless one was given, one that fails every call, for work that
+  // keeps no secret.
   platform::Keyring& keyring() { return keyring_; }
 
   // For commands run side by side, as the faces dispatch them.
@@ -49,7 +52,8 @@ class InProcessApp {
   };
 
   NullEvents events_;
-  NoKeyring keyring_;
+  NoKeyring no_keyring_;
+  platform::Keyring& keyring_;
   std::shared_ptr<core::AppState> state_;
   Dispatcher dispatcher_;
 };

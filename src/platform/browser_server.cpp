@@ -182,7 +182,10 @@ void BrowserServer::install_routes() {
     // after an import; declared first and held by the answer too, the release runs after both
     // are gone.
     std::shared_ptr<FreedMemoryRelease> release;
-    // The call's text holds its share of the calls' memory until it has been decoded.
+    // The call's text holds its share of the calls' memory until it has been decoded, and as much
+    // again for the reader: it builds each string in a buffer of its own that doubles as it grows,
+    // so while a long string grows its old buffer, at most the text's size, is held beside the
+    // new one, which the decoded values count.
     CallMemoryBudget::Share text_memory(call_memory_);
     std::string body;
     const CallText text =
@@ -196,6 +199,9 @@ void BrowserServer::install_routes() {
     const std::string command = request.matches[1].str();
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {
+      if (!text_memory.take(body.size())) {
+        return answer_json(response, {{"error", kCallMemoryFull}});
+      }
       try {
         args = decode_call_json(body, call_memory_);
       } catch (const CallJsonError& error) {

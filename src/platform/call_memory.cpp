@@ -3,7 +3,7 @@
 namespace kalvento::platform {
 
 CallMemoryBudget& CallMemoryBudget::shared() {
-  static CallMemoryBudget budget(512 * 1024 * 1024);
+  static CallMemoryBudget budget(576 * 1024 * 1024);
   return budget;
 }
 

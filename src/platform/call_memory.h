@@ -6,8 +6,8 @@
 namespace kalvento::platform {
 
 // What the page's calls may hold in memory while they are read and decoded, all of them together:
-// each call's text as it arrives and the values decoded from it. A call's own limits bound it
-// alone; without this one, many large calls at once would add up to any size.
+// each call's text as it arrives, the reader's buffer and the values decoded from it. A call's own
+// limits bound it alone; without this one, many large calls at once would add up to any size.
 class CallMemoryBudget {
  public:
   explicit CallMemoryBudget(std::size_t bytes) : size_(bytes) {}
@@ -15,7 +15,8 @@ class CallMemoryBudget {
   CallMemoryBudget& operator=(const CallMemoryBudget&) = delete;
 
   // The program's one budget, shared by both faces. Its size lets the largest call that a call's
-  // own limits admit (a body of 96 MiB and four times that in values) be decoded alone.
+  // own limits admit (a body of 96 MiB, as much again for the reader's buffer and four times that
+  // in values) be decoded alone.
   static CallMemoryBudget& shared();
 
   std::size_t size() const { return size_; }

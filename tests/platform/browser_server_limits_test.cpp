@@ -328,7 +328,7 @@ TEST(BrowserServerLimits, UnreadAnswersMakeWayForThePage) {
 // refused in Turkish; each of the three is then answered, and the budget is whole again.
 TEST(BrowserServerLimits, LargeCallsAtOnceShareOneMemoryBudget) {
   constexpr std::size_t kMiB = 1024 * 1024;
-  CallMemoryBudget budget(10 * kMiB);
+  CallMemoryBudget budget(16 * kMiB);
   BrowserApp app({}, budget);
   const std::string command =
       "POST /ipc/health_check HTTP/1.1\r\n" + host_line(app) + token_line(app);
@@ -347,7 +347,7 @@ TEST(BrowserServerLimits, LargeCallsAtOnceShareOneMemoryBudget) {
     std::this_thread::sleep_for(10ms);
   }
   ASSERT_GE(budget.in_use(), 3 * large.size());
-  const std::string refused = call_of(5 * kMiB);
+  const std::string refused = call_of(11 * kMiB);
   const RawConnection over(app.port());
   over.send(command + "Content-Length: " + std::to_string(refused.size()) + "\r\n\r\n" + refused);
   const std::string answer = over.read_to_end();

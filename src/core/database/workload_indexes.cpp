@@ -11,7 +11,7 @@ namespace kalvento::core::database {
 namespace {
 
 // The figures that justify each group come from the benchmark programs (bench/).
-constexpr std::array<WorkloadIndex, 45> kIndexes{{
+constexpr std::array<WorkloadIndex, 48> kIndexes{{
     // Images by product (deletion, the export's image pick, the "image missing" filter) and by
     // variant (the variant list's first image, and the reference check of a deleted variant).
     {"idx_product_images_product_variant_sort", "product_images",
@@ -132,6 +132,16 @@ constexpr std::array<WorkloadIndex, 45> kIndexes{{
     // status 143 ms before, 6 ms after; the pending ones 37 and 8 ms; a source without changes
     // 110 and 29 ms).
     {"idx_product_changes_detected", "product_changes", "detected_at, id"},
+    // The product list's filters that look for the few variants without a price or with a negative
+    // stock, and the few publications the system does not manage, over a whole catalog: each set
+    // read from an index of those rows alone rather than from one of every variant or publication
+    // (1,000,000 products none of which passes: "price_missing" 487 ms before, 167 ms after;
+    // "unmanaged" 631 and 158 ms). The filters name these indexes.
+    {"idx_product_variants_missing_price", "product_variants", "product_id",
+     "sale_price IS NULL OR sale_price <= 0"},
+    {"idx_product_variants_negative_stock", "product_variants", "product_id", "stock_quantity < 0"},
+    {"idx_product_marketplace_syncs_unmanaged", "product_marketplace_syncs", "product_id",
+     "is_managed = 0"},
 }};
 
 bool every_index_exists(SQLite::Database& db) {

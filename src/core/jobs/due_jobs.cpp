@@ -11,6 +11,7 @@
 #include "core/job_queue/job_queue.h"
 #include "core/job_queue/job_types.h"
 #include "core/jobs/job_runner.h"
+#include "core/security/read_once_keyring.h"
 #include "core/shared/timestamps.h"
 
 namespace kalvento::core::jobs {
@@ -109,7 +110,10 @@ JobBatchRunResult run_due_jobs(const JobContext& context, std::optional<std::int
   // the disk on those copies.
   const StepConnection db(context);
   const database::CheckpointInterval wide(*db, kRunCheckpointPages);
-  const JobContext steps{context.profile, context.keyring, &*db};
+  // The jobs of one marketplace account all read its credentials, and each keyring read opens a
+  // Secret Service session of its own: the run reads each item once.
+  security::ReadOnceKeyring credentials(context.keyring);
+  const JobContext steps{context.profile, credentials, &*db};
   const std::int64_t queued = enqueue_due_xml_price_stock_checks_internal(*db, run_limit);
   JobBatchRunResult result;
   while (static_cast<std::int64_t>(result.runs.size()) < run_limit) {

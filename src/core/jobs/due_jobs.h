@@ -31,6 +31,7 @@ std::int64_t enqueue_due_xml_price_stock_checks_internal(SQLite::Database& db, s
 
 // Queues the due feed checks, then runs up to `limit` runner steps (5 when absent, else 1..25),
 // stopping when no job is due or when a run that did not succeed failed on a rate-limit text.
+// Each keyring item the steps read is read once for the whole run.
 // A bookkeeping error of a step ends the whole call with that error.
 JobBatchRunResult run_due_jobs(const JobContext& context, std::optional<std::int64_t> limit);
 

@@ -20,29 +20,33 @@ constexpr const char* kNothingPasses = "0";
 std::string among(const std::string& rows) { return fmt::format("+p.id IN ({})", rows); }
 
 // Whether `table` has a row naming the product in its `product_id` for which `condition` holds.
+// For the whole catalog the rows are read through `rows_index` when one is named: an index of
+// just the rows that meet the condition (core/database/workload_indexes), which the planner,
+// knowing nothing of its size, would not choose itself.
 std::string has_row(FilterForm form, const char* table, const char* alias,
-                    const std::string& condition) {
+                    const std::string& condition, const char* rows_index = nullptr) {
   if (form == FilterForm::PerProduct) {
     return fmt::format("EXISTS (SELECT 1 FROM {0} {1} WHERE {1}.product_id = p.id AND ({2}))",
                        table, alias, condition);
   }
-  return among(
-      fmt::format("SELECT {1}.product_id FROM {0} {1} WHERE {2}", table, alias, condition));
+  const std::string indexed = rows_index ? fmt::format(" INDEXED BY {}", rows_index) : "";
+  return among(fmt::format("SELECT {1}.product_id FROM {0} {1}{3} WHERE {2}", table, alias,
+                           condition, indexed));
 }
 
-// The products that have no row in `table` naming them in its `product_id`. Probed once per
-// product in the list's order, the other table's index is read in no order at all (change times
-// do not follow ids): fine for the newest products, too slow for the whole catalog. Its set is
-// built instead from the products in id order within each status (the order of the status
-// index), which reads the other table's index front to back.
-std::string without_rows_in(FilterForm form, const char* table) {
+constexpr AbsenceSet kNoImage{"product_images", "idx_product_images_product_variant_sort", 7};
+constexpr AbsenceSet kNoPublication{"product_marketplace_syncs",
+                                    "idx_product_marketplace_syncs_product", 8};
+
+// The products that have no row in the set's table naming them in its `product_id`. Probed once
+// per product in the list's order, the other table's index is read in no order at all (change
+// times do not follow ids): fine for the newest products, too slow for the whole catalog, whose
+// products without rows are found beforehand in one merge of two indexes (products_without_rows).
+std::string without_rows_in(FilterForm form, const AbsenceSet& set) {
   if (form == FilterForm::PerProduct) {
-    return fmt::format("NOT EXISTS (SELECT 1 FROM {} o WHERE o.product_id = p.id)", table);
+    return fmt::format("NOT EXISTS (SELECT 1 FROM {} o WHERE o.product_id = p.id)", set.table);
   }
-  return among(
-      fmt::format("SELECT q.id FROM products q INDEXED BY idx_products_status WHERE NOT EXISTS "
-                  "(SELECT 1 FROM {} o WHERE o.product_id = q.id)",
-                  table));
+  return fmt::format("+p.id IN (SELECT value FROM json_each(?{}))", set.parameter);
 }
 
 // A product without a text has no mapping; one with a text has none when no mapping names the
@@ -78,8 +82,8 @@ std::string category_missing(FilterForm form) {
 }
 std::string brand_missing(FilterForm form) { return without_mapping(form, "brand", kMappedBrands); }
 
-std::string some_variant(FilterForm form, const char* condition) {
-  return has_row(form, "product_variants", "v", condition);
+std::string some_variant(FilterForm form, const char* condition, const char* rows_index = nullptr) {
+  return has_row(form, "product_variants", "v", condition, rows_index);
 }
 
 // A marketplace state is defined on the product's publication summary: lists joined over its
@@ -126,8 +130,14 @@ std::string words_condition(FilterForm form, std::initializer_list<const char*> 
   return some_record(form, terms);
 }
 
-std::string managed_condition(FilterForm form, const char* flag) {
-  return some_record(form, {has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", flag)});
+std::string managed_condition(FilterForm form) {
+  return some_record(form, {has_element("COALESCE(CAST(r.is_managed AS TEXT), '1')", "1")});
+}
+
+// The flags' element "0": a record whose flag, never null, is 0 (the column holds integers).
+std::string unmanaged_condition(FilterForm form) {
+  return has_row(form, "product_marketplace_syncs", "r", "r.is_managed = 0",
+                 "idx_product_marketplace_syncs_unmanaged");
 }
 
 std::string price_stock_difference(FilterForm form) {
@@ -139,17 +149,30 @@ std::string price_stock_difference(FilterForm form) {
 
 }  // namespace
 
+std::optional<AbsenceSet> issue_absence(const std::string& issue) {
+  if (issue == "image_missing") return kNoImage;
+  return std::nullopt;
+}
+
+std::optional<AbsenceSet> marketplace_absence(const std::string& state) {
+  if (state == "not_sent") return kNoPublication;
+  return std::nullopt;
+}
+
 std::string issue_condition(const std::string& issue, FilterForm form) {
   if (issue == "category_missing") return category_missing(form);
   if (issue == "brand_missing") return brand_missing(form);
   if (issue == "catalog_pending") {
     return fmt::format("({} OR {})", category_missing(form), brand_missing(form));
   }
-  if (issue == "image_missing") return without_rows_in(form, "product_images");
+  if (issue == "image_missing") return without_rows_in(form, kNoImage);
   if (issue == "price_missing") {
-    return some_variant(form, "v.sale_price IS NULL OR v.sale_price <= 0");
+    return some_variant(form, "v.sale_price IS NULL OR v.sale_price <= 0",
+                        "idx_product_variants_missing_price");
   }
-  if (issue == "stock_problem") return some_variant(form, "v.stock_quantity < 0");
+  if (issue == "stock_problem") {
+    return some_variant(form, "v.stock_quantity < 0", "idx_product_variants_negative_stock");
+  }
   // A barcode that trims to nothing is made of blanks only, and those sort before "!": the
   // barcode index finds them without trimming every variant's barcode.
   if (issue == "barcode_missing") {
@@ -161,14 +184,14 @@ std::string issue_condition(const std::string& issue, FilterForm form) {
 std::string marketplace_condition(const std::string& state, FilterForm form) {
   // The count of distinct marketplaces is 0 exactly when the product has no record, since a
   // record's marketplace is never null.
-  if (state == "not_sent") return without_rows_in(form, "product_marketplace_syncs");
+  if (state == "not_sent") return without_rows_in(form, kNoPublication);
   if (state == "published") return published_condition(form);
   if (state == "price_stock_pending") {
     return words_condition(form, {"pending", "submitted"}, {"pending"});
   }
   if (state == "price_stock_diff") return price_stock_difference(form);
-  if (state == "managed") return managed_condition(form, "1");
-  if (state == "unmanaged") return managed_condition(form, "0");
+  if (state == "managed") return managed_condition(form);
+  if (state == "unmanaged") return unmanaged_condition(form);
   if (state == "error") return words_condition(form, {"failed"}, {"failed", "error"});
   return kNothingPasses;
 }

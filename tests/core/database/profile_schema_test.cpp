@@ -160,8 +160,12 @@ TEST(ProfileSchema, StartUpAddsOurIndexesAndRecordsNoMigration) {
           "marketplace_sale_price, marketplace_stock_quantity)",
           "  index idx_product_marketplace_syncs_publish_log unique=0 origin=c (marketplace_id, "
           "updated_at, id, last_publish_status)",
+          "  index idx_product_marketplace_syncs_unmanaged unique=0 origin=c (product_id) of some "
+          "rows",
           "  index idx_product_snapshots_product unique=0 origin=c (product_id)",
           "  index idx_product_snapshots_variant unique=0 origin=c (variant_id)",
+          "  index idx_product_variants_missing_price unique=0 origin=c (product_id) of some rows",
+          "  index idx_product_variants_negative_stock unique=0 origin=c (product_id) of some rows",
           "  index idx_product_variants_price_stock unique=0 origin=c (product_id, sale_price, "
           "stock_quantity)",
           "  index idx_product_variants_product_barcode unique=0 origin=c (product_id, barcode)",

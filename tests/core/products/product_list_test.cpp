@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/catalog_commands.h"
@@ -153,6 +155,8 @@ TEST_F(ProductListTest, EachFilterNarrowsTheListAsItsRuleSays) {
       {{.marketplace_status = "unmanaged"}, {1}},
       {{.marketplace_status = "error"}, {5, 2}},
       {{.marketplace_status = "sold"}, {}},
+      {{.query = "nova", .issue_filter = "image_missing"}, {6}},
+      {{.query = "alfa xml", .marketplace_status = "not_sent"}, {6}},
       {{.query = "pantolon",
         .status = "active",
         .marketplace_status = "error",
@@ -185,6 +189,27 @@ TEST_F(ProductListTest, APageTheNewestProductsDoNotFillIsLookedForInTheWholeCata
   EXPECT_EQ(page_ids(filters, PageSearch::NewestProducts, 500), expected);
   EXPECT_EQ(page_ids(filters, PageSearch::WholeCatalog), expected);
   EXPECT_EQ(listed_ids(filters), expected);
+}
+
+// A search over the whole catalog reads it in parts by id: 550 matching products whose change
+// times follow no order of their ids (product 100 + i changed i * 7 mod 550 seconds in), so that
+// every part holds many of them, give the newest 200 of all, newest first.
+TEST_F(ProductListTest, AWholeCatalogSearchKeepsTheNewestOfAllItsParts) {
+  exec(R"(
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 550)
+    INSERT INTO products (id, supplier_id, xml_source_id, name, created_at, updated_at)
+      SELECT 100 + i, 1, 3, 'Toplu ' || i, 't',
+             printf('2025-01-01T00:%02d:%02d+00:00', i * 7 % 550 / 60, i * 7 % 550 % 60)
+      FROM n;)");
+  std::vector<std::pair<int, std::int64_t>> changes;  // second changed, id
+  for (int i = 1; i <= 550; ++i) changes.emplace_back(i * 7 % 550, 100 + i);
+  std::sort(changes.begin(), changes.end(), std::greater<>());
+  Ids expected;
+  for (std::size_t k = 0; k < 200; ++k) expected.push_back(changes[k].second);
+  EXPECT_EQ(page_ids({.query = "toplu"}, PageSearch::WholeCatalog), expected);
+  EXPECT_EQ(page_ids({.query = "toplu", .issue_filter = "image_missing"}, PageSearch::WholeCatalog),
+            expected);
+  EXPECT_EQ(page_ids({.query = "zzz-yok"}, PageSearch::WholeCatalog), Ids{});
 }
 
 // Variant prices 100 and 120, total stock 7: a difference is more than 0.01 outside the price
