@@ -232,20 +232,20 @@ std::optional<LocalCatalogLink> LocalCatalogLinker::candidate_of(LinkMemory& mem
   return LocalCatalogLink{row.id, row.label};
 }
 
-std::optional<LocalCatalogLink> LocalCatalogLinker::matched_entry(MatchKeyEntries& entries,
-                                                                  catalog::DictionaryTable table,
-                                                                  const std::string& text,
-                                                                  const std::string& now,
-                                                                  LinkMemory* memory) {
+std::optional<std::int64_t> LocalCatalogLinker::matched_entry(MatchKeyEntries& entries,
+                                                              catalog::DictionaryTable table,
+                                                              const std::string& text,
+                                                              const std::string& now,
+                                                              LinkMemory* memory) {
   const auto entry = entries.find(text);
   if (!entry) return std::nullopt;
   if (!entry->active) {
     dictionary_.reactivate(table, entry->id, now);
     ++writes_;
-    entries.note(entry->id, entry->text, true);
+    entries.note(entry->id, text, true);
     if (memory) written(*memory, entry->id);
   }
-  return LocalCatalogLink{entry->id, entry->text};
+  return entry->id;
 }
 
 MatchKeyEntries& LocalCatalogLinker::entries(LinkMemory& memory) {
@@ -303,9 +303,9 @@ LocalCatalogLink LocalCatalogLinker::ensure_local_brand_by_name(std::string_view
     return {written->second.first, trimmed};
   }
   if (!dictionary_.find_brand(key)) {
-    if (auto matched = matched_entry(entries(brands_), catalog::DictionaryTable::Brands, trimmed,
-                                     now, &brands_)) {
-      return std::move(*matched);
+    if (const auto matched = matched_entry(entries(brands_), catalog::DictionaryTable::Brands,
+                                           trimmed, now, &brands_)) {
+      return {*matched, read_name(brand_by_id_, *matched).value_or(trimmed)};
     }
   }
   const std::int64_t id =
@@ -342,9 +342,10 @@ LocalCatalogLink LocalCatalogLinker::ensure_category_level(std::optional<std::in
     if (row == CategoryLevel{row.id, parent_id, name, full_path}) return {row.id, full_path};
   }
   if (!dictionary_.find_category(key)) {
-    if (auto matched = matched_entry(entries(categories_), catalog::DictionaryTable::Categories,
-                                     full_path, now, &categories_)) {
-      return std::move(*matched);
+    if (const auto matched =
+            matched_entry(entries(categories_), catalog::DictionaryTable::Categories, full_path,
+                          now, &categories_)) {
+      return {*matched, read_name(category_by_id_, *matched).value_or(full_path)};
     }
   }
   // Found first, so that writing a level again spends no number of the table's sequence.
@@ -368,7 +369,7 @@ std::int64_t LocalCatalogLinker::ensure_local_option(const std::string& name,
     if (!options_) options_.emplace().read(every_option_);
     if (const auto matched =
             matched_entry(*options_, catalog::DictionaryTable::Options, name, now, nullptr)) {
-      return matched->id;
+      return *matched;
     }
   }
   const std::int64_t id = dictionary_.write_option(name, key, now);

@@ -136,10 +136,9 @@ class LocalCatalogLinker {
   MatchKeyEntries& entries(LinkMemory& memory);
   // The entry the feed's key finds for the text, made active as it is (and the candidates of
   // `memory`, when given, brought up to date); none when there is none.
-  std::optional<LocalCatalogLink> matched_entry(MatchKeyEntries& entries,
-                                                catalog::DictionaryTable table,
-                                                const std::string& text, const std::string& now,
-                                                LinkMemory* memory);
+  std::optional<std::int64_t> matched_entry(MatchKeyEntries& entries,
+                                            catalog::DictionaryTable table, const std::string& text,
+                                            const std::string& now, LinkMemory* memory);
   LocalCatalogLink resolve_brand_uncached(const std::string& value,
                                           const XmlCatalogMappingMap& approved,
                                           const std::string& now);

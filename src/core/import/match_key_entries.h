@@ -4,20 +4,22 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
+
+#include "core/import/catalog_matching.h"
 
 namespace kalvento::core::import {
 
 // The rows of one dictionary table (or of one option's values) by the feed matching's key of
 // their text (catalog_match_key): the entry a feed value may stand for when no row holds its
-// dictionary key. Of the rows under one key, an active one is preferred, then the oldest.
+// dictionary key. Of the rows under one key, an active one is preferred, then the oldest. A whole
+// dictionary is read into it at once, so the keys are kept in one open table (MatchWords) rather
+// than an allocation per row.
 class MatchKeyEntries {
  public:
   struct Entry {
     std::int64_t id = 0;
-    std::string text;
     bool active = false;
   };
 
@@ -28,13 +30,11 @@ class MatchKeyEntries {
   std::optional<Entry> find(std::string_view value) const;
 
   // A row written since the read: new, renamed or made active.
-  void note(std::int64_t id, const std::string& text, bool active);
+  void note(std::int64_t id, std::string_view text, bool active);
 
  private:
-  void offer(const std::string& key, std::int64_t id);
-
-  std::unordered_map<std::int64_t, Entry> entries_;
-  std::unordered_map<std::string, std::int64_t> preferred_;  // by catalog_match_key
+  MatchWords keys_;
+  std::vector<Entry> preferred_;  // by key number
 };
 
 }  // namespace kalvento::core::import

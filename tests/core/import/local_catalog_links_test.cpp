@@ -256,6 +256,27 @@ TEST_F(LocalCatalogLinksTest, TheFeedsKeyFindsEntriesWithoutRenamingOrMovingThem
             (Texts{"Renk|Kırmızı|kırmızı"}));
 }
 
+// Of several entries the feed's key finds, a value stands for an active one before a passive one,
+// and for the oldest of those alike; a passive one it takes is made active, its text kept.
+TEST_F(LocalCatalogLinksTest, TheFeedsKeyPrefersAnActiveEntryThenTheOldest) {
+  exec(R"(
+    INSERT INTO local_brands (id, name, normalized_name, is_active, created_at, updated_at)
+      VALUES (1, 'Ev-Yaşam', 'ev-yaşam', 0, 't', 't'), (2, 'Ev_Yaşam', 'ev_yaşam', 0, 't', 't'),
+             (3, 'Ev/Yaşam', 'ev/yaşam', 1, 't', 't'), (4, 'EV--YAŞAM', 'ev--yaşam', 1, 't', 't');)");
+  const LocalCatalogLink active = links_.ensure_local_brand_by_name("Ev Yaşam", now_);
+  EXPECT_EQ(active.id, 3);
+  EXPECT_EQ(active.name, "Ev/Yaşam");
+
+  exec("UPDATE local_brands SET is_active = 0");
+  links_.forget();
+  const LocalCatalogLink oldest = links_.ensure_local_brand_by_name("EV YAŞAM", now_);
+  EXPECT_EQ(oldest.id, 1);
+  EXPECT_EQ(oldest.name, "Ev-Yaşam");
+  EXPECT_EQ(links_.ensure_local_brand_by_name("ev yaşam", now_).id, 1) << "active now";
+  EXPECT_EQ(rows("SELECT id, name, is_active FROM local_brands ORDER BY id"),
+            (Texts{"1|Ev-Yaşam|1", "2|Ev_Yaşam|0", "3|Ev/Yaşam|0", "4|EV--YAŞAM|0"}));
+}
+
 // Many local brands and categories, some inactive; feed values linked one after another, the
 // entries that earlier ones created (or made active again) among the candidates of later ones.
 TEST_F(LocalCatalogLinksTest, LinksAreWhatScoringEveryFreshCandidateGives) {
