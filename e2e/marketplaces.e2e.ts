@@ -100,6 +100,11 @@ test("a verified account opens its defaults and saves them", async () => {
 
   await page.getByLabel("Varsayılan kargo şirketi ID").fill("10");
   await page.getByLabel("Fiyat yuvarlama").selectOption("x.90");
+  // The account's price and stock policy is kept, and the form says that no send reads it.
+  await page.getByLabel("Fiyat/stok güncelleme politikası").selectOption("price_only");
+  await expectTexts(page, [
+    "Bu seçim hesapta saklanır ancak gönderimlere uygulanmaz; fiyat ve stok gönderimini XML kaynağının fiyat/stok politikası belirler.",
+  ]);
   await page.getByRole("button", { name: "Varsayılanları Kaydet" }).click();
   await expectMessage(page, "Pazaryeri hesabı güncellendi.");
   const [account] = await session.app.invoke<Array<{ settings: string; is_active: number }>>(
@@ -112,6 +117,7 @@ test("a verified account opens its defaults and saves them", async () => {
     default_dimensional_weight: 1,
     default_vat_rate: 20,
     price_rounding_rule: "x.90",
+    price_stock_update_policy: "price_only",
     auth_type: "basic",
     base_url: "https://apigw.trendyol.com",
   });

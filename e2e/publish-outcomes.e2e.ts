@@ -170,6 +170,8 @@ test("a refused product shows its reason in the job panel; planned jobs are name
   const panel = jobPanel(page);
   const publishRow = panel.locator(".job-queue-row").filter({ hasText: `#${jobId}` });
   await expectTexts(publishRow, ["Hatalı", "Pazaryeri reddetti"]);
+  // The send and the batch check that read its outcome are one refusal.
+  expect(await panel.locator(".job-queue-row", { hasText: "Pazaryeri reddetti" }).count()).toBe(1);
   await publishRow.getByRole("button", { name: "Detay" }).click();
   await expectTexts(publishRow, ["Pazaryeri sonucu: Hatalı · Batch: Tamamlandı"]);
   await expect.poll(() => publishRow.textContent()).toContain("Marka bulunamadı");

@@ -13,7 +13,7 @@ AppState::AppState(database::PoolHandle registry_db, std::filesystem::path app_d
       app_db_path_(std::move(app_db_path)),
       profiles_dir_(std::move(profiles_dir)),
       running_(std::move(running)) {
-  if (running_.claim.first()) recover_interrupted_work(running_.db);
+  if (running_.claim.first()) recover_interrupted_work(running_);
 }
 
 ProfileScope AppState::profile_scope() const {
@@ -27,7 +27,7 @@ void AppState::switch_profile(const profiles::ProfileDto& profile, profiles::Pro
   ProfileScope next =
       make_profile_scope(registry_db_, profile.code, profile.main_catalog_profile_id, path,
                          profile.catalog_scope, database::initialize(path), std::move(claim));
-  if (first) recover_interrupted_work(next.db);
+  if (first) recover_interrupted_work(next);
   // The previous pools are let go after the lock is released: closing their last connections may
   // checkpoint the file, which must not happen under the lock.
   {

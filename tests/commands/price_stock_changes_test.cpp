@@ -209,7 +209,7 @@ TEST_F(PriceStockChangesTest, EachListedChangeSummarisesItsOwnProductsMarketplac
                         dto["last_price_stock_status"].dump());
   }
   EXPECT_EQ(summaries, (Texts{"3: null null", "2: \"Pazarama: durum yok\" null",
-                              "1: \"Trendyol: başarılı | Pazarama: hatalı - Red\" \"success\"",
+                              "1: \"Trendyol: başarılı | Pazarama: hatalı - Red\" \"failed\"",
                               "4: \"Trendyol: başarılı\" \"success\""}));
 }
 
@@ -316,6 +316,21 @@ TEST_F(PriceStockChangesTest, QueueingMakesOneJobPerProductAndMarketplace) {
   const ordered_json again = ok("enqueue_xml_price_stock_changes", enqueue({failed, same_product}));
   EXPECT_EQ(column(again["items"], "status"), (Texts{"skipped", "skipped"}));
   EXPECT_EQ(again["skipped_products"], 2);
+}
+
+// The jobs and the changes they send are written together: when marking the changes fails, no
+// job is left queued for them.
+TEST_F(PriceStockChangesTest, QueueingThatCannotMarkItsChangesQueuesNoJob) {
+  product(1, 1);
+  listed(1, 1);
+  listed(1, 2);
+  const int id = change(1, "price", "pending", 1);
+  exec(
+      "CREATE TRIGGER refuse_queueing BEFORE UPDATE OF status ON product_changes "
+      "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+  EXPECT_EQ(error("enqueue_xml_price_stock_changes", enqueue({id})), "disk dolu");
+  EXPECT_EQ(row("SELECT COUNT(*) FROM jobs"), "0");
+  EXPECT_EQ(row("SELECT status FROM product_changes"), "pending");
 }
 
 TEST_F(PriceStockChangesTest, AChangeWhoseJobIsAlreadyPendingIsMarkedWithoutANewJob) {

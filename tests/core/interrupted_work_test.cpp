@@ -41,7 +41,7 @@ TEST_F(InterruptedWorkTest, RunningJobsAndClaimedInvoicesOfAnEarlierProcessAreRe
     INSERT INTO jobs (id, job_type, status, attempt_count, locked_at, locked_by, created_at,
                       updated_at)
       VALUES (5, 'publish_product', 'running', 1, 'eski', 'local-worker', 't', 't');)");
-  recover_interrupted_work(profile().db);
+  recover_interrupted_work(profile());
 
   EXPECT_EQ(rows("SELECT id, status, attempt_count, locked_at, locked_by, updated_at FROM jobs"),
             (Texts{fmt::format("1|pending|2|NULL|NULL|{}", clock.text()), "2|pending|0|NULL|NULL|t",
@@ -66,6 +66,29 @@ TEST_F(InterruptedWorkTest, RunningJobsAndClaimedInvoicesOfAnEarlierProcessAreRe
                    "3|issued|submitted|NULL|t"}));
 }
 
+// A publish cut off in flight may have reached the marketplace: its cell says it failed midway,
+// never that the product was not sent.
+TEST_F(InterruptedWorkTest, AnInterruptedPublishsCellSaysItWasCutOff) {
+  const std::int64_t product = seed_product();
+  live_account(kalvento::testing::kTrendyol);
+  exec(fmt::format(R"(
+    INSERT INTO jobs (id, job_type, status, payload, attempt_count, locked_at, locked_by,
+                      created_at, updated_at)
+      VALUES (1, 'publish_product', 'running', '{{"product_id":{},"marketplace_id":1}}', 1,
+              'eski', 'local-worker', 't', 't');)",
+                   product));
+  recover_interrupted_work(profile());
+
+  const auto matrix = ok("list_marketplace_publication_matrix", nlohmann::json::object());
+  ASSERT_EQ(matrix["products"].size(), 1u);
+  const auto& cell = matrix["products"][0]["marketplaces"][0];
+  EXPECT_FALSE(cell["sync_id"].is_null());
+  EXPECT_EQ(cell["last_publish_status"], "failed");
+  EXPECT_EQ(cell["last_publish_message"],
+            "Gönderim yarım kaldı; pazaryerinde kontrol edip tekrar gönderin.");
+  EXPECT_TRUE(cell["marketplace_listing_status"].is_null());
+}
+
 // A process killed in the middle of an import leaves its batch "running"; the next one to open
 // the profile fails it, and the source no longer shows as importing.
 TEST_F(InterruptedWorkTest, AnImportBatchStrandedByAKilledProcessFails) {
@@ -76,7 +99,7 @@ TEST_F(InterruptedWorkTest, AnImportBatchStrandedByAKilledProcessFails) {
     INSERT INTO import_batches (id, xml_source_id, status, total_items, started_at, finished_at,
                                 created_at)
       VALUES (1, 1, 'success', 3, 'a', 'b', 'a'), (2, 1, 'running', 0, 'c', NULL, 'c');)");
-  recover_interrupted_work(profile().db);
+  recover_interrupted_work(profile());
   EXPECT_EQ(
       rows("SELECT id, status, error_message, finished_at FROM import_batches ORDER BY id"),
       (Texts{"1|success|NULL|b",

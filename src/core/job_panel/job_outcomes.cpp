@@ -72,14 +72,26 @@ SELECT last_publish_status, last_publish_batch_status, last_publish_message, las
        last_price_stock_status, last_price_stock_batch_status, last_price_stock_message,
        last_price_stock_batch_id
 FROM product_marketplace_syncs WHERE product_id = ?1 AND marketplace_id = ?2)sql");
-  std::set<std::tuple<std::string, bool, std::int64_t, std::int64_t>> seen;
+  // One outcome of an operation on a product and marketplace is shown once: on the newest listed
+  // submission (publish or price and stock job) of it, and on a batch check only when no
+  // submission of it is listed. The submission and the check that read its outcome are one
+  // refusal, not two.
+  using Key = std::tuple<bool, std::int64_t, std::int64_t>;
+  const auto key_of = [](const HandedOver& handed) {
+    return Key{handed.publish, handed.product_id, handed.marketplace_id};
+  };
+  std::set<Key> submitted;
+  for (const JobDto& job : jobs) {
+    const std::optional<HandedOver> handed = handed_over(job);
+    if (handed && !handed->batch_request_id) submitted.insert(key_of(*handed));
+  }
+  std::set<Key> seen;
   for (JobDto& job : jobs) {
     const std::optional<HandedOver> handed = handed_over(job);
     if (!handed) continue;
-    const bool newest =
-        seen.emplace(job.job_type, handed->publish, handed->product_id, handed->marketplace_id)
-            .second;
-    if (!newest || job.status != "success") continue;
+    const Key key = key_of(*handed);
+    if (handed->batch_request_id && submitted.contains(key)) continue;
+    if (seen.contains(key)) continue;
     publication.reset();
     database::bind_values(publication, handed->product_id, handed->marketplace_id);
     if (!publication.executeStep()) continue;
@@ -87,7 +99,10 @@ FROM product_marketplace_syncs WHERE product_id = ?1 AND marketplace_id = ?2)sql
     const auto column = [&](int offset) {
       return optional_text(publication.getColumn(first + offset));
     };
+    // The check of a batch the publication no longer holds says nothing of it.
     if (handed->batch_request_id && column(3) != handed->batch_request_id) continue;
+    seen.insert(key);
+    if (job.status != "success") continue;
     job.publication_status = column(0);
     job.publication_batch_status = column(1);
     job.publication_message = column(2);

@@ -1,6 +1,7 @@
 #include "core/price_stock/change_enqueue.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -31,11 +32,17 @@ SELECT c.product_id, p.name,
 FROM product_changes c JOIN products p ON p.id = c.product_id
 WHERE c.id = ?1 AND c.status IN ('pending', 'failed'))sql";
 
-constexpr const char* kTargets = R"sql(
+// The marketplaces the change goes to: every one the product is listed on that has not taken it
+// yet, so a change that failed at one marketplace goes again to that one alone.
+std::string targets_sql() {
+  return fmt::format(R"sql(
 SELECT DISTINCT y.marketplace_id
 FROM product_changes c JOIN product_marketplace_syncs y ON y.product_id = c.product_id
 WHERE c.id = ?1 AND c.status IN ('pending', 'failed')
-ORDER BY y.marketplace_id)sql";
+  AND COALESCE({}, '') != 'success'
+ORDER BY y.marketplace_id)sql",
+                     change_state_at_sql("c.id", "y.marketplace_id"));
+}
 
 std::string checked_scope(const std::optional<std::string>& scope) {
   const std::string value = scope ? std::string(shared::trim_whitespace(*scope)) : "";
@@ -94,10 +101,10 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
   result.selected_changes = ids.size();
   std::map<std::int64_t, std::set<std::int64_t>> product_marketplaces;
   std::uint64_t ready = 0;
+  database::PooledConnection db = pool->acquire();
   {
-    database::PooledConnection db = pool->acquire();
     SQLite::Statement detail(*db, kDetail);
-    SQLite::Statement targets(*db, kTargets);
+    SQLite::Statement targets(*db, targets_sql());
     for (const std::int64_t id : ids) {
       EnqueueXmlPriceStockChangeItem item;
       item.change_id = id;
@@ -131,6 +138,9 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
     }
   }
 
+  // The jobs and the changes they send are written together: a change is never marked queued
+  // for a job that is not there, nor a job left without the changes it was queued for.
+  SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
   const std::string now = shared::now_rfc3339();
   std::map<std::int64_t, std::uint64_t> product_job_counts;
   std::map<std::int64_t, std::int64_t> product_last_jobs;
@@ -139,7 +149,7 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
       const std::string payload = sync_price_stock_payload({product_id, marketplace_id}, false,
                                                            scope, PayloadKeyOrder::Alphabetical);
       if (const auto job_id = job_queue::insert_job_unless_queued(
-              pool, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority, payload,
+              *db, job_queue::kSyncPriceStockJob, job_queue::kPriceStockPriority, payload,
               "product", product_id, now)) {
         ++result.marketplace_jobs_queued;
         ++product_job_counts[product_id];
@@ -148,7 +158,6 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
     }
   }
 
-  database::PooledConnection db = pool->acquire();
   SelectedChangeMarker marker(*db);
   for (EnqueueXmlPriceStockChangeItem& item : result.items) {
     std::optional<std::int64_t> last_job;
@@ -166,6 +175,7 @@ EnqueueXmlPriceStockChangesResult enqueue_xml_price_stock_changes(
     }
     marker.mark_queued(item.change_id, last_job, now);
   }
+  transaction.commit();
   result.affected_products = product_marketplaces.size();
   result.skipped_products = result.selected_changes - ready;
   result.message = fmt::format(

@@ -34,7 +34,9 @@ std::optional<std::string> text_filter(const std::optional<std::string>& value) 
 // filter is the set of the source's product ids, read once from the products' source index. The
 // cross join keeps the listed rows outermost: driven from that index instead, the final statement
 // would visit every change. A summary has one part per sync record of the product, its statuses in
-// Turkish words; its five "last" keys are each the greatest stored value over them.
+// Turkish words; its five "last" keys are each the greatest stored value over them, except that
+// one marketplace's failure is the product's status and message: a marketplace that took the
+// values must not make another's failure read as a success.
 const std::string& select_changes_sql() {
   static const std::string sql =
       fmt::format(R"sql(
@@ -49,8 +51,11 @@ WITH listed AS MATERIALIZED (
 summaries AS (
   SELECT product_id,
          group_concat(part, ' | ') AS marketplace_summary,
-         MAX(last_price_stock_status) AS last_price_stock_status,
-         MAX(last_price_stock_message) AS last_price_stock_message,
+         CASE WHEN MAX(last_price_stock_status = 'failed') THEN 'failed'
+              ELSE MAX(last_price_stock_status) END AS last_price_stock_status,
+         COALESCE(MAX(CASE WHEN last_price_stock_status = 'failed'
+                           THEN last_price_stock_message END),
+                  MAX(last_price_stock_message)) AS last_price_stock_message,
          MAX(last_price_stock_batch_id) AS last_price_stock_batch_id,
          MAX(last_price_stock_batch_status) AS last_price_stock_batch_status,
          MAX(last_price_stock_synced_at) AS last_price_stock_synced_at

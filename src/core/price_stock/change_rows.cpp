@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/database/sql_values.h"
 #include "core/shared/timestamps.h"
@@ -102,30 +103,144 @@ SentValues sent_values(const std::string& scope, bool zero_stock) {
   return {scope != "stock_only", !zero_stock};
 }
 
-void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t product_id,
-                                          std::optional<std::int64_t> job_id,
-                                          const std::string& status, const std::string& message,
-                                          SentValues sent) {
-  if (status != "completed" && status != "failed") {
-    throw UserError("Desteklenmeyen fiyat/stok değişim durumu.");
+std::string change_state_at_sql(std::string_view change_id, std::string_view marketplace_id) {
+  return fmt::format(R"sql((SELECT w.status FROM product_change_price_stock_history w
+ WHERE w.change_id = {} AND w.marketplace_id = {}
+   AND w.event_type IN ('submitted', 'batch_result', 'failed')
+ ORDER BY w.id DESC LIMIT 1))sql",
+                     change_id, marketplace_id);
+}
+
+namespace {
+
+// The changes a marketplace's word is about (see record_marketplace_outcome).
+std::vector<std::int64_t> carried_changes(SQLite::Database& db, std::int64_t product_id,
+                                          const MarketplaceOutcome& outcome, SentValues sent) {
+  std::string sql;
+  if (outcome.event_type == "batch_result") {
+    sql = fmt::format("SELECT id FROM product_changes c WHERE c.product_id = ?1 AND {} = 'pending'",
+                      change_state_at_sql("c.id", "?2"));
+  } else {
+    const char* types = sent.stock    ? "'price', 'stock', 'price_stock'"
+                        : sent.prices ? "'price'"
+                                      : nullptr;
+    if (!types) return {};
+    sql = fmt::format(R"sql(
+SELECT id FROM product_changes c
+WHERE c.product_id = ?1 AND c.change_type IN ({})
+  AND (c.status = 'queued' OR (c.status = 'failed' AND {} = 'failed')))sql",
+                      types, change_state_at_sql("c.id", "?2"));
   }
-  const char* types = sent.stock    ? "'price', 'stock', 'price_stock'"
-                      : sent.prices ? "'price'"
-                                    : nullptr;
-  if (!types) return;
+  SQLite::Statement query(db, sql);
+  database::bind_values(query, product_id, outcome.marketplace_id);
+  std::vector<std::int64_t> ids;
+  while (query.executeStep()) ids.push_back(query.getColumn(0).getInt64());
+  return ids;
+}
+
+// Where a carried change stands over every marketplace it is listed on, after this word.
+struct ChangeStanding {
+  bool open = false;
+  bool failed = false;
+  bool done = false;
+  // The newest failure: its word and the job it came with, and whether that job failed itself.
+  std::string failure_message;
+  std::int64_t failure_job = 0;
+  bool failure_of_job = false;
+};
+
+ChangeStanding standing_of(SQLite::Database& db, std::int64_t change_id, std::int64_t job_id) {
+  SQLite::Statement query(db, fmt::format(R"sql(
+SELECT
+  EXISTS (SELECT 1 FROM jobs j
+          WHERE j.job_type = 'sync_price_stock' AND j.status IN ('pending', 'running')
+            AND j.related_entity_type = 'product' AND j.related_entity_id = c.product_id
+            AND j.id != ?2),
+  (SELECT COUNT(*) FROM product_marketplace_syncs y
+   WHERE y.product_id = c.product_id AND {0} = 'pending'),
+  (SELECT COUNT(*) FROM product_marketplace_syncs y
+   WHERE y.product_id = c.product_id AND {0} = 'failed'),
+  (SELECT COUNT(*) FROM product_marketplace_syncs y
+   WHERE y.product_id = c.product_id AND {0} = 'success'),
+  f.message, f.job_id, f.event_type = 'failed'
+FROM product_changes c
+LEFT JOIN (SELECT h.change_id, h.message, h.job_id, h.event_type
+           FROM product_change_price_stock_history h
+           WHERE h.change_id = ?1 AND h.status = 'failed'
+             AND h.event_type IN ('submitted', 'batch_result', 'failed')
+           ORDER BY h.id DESC LIMIT 1) f ON f.change_id = c.id
+WHERE c.id = ?1)sql",
+                                          change_state_at_sql("c.id", "y.marketplace_id")));
+  database::bind_values(query, change_id, job_id);
+  ChangeStanding standing;
+  if (!query.executeStep()) return standing;
+  standing.open = query.getColumn(0).getInt() != 0 || query.getColumn(1).getInt64() > 0;
+  standing.failed = query.getColumn(2).getInt64() > 0;
+  standing.done = query.getColumn(3).getInt64() > 0;
+  standing.failure_message = query.getColumn(4).getString();
+  standing.failure_job = query.getColumn(5).getInt64();
+  standing.failure_of_job = query.getColumn(6).getInt() != 0;
+  return standing;
+}
+
+void end_change(SQLite::Database& db, std::int64_t change_id, const std::string& status,
+                const std::string& message, std::int64_t job_id, bool replace_job,
+                const std::string& now) {
   const std::string result =
       nlohmann::ordered_json{{"message", message}, {"status", status}}.dump();
-  const std::string now = shared::now_rfc3339();
-  database::execute(db,
-                    fmt::format(R"sql(
+  database::execute(db, R"sql(
 UPDATE product_changes
-SET status = ?1, processed_at = ?2, queued_job_id = COALESCE(queued_job_id, ?3),
+SET status = ?1, processed_at = ?2,
+    queued_job_id = CASE WHEN ?7 THEN ?3 ELSE COALESCE(queued_job_id, ?3) END,
     queued_job_status = ?1, queued_job_message = ?4, queued_job_updated_at = ?2,
-    new_value = json_set(COALESCE(new_value, '{{}}'), '$.marketplace_result', json(?5))
-WHERE product_id = ?6 AND status = 'queued' AND change_type IN ({}))sql",
-                                types)
-                        .c_str(),
-                    status, now, job_id, message, result, product_id);
+    new_value = json_set(COALESCE(new_value, '{}'), '$.marketplace_result', json(?5))
+WHERE id = ?6)sql",
+                    status, now, job_id != 0 ? std::optional<std::int64_t>(job_id) : std::nullopt,
+                    message, result, change_id, replace_job ? 1 : 0);
+}
+
+}  // namespace
+
+void record_marketplace_outcome(SQLite::Database& db, std::int64_t product_id,
+                                const MarketplaceOutcome& outcome, SentValues sent) {
+  if (outcome.status != "success" && outcome.status != "pending" && outcome.status != "failed") {
+    throw UserError("Desteklenmeyen fiyat/stok değişim durumu.");
+  }
+  const std::vector<std::int64_t> carried = carried_changes(db, product_id, outcome, sent);
+  const std::string now = shared::now_rfc3339();
+  SQLite::Statement history(db, R"sql(
+INSERT INTO product_change_price_stock_history (
+  change_id, product_id, variant_id, job_id, marketplace_id, event_type, status, message,
+  batch_id, batch_status, created_at)
+SELECT id, product_id, variant_id, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9
+FROM product_changes WHERE id = ?1)sql");
+  for (const std::int64_t id : carried) {
+    history.reset();
+    database::bind_values(history, id, outcome.job_id, outcome.marketplace_id, outcome.event_type,
+                          outcome.status, outcome.message, outcome.batch_id, outcome.batch_status,
+                          now);
+    history.exec();
+  }
+  for (const std::int64_t id : carried) {
+    const ChangeStanding standing = standing_of(db, id, outcome.job_id);
+    if (standing.open) {
+      // A change sent again after it failed is on its way once more.
+      database::execute(db,
+                        "UPDATE product_changes SET status = 'queued' "
+                        "WHERE id = ?1 AND status = 'failed'",
+                        id);
+    } else if (standing.failed) {
+      end_change(db, id, "failed", standing.failure_message, standing.failure_job,
+                 standing.failure_of_job && standing.failure_job != 0, now);
+    } else if (standing.done) {
+      // A direct answer is the marketplace's word on the whole submission; a batch result's
+      // message says how the batch ended.
+      end_change(db, id, "completed",
+                 outcome.event_type == "submitted" ? "Fiyat/stok değişimi pazaryerine gönderildi."
+                                                   : outcome.message,
+                 outcome.job_id, false, now);
+    }
+  }
 }
 
 void end_changes_of_unsent_job(SQLite::Database& db, std::int64_t job_id,
@@ -148,24 +263,6 @@ SET status = 'failed', processed_at = ?2, queued_job_status = 'failed', queued_j
 WHERE queued_job_id = ?1 AND status = 'queued'
   AND change_type IN ('price', 'stock', 'price_stock'))sql",
                     job_id, now, note);
-}
-
-void insert_price_stock_change_history_for_product(
-    SQLite::Database& db, std::int64_t product_id, std::optional<std::int64_t> job_id,
-    std::optional<std::int64_t> marketplace_id, const std::string& event_type,
-    const std::string& status, const std::string& message,
-    const std::optional<std::string>& batch_id, const std::optional<std::string>& batch_status) {
-  database::execute(db, R"sql(
-INSERT INTO product_change_price_stock_history (
-  change_id, product_id, variant_id, job_id, marketplace_id, event_type, status, message,
-  batch_id, batch_status, created_at)
-SELECT id, product_id, variant_id, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8
-FROM product_changes
-WHERE product_id = ?9 AND status IN ('queued', 'completed', 'failed')
-  AND change_type IN ('price', 'stock', 'price_stock')
-  AND (?1 IS NULL OR queued_job_id = ?1 OR queued_job_id IS NULL))sql",
-                    job_id, marketplace_id, event_type, status, message, batch_id, batch_status,
-                    shared::now_rfc3339(), product_id);
 }
 
 void release_history_of_jobs_not_running(SQLite::Database& db) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/price_stock/change_detection.h"
@@ -73,15 +74,41 @@ struct SentValues {
 
 SentValues sent_values(const std::string& scope, bool zero_stock);
 
-// Ends the product's queued changes with `status` ("completed" or "failed"; any other is refused
-// with "Desteklenmeyen fiyat/stok değişim durumu."), with the marketplace's word in `new_value`.
-// A submission that sent the stock ends them all (a stock-only one keeps the previous price as its
-// scope asks); one that sent stock 0 ends only the price changes, and only when it sent the prices:
-// the others stay queued for the submission that opens the sale.
-void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t product_id,
-                                          std::optional<std::int64_t> job_id,
-                                          const std::string& status, const std::string& message,
-                                          SentValues sent);
+// One marketplace's word on a price and stock submission of a product.
+struct MarketplaceOutcome {
+  // The job the word came with: the price and stock job, or the batch check that read it.
+  std::int64_t job_id = 0;
+  std::int64_t marketplace_id = 0;
+  // "submitted" (the marketplace answered the submission), "batch_result" (a batch check ended
+  // the batch) or "failed" (the last attempt of the job failed).
+  std::string event_type;
+  // "success" (the marketplace took the values), "pending" (it took them into a batch) or
+  // "failed"; any other is refused with "Desteklenmeyen fiyat/stok değişim durumu.".
+  std::string status;
+  std::string message;
+  std::optional<std::string> batch_id;
+  std::optional<std::string> batch_status;
+};
+
+// Records what the marketplace made of the product's changes that the submission carried: each
+// gets a history row of the marketplace. A submission carries the product's queued changes of the
+// types it sent (`sent`: a stock-only one keeps the previous price as its scope asks, one that sent
+// stock 0 carries only the price changes, and only when it sent the prices) and the changes that
+// failed at this marketplace before; a batch result carries the changes of the marketplace's open
+// batch.
+//
+// Changes are kept per product while the jobs that send them run per marketplace, so a change is
+// done only when every marketplace it went to took it: while a price and stock job of the product
+// still waits, or a batch is still open, it stays queued; then it fails when a marketplace's
+// newest word on it is a failure (with that word and, for a failed job, that job, which a retry
+// runs again), and completes when every marketplace took it.
+void record_marketplace_outcome(SQLite::Database& db, std::int64_t product_id,
+                                const MarketplaceOutcome& outcome, SentValues sent);
+
+// A change's word at one marketplace, as an SQL expression of the change's and the marketplace's
+// id expressions: the status of the marketplace's newest event on the change ("success",
+// "pending" while a batch is open, "failed"), NULL when it never reached the marketplace.
+std::string change_state_at_sql(std::string_view change_id, std::string_view marketplace_id);
 
 // The queued changes of a job that ended without sending (`job_id`, of the marketplace) follow
 // it: each gets a "failed" history row with `note`, and ends "failed" with `note` as its job's
@@ -89,14 +116,6 @@ void mark_price_stock_changes_for_product(SQLite::Database& db, std::int64_t pro
 void end_changes_of_unsent_job(SQLite::Database& db, std::int64_t job_id,
                                std::int64_t marketplace_id, const std::string& note,
                                const std::string& now);
-
-// One history row of `event_type` ("submitted", "batch_result" or "failed") for each of the
-// product's queued or ended changes that belong to the job or to no job.
-void insert_price_stock_change_history_for_product(
-    SQLite::Database& db, std::int64_t product_id, std::optional<std::int64_t> job_id,
-    std::optional<std::int64_t> marketplace_id, const std::string& event_type,
-    const std::string& status, const std::string& message,
-    const std::optional<std::string>& batch_id, const std::optional<std::string>& batch_status);
 
 // History rows keep their events but let go of every job that is not running, which they
 // reference without an action of their own: run before those jobs are deleted.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/database/sql_values.h"
+#include "core/price_stock/change_rows.h"
 #include "core/shared/currency_code.h"
 #include "core/shared/trim.h"
 #include "platform/user_error.h"
@@ -60,14 +61,16 @@ WHERE product_id = ?1 AND status = 'active' ORDER BY id ASC)sql");
 }
 
 std::map<std::int64_t, std::optional<double>> previous_sale_prices_for_stock_only_sync(
-    SQLite::Database& db, std::int64_t product_id) {
-  SQLite::Statement query(db, R"sql(
-SELECT variant_id, CAST(json_extract(old_value, '$.sale_price') AS REAL) AS previous_sale_price
-FROM product_changes
-WHERE product_id = ?1 AND change_type IN ('price', 'price_stock') AND status = 'queued'
-  AND variant_id IS NOT NULL
-ORDER BY detected_at DESC, id DESC)sql");
-  query.bind(1, product_id);
+    SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id) {
+  SQLite::Statement query(db, fmt::format(R"sql(
+SELECT c.variant_id, CAST(json_extract(c.old_value, '$.sale_price') AS REAL)
+FROM product_changes c
+WHERE c.product_id = ?1 AND c.change_type IN ('price', 'price_stock')
+  AND c.status IN ('queued', 'failed') AND c.variant_id IS NOT NULL
+  AND COALESCE({}, '') != 'success'
+ORDER BY c.detected_at DESC, c.id DESC)sql",
+                                          change_state_at_sql("c.id", "?2")));
+  database::bind_values(query, product_id, marketplace_id);
   std::map<std::int64_t, std::optional<double>> prices;
   while (query.executeStep()) {
     // The newest change of a variant comes first and is the one that counts.
@@ -98,6 +101,26 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
 publication_state::MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload) {
   return sent_variants_snapshot(payload.variants);
+}
+
+publication_state::MarketplaceLiveSnapshot partial_send_snapshot(
+    const std::vector<SyncPriceStockVariantRow>& product_variants,
+    const marketplaces::MarketplacePriceStockPayload& sent) {
+  std::vector<marketplaces::MarketplacePriceStockVariantPayload> listing;
+  for (const SyncPriceStockVariantRow& variant : product_variants) {
+    const auto found =
+        std::find_if(sent.variants.begin(), sent.variants.end(),
+                     [&](const marketplaces::MarketplacePriceStockVariantPayload& s) {
+                       return s.variant_id == variant.id;
+                     });
+    if (found != sent.variants.end()) {
+      listing.push_back(*found);
+    } else if (variant.sale_price && *variant.sale_price > 0) {
+      listing.push_back(
+          {variant.id, "", "", *variant.sale_price, variant.currency, variant.stock_quantity});
+    }
+  }
+  return sent_variants_snapshot(listing);
 }
 
 publication_state::MarketplaceLiveSnapshot product_payload_snapshot(

@@ -29,11 +29,12 @@ std::vector<SyncPriceStockVariantRow> read_sync_price_stock_variants(SQLite::Dat
                                                                      std::int64_t product_id,
                                                                      bool include_passive);
 
-// The sale price before the newest queued price change of each of the product's variants, from
-// the profile database: what a stock-only submission keeps. A change without a readable old
-// price gives none.
+// The sale price before the newest price change of each of the product's variants that the
+// marketplace has not taken yet (queued, or failed there), from the profile database: what a
+// stock-only submission to it keeps. Another marketplace taking the change does not end it here.
+// A change without a readable old price gives none.
 std::map<std::int64_t, std::optional<double>> previous_sale_prices_for_stock_only_sync(
-    SQLite::Database& db, std::int64_t product_id);
+    SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id);
 
 // The payload of the variants, in their order: trimmed SKU and barcode, the previous price where
 // one is known (else the variant's own), stock 0 for every variant with `force_stock_zero`. The
@@ -47,6 +48,12 @@ marketplaces::MarketplacePriceStockPayload build_price_stock_payload(
 // "not_on_sale".
 publication_state::MarketplaceLiveSnapshot price_stock_payload_snapshot(
     const marketplaces::MarketplacePriceStockPayload& payload);
+// What the listing holds after a send of only some of the product's variants (`sent`): those as
+// sent, the product's other variants (`product_variants`, passive ones included) as the catalog
+// holds them.
+publication_state::MarketplaceLiveSnapshot partial_send_snapshot(
+    const std::vector<SyncPriceStockVariantRow>& product_variants,
+    const marketplaces::MarketplacePriceStockPayload& sent);
 publication_state::MarketplaceLiveSnapshot product_payload_snapshot(
     const marketplaces::MarketplaceProductPayload& payload);
 

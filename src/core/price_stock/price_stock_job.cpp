@@ -13,6 +13,7 @@
 #include "core/price_stock/change_rows.h"
 #include "core/price_stock/closed_sales.h"
 #include "core/price_stock/job_payload.h"
+#include "core/price_stock/listing_identifiers.h"
 #include "core/price_stock/marketplace_payload.h"
 #include "core/publication_state/batch_checks.h"
 #include "core/publication_state/job_guards.h"
@@ -62,11 +63,10 @@ void fail_changes_of_last_attempt(const JobContext& context, const JobDto& job,
   const StepConnection db(context);
   const bool zero_stock = payload->force_stock_zero ||
                           is_sale_closed(*db, payload->product_id, payload->marketplace_id);
-  mark_price_stock_changes_for_product(*db, payload->product_id, job.id, "failed", error,
-                                       sent_values(payload->scope, zero_stock));
-  insert_price_stock_change_history_for_product(*db, payload->product_id, job.id,
-                                                payload->marketplace_id, "failed", "failed", error,
-                                                std::nullopt, std::nullopt);
+  record_marketplace_outcome(
+      *db, payload->product_id,
+      {job.id, payload->marketplace_id, "failed", "failed", error, std::nullopt, std::nullopt},
+      sent_values(payload->scope, zero_stock));
 }
 
 }  // namespace
@@ -94,6 +94,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
       catalog_variants(context.profile, *db, payload.product_id, zero_stock);
   // A job for the variants that left a feed sends those alone: the others stay on sale.
   const bool some_variants = !payload.variant_ids.empty();
+  const std::vector<SyncPriceStockVariantRow> product_variants =
+      some_variants ? catalog_variants(context.profile, *db, payload.product_id, true)
+                    : std::vector<SyncPriceStockVariantRow>{};
   if (some_variants) {
     std::erase_if(variants, [&](const SyncPriceStockVariantRow& variant) {
       return std::find(payload.variant_ids.begin(), payload.variant_ids.end(), variant.id) ==
@@ -101,15 +104,17 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
     });
   }
   if (variants.empty()) throw UserError("Fiyat/stok sync için aktif varyant bulunamadı.");
+  use_listing_identifiers(*db, payload.marketplace_id, variants);
   const std::map<std::int64_t, std::optional<double>> previous_prices =
-      payload.scope == "stock_only"
-          ? previous_sale_prices_for_stock_only_sync(*db, payload.product_id)
-          : std::map<std::int64_t, std::optional<double>>{};
+      payload.scope == "stock_only" ? previous_sale_prices_for_stock_only_sync(
+                                          *db, payload.product_id, payload.marketplace_id)
+                                    : std::map<std::int64_t, std::optional<double>>{};
   marketplaces::MarketplacePriceStockPayload request =
       build_price_stock_payload(payload.product_id, variants, previous_prices, zero_stock);
-  // What a few variants were sent says nothing of the listing as a whole.
-  std::optional<publication_state::MarketplaceLiveSnapshot> snapshot;
-  if (!some_variants) snapshot = price_stock_payload_snapshot(request);
+  // A send of a few variants leaves the others of the listing as they were.
+  const publication_state::MarketplaceLiveSnapshot snapshot =
+      some_variants ? partial_send_snapshot(product_variants, request)
+                    : price_stock_payload_snapshot(request);
 
   const marketplaces::MarketplaceSyncResult result =
       adapter->sync_price_stock(account, std::move(request));
@@ -117,21 +122,20 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
   const std::string status = batched ? "pending" : "success";
   const std::optional<std::string> batch_status =
       batched ? std::optional<std::string>("submitted") : std::nullopt;
+  // A batch may still refuse the values: the snapshot waits for the batch's success.
   publication_state::record_price_stock_sync(
       context.profile, *db, payload.product_id, payload.marketplace_id, result.marketplace_code,
-      snapshot, status, result.message, result.batch_request_id, batch_status);
-  insert_price_stock_change_history_for_product(
-      *db, payload.product_id, job.id, payload.marketplace_id, "submitted", status, result.message,
+      batched ? std::nullopt : std::optional(snapshot), status, result.message,
       result.batch_request_id, batch_status);
   if (batched) {
     publication_state::enqueue_marketplace_batch_check(
         *db, payload.product_id, payload.marketplace_id, std::string(job_queue::kSyncPriceStockJob),
-        *result.batch_request_id, 1);
-  } else {
-    mark_price_stock_changes_for_product(*db, payload.product_id, job.id, "completed",
-                                         "Fiyat/stok değişimi pazaryerine gönderildi.",
-                                         sent_values(payload.scope, zero_stock));
+        *result.batch_request_id, 1, snapshot);
   }
+  record_marketplace_outcome(*db, payload.product_id,
+                             {job.id, payload.marketplace_id, "submitted", status, result.message,
+                              result.batch_request_id, batch_status},
+                             sent_values(payload.scope, zero_stock));
   return fmt::format("Ürün #{} {} fiyat/stok sync kuyruğunda işlendi. {}{}", payload.product_id,
                      result.marketplace_code, result.message,
                      sale_closed ? kClosedSaleStockNote : "");
@@ -140,14 +144,10 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
 void end_price_stock_batch(SQLite::Database& db, std::int64_t check_job_id, std::int64_t product_id,
                            std::int64_t marketplace_id, const std::string& status,
                            const marketplaces::MarketplaceBatchResult& result) {
-  const SentValues sent =
-      is_sale_closed(db, product_id, marketplace_id) ? SentValues{false, false} : SentValues{};
-  mark_price_stock_changes_for_product(db, product_id, check_job_id,
-                                       status == "success" ? "completed" : "failed", result.message,
-                                       sent);
-  insert_price_stock_change_history_for_product(db, product_id, check_job_id, marketplace_id,
-                                                "batch_result", status, result.message,
-                                                result.batch_request_id, result.status);
+  record_marketplace_outcome(db, product_id,
+                             {check_job_id, marketplace_id, "batch_result", status, result.message,
+                              result.batch_request_id, result.status},
+                             SentValues{});
 }
 
 void register_job_handlers() {

@@ -21,10 +21,8 @@ namespace kalvento::core::price_stock {
 std::string run_sync_price_stock_job(const jobs::JobContext& context, const jobs::JobDto& job);
 
 // The end of a price and stock batch that a batch check found finished, or gave up on, with the
-// check's `status` ("success" or "failed"): the product's queued changes end "completed" or
-// "failed" with the marketplace's message, each with a "batch_result" history row. While the sale
-// is closed every submission sent stock 0 and the close kept the previous prices, so the changes
-// wait for the submission that opens the sale.
+// check's `status` ("success" or "failed"): the changes the batch carried get a "batch_result"
+// history row of the marketplace, and end when no other marketplace still has them on the way.
 void end_price_stock_batch(SQLite::Database& db, std::int64_t check_job_id, std::int64_t product_id,
                            std::int64_t marketplace_id, const std::string& status,
                            const marketplaces::MarketplaceBatchResult& result);

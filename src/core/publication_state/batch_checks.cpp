@@ -12,32 +12,49 @@
 namespace kalvento::core::publication_state {
 
 std::string payload_text(const CheckMarketplaceBatchJobPayload& payload) {
-  return nlohmann::ordered_json{{"product_id", payload.product_id},
-                                {"marketplace_id", payload.marketplace_id},
-                                {"operation", payload.operation},
-                                {"batch_request_id", payload.batch_request_id},
-                                {"check_count", payload.check_count}}
-      .dump();
+  nlohmann::ordered_json out{{"product_id", payload.product_id},
+                             {"marketplace_id", payload.marketplace_id},
+                             {"operation", payload.operation},
+                             {"batch_request_id", payload.batch_request_id},
+                             {"check_count", payload.check_count}};
+  if (payload.snapshot) {
+    out["snapshot"] = {{"sale_price", payload.snapshot->sale_price},
+                       {"stock_quantity", payload.snapshot->stock_quantity},
+                       {"currency", payload.snapshot->currency},
+                       {"listing_status", payload.snapshot->listing_status}};
+  }
+  return out.dump();
 }
 
 CheckMarketplaceBatchJobPayload payload_from_json(const nlohmann::json& in,
                                                   const CheckMarketplaceBatchJobPayload*) {
   using shared::required_field;
-  return {required_field<std::int64_t>(in, "product_id"),
-          required_field<std::int64_t>(in, "marketplace_id"),
-          required_field<std::string>(in, "operation"),
-          required_field<std::string>(in, "batch_request_id"),
-          required_field<std::int64_t>(in, "check_count")};
+  CheckMarketplaceBatchJobPayload payload{required_field<std::int64_t>(in, "product_id"),
+                                          required_field<std::int64_t>(in, "marketplace_id"),
+                                          required_field<std::string>(in, "operation"),
+                                          required_field<std::string>(in, "batch_request_id"),
+                                          required_field<std::int64_t>(in, "check_count")};
+  if (const auto found = in.find("snapshot"); found != in.end() && found->is_object()) {
+    payload.snapshot =
+        MarketplaceLiveSnapshot{required_field<double>(*found, "sale_price"),
+                                required_field<std::int64_t>(*found, "stock_quantity"),
+                                required_field<std::string>(*found, "currency"),
+                                required_field<std::string>(*found, "listing_status")};
+  }
+  return payload;
 }
 
 void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
                                      std::int64_t marketplace_id, const std::string& operation,
-                                     const std::string& batch_request_id,
-                                     std::int64_t check_count) {
+                                     const std::string& batch_request_id, std::int64_t check_count,
+                                     const std::optional<MarketplaceLiveSnapshot>& snapshot) {
   const std::string due_at =
       shared::rfc3339_utc(shared::now() + std::chrono::seconds(kBatchCheckDelaySeconds));
-  enqueue_marketplace_batch_check_at(db, product_id, marketplace_id, operation, batch_request_id,
-                                     check_count, due_at);
+  const CheckMarketplaceBatchJobPayload payload{product_id,       marketplace_id, operation,
+                                                batch_request_id, check_count,    snapshot};
+  job_queue::insert_job(db, job_queue::kCheckMarketplaceBatchJob, job_queue::kBatchCheckPriority,
+                        payload_text(payload), "product", product_id, due_at,
+                        shared::now_rfc3339());
 }
 
 std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/publication_state/publication_state.h"
 
 namespace kalvento::core::publication_state {
 
@@ -28,6 +31,10 @@ struct CheckMarketplaceBatchJobPayload {
   std::string operation;
   std::string batch_request_id;
   std::int64_t check_count = 0;
+  // What the submission sent, when it was the whole listing: the publication's snapshot once the
+  // batch succeeds. A batch the marketplace refuses leaves the snapshot it last confirmed. Written
+  // under the key "snapshot" only when present; a check queued by hand carries none.
+  std::optional<MarketplaceLiveSnapshot> snapshot = std::nullopt;
 };
 
 std::string payload_text(const CheckMarketplaceBatchJobPayload& payload);
@@ -35,9 +42,10 @@ CheckMarketplaceBatchJobPayload payload_from_json(const nlohmann::json& in,
                                                   const CheckMarketplaceBatchJobPayload*);
 
 // Queues the check of a batch, due in 30 seconds, or at `due_at`.
-void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
-                                     std::int64_t marketplace_id, const std::string& operation,
-                                     const std::string& batch_request_id, std::int64_t check_count);
+void enqueue_marketplace_batch_check(
+    SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
+    const std::string& operation, const std::string& batch_request_id, std::int64_t check_count,
+    const std::optional<MarketplaceLiveSnapshot>& snapshot = std::nullopt);
 std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,
                                                 std::int64_t marketplace_id,
                                                 const std::string& operation,

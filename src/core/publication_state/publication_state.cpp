@@ -139,12 +139,15 @@ void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
                          const std::string& marketplace_code, const std::string& operation,
                          const std::string& status, const std::string& message,
                          const std::string& batch_id, const std::string& batch_status,
-                         std::int64_t product_id, std::int64_t marketplace_id) {
+                         std::int64_t product_id, std::int64_t marketplace_id,
+                         const std::optional<MarketplaceLiveSnapshot>& snapshot) {
+  const std::optional<MarketplaceLiveSnapshot> confirmed =
+      status == "success" ? snapshot : std::nullopt;
   if (operation == job_queue::kPublishProductJob) {
     record_publish_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
-                        std::nullopt, status, message, batch_id, batch_status);
+                        confirmed, status, message, batch_id, batch_status);
   } else if (operation == job_queue::kSyncPriceStockJob) {
-    record_price_stock_sync(profile, db, product_id, marketplace_id, marketplace_code, std::nullopt,
+    record_price_stock_sync(profile, db, product_id, marketplace_id, marketplace_code, confirmed,
                             status, message, batch_id, batch_status);
   } else {
     throw UserError(fmt::format("Desteklenmeyen batch operasyonu: {}", operation));

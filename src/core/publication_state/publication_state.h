@@ -45,12 +45,14 @@ void record_price_stock_sync(const ProfileScope& profile, SQLite::Database& db,
                              const std::optional<std::string>& batch_status);
 
 // A batch check's outcome on the columns of its operation ("publish_product" or
-// "sync_price_stock"); any other operation fails with "Desteklenmeyen batch operasyonu: {}".
+// "sync_price_stock"), with the snapshot of what the batch sent when it succeeded and carried
+// one; any other operation fails with "Desteklenmeyen batch operasyonu: {}".
 void record_batch_result(const ProfileScope& profile, SQLite::Database& db,
                          const std::string& marketplace_code, const std::string& operation,
                          const std::string& status, const std::string& message,
                          const std::string& batch_id, const std::string& batch_status,
-                         std::int64_t product_id, std::int64_t marketplace_id);
+                         std::int64_t product_id, std::int64_t marketplace_id,
+                         const std::optional<MarketplaceLiveSnapshot>& snapshot);
 
 // A failed run of a publish or of a price and stock job: the operation's status "failed" with the
 // error as its message; batch columns and snapshot stay.

@@ -70,14 +70,17 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
   const marketplaces::MarketplaceSubmissionResult result =
       adapter->submit_product(account, std::move(product));
   const bool batched = result.batch_request_id.has_value();
+  // A batch may still refuse the product: the snapshot waits for the batch's success.
   publication_state::record_publish_sync(
       context.profile, *db, payload.product_id, payload.marketplace_id, result.marketplace_code,
-      result.external_product_id, snapshot, batched ? "pending" : "success", result.message,
-      result.batch_request_id, batched ? std::optional<std::string>("submitted") : std::nullopt);
+      result.external_product_id,
+      batched ? std::nullopt : std::optional<publication_state::MarketplaceLiveSnapshot>(snapshot),
+      batched ? "pending" : "success", result.message, result.batch_request_id,
+      batched ? std::optional<std::string>("submitted") : std::nullopt);
   if (batched) {
     publication_state::enqueue_marketplace_batch_check(
         *db, payload.product_id, payload.marketplace_id, std::string(job_queue::kPublishProductJob),
-        *result.batch_request_id, 1);
+        *result.batch_request_id, 1, snapshot);
   }
   return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}{}", payload.product_id,
                      result.marketplace_code, result.message,
@@ -101,13 +104,14 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
   const std::string status = !final_check                              ? "pending"
                              : result.is_success && result.is_finished ? "success"
                                                                        : "failed";
-  publication_state::record_batch_result(
-      context.profile, *db, result.marketplace_code, payload.operation, status, result.message,
-      result.batch_request_id, result.status, payload.product_id, payload.marketplace_id);
+  publication_state::record_batch_result(context.profile, *db, result.marketplace_code,
+                                         payload.operation, status, result.message,
+                                         result.batch_request_id, result.status, payload.product_id,
+                                         payload.marketplace_id, payload.snapshot);
   if (!final_check) {
     publication_state::enqueue_marketplace_batch_check(
         *db, payload.product_id, payload.marketplace_id, payload.operation,
-        payload.batch_request_id, payload.check_count + 1);
+        payload.batch_request_id, payload.check_count + 1, payload.snapshot);
     return fmt::format("Batch {} henüz tamamlanmadı: {}. Tekrar kontrol planlandı ({}/{}).",
                        payload.batch_request_id, open_batch_text(result), payload.check_count + 1,
                        kMaxBatchChecks);

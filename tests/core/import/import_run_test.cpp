@@ -859,6 +859,10 @@ TEST_F(ImportRunTest, APublishedProductKeepsSellingTheSizesStillInTheFeed) {
                                                {"stock_quantity", 0}}}));
   EXPECT_EQ(rows("SELECT option_2_value, status, stock_quantity FROM product_variants ORDER BY id"),
             (Texts{"38|active|12", "40|active|12", "42|passive|0"}));
+  // The listing now holds the two sizes still on sale; the size that left is at 0.
+  EXPECT_EQ(row("SELECT marketplace_sale_price, marketplace_stock_quantity, "
+                "marketplace_listing_status FROM product_marketplace_syncs"),
+            "100.0|24|on_sale");
 
   // The same feed again: the size that left is zeroed already, and nothing is sent again.
   later();

@@ -222,7 +222,7 @@ TEST_F(InvoiceLinksTest, ALinkTheMarketplaceHoldsSinceACrashIsMarkedSent) {
   add_issued(2);
   // The program ended while invoice 1 was at the marketplace: it got the link, the row did not.
   exec("UPDATE invoices SET status = 'sending' WHERE id = 1");
-  core::recover_interrupted_work(profile().db);
+  core::recover_interrupted_work(profile());
   ASSERT_EQ(row("SELECT status, marketplace_submission_status FROM invoices WHERE id = 1"),
             "issued|failed");
   fake.route({"POST", kLinkPath}, [](const kalvento::testing::RecordedRequest& request) {

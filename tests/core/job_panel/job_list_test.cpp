@@ -86,7 +86,7 @@ TEST_F(JobListTest, TheJobRecordKeepsItsFieldsInOrder) {
   EXPECT_EQ(dto["max_attempts"], 3);
 }
 
-TEST_F(JobListTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewestOfItsKind) {
+TEST_F(JobListTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewestOfItsOperation) {
   exec(R"(
     INSERT INTO product_marketplace_syncs (
       product_id, marketplace_id, marketplace_code, last_publish_status, last_publish_message,
@@ -127,7 +127,7 @@ TEST_F(JobListTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewest
   const std::string refused = "failed|COMPLETED|Kalem sonucu: barkod=869, hata=Marka geçersiz";
   auto found = outcomes();
   EXPECT_EQ(found[publish_job], refused);
-  EXPECT_EQ(found[batch_check], refused);
+  EXPECT_EQ(found[batch_check], "-|-|-") << "the send it checked shows the one refusal";
   EXPECT_EQ(found[price_stock], "success|-|Fiyat alındı");
   EXPECT_EQ(found[older_publish], "-|-|-") << "a newer send wrote over its outcome";
   EXPECT_EQ(found[older_check], "-|-|-");
@@ -137,6 +137,10 @@ TEST_F(JobListTest, AListedJobShowsWhatTheMarketplaceMadeOfItsProductWhileNewest
   // A newer send waiting in the queue takes the outcome from the older one.
   seed_job("publish_product", publish, 60, "pending");
   EXPECT_EQ(outcomes()[publish_job], "-|-|-");
+
+  // Without its send listed (the queue was cleared of it), the check shows the refusal.
+  exec(fmt::format("DELETE FROM jobs WHERE job_type = 'publish_product'"));
+  EXPECT_EQ(outcomes()[batch_check], refused);
 }
 
 TEST_F(JobListTest, TheListHoldsTheHundredNewestTiesByTheHigherId) {

@@ -117,7 +117,9 @@ TEST_F(ClosedSalesTest, ChangesFollowTheJobsThatClosingEndsAndTheCloseCompletesN
   EXPECT_EQ(step()->job.status, "success");
   EXPECT_EQ(row("SELECT status, queued_job_message FROM product_changes WHERE id = 3"),
             "completed|Fiyat/stok değişimi pazaryerine gönderildi.");
-  EXPECT_EQ(row("SELECT COUNT(*) FROM product_changes WHERE status = 'failed'"), "2");
+  // The changes the close ended unsent went with the submission that opened the sale.
+  EXPECT_EQ(rows("SELECT status FROM product_changes ORDER BY id"),
+            (std::vector<std::string>{"completed", "completed", "completed"}));
 }
 
 TEST_F(ClosedSalesTest, ClosingEndsOnlyThePublicationsWaitingPriceAndStockJobs) {

@@ -119,16 +119,19 @@ TEST_F(PriceStockJobTest, ABatchIsCheckedThirtySecondsLaterAndItsOutcomeEndsTheC
   price_stock_job(product, kTrendyol);
 
   ASSERT_EQ(step()->job.status, "success");
+  // The values wait for the batch's success before the publication takes them.
   EXPECT_EQ(publication(product, kTrendyol),
-            "pending|fake-price-batch-1|submitted|100.0|5|TRY|on_sale");
+            "pending|fake-price-batch-1|submitted|NULL|NULL|NULL|NULL");
   EXPECT_EQ(row("SELECT status FROM product_changes"), "queued");
   const std::string due =
       shared::rfc3339_utc(kalvento::testing::test_epoch() + std::chrono::seconds(30));
-  EXPECT_EQ(row("SELECT job_type, priority, payload, next_run_at FROM jobs WHERE id = 2"),
-            fmt::format("check_marketplace_batch|75|{{\"product_id\":{},\"marketplace_id\":1,"
-                        "\"operation\":\"sync_price_stock\",\"batch_request_id\":"
-                        "\"fake-price-batch-1\",\"check_count\":1}}|{}",
-                        product, due));
+  EXPECT_EQ(
+      row("SELECT job_type, priority, payload, next_run_at FROM jobs WHERE id = 2"),
+      fmt::format("check_marketplace_batch|75|{{\"product_id\":{},\"marketplace_id\":1,"
+                  "\"operation\":\"sync_price_stock\",\"batch_request_id\":"
+                  "\"fake-price-batch-1\",\"check_count\":1,\"snapshot\":{{\"sale_price\":100.0,"
+                  "\"stock_quantity\":5,\"currency\":\"TRY\",\"listing_status\":\"on_sale\"}}}}|{}",
+                  product, due));
   EXPECT_FALSE(step().has_value());
 
   clock.advance(std::chrono::seconds(30));
@@ -148,6 +151,12 @@ TEST_F(PriceStockJobTest, ABatchStillOpenAtTheTenthCheckFails) {
   const std::int64_t product = seed_product();
   live_account(kTrendyol);
   queued_change(product, first_variant(product), 90, "2024-03-01T09:00:00+00:00");
+  // The submission that the batch took the change into.
+  exec(
+      "INSERT INTO product_change_price_stock_history (change_id, product_id, variant_id, job_id,"
+      " marketplace_id, event_type, status, batch_id, batch_status, created_at)"
+      " SELECT id, product_id, variant_id, NULL, 1, 'submitted', 'pending', 'B-1', 'submitted',"
+      " 't' FROM product_changes");
   fake.route({"GET", kTrendyolBatchPath},
              FakeReply{200, R"({"batchRequestId":"B-1","status":"IN_PROGRESS"})"});
   batch_check_job(product, kTrendyol, "sync_price_stock", 9);

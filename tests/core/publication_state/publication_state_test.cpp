@@ -36,7 +36,7 @@ TEST_F(PublicationStateTest, WritesWithoutAValueKeepTheStoredOne) {
             fmt::format("EXT-1|success|B-9|submitted|NULL|failed|99.5|3|{}", clock.text()));
   EXPECT_EQ(user_error_text([&] {
               record_batch_result(scope, *db, "trendyol", "import_xml", "success", "m", "B", "S",
-                                  product, kTrendyol);
+                                  product, kTrendyol, std::nullopt);
             }),
             "Desteklenmeyen batch operasyonu: import_xml");
   EXPECT_TRUE(is_pending_batch_status("İŞLEMDE IN_PROGRESS"));

@@ -83,8 +83,8 @@ TEST_F(PublishJobTest, AReadyProductIsSentAndItsBatchCheckedHalfAMinuteLater) {
             "success|COMPLETED");
 }
 
-// A send the marketplace took records what it sent, so that a later price change of the product
-// is a difference the product list shows.
+// A send the marketplace took records what it sent once its batch succeeded, so that a later
+// price change of the product is a difference the product list shows.
 TEST_F(PublishJobTest, ATakenSendRecordsWhatItSentAndALaterPriceChangeDiffers) {
   ready(db_path());
   ok("enqueue_publish_product", {{"productId", kProduct}, {"marketplaceId", kTrendyol}});
@@ -92,15 +92,45 @@ TEST_F(PublishJobTest, ATakenSendRecordsWhatItSentAndALaterPriceChangeDiffers) {
   const json body = json::parse(fake.requests().back().body);
   EXPECT_EQ(body["items"][0]["salePrice"], 100);
   EXPECT_EQ(body["items"][0]["quantity"], 5);
-  EXPECT_EQ(row("SELECT marketplace_sale_price, marketplace_stock_quantity, marketplace_currency, "
-                "marketplace_listing_status, marketplace_last_seen_at FROM "
-                "product_marketplace_syncs"),
-            "100.0|15|TRY|on_sale|" + clock.text());
+  const std::string snapshot =
+      "SELECT marketplace_sale_price, marketplace_stock_quantity, marketplace_currency, "
+      "marketplace_listing_status, marketplace_last_seen_at FROM product_marketplace_syncs";
+  EXPECT_EQ(row(snapshot), "NULL|NULL|NULL|NULL|NULL");
+  clock.advance(std::chrono::seconds(30));
+  ASSERT_EQ(step()->job.job_type, "check_marketplace_batch");
+  EXPECT_EQ(row(snapshot), "100.0|15|TRY|on_sale|" + clock.text());
 
   const json differing = {{"request", {{"marketplace_status", "price_stock_diff"}}}};
   EXPECT_EQ(ok("list_products", differing).size(), 0u);
   exec("UPDATE product_variants SET sale_price = sale_price + 30");
   EXPECT_EQ(ok("list_products", differing).size(), 1u);
+}
+
+// A batch the marketplace refuses leaves what the marketplace last confirmed: nothing for a first
+// send, so the product is not counted on sale; the snapshot of an earlier send otherwise.
+TEST_F(PublishJobTest, ARefusedBatchLeavesTheSnapshotTheMarketplaceLastConfirmed) {
+  fake.route({"GET", "/integration/product/sellers/5/products/batch-requests/{id}"},
+             kalvento::testing::FakeReply{
+                 200, R"({"status":"COMPLETED","items":[{"requestItem":{"barcode":"8690001"},
+                         "status":"FAILED","failureReasons":["Kategori geçersiz"]}]})"});
+  const std::string cell =
+      "SELECT last_publish_status, marketplace_stock_quantity, marketplace_listing_status "
+      "FROM product_marketplace_syncs";
+  ready(db_path());
+  ok("enqueue_publish_product", {{"productId", kProduct}, {"marketplaceId", kTrendyol}});
+  ASSERT_EQ(step()->job.status, "success");
+  clock.advance(std::chrono::seconds(30));
+  ASSERT_EQ(step()->job.job_type, "check_marketplace_batch");
+  EXPECT_EQ(row(cell), "failed|NULL|NULL");
+
+  exec(
+      "UPDATE product_marketplace_syncs SET marketplace_stock_quantity = 7, "
+      "marketplace_listing_status = 'on_sale'");
+  ok("enqueue_publish_product", {{"productId", kProduct}, {"marketplaceId", kTrendyol}});
+  ASSERT_EQ(step()->job.status, "success");
+  clock.advance(std::chrono::seconds(30));
+  ASSERT_EQ(step()->job.job_type, "check_marketplace_batch");
+  EXPECT_EQ(row(cell), "failed|7|on_sale");
 }
 
 // Sending the product of a closed sale again sends stock 0 and says so; the sale stays closed.
@@ -115,6 +145,10 @@ TEST_F(PublishJobTest, ASendOfAClosedSaleSendsStockZeroAndSaysSo) {
   const json body = json::parse(fake.requests().back().body);
   ASSERT_EQ(body["items"].size(), 3u);
   for (const json& item : body["items"]) EXPECT_EQ(item["quantity"], 0);
+  // The batch checks say the marketplace took it.
+  clock.advance(std::chrono::seconds(30));
+  while (step()) {
+  }
   EXPECT_EQ(row("SELECT marketplace_stock_quantity, marketplace_listing_status "
                 "FROM product_marketplace_syncs"),
             "0|not_on_sale");

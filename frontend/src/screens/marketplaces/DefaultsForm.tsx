@@ -38,6 +38,9 @@ const UPDATE_POLICIES: Choices = [
   ["price_only", "Sadece fiyat"],
   ["manual", "Manuel onay"],
 ];
+/** The account's policy is kept but no send reads it: the feed source's policy decides. */
+export const UPDATE_POLICY_NOTE =
+  "Bu seçim hesapta saklanır ancak gönderimlere uygulanmaz; fiyat ve stok gönderimini XML kaynağının fiyat/stok politikası belirler.";
 const ROUNDING_RULES: Choices = [
   ["none", "Yuvarlama yok"],
   ["integer", "Tam sayıya yuvarla"],
@@ -77,7 +80,7 @@ export function DefaultsForm({ state }: { state: MarketplacesState }) {
     </label>
   );
   /** A choice shown at its default while the key is absent; nothing is written until changed. */
-  const choice = (key: string, label: string, choices: Choices, fallback: string) => (
+  const choice = (key: string, label: string, choices: Choices, fallback: string, note?: string) => (
     <label>
       {label}
       <select
@@ -90,6 +93,7 @@ export function DefaultsForm({ state }: { state: MarketplacesState }) {
           </option>
         ))}
       </select>
+      {note && <small>{note}</small>}
     </label>
   );
   const submit = (event: FormEvent) => {
@@ -140,6 +144,7 @@ export function DefaultsForm({ state }: { state: MarketplacesState }) {
         "Fiyat/stok güncelleme politikası",
         UPDATE_POLICIES,
         "price_and_stock",
+        UPDATE_POLICY_NOTE,
       )}
       {choice("price_rounding_rule", "Fiyat yuvarlama", ROUNDING_RULES, "none")}
       {text("minimum_sale_price", "Minimum satış fiyatı", "0,00", true, "0.01")}
