@@ -27,10 +27,13 @@ std::unique_ptr<PublishedListingSource> MarketplaceAdapter::published_listings()
 
 MarketplaceBatchResult MarketplaceAdapter::fetch_batch_result(
     const MarketplaceAccountContext&, const std::string& batch_request_id) const {
-  return MarketplaceBatchResult{
-      code(),        batch_request_id,
-      "unsupported", "Bu pazaryeri için batch sonuç sorgulama desteklenmiyor.",
-      true,          true};
+  return MarketplaceBatchResult{code(),
+                                batch_request_id,
+                                "unsupported",
+                                "Bu pazaryeri için batch sonuç sorgulama desteklenmiyor.",
+                                true,
+                                true,
+                                {}};
 }
 
 std::unique_ptr<MarketplaceAdapter> marketplace_adapter_for(std::string_view code) {

@@ -127,6 +127,14 @@ struct MarketplaceSyncResult {
   std::optional<std::string> batch_request_id;
 };
 
+// One item of a batch as the marketplace judged it, named by the barcode it was sent under.
+struct MarketplaceBatchItemResult {
+  std::string barcode;
+  std::string message;  // the item's outcome with the marketplace's own words on it
+  bool is_finished = false;
+  bool is_success = false;  // meaningful once finished
+};
+
 struct MarketplaceBatchResult {
   std::string marketplace_code;
   std::string batch_request_id;
@@ -134,6 +142,8 @@ struct MarketplaceBatchResult {
   std::string message;
   bool is_finished = false;
   bool is_success = false;  // meaningful once finished
+  // The items the answer names by barcode, in its order; none when it names none.
+  std::vector<MarketplaceBatchItemResult> items;
 };
 
 struct MarketplaceInvoiceSubmissionResult {

@@ -125,18 +125,19 @@ bool is_item(const nlohmann::json& object) {
 }
 
 // "Kalem sonucu: barkod=…, sku=…, kod=…, durum=…, hata=…" with the parts the item has; none when
-// it has none. The item's own messages go to `messages`.
+// it has none. The barcode is the item's own unless one is given. The item's own messages go to
+// `messages`.
 std::optional<std::string> item_outcome(const nlohmann::json& item,
-                                        std::vector<std::string>& messages) {
+                                        std::vector<std::string>& messages,
+                                        std::optional<std::string> barcode = std::nullopt) {
   for (const auto& [name, member] : item.items()) {
     if (contains_ignoring_case(kItemMessageKeys, name)) collect_leaf_messages(member, messages);
   }
   keep_first_distinct(messages, kItemMessageLimit);
 
   std::vector<std::string> parts;
-  if (const auto barcode = optional_string_field(item, kBarcodeKeys)) {
-    parts.push_back(fmt::format("barkod={}", *barcode));
-  }
+  if (!barcode) barcode = optional_string_field(item, kBarcodeKeys);
+  if (barcode) parts.push_back(fmt::format("barkod={}", *barcode));
   if (const auto sku = optional_string_field(item, kStockCodeKeys)) {
     parts.push_back(fmt::format("sku={}", *sku));
   }
@@ -187,6 +188,31 @@ std::string derived_status(const nlohmann::json& answer) {
     return "SUCCESS";
   }
   return "PENDING";
+}
+
+// The items of the answer's "items" array that name the barcode they were sent under, on the item
+// or on the request it echoes ("requestItem"), each judged on its status alone.
+std::vector<MarketplaceBatchItemResult> batch_items(const nlohmann::json& answer) {
+  std::vector<MarketplaceBatchItemResult> items;
+  if (!answer.is_object()) return items;
+  const auto listed = answer.find("items");
+  if (listed == answer.end() || !listed->is_array()) return items;
+  for (const nlohmann::json& item : *listed) {
+    if (!item.is_object()) continue;
+    std::optional<std::string> barcode = optional_string_field(item, kBarcodeKeys);
+    if (const auto request = item.find("requestItem");
+        !barcode && request != item.end() && request->is_object()) {
+      barcode = optional_string_field(*request, kBarcodeKeys);
+    }
+    if (!barcode) continue;
+    const BatchStatusKind kind =
+        batch_status_kind(optional_string_field(item, kStatusKeys).value_or(""), "");
+    std::vector<std::string> messages;
+    std::string outcome = *item_outcome(item, messages, barcode);
+    items.push_back({std::move(*barcode), std::move(outcome), kind != BatchStatusKind::Pending,
+                     kind == BatchStatusKind::Success});
+  }
+  return items;
 }
 
 bool any_status_failed(const nlohmann::json& answer) {
@@ -320,7 +346,7 @@ MarketplaceBatchResult build_batch_result(const std::string& marketplace_code,
                                           const nlohmann::json& answer,
                                           const std::optional<std::string>& status_path,
                                           const std::optional<std::string>& message_path) {
-  MarketplaceBatchResult result{marketplace_code, batch_request_id, {}, {}, false, false};
+  MarketplaceBatchResult result{marketplace_code, batch_request_id, {}, {}, false, false, {}};
   if (auto status = optional_string_at_optional_path(answer, status_path)) {
     result.status = std::move(*status);
   } else if (auto top_level = optional_string_at_path(answer, "status")) {
@@ -348,6 +374,7 @@ MarketplaceBatchResult build_batch_result(const std::string& marketplace_code,
   if (kind == BatchStatusKind::Success && any_status_failed(answer)) kind = BatchStatusKind::Failed;
   result.is_finished = kind != BatchStatusKind::Pending;
   result.is_success = kind == BatchStatusKind::Success;
+  result.items = batch_items(answer);
   return result;
 }
 

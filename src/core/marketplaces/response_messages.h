@@ -46,7 +46,8 @@ std::optional<std::string> summarize_marketplace_response(const nlohmann::json& 
 // A batch status answer as a batch result. The status and message come from the given paths when
 // they give a text. Whether the batch failed is decided on the status and on the marketplace's
 // own texts alone, never on the lines the summary adds; a finished batch with a failed item
-// failed, whatever its overall status says.
+// failed, whatever its overall status says. The items of its "items" array that name their
+// barcode are kept each with its own outcome.
 MarketplaceBatchResult build_batch_result(const std::string& marketplace_code,
                                           const std::string& batch_request_id,
                                           const nlohmann::json& answer,

@@ -95,7 +95,8 @@ MarketplaceBatchResult TrendyolAdapter::fetch_batch_result(
     return MarketplaceBatchResult{
         code(),    batch_request_id,
         "SUCCESS", fmt::format("Trendyol batch sonucu mock olarak başarılı: {}", batch_request_id),
-        true,      true};
+        true,      true,
+        {}};
   }
   const std::string base_url = required_base_url(*settings);
   const std::string path = apply_batch_request_id(

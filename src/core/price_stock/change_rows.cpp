@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -113,29 +114,53 @@ std::string change_state_at_sql(std::string_view change_id, std::string_view mar
 
 namespace {
 
+struct CarriedChange {
+  std::int64_t id = 0;
+  std::optional<std::int64_t> variant_id;
+};
+
 // The changes a marketplace's word is about (see record_marketplace_outcome).
-std::vector<std::int64_t> carried_changes(SQLite::Database& db, std::int64_t product_id,
-                                          const MarketplaceOutcome& outcome, SentValues sent) {
+std::vector<CarriedChange> carried_changes(SQLite::Database& db, std::int64_t product_id,
+                                           const MarketplaceOutcome& outcome, SentValues sent) {
   std::string sql;
   if (outcome.event_type == "batch_result") {
-    sql = fmt::format("SELECT id FROM product_changes c WHERE c.product_id = ?1 AND {} = 'pending'",
-                      change_state_at_sql("c.id", "?2"));
+    sql = fmt::format(
+        "SELECT id, variant_id FROM product_changes c WHERE c.product_id = ?1 AND {} = 'pending'",
+        change_state_at_sql("c.id", "?2"));
   } else {
     const char* types = sent.stock    ? "'price', 'stock', 'price_stock'"
                         : sent.prices ? "'price'"
                                       : nullptr;
     if (!types) return {};
     sql = fmt::format(R"sql(
-SELECT id FROM product_changes c
+SELECT id, variant_id FROM product_changes c
 WHERE c.product_id = ?1 AND c.change_type IN ({})
   AND (c.status = 'queued' OR (c.status = 'failed' AND {} = 'failed')))sql",
                       types, change_state_at_sql("c.id", "?2"));
   }
   SQLite::Statement query(db, sql);
   database::bind_values(query, product_id, outcome.marketplace_id);
-  std::vector<std::int64_t> ids;
-  while (query.executeStep()) ids.push_back(query.getColumn(0).getInt64());
-  return ids;
+  std::vector<CarriedChange> changes;
+  while (query.executeStep()) {
+    changes.push_back(
+        {query.getColumn(0).getInt64(), database::optional_int64(query.getColumn(1))});
+  }
+  return changes;
+}
+
+// The word a carried change takes: its variant's own, else the outcome's.
+MarketplaceWord word_for(const MarketplaceOutcome& outcome, const CarriedChange& change) {
+  if (change.variant_id) {
+    if (const auto found = outcome.variant_words.find(*change.variant_id);
+        found != outcome.variant_words.end()) {
+      return found->second;
+    }
+  }
+  return {outcome.status, outcome.message};
+}
+
+bool is_known_status(const std::string& status) {
+  return status == "success" || status == "pending" || status == "failed";
 }
 
 // Where a carried change stands over every marketplace it is listed on, after this word.
@@ -203,10 +228,12 @@ WHERE id = ?6)sql",
 
 void record_marketplace_outcome(SQLite::Database& db, std::int64_t product_id,
                                 const MarketplaceOutcome& outcome, SentValues sent) {
-  if (outcome.status != "success" && outcome.status != "pending" && outcome.status != "failed") {
-    throw UserError("Desteklenmeyen fiyat/stok değişim durumu.");
-  }
-  const std::vector<std::int64_t> carried = carried_changes(db, product_id, outcome, sent);
+  const bool known =
+      is_known_status(outcome.status) &&
+      std::all_of(outcome.variant_words.begin(), outcome.variant_words.end(),
+                  [](const auto& entry) { return is_known_status(entry.second.status); });
+  if (!known) throw UserError("Desteklenmeyen fiyat/stok değişim durumu.");
+  const std::vector<CarriedChange> carried = carried_changes(db, product_id, outcome, sent);
   const std::string now = shared::now_rfc3339();
   SQLite::Statement history(db, R"sql(
 INSERT INTO product_change_price_stock_history (
@@ -214,14 +241,16 @@ INSERT INTO product_change_price_stock_history (
   batch_id, batch_status, created_at)
 SELECT id, product_id, variant_id, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9
 FROM product_changes WHERE id = ?1)sql");
-  for (const std::int64_t id : carried) {
+  for (const CarriedChange& change : carried) {
+    const MarketplaceWord word = word_for(outcome, change);
     history.reset();
-    database::bind_values(history, id, outcome.job_id, outcome.marketplace_id, outcome.event_type,
-                          outcome.status, outcome.message, outcome.batch_id, outcome.batch_status,
-                          now);
+    database::bind_values(history, change.id, outcome.job_id, outcome.marketplace_id,
+                          outcome.event_type, word.status, word.message, outcome.batch_id,
+                          outcome.batch_status, now);
     history.exec();
   }
-  for (const std::int64_t id : carried) {
+  for (const CarriedChange& change : carried) {
+    const std::int64_t id = change.id;
     const ChangeStanding standing = standing_of(db, id, outcome.job_id);
     if (standing.open) {
       // A change sent again after it failed is on its way once more.
@@ -234,10 +263,10 @@ FROM product_changes WHERE id = ?1)sql");
                  standing.failure_of_job && standing.failure_job != 0, now);
     } else if (standing.done) {
       // A direct answer is the marketplace's word on the whole submission; a batch result's
-      // message says how the batch ended.
+      // message says how the batch, or the variant's item in it, ended.
       end_change(db, id, "completed",
                  outcome.event_type == "submitted" ? "Fiyat/stok değişimi pazaryerine gönderildi."
-                                                   : outcome.message,
+                                                   : word_for(outcome, change).message,
                  outcome.job_id, false, now);
     }
   }

@@ -74,6 +74,13 @@ struct SentValues {
 
 SentValues sent_values(const std::string& scope, bool zero_stock);
 
+// A marketplace's word: "success" (it took the values), "pending" (it took them into a batch) or
+// "failed"; any other is refused with "Desteklenmeyen fiyat/stok değişim durumu.".
+struct MarketplaceWord {
+  std::string status;
+  std::string message;
+};
+
 // One marketplace's word on a price and stock submission of a product.
 struct MarketplaceOutcome {
   // The job the word came with: the price and stock job, or the batch check that read it.
@@ -88,6 +95,9 @@ struct MarketplaceOutcome {
   std::string message;
   std::optional<std::string> batch_id;
   std::optional<std::string> batch_status;
+  // A batch result's own word on single variants (variant id → word), where the marketplace
+  // judged its items one by one: the changes of those variants take it instead of the batch's.
+  std::map<std::int64_t, MarketplaceWord> variant_words = {};
 };
 
 // Records what the marketplace made of the product's changes that the submission carried: each
@@ -95,7 +105,7 @@ struct MarketplaceOutcome {
 // types it sent (`sent`: a stock-only one keeps the previous price as its scope asks, one that sent
 // stock 0 carries only the price changes, and only when it sent the prices) and the changes that
 // failed at this marketplace before; a batch result carries the changes of the marketplace's open
-// batch.
+// batch, each with its variant's own word when the result gives one.
 //
 // Changes are kept per product while the jobs that send them run per marketplace, so a change is
 // done only when every marketplace it went to took it: while a price and stock job of the product

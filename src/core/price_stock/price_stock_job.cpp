@@ -69,6 +69,29 @@ void fail_changes_of_last_attempt(const JobContext& context, const JobDto& job,
       sent_values(payload->scope, zero_stock));
 }
 
+// The words of a finished batch that refused some of its items on the variants it names by the
+// barcode each went under: "failed" for a refused one, "success" for one it took. None when it
+// refused no variant the check knows it sent: the batch's word then holds for all.
+std::map<std::int64_t, MarketplaceWord> refused_item_words(
+    const publication_state::CheckMarketplaceBatchJobPayload& check,
+    const marketplaces::MarketplaceBatchResult& result) {
+  if (!result.is_finished || result.is_success) return {};
+  std::map<std::int64_t, MarketplaceWord> words;
+  bool refused = false;
+  for (const auto& [variant_id, barcode] : check.sent_barcodes) {
+    for (const marketplaces::MarketplaceBatchItemResult& item : result.items) {
+      if (item.barcode != barcode || !item.is_finished) continue;
+      // A barcode the batch names more than once is refused by any refusal among them.
+      const auto found = words.find(variant_id);
+      if (found != words.end() && found->second.status == "failed") continue;
+      words[variant_id] = {item.is_success ? "success" : "failed", item.message};
+      refused = refused || !item.is_success;
+    }
+  }
+  if (!refused) return {};
+  return words;
+}
+
 }  // namespace
 
 std::string run_sync_price_stock_job(const JobContext& context, const JobDto& job) {
@@ -116,6 +139,11 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
       some_variants ? partial_send_snapshot(product_variants, request)
                     : price_stock_payload_snapshot(request);
 
+  std::map<std::int64_t, std::string> sent_barcodes;
+  for (const marketplaces::MarketplacePriceStockVariantPayload& variant : request.variants) {
+    sent_barcodes.emplace(variant.variant_id, variant.barcode);
+  }
+
   const marketplaces::MarketplaceSyncResult result =
       adapter->sync_price_stock(account, std::move(request));
   const bool batched = result.batch_request_id.has_value();
@@ -129,8 +157,9 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
       result.batch_request_id, batch_status);
   if (batched) {
     publication_state::enqueue_marketplace_batch_check(
-        *db, payload.product_id, payload.marketplace_id, std::string(job_queue::kSyncPriceStockJob),
-        *result.batch_request_id, 1, snapshot);
+        *db,
+        {payload.product_id, payload.marketplace_id, std::string(job_queue::kSyncPriceStockJob),
+         *result.batch_request_id, 1, snapshot, std::move(sent_barcodes)});
   }
   record_marketplace_outcome(*db, payload.product_id,
                              {job.id, payload.marketplace_id, "submitted", status, result.message,
@@ -141,13 +170,14 @@ std::string run_sync_price_stock_job(const JobContext& context, const JobDto& jo
                      sale_closed ? kClosedSaleStockNote : "");
 }
 
-void end_price_stock_batch(SQLite::Database& db, std::int64_t check_job_id, std::int64_t product_id,
-                           std::int64_t marketplace_id, const std::string& status,
+void end_price_stock_batch(SQLite::Database& db, std::int64_t check_job_id,
+                           const publication_state::CheckMarketplaceBatchJobPayload& check,
+                           const std::string& status,
                            const marketplaces::MarketplaceBatchResult& result) {
-  record_marketplace_outcome(db, product_id,
-                             {check_job_id, marketplace_id, "batch_result", status, result.message,
-                              result.batch_request_id, result.status},
-                             SentValues{});
+  const MarketplaceOutcome outcome{
+      check_job_id,   check.marketplace_id,    "batch_result", status,
+      result.message, result.batch_request_id, result.status,  refused_item_words(check, result)};
+  record_marketplace_outcome(db, check.product_id, outcome, SentValues{});
 }
 
 void register_job_handlers() {

@@ -23,6 +23,12 @@ std::string payload_text(const CheckMarketplaceBatchJobPayload& payload) {
                        {"currency", payload.snapshot->currency},
                        {"listing_status", payload.snapshot->listing_status}};
   }
+  if (!payload.sent_barcodes.empty()) {
+    nlohmann::ordered_json& sent = out["sent_barcodes"] = nlohmann::ordered_json::array();
+    for (const auto& [variant_id, barcode] : payload.sent_barcodes) {
+      sent.push_back({{"variant_id", variant_id}, {"barcode", barcode}});
+    }
+  }
   return out.dump();
 }
 
@@ -41,19 +47,21 @@ CheckMarketplaceBatchJobPayload payload_from_json(const nlohmann::json& in,
                                 required_field<std::string>(*found, "currency"),
                                 required_field<std::string>(*found, "listing_status")};
   }
+  if (const auto found = in.find("sent_barcodes"); found != in.end() && found->is_array()) {
+    for (const nlohmann::json& sent : *found) {
+      payload.sent_barcodes.emplace(required_field<std::int64_t>(sent, "variant_id"),
+                                    required_field<std::string>(sent, "barcode"));
+    }
+  }
   return payload;
 }
 
-void enqueue_marketplace_batch_check(SQLite::Database& db, std::int64_t product_id,
-                                     std::int64_t marketplace_id, const std::string& operation,
-                                     const std::string& batch_request_id, std::int64_t check_count,
-                                     const std::optional<MarketplaceLiveSnapshot>& snapshot) {
+void enqueue_marketplace_batch_check(SQLite::Database& db,
+                                     const CheckMarketplaceBatchJobPayload& payload) {
   const std::string due_at =
       shared::rfc3339_utc(shared::now() + std::chrono::seconds(kBatchCheckDelaySeconds));
-  const CheckMarketplaceBatchJobPayload payload{product_id,       marketplace_id, operation,
-                                                batch_request_id, check_count,    snapshot};
   job_queue::insert_job(db, job_queue::kCheckMarketplaceBatchJob, job_queue::kBatchCheckPriority,
-                        payload_text(payload), "product", product_id, due_at,
+                        payload_text(payload), "product", payload.product_id, due_at,
                         shared::now_rfc3339());
 }
 

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct CheckMarketplaceBatchJobPayload {
   // batch succeeds. A batch the marketplace refuses leaves the snapshot it last confirmed. Written
   // under the key "snapshot" only when present; a check queued by hand carries none.
   std::optional<MarketplaceLiveSnapshot> snapshot = std::nullopt;
+  // The barcode each variant went under (variant id → barcode), for a price and stock batch whose
+  // result names its items by barcode. Written under the key "sent_barcodes" as
+  // [{"variant_id", "barcode"}, …] only when there is one; a check queued by hand carries none.
+  std::map<std::int64_t, std::string> sent_barcodes = {};
 };
 
 std::string payload_text(const CheckMarketplaceBatchJobPayload& payload);
@@ -42,10 +47,8 @@ CheckMarketplaceBatchJobPayload payload_from_json(const nlohmann::json& in,
                                                   const CheckMarketplaceBatchJobPayload*);
 
 // Queues the check of a batch, due in 30 seconds, or at `due_at`.
-void enqueue_marketplace_batch_check(
-    SQLite::Database& db, std::int64_t product_id, std::int64_t marketplace_id,
-    const std::string& operation, const std::string& batch_request_id, std::int64_t check_count,
-    const std::optional<MarketplaceLiveSnapshot>& snapshot = std::nullopt);
+void enqueue_marketplace_batch_check(SQLite::Database& db,
+                                     const CheckMarketplaceBatchJobPayload& payload);
 std::int64_t enqueue_marketplace_batch_check_at(SQLite::Database& db, std::int64_t product_id,
                                                 std::int64_t marketplace_id,
                                                 const std::string& operation,

@@ -79,8 +79,8 @@ std::string run_publish_product_job(const JobContext& context, const JobDto& job
       batched ? std::optional<std::string>("submitted") : std::nullopt);
   if (batched) {
     publication_state::enqueue_marketplace_batch_check(
-        *db, payload.product_id, payload.marketplace_id, std::string(job_queue::kPublishProductJob),
-        *result.batch_request_id, 1, snapshot);
+        *db, {payload.product_id, payload.marketplace_id,
+              std::string(job_queue::kPublishProductJob), *result.batch_request_id, 1, snapshot});
   }
   return fmt::format("Ürün #{} {} adapterına teslim edildi. {}{}{}", payload.product_id,
                      result.marketplace_code, result.message,
@@ -109,16 +109,15 @@ std::string run_check_marketplace_batch_job(const JobContext& context, const Job
                                          result.batch_request_id, result.status, payload.product_id,
                                          payload.marketplace_id, payload.snapshot);
   if (!final_check) {
-    publication_state::enqueue_marketplace_batch_check(
-        *db, payload.product_id, payload.marketplace_id, payload.operation,
-        payload.batch_request_id, payload.check_count + 1, payload.snapshot);
+    CheckMarketplaceBatchJobPayload next = payload;
+    ++next.check_count;
+    publication_state::enqueue_marketplace_batch_check(*db, next);
     return fmt::format("Batch {} henüz tamamlanmadı: {}. Tekrar kontrol planlandı ({}/{}).",
                        payload.batch_request_id, open_batch_text(result), payload.check_count + 1,
                        kMaxBatchChecks);
   }
   if (payload.operation == job_queue::kSyncPriceStockJob) {
-    price_stock::end_price_stock_batch(*db, job.id, payload.product_id, payload.marketplace_id,
-                                       status, result);
+    price_stock::end_price_stock_batch(*db, job.id, payload, status, result);
   }
   if (result.is_finished) {
     return fmt::format("Batch {} tamamlandı: status={} message={}", payload.batch_request_id,

@@ -187,5 +187,29 @@ TEST(ResponseMessagesTest, BatchResultsAreJudgedOnStatusesAndTheMarketplacesOwnW
             "Batch sonucu alındı: status=unknown");
 }
 
+// Each item is named by the barcode it went under, on itself or on the request it echoes; an
+// item without one names nothing.
+TEST(ResponseMessagesTest, BatchItemsAreKeptByTheBarcodeTheyWentUnder) {
+  const MarketplaceBatchResult result =
+      build_batch_result("trendyol", "B1", json::parse(R"({"status":"COMPLETED","items":[
+        {"requestItem":{"barcode":"A1","quantity":3},"status":"FAILED",
+         "failureReasons":["Fiyat geçersiz"]},
+        {"barcode":"A2","status":"SUCCESS"},
+        {"barcode":"A3","status":"PROCESSING"},
+        {"status":"FAILED"}]})"),
+                         {}, {});
+  ASSERT_EQ(result.items.size(), 3u);
+  const auto item = [](const MarketplaceBatchItemResult& i) {
+    return i.barcode + "|" + i.message + "|" + (i.is_finished ? "finished" : "open") + "|" +
+           (i.is_success ? "success" : "-");
+  };
+  EXPECT_EQ(item(result.items[0]),
+            "A1|Kalem sonucu: barkod=A1, durum=FAILED, hata=Fiyat geçersiz|finished|-");
+  EXPECT_EQ(item(result.items[1]), "A2|Kalem sonucu: barkod=A2, durum=SUCCESS|finished|success");
+  EXPECT_EQ(item(result.items[2]), "A3|Kalem sonucu: barkod=A3, durum=PROCESSING|open|-");
+  EXPECT_TRUE(
+      build_batch_result("x", "B", json::parse(R"({"status":"FAILED"})"), {}, {}).items.empty());
+}
+
 }  // namespace
 }  // namespace kalvento::core::marketplaces

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "support/job_queue_test.h"
 
@@ -182,22 +183,44 @@ TEST_F(MarketplaceOutcomesTest, RetryingTheFailedJobEndsTheChangesItFailed) {
   EXPECT_EQ(change_states(), (Texts{"completed", "completed"}));
 }
 
-TEST_F(MarketplaceOutcomesTest, ABatchThatRefusesOneBarcodeFailsTheChangesItCarried) {
+// How a Trendyol batch of the product's two variants ended: each item's barcode ("{0}" and
+// "{1}" stand for what variant 1 and 2 went under), and the state each change ends in.
+struct BatchCase {
+  const char* name;
+  // The listing barcode variant 1 is linked to by hand at Trendyol, if any.
+  const char* linked_barcode;
+  const char* answer;
+  Texts states;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchRefusalTest : public MarketplaceOutcomesTest,
+                         public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchRefusalTest, OnlyTheChangesOfARefusedVariantFailAtThatMarketplace) {
+  const BatchCase& c = GetParam();
   list_on(kTrendyol, kGenericShop);
+  const std::string local_first = fmt::format("869{}0", product);
+  const std::string second = fmt::format("869{}1", product);
+  if (c.linked_barcode != nullptr) {
+    exec(fmt::format(R"(
+      INSERT INTO marketplace_variant_links (marketplace_id, marketplace_code, product_id,
+                                             variant_id, external_product_id, barcode,
+                                             created_at, updated_at)
+        VALUES ({}, 'trendyol', {}, {}, 'ty-1', '{}', 't', 't');)",
+                     kTrendyol, product, first_variant(product), c.linked_barcode));
+  }
+  const std::string first = c.linked_barcode != nullptr ? c.linked_barcode : local_first;
   fake.route({"GET", kTrendyolBatchPath},
-             FakeReply{200, fmt::format(R"({{"batchRequestId":"fake-price-batch-1",
-                 "status":"COMPLETED","items":[
-                 {{"requestItem":{{"barcode":"869{0}0"}},"status":"SUCCESS"}},
-                 {{"requestItem":{{"barcode":"869{0}1"}},"status":"FAILED",
-                   "failureReasons":["Fiyat geçersiz"]}}]}})",
-                                        product + 1)});
+             FakeReply{200, fmt::format(fmt::runtime(c.answer), first, second)});
   queue("price_stock");
 
   drain();
   EXPECT_EQ(sent(kGenericPath).size(), 1u);
   EXPECT_EQ(change_states(), (Texts{"queued", "queued"}));
   drain(1);
-  EXPECT_EQ(change_states(), (Texts{"failed", "failed"}));
+  EXPECT_EQ(change_states(), c.states);
   EXPECT_EQ(rows(fmt::format("SELECT marketplace_id || ':' || event_type || ':' || status "
                              "FROM product_change_price_stock_history WHERE change_id = 2 "
                              "AND marketplace_id IS NOT NULL ORDER BY id")),
@@ -205,11 +228,73 @@ TEST_F(MarketplaceOutcomesTest, ABatchThatRefusesOneBarcodeFailsTheChangesItCarr
                    fmt::format("{}:submitted:success", kGenericShop),
                    fmt::format("{}:batch_result:failed", kTrendyol)}));
 
-  // Queued again, they go to Trendyol alone.
+  // Queued again, the failed ones go to Trendyol alone.
   EXPECT_EQ(queue("price_stock", "failed")["marketplace_jobs_queued"], 1);
   EXPECT_EQ(rows("SELECT json_extract(payload, '$.marketplace_id') FROM jobs "
                  "WHERE status = 'pending'"),
             (Texts{std::to_string(kTrendyol)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, BatchRefusalTest,
+    ::testing::Values(
+        BatchCase{"RefusesOneBarcode",
+                  nullptr,
+                  R"({{"batchRequestId":"fake-price-batch-1","status":"COMPLETED","items":[
+                      {{"requestItem":{{"barcode":"{0}"}},"status":"SUCCESS"}},
+                      {{"requestItem":{{"barcode":"{1}"}},"status":"FAILED",
+                        "failureReasons":["Fiyat geçersiz"]}}]}})",
+                  {"completed", "failed"}},
+        // A variant linked by hand went under the listing's barcode: the item that names it is
+        // that variant's.
+        BatchCase{"TakesAHandLinkedVariantUnderTheListingsBarcode",
+                  "TY-LISTING-1",
+                  R"({{"batchRequestId":"fake-price-batch-1","status":"COMPLETED","items":[
+                      {{"requestItem":{{"barcode":"{0}"}},"status":"SUCCESS"}},
+                      {{"requestItem":{{"barcode":"{1}"}},"status":"FAILED",
+                        "failureReasons":["Fiyat geçersiz"]}}]}})",
+                  {"completed", "failed"}},
+        BatchCase{"FailsAsAWhole",
+                  nullptr,
+                  R"({{"batchRequestId":"fake-price-batch-1","status":"FAILED","items":[]}})",
+                  {"failed", "failed"}},
+        // A refusal of a barcode none of the variants went under says nothing of which failed.
+        BatchCase{"RefusesABarcodeItWasNotSent",
+                  nullptr,
+                  R"({{"batchRequestId":"fake-price-batch-1","status":"COMPLETED","items":[
+                      {{"requestItem":{{"barcode":"{0}"}},"status":"SUCCESS"}},
+                      {{"requestItem":{{"barcode":"0000"}},"status":"FAILED"}}]}})",
+                  {"failed", "failed"}}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MarketplaceOutcomesTest, ARefusedVariantsChangeCarriesItsItemsWordAndItsSiblingCompletes) {
+  list_on(kTrendyol, kGenericShop);
+  fake.route({"GET", kTrendyolBatchPath},
+             FakeReply{200, fmt::format(R"({{"batchRequestId":"fake-price-batch-1",
+                 "status":"COMPLETED","items":[
+                 {{"requestItem":{{"barcode":"869{0}0"}},"status":"SUCCESS"}},
+                 {{"requestItem":{{"barcode":"869{0}1"}},"status":"FAILED",
+                   "failureReasons":["Fiyat geçersiz"]}}]}})",
+                                        product)});
+  queue("price_stock");
+  drain(1);
+
+  EXPECT_EQ(rows("SELECT status || '|' || queued_job_message FROM product_changes ORDER BY id"),
+            (Texts{fmt::format("completed|Kalem sonucu: barkod=869{}0, durum=SUCCESS", product),
+                   fmt::format("failed|Kalem sonucu: barkod=869{}1, durum=FAILED, "
+                               "hata=Fiyat geçersiz",
+                               product)}));
+  EXPECT_EQ(rows(fmt::format("SELECT event_type || ':' || status FROM "
+                             "product_change_price_stock_history WHERE change_id = 1 "
+                             "AND marketplace_id = {} ORDER BY id",
+                             kTrendyol)),
+            (Texts{"submitted:pending", "batch_result:success"}));
+  // The report offers the refused variant's change alone under "Hatalı".
+  const auto failed =
+      ok("list_xml_price_stock_changes", request({{"status", "failed"}, {"limit", 20}}));
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_THAT(failed[0]["last_price_stock_message"].get<std::string>(),
+              ::testing::HasSubstr("Fiyat geçersiz"));
 }
 
 }  // namespace

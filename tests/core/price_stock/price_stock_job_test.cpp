@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/price_stock/job_payload.h"
@@ -41,10 +42,12 @@ class PriceStockJobTest : public kalvento::testing::JobQueueTest {
   }
 
   std::int64_t batch_check_job(std::int64_t product, std::int64_t marketplace,
-                               const std::string& operation, std::int64_t check_count) {
+                               const std::string& operation, std::int64_t check_count,
+                               std::map<std::int64_t, std::string> sent_barcodes = {}) {
     return seed_job("check_marketplace_batch",
                     payload_text(CheckMarketplaceBatchJobPayload{product, marketplace, operation,
-                                                                 "B-1", check_count}),
+                                                                 "B-1", check_count, std::nullopt,
+                                                                 std::move(sent_barcodes)}),
                     75);
   }
 
@@ -130,8 +133,9 @@ TEST_F(PriceStockJobTest, ABatchIsCheckedThirtySecondsLaterAndItsOutcomeEndsTheC
       fmt::format("check_marketplace_batch|75|{{\"product_id\":{},\"marketplace_id\":1,"
                   "\"operation\":\"sync_price_stock\",\"batch_request_id\":"
                   "\"fake-price-batch-1\",\"check_count\":1,\"snapshot\":{{\"sale_price\":100.0,"
-                  "\"stock_quantity\":5,\"currency\":\"TRY\",\"listing_status\":\"on_sale\"}}}}|{}",
-                  product, due));
+                  "\"stock_quantity\":5,\"currency\":\"TRY\",\"listing_status\":\"on_sale\"}},"
+                  "\"sent_barcodes\":[{{\"variant_id\":{},\"barcode\":\"869{}0\"}}]}}|{}",
+                  product, first_variant(product), product, due));
   EXPECT_FALSE(step().has_value());
 
   clock.advance(std::chrono::seconds(30));
@@ -159,9 +163,13 @@ TEST_F(PriceStockJobTest, ABatchStillOpenAtTheTenthCheckFails) {
       " 't' FROM product_changes");
   fake.route({"GET", kTrendyolBatchPath},
              FakeReply{200, R"({"batchRequestId":"B-1","status":"IN_PROGRESS"})"});
-  batch_check_job(product, kTrendyol, "sync_price_stock", 9);
+  batch_check_job(product, kTrendyol, "sync_price_stock", 9, {{first_variant(product), "B-0"}});
 
   const auto ninth = step();
+  // The next check still knows what each variant went under.
+  EXPECT_EQ(row("SELECT json_extract(payload, '$.sent_barcodes') FROM jobs WHERE status = "
+                "'pending'"),
+            fmt::format(R"([{{"variant_id":{},"barcode":"B-0"}}])", first_variant(product)));
   EXPECT_EQ(ninth->message,
             "Batch B-1 henüz tamamlanmadı: işleniyor — batchRequestId=B-1; status=IN_PROGRESS; "
             "Kalem sonucu: durum=IN_PROGRESS. Tekrar kontrol planlandı (10/10).");
