@@ -23,85 +23,71 @@ std::optional<XmlRecord> XmlRecordExtractor::next_record() {
   return record;
 }
 
-void XmlRecordExtractor::push(std::string_view name) {
-  path_lengths_.push_back(path_.size());
-  path_.append("/").append(name);
-}
-
-void XmlRecordExtractor::pop() {
-  if (path_lengths_.empty()) return;
-  path_.resize(path_lengths_.back());
-  path_lengths_.pop_back();
-}
-
-bool XmlRecordExtractor::under_product() const {
-  return path_.size() > product_path_.size() && path_[product_path_.size()] == '/' &&
-         path_.starts_with(product_path_);
-}
+bool XmlRecordExtractor::under_product() const { return element_.below(product_path_); }
 
 void XmlRecordExtractor::start_element(std::string_view name,
                                        std::span<const XmlAttribute> attributes) {
-  push(name);
+  element_.enter(name);
   element_text_ = false;
-  if (path_ == product_path_) {
+  if (element_.text() == product_path_) {
     record_.emplace();
     walk_.want_text(true);
   }
-  if (variant_path_ && path_ == *variant_path_) variant_.emplace();
+  if (variant_path_ && element_.text() == *variant_path_) variant_.emplace();
   insert_attributes(attributes);
 }
 
 void XmlRecordExtractor::empty_element(std::string_view name,
                                        std::span<const XmlAttribute> attributes) {
-  push(name);
+  element_.enter(name);
   insert_attributes(attributes);
   mark_blank();
-  pop();
+  element_.leave();
 }
 
 void XmlRecordExtractor::end_element() {
   if (!element_text_) mark_blank();
   // Its parent holds an element, which is enough to say that the parent is written.
   element_text_ = true;
-  if (variant_path_ && path_ == *variant_path_ && variant_) {
+  if (variant_path_ && element_.text() == *variant_path_ && variant_) {
     // A variant element outside every product is dropped.
     if (record_) record_->add_variant(std::move(*variant_));
     variant_.reset();
   }
-  if (path_ == product_path_ && record_) {
+  if (element_.text() == product_path_ && record_) {
     completed_.push_back(std::move(*record_));
     record_.reset();
     walk_.want_text(false);
   }
-  pop();
+  element_.leave();
 }
 
 void XmlRecordExtractor::text(std::string_view text) {
   // Text directly inside the product element belongs to no field.
   if (!under_product() || shared::trim_whitespace(text).empty()) return;
   element_text_ = true;
-  if (record_) record_->insert(path_, std::string(text));
-  if (variant_) variant_->insert(path_, std::string(text));
+  if (record_) record_->insert(element_.text(), std::string(text));
+  if (variant_) variant_->insert(element_.text(), std::string(text));
 }
 
 void XmlRecordExtractor::oversized_text() {
   if (!under_product()) return;
-  if (record_) record_->mark_oversized(path_);
-  if (variant_) variant_->mark_oversized(path_);
+  if (record_) record_->mark_oversized(element_.text());
+  if (variant_) variant_->mark_oversized(element_.text());
 }
 
 void XmlRecordExtractor::mark_blank() {
   if (!under_product()) return;
-  if (record_) record_->mark_blank(path_);
-  if (variant_) variant_->mark_blank(path_);
+  if (record_) record_->mark_blank(element_.text());
+  if (variant_) variant_->mark_blank(element_.text());
 }
 
 void XmlRecordExtractor::insert_attributes(std::span<const XmlAttribute> attributes) {
-  if (attributes.empty() || !(path_ == product_path_ || under_product())) return;
+  if (attributes.empty() || !(element_.text() == product_path_ || under_product())) return;
   for (const XmlAttribute& attribute : attributes) {
     const std::string_view value = shared::trim_whitespace(attribute.value);
     if (value.empty()) continue;
-    key_.assign(path_).append("/@").append(attribute.name);
+    key_.assign(element_.text()).append("/@").append(attribute.name);
     if (record_) record_->insert(key_, std::string(value));
     if (variant_) variant_->insert(key_, std::string(value));
   }

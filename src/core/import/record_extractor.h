@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import/element_path.h"
 #include "core/import/feed_stream.h"
 #include "core/import/xml_record.h"
 #include "core/import/xml_walk.h"
@@ -45,8 +46,6 @@ class XmlRecordExtractor : private XmlEvents {
   void text(std::string_view text) override;
   void oversized_text() override;
 
-  void push(std::string_view name);
-  void pop();
   bool under_product() const;
   void insert_attributes(std::span<const XmlAttribute> attributes);
   // Notes the innermost open element as written without text.
@@ -55,8 +54,7 @@ class XmlRecordExtractor : private XmlEvents {
   std::unique_ptr<FeedStream> stream_;
   const std::string product_path_;
   const std::optional<std::string> variant_path_;
-  std::string path_;                       // of the innermost open element
-  std::vector<std::size_t> path_lengths_;  // path_'s length before each open element
+  ElementPath element_;  // the innermost open element
   std::optional<XmlRecord> record_;
   std::optional<XmlRecord> variant_;
   std::deque<XmlRecord> completed_;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/import/element_path.h"
 #include "core/import/feed_stream.h"
 #include "core/import/xml_walk.h"
 #include "core/shared/trim.h"
@@ -30,8 +31,8 @@ class RecurrenceCollector : public XmlEvents {
   std::unordered_set<std::string> take() { return std::move(recurring_); }
 
   void start_element(std::string_view name, std::span<const XmlAttribute> attributes) override {
-    push(name);
-    if (!inside_ && path_ == product_path_) {
+    element_.enter(name);
+    if (!inside_ && element_.text() == product_path_) {
       inside_ = true;
       ++product_;
       walk_->want_text(true);
@@ -39,20 +40,20 @@ class RecurrenceCollector : public XmlEvents {
     if (inside_) record_attributes(attributes);
   }
   void empty_element(std::string_view name, std::span<const XmlAttribute> attributes) override {
-    push(name);
+    element_.enter(name);
     if (inside_) record_attributes(attributes);
-    pop();
+    element_.leave();
   }
   void end_element() override {
-    if (inside_ && path_ == product_path_) {
+    if (inside_ && element_.text() == product_path_) {
       inside_ = false;
       walk_->want_text(false);
       if (product_ == kRecurrenceProducts) walk_->stop();
     }
-    pop();
+    element_.leave();
   }
   void text(std::string_view text) override {
-    if (inside_ && path_.size() > product_path_.size()) record(path_, text);
+    if (inside_ && element_.text().size() > product_path_.size()) record(element_.text(), text);
   }
 
  private:
@@ -61,17 +62,9 @@ class RecurrenceCollector : public XmlEvents {
     std::unordered_map<std::size_t, std::size_t> first_product;
   };
 
-  void push(std::string_view name) {
-    lengths_.push_back(path_.size());
-    path_.append("/").append(name);
-  }
-  void pop() {
-    path_.resize(lengths_.back());
-    lengths_.pop_back();
-  }
   void record_attributes(std::span<const XmlAttribute> attributes) {
     for (const XmlAttribute& attribute : attributes) {
-      record(path_ + "/@" + attribute.name, attribute.value);
+      record(element_.text() + "/@" + attribute.name, attribute.value);
     }
   }
   void record(const std::string& path, std::string_view raw) {
@@ -94,9 +87,8 @@ class RecurrenceCollector : public XmlEvents {
   }
 
   const std::string product_path_;
+  ElementPath element_;
   XmlWalk* walk_ = nullptr;
-  std::string path_;
-  std::vector<std::size_t> lengths_;
   bool inside_ = false;
   std::size_t product_ = 0;
   std::unordered_map<std::string, FieldValues> fields_;

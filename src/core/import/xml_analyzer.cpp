@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/import/element_path.h"
 #include "core/import/value_recurrence.h"
 #include "core/import/xml_path_tree.h"
 #include "core/shared/identifier_folding.h"
@@ -171,43 +172,34 @@ class SampleCollector : public XmlEvents {
   std::vector<XmlSampleField> take() { return std::move(samples_); }
 
   void start_element(std::string_view name, std::span<const XmlAttribute> attributes) override {
-    push(name);
-    if (!started_ && path_ == product_path_) {
+    element_.enter(name);
+    if (!started_ && element_.text() == product_path_) {
       started_ = true;
       walk_->want_text(true);
     }
     if (started_) record_attributes(attributes);
   }
   void empty_element(std::string_view name, std::span<const XmlAttribute> attributes) override {
-    push(name);
-    if (started_ || path_ == product_path_) record_attributes(attributes);
-    pop();
+    element_.enter(name);
+    if (started_ || element_.text() == product_path_) record_attributes(attributes);
+    element_.leave();
   }
   void end_element() override {
-    if (started_ && path_ == product_path_) walk_->stop();
-    pop();
+    if (started_ && element_.text() == product_path_) walk_->stop();
+    element_.leave();
   }
   void text(std::string_view text) override {
-    const bool inside = path_.size() > product_path_.size() && path_[product_path_.size()] == '/' &&
-                        path_.starts_with(product_path_);
-    if (started_ && inside) {
-      const std::size_t slash = path_.rfind('/');
-      record(path_, path_.substr(slash + 1), text);
+    if (started_ && element_.below(product_path_)) {
+      const std::string& path = element_.text();
+      const std::size_t slash = path.rfind('/');
+      record(path, path.substr(slash + 1), text);
     }
   }
 
  private:
-  void push(std::string_view name) {
-    lengths_.push_back(path_.size());
-    path_.append("/").append(name);
-  }
-  void pop() {
-    path_.resize(lengths_.back());
-    lengths_.pop_back();
-  }
   void record_attributes(std::span<const XmlAttribute> attributes) {
     for (const XmlAttribute& attribute : attributes) {
-      record(path_ + "/@" + attribute.name, "@" + attribute.name, attribute.value);
+      record(element_.text() + "/@" + attribute.name, "@" + attribute.name, attribute.value);
     }
   }
   void record(const std::string& path, const std::string& name, std::string_view raw) {
@@ -226,9 +218,8 @@ class SampleCollector : public XmlEvents {
   }
 
   const std::string product_path_;
+  ElementPath element_;
   XmlWalk* walk_ = nullptr;
-  std::string path_;
-  std::vector<std::size_t> lengths_;
   bool started_ = false;
   std::vector<XmlSampleField> samples_;
   std::unordered_map<std::string, std::size_t> index_;
